@@ -1,0 +1,58 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace app {
+
+std::string UsageText() {
+  return "Usage: spotdiff [options]\n"
+         "  --headless          run without a window or audio device\n"
+         "  --frames N          run N frames, then quit cleanly\n"
+         "  --data-dir DIR      folder for saved progress and settings\n"
+         "  --log FILE          also write log lines to FILE\n"
+         "  --device KEY=VALUE  set a device fact (width, height, dpi, language, ...)\n"
+         "  --help              show this text\n";
+}
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  AppOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames") {
+      if (!value(text)) return std::nullopt;
+      int frames = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+      if (ec != std::errc() || end != text.data() + text.size() || frames < 0) {
+        error = "--frames needs a whole number of frames, got '" + text + "'";
+        return std::nullopt;
+      }
+      options.frames = frames;
+    } else if (arg == "--data-dir") {
+      if (!value(options.dataDir)) return std::nullopt;
+    } else if (arg == "--log") {
+      if (!value(options.logFile)) return std::nullopt;
+    } else if (arg == "--device") {
+      if (!value(text)) return std::nullopt;
+      options.deviceOverrides.push_back(text);
+    } else if (arg == "--help" || arg == "-h") {
+      options.showHelp = true;
+    } else {
+      error = "unknown option '" + arg + "'";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace app

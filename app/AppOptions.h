@@ -1,0 +1,22 @@
+#pragma once
+// Command-line options of the spotdiff executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;           // -1: run until quit
+  std::string dataDir;       // empty: the user's data folder
+  std::string logFile;
+  std::vector<std::string> deviceOverrides;  // "key=value"
+  bool showHelp = false;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,127 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Timers.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) {
+  if (gCurrent) throw std::logic_error("Only one engine may exist at a time");
+  gCurrent = this;
+  _workers = std::make_unique<WorkerPool>(options.workerThreads);
+  _scheduler = std::make_unique<Scheduler>(*this);
+  _timers = std::make_unique<Timers>(*this);
+  _scenes = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+  // Scene objects first (their destroy hooks may still use every service), then the
+  // workers (they may still post), then whatever waits on the frame loop.
+  _scenes->Shutdown();
+  _workers.reset();
+  _mainQueue.Drain();
+  _timers.reset();
+  _scheduler.reset();
+  _mainQueue.Drain();
+  _scenes.reset();
+  gCurrent = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!gCurrent) throw std::logic_error("No engine is running");
+  return *gCurrent;
+}
+
+Engine* Engine::TryCurrent() { return gCurrent; }
+
+void Engine::SetTimeScale(float scale) { _time.timeScale = std::max(0.0f, scale); }
+
+void Engine::Step(float dt) {
+  if (dt < 0) dt = 0;
+  _inFrame = true;
+  _time.frameCount += 1;
+  _time.unscaledDeltaTime = dt;
+  _time.deltaTime = dt * _time.timeScale;
+  _time.unscaledTime += dt;
+  _time.time += static_cast<double>(_time.deltaTime);
+
+  RunHooks(FramePhase::Input);
+  _scenes->RunStarts();
+  _scenes->RunUpdates();
+  RunHooks(FramePhase::Update);
+  _scheduler->Tick();
+  _timers->Tick();
+  RunHooks(FramePhase::Tweens);
+  _scenes->RunLateUpdates();
+  _mainQueue.Drain();
+  _scenes->ProcessDestroys();
+  _inFrame = false;
+  RunHooks(FramePhase::Draw);
+}
+
+void Engine::RunFrames(int count, float dt) {
+  for (int i = 0; i < count; ++i) Step(dt);
+}
+
+void Engine::DrainWorkers() { _workers->WaitIdle(); }
+
+std::size_t Engine::FlushMainQueue() { return _mainQueue.Drain(); }
+
+void Engine::Settle() {
+  do {
+    _workers->WaitIdle();
+  } while (_mainQueue.Drain() > 0);
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  int id = _nextHookId++;
+  _hooks.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  for (auto& hook : _hooks)
+    if (hook.id == id) hook.fn = nullptr;
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  std::size_t count = _hooks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (_hooks[i].phase != phase || !_hooks[i].fn) continue;
+    auto fn = _hooks[i].fn;  // the hook may add or remove hooks
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Frame hook failed: ") + e.what());
+    }
+  }
+  std::erase_if(_hooks, [](const Hook& hook) { return !hook.fn; });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  if (_paused == paused) return;
+  _paused = paused;
+  _scenes->BroadcastPause(paused);
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (_focused == focused) return;
+  _focused = focused;
+  _scenes->BroadcastFocus(focused);
+}
+
+void Engine::Quit() {
+  if (_quitting) return;
+  _quitting = true;
+  _scenes->BroadcastQuit();
+}
+
+}  // namespace engine

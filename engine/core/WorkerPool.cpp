@@ -1,0 +1,71 @@
+#include "engine/core/WorkerPool.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+thread_local bool tIsWorker = false;
+}
+
+WorkerPool::WorkerPool(int threadCount) {
+  if (threadCount < 1) threadCount = 1;
+  _threads.reserve(static_cast<std::size_t>(threadCount));
+  for (int i = 0; i < threadCount; ++i) _threads.emplace_back([this] { Run(); });
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_all();
+  for (auto& thread : _threads) thread.join();
+}
+
+void WorkerPool::Post(Job job) {
+  if (!job) return;
+  {
+    std::lock_guard lock(_mutex);
+    _jobs.push_back(std::move(job));
+  }
+  _wake.notify_one();
+}
+
+void WorkerPool::WaitIdle() {
+  std::unique_lock lock(_mutex);
+  _idle.wait(lock, [this] { return _jobs.empty() && _busy == 0; });
+}
+
+bool WorkerPool::IsWorkerThread() { return tIsWorker; }
+
+void WorkerPool::Run() {
+  tIsWorker = true;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+      if (_jobs.empty()) return;  // stopping and nothing left
+      job = std::move(_jobs.front());
+      _jobs.pop_front();
+      ++_busy;
+    }
+    try {
+      job();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("Worker job failed: ") + e.what());
+    } catch (...) {
+      Log::Error("Worker job failed with an unknown exception");
+    }
+    {
+      std::lock_guard lock(_mutex);
+      --_busy;
+      if (_jobs.empty() && _busy == 0) _idle.notify_all();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/net/WebRequest.h"
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/net/WebTransport.h"
+
+namespace engine {
+namespace {
+
+std::mutex gCaMutex;
+std::string gExtraCaFile;
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+const char* WebErrorName(WebError error) {
+  switch (error) {
+    case WebError::None: return "None";
+    case WebError::Cancelled: return "Cancelled";
+    case WebError::Timeout: return "Timeout";
+    case WebError::Connection: return "Connection";
+    case WebError::Certificate: return "Certificate";
+    case WebError::HttpStatus: return "HttpStatus";
+    case WebError::FileSystem: return "FileSystem";
+    case WebError::Unsupported: return "Unsupported";
+    case WebError::Other: return "Other";
+  }
+  return "Other";
+}
+
+WebRequest::WebRequest(std::string method, std::string url) : _method(std::move(method)), _url(std::move(url)) {
+  _response.url = _url;
+}
+
+WebRequest::~WebRequest() = default;
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+  auto request = std::shared_ptr<WebRequest>(new WebRequest("POST", std::move(url)));
+  request->_body = std::move(body);
+  if (!contentType.empty()) request->SetHeader("Content-Type", std::move(contentType));
+  return request;
+}
+
+bool WebRequest::CanConfigure(const char* what) const {
+  if (!_sent) return true;
+  Log::Error(fmt::format("WebRequest {}: {} ignored, the request was already sent", _url, what));
+  return false;
+}
+
+void WebRequest::SetHeader(std::string name, std::string value) {
+  if (!CanConfigure("SetHeader")) return;
+  if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos) {
+    Log::Error(fmt::format("WebRequest {}: header '{}' refused (empty name, ':' or line break)", _url, name));
+    return;
+  }
+  _headers[std::move(name)] = std::move(value);
+}
+
+void WebRequest::SetTimeout(int seconds) {
+  if (CanConfigure("SetTimeout")) _timeoutSeconds = seconds < 0 ? 0 : seconds;
+}
+
+void WebRequest::SetRedirectLimit(int limit) {
+  if (CanConfigure("SetRedirectLimit")) _redirectLimit = limit < 0 ? 0 : limit;
+}
+
+void WebRequest::SetDownloadFile(std::string path) {
+  if (CanConfigure("SetDownloadFile")) _downloadFile = std::move(path);
+}
+
+void WebRequest::SetMaxBodyBytes(std::int64_t bytes) {
+  if (CanConfigure("SetMaxBodyBytes")) _maxBodyBytes = bytes < 0 ? 0 : bytes;
+}
+
+void WebRequest::Send(Callback callback) {
+  if (_sent) {
+    Log::Error(fmt::format("WebRequest {}: Send called twice; a request is sent once", _url));
+    return;
+  }
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) {
+    Log::Error(fmt::format("WebRequest {}: no engine to deliver the result to", _url));
+    return;
+  }
+  _sent = true;
+  _callback = std::move(callback);
+  _extraCaFile = ExtraCaFile();
+  auto transport = WebTransport::For(*engine);
+  _transport = transport;
+  transport->Start(shared_from_this());
+}
+
+void WebRequest::Abort() {
+  if (_done || _abortRequested.exchange(true)) return;
+  if (auto transport = _transport.lock()) transport->Wake();
+}
+
+float WebRequest::DownloadProgress() const {
+  if (_done) return _response.Succeeded() ? 1.0f : 0.0f;
+  auto expected = _expectedBytes.load();
+  if (expected <= 0) return 0.0f;
+  return std::min(1.0f, static_cast<float>(static_cast<double>(_receivedBytes.load()) / static_cast<double>(expected)));
+}
+
+void WebRequest::Deliver(WebResponse response) {
+  _done = true;
+  _response = std::move(response);
+  auto callback = std::move(_callback);
+  _callback = nullptr;
+  if (callback) callback(_response);
+}
+
+void WebRequest::SetExtraCaFile(std::string path) {
+  std::lock_guard lock(gCaMutex);
+  gExtraCaFile = std::move(path);
+}
+
+std::string WebRequest::ExtraCaFile() {
+  std::lock_guard lock(gCaMutex);
+  return gExtraCaFile;
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// One HTTP(S) or file:// transfer. The bytes move on the engine's transfer thread;
+// the completion callback runs on the main thread, in the main-thread-queue phase
+// of a later frame. Server certificates are always verified.
+//
+//   auto req = engine::WebRequest::Get(url);
+//   req->SetTimeout(30);
+//   req->SetDownloadFile(path);   // optional: stream the body to a file
+//   req->Send([](const engine::WebResponse& r) { if (r.Succeeded()) ...; });
+//
+// The transfer keeps the request alive until its callback has run, so dropping
+// the handle does not cancel it; Abort does.
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class WebTransport;
+
+// Header names compare without case, as HTTP defines them.
+struct HeaderNameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+      return std::tolower(x) < std::tolower(y);
+    });
+  }
+};
+using WebHeaders = std::map<std::string, std::string, HeaderNameLess>;
+
+enum class WebError {
+  None,
+  Cancelled,    // Abort was called
+  Timeout,      // the time-out elapsed before the transfer ended
+  Connection,   // no connection, or it broke off (includes a failed TLS handshake)
+  Certificate,  // the server's certificate is not trusted or does not match the host
+  HttpStatus,   // the server answered with a status outside 2xx (a missing local file counts as 404)
+  FileSystem,   // the download file could not be written, or a local file could not be read
+  Unsupported,  // malformed address, or a scheme or redirect target that is not allowed
+  Other,
+};
+
+const char* WebErrorName(WebError error);
+
+struct WebResponse {
+  int status = 0;           // HTTP status; 200 for a local file that was read; 0 when nothing was answered
+  WebHeaders headers;       // of the last response (after redirects); repeated names are joined with ", "
+  std::string body;         // the body, unless it went to the download file; an error body is kept either way
+  WebError errorKind = WebError::None;
+  std::string error;        // empty on success
+  std::string url;          // the address the request was made for
+
+  bool Succeeded() const { return errorKind == WebError::None; }
+};
+
+class WebRequest : public std::enable_shared_from_this<WebRequest> {
+ public:
+  using Callback = std::function<void(const WebResponse&)>;
+
+  static std::shared_ptr<WebRequest> Get(std::string url);
+  static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
+
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+  ~WebRequest();
+
+  // Settings take effect only before Send. A header value with a line break is refused.
+  void SetHeader(std::string name, std::string value);
+  void SetTimeout(int seconds);  // whole transfer, 0 = none
+  void SetRedirectLimit(int limit);
+  // Streams the body to `path`: it is written beside the target and moved over it only
+  // after a complete 2xx transfer, so a failed or cancelled download leaves the old file.
+  void SetDownloadFile(std::string path);
+  void SetMaxBodyBytes(std::int64_t bytes);  // larger bodies fail the transfer
+
+  // Main thread, once per request. The callback runs exactly once, unless the engine is destroyed first.
+  void Send(Callback callback);
+  // Ends the transfer; its callback then reports WebError::Cancelled (unless it had already finished).
+  void Abort();
+
+  bool IsSent() const { return _sent; }
+  bool IsDone() const { return _done; }  // the callback has run
+  const WebResponse& Response() const { return _response; }
+  // 0..1 while receiving (0 while the length is unknown); 1 once done successfully.
+  float DownloadProgress() const;
+  std::int64_t DownloadedBytes() const { return _receivedBytes.load(); }
+
+  const std::string& Url() const { return _url; }
+  const std::string& Method() const { return _method; }
+
+  // An extra CA bundle (PEM) trusted besides the system store, for every later transfer; "" removes it.
+  static void SetExtraCaFile(std::string path);
+  static std::string ExtraCaFile();
+
+ private:
+  friend class WebTransport;
+  WebRequest(std::string method, std::string url);
+  bool CanConfigure(const char* what) const;
+  void Deliver(WebResponse response);
+
+  std::string _method;
+  std::string _url;
+  std::string _body;
+  WebHeaders _headers;
+  int _timeoutSeconds = 0;
+  int _redirectLimit = 32;
+  std::string _downloadFile;
+  std::int64_t _maxBodyBytes = std::int64_t{256} << 20;
+  std::string _extraCaFile;  // snapshot taken at Send
+
+  Callback _callback;
+  WebResponse _response;
+  bool _sent = false;
+  bool _done = false;
+  std::weak_ptr<WebTransport> _transport;
+
+  // Shared with the transfer thread.
+  std::atomic<bool> _abortRequested{false};
+  std::atomic<std::int64_t> _receivedBytes{0};
+  std::atomic<std::int64_t> _expectedBytes{0};
+};
+
+}  // namespace engine

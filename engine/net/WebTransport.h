@@ -1,0 +1,55 @@
+#pragma once
+// The transfer thread behind WebRequest: one per engine, started by the first
+// request and stopped with the engine. It runs every transfer through one curl
+// multi handle and posts each result to the engine's main-thread queue; results
+// that finish after the engine began shutting down are dropped.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/net/WebRequest.h"
+
+namespace engine {
+
+class Engine;
+
+class WebTransport {
+ public:
+  // The live transport of `engine`, started on first use. Main thread.
+  static std::shared_ptr<WebTransport> For(Engine& engine);
+
+  explicit WebTransport(Engine& engine);
+  ~WebTransport();
+  WebTransport(const WebTransport&) = delete;
+  WebTransport& operator=(const WebTransport&) = delete;
+
+  void Start(std::shared_ptr<WebRequest> request);
+  // Makes the thread look at abort requests now.
+  void Wake();
+  // Drops what is in flight without reporting it (temporary files removed) and joins the
+  // thread. Runs when the engine is destroyed; later Starts are refused.
+  void Shutdown();
+
+ private:
+  struct Transfer;
+  void Run();
+  void Admit(std::shared_ptr<WebRequest> request);
+  void Finish(Transfer& transfer, int curlCode);
+  void Report(const std::shared_ptr<WebRequest>& request, WebResponse response);
+
+  Engine& _engine;
+  void* _multi = nullptr;  // CURLM*, kept out of this header
+
+  std::mutex _mutex;
+  std::vector<std::shared_ptr<WebRequest>> _incoming;
+  bool _stopping = false;
+
+  // Transfer thread only (and Shutdown after the join).
+  std::vector<std::unique_ptr<Transfer>> _active;
+
+  std::thread _thread;
+};
+
+}  // namespace engine

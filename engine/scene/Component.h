@@ -1,0 +1,107 @@
+#pragma once
+// Components: behaviour attached to a scene object, with the lifecycle hooks the
+// engine calls (awake, start, update, late update, enable, disable, destroy, and
+// the application pause, focus and quit hooks).
+//
+// Derive from engine::Behaviour<MyType> (not Component directly) so the engine can
+// clone the component when a template object is instantiated.
+#include <memory>
+#include <type_traits>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+#include "engine/core/Cancellation.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class SceneManager;
+class CloneMap;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component();
+  Component& operator=(const Component&) = delete;
+
+  GameObject* GetGameObject() const { return _gameObject; }
+  const std::string& Name() const;
+
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return _destroyed; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Routines hosted by this component stop when it is deactivated or destroyed.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+  // Canceled when this component is destroyed.
+  CancellationToken DestroyCancellationToken();
+
+  // The class name without namespace, for log lines.
+  virtual std::string TypeName() const;
+  virtual std::shared_ptr<Component> Clone() const { return nullptr; }
+  // After cloning: point handles that referred into the template at their clones.
+  virtual void OnCloned(const CloneMap& map) {}
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationFocus(bool focused) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  // Copies the user state of a template; lifecycle state starts afresh.
+  Component(const Component& other) : std::enable_shared_from_this<Component>(), _enabled(other._enabled) {}
+  // Runs before Awake; base classes of the framework use it (a duplicate singleton destroys itself here).
+  virtual void PreAwake() {}
+
+ private:
+  friend class GameObject;
+  friend class SceneManager;
+
+  GameObject* _gameObject = nullptr;  // owner; not owning
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enabledCalled = false;  // OnEnable ran without a matching OnDisable
+  bool _destroyed = false;
+  bool _destroyQueued = false;
+  std::size_t _registryIndex = static_cast<std::size_t>(-1);
+  std::unique_ptr<CancellationTokenSource> _destroySource;
+};
+
+// Base for concrete components: gives them Clone() through their copy constructor.
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+ public:
+  using Base::Base;
+  std::shared_ptr<Component> Clone() const override {
+    if constexpr (std::is_copy_constructible_v<Derived>) {
+      return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+    } else {
+      return nullptr;
+    }
+  }
+};
+
+std::string Demangle(const char* mangled);
+template <class T>
+std::string TypeNameOf() {
+  return Demangle(typeid(T).name());
+}
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+#include "engine/storage/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+void SetError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+struct FaultState {
+  std::mutex mutex;
+  WriteFault fault = WriteFault::None;
+  fs::path scope;
+};
+
+FaultState& Faults() {
+  static FaultState state;
+  return state;
+}
+
+bool IsWithin(const fs::path& path, const fs::path& scope) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec).lexically_normal();
+  fs::path s = fs::absolute(scope, ec).lexically_normal();
+  auto [pi, si] = std::mismatch(p.begin(), p.end(), s.begin(), s.end());
+  // A trailing separator leaves an empty last element in the scope.
+  return si == s.end() || (std::next(si) == s.end() && si->empty());
+}
+
+bool FaultHits(WriteFault step, const fs::path& target) {
+  FaultState& state = Faults();
+  std::lock_guard lock(state.mutex);
+  if (state.fault != step) return false;
+  return state.scope.empty() || IsWithin(target, state.scope);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : _fd(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return _fd; }
+  bool Valid() const { return _fd >= 0; }
+  // Returns 0 or the errno of a failed close; closing twice is harmless.
+  int Close() {
+    if (_fd < 0) return 0;
+    int rc = ::close(_fd);
+    _fd = -1;
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int _fd;
+};
+
+FileResult<std::string> ReadRaw(const fs::path& path, std::size_t maxBytes) {
+  using Result = FileResult<std::string>;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return Result::Failure("cannot open " + Quote(path) + ": " + ErrnoText(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return Result::Failure("cannot read " + Quote(path) + ": " + ErrnoText(errno));
+  if (S_ISDIR(st.st_mode)) return Result::Failure("cannot read " + Quote(path) + ": it is a folder");
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    return Result::Failure("cannot read " + Quote(path) + ": " + std::to_string(st.st_size) +
+                           " bytes is over the limit of " + std::to_string(maxBytes));
+  }
+  std::string data;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Result::Failure("cannot read " + Quote(path) + ": " + ErrnoText(errno));
+    }
+    if (n == 0) break;
+    // The size seen by fstat can be stale (the file grew, or it is not a regular file).
+    if (static_cast<std::size_t>(n) > maxBytes - data.size()) {
+      return Result::Failure("cannot read " + Quote(path) + ": over the limit of " + std::to_string(maxBytes) +
+                             " bytes");
+    }
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return Result::Success(std::move(data));
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+FileResult<std::vector<fs::path>> ListEntries(const fs::path& folder, bool directories) {
+  using Result = FileResult<std::vector<fs::path>>;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return Result::Failure("no such folder " + Quote(folder));
+  std::vector<fs::path> out;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return Result::Failure("cannot list " + Quote(folder) + ": " + ec.message());
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return Result::Failure("cannot list " + Quote(folder) + ": " + ec.message());
+    std::error_code entryEc;
+    // Folder listings never follow links to folders, so a link loop cannot make a walk endless.
+    bool isDir = it->is_directory(entryEc) && !it->is_symlink(entryEc);
+    bool isFile = it->is_regular_file(entryEc);
+    if (directories ? isDir : isFile) out.push_back(it->path());
+  }
+  if (ec) return Result::Failure("cannot list " + Quote(folder) + ": " + ec.message());
+  std::sort(out.begin(), out.end());
+  return Result::Success(std::move(out));
+}
+
+bool CollectDirectories(const fs::path& folder, std::vector<fs::path>& out, std::string& error) {
+  auto children = ListEntries(folder, true);
+  if (!children) {
+    error = children.error;
+    return false;
+  }
+  for (auto& child : *children) {
+    out.push_back(child);
+    if (!CollectDirectories(child, out, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileResult<Bytes> FileSystem::ReadBytes(const fs::path& path, std::size_t maxBytes) {
+  auto raw = ReadRaw(path, maxBytes);
+  if (!raw) return FileResult<Bytes>::Failure(std::move(raw.error));
+  return FileResult<Bytes>::Success(Bytes(raw->begin(), raw->end()));
+}
+
+FileResult<std::string> FileSystem::ReadText(const fs::path& path, std::size_t maxBytes) {
+  return ReadRaw(path, maxBytes);
+}
+
+bool FileSystem::Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool FileSystem::IsFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool FileSystem::IsDirectory(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::optional<std::uintmax_t> FileSystem::FileSize(const fs::path& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return size;
+}
+
+bool FileSystem::CreateDirectories(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return true;
+  fs::create_directories(path, ec);
+  if (ec || !fs::is_directory(path)) {
+    SetError(error, "cannot create folder " + Quote(path) + ": " + (ec ? ec.message() : "a file is in the way"));
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::DeleteFile(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) {
+    SetError(error, "cannot delete " + Quote(path) + ": it does not exist");
+    return false;
+  }
+  if (fs::is_directory(status)) {
+    SetError(error, "cannot delete " + Quote(path) + ": it is a folder");
+    return false;
+  }
+  if (!fs::remove(path, ec) || ec) {
+    SetError(error, "cannot delete " + Quote(path) + ": " + (ec ? ec.message() : "not removed"));
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::DeleteDirectory(const fs::path& path, std::string* error) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return true;
+  if (!fs::is_directory(status)) {
+    SetError(error, "cannot delete folder " + Quote(path) + ": it is not a folder");
+    return false;
+  }
+  fs::remove_all(path, ec);
+  if (ec) {
+    SetError(error, "cannot delete folder " + Quote(path) + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::Move(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) {
+    SetError(error, "cannot move " + Quote(from) + " to " + Quote(to) + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+FileResult<std::vector<fs::path>> FileSystem::ListFiles(const fs::path& folder) { return ListEntries(folder, false); }
+
+FileResult<std::vector<fs::path>> FileSystem::ListDirectories(const fs::path& folder) {
+  return ListEntries(folder, true);
+}
+
+FileResult<std::vector<fs::path>> FileSystem::ListDirectoriesRecursive(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::string error;
+  if (!CollectDirectories(folder, out, error)) return FileResult<std::vector<fs::path>>::Failure(std::move(error));
+  return FileResult<std::vector<fs::path>>::Success(std::move(out));
+}
+
+bool FileSystem::WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+  return WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+bool FileSystem::WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes, std::string* error) {
+  if (!path.has_filename()) {
+    SetError(error, "cannot write " + Quote(path) + ": no file name");
+    return false;
+  }
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string folderError;
+  if (!CreateDirectories(folder, &folderError)) {
+    SetError(error, "cannot write " + Quote(path) + ": " + folderError);
+    return false;
+  }
+
+  // Keep the permissions of the file being replaced.
+  mode_t mode = 0666;
+  struct stat targetStat {};
+  bool hadTarget = ::stat(path.c_str(), &targetStat) == 0;
+  if (hadTarget) mode = targetStat.st_mode & 07777;
+
+  fs::path temp = folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                            std::to_string(g_tempCounter.fetch_add(1)));
+  auto fail = [&](std::string_view step, int err) {
+    SetError(error, "cannot write " + Quote(path) + ": " + std::string(step) + " failed: " + ErrnoText(err));
+    ::unlink(temp.c_str());
+    return false;
+  };
+
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (!fd.Valid()) {
+    SetError(error, "cannot write " + Quote(path) + ": cannot create a temporary file in " + Quote(folder) + ": " +
+                        ErrnoText(errno));
+    return false;
+  }
+  if (hadTarget) ::fchmod(fd.Get(), mode);
+
+  if (FaultHits(WriteFault::Write, path)) return fail("write", EIO);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd.Get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write", errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (FaultHits(WriteFault::Sync, path)) return fail("flush to disk", EIO);
+  if (::fsync(fd.Get()) != 0) return fail("flush to disk", errno);
+  if (int err = fd.Close(); err != 0) return fail("close", err);
+
+  if (FaultHits(WriteFault::Rename, path)) return fail("rename", EIO);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+
+  // Make the rename itself durable; the new content is in place either way.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Valid()) ::fsync(dir.Get());
+  return true;
+}
+
+std::optional<fs::path> FileSystem::JoinUnder(const fs::path& base, std::string_view relative) {
+  if (relative.empty() || relative.find('\0') != std::string_view::npos) return std::nullopt;
+  fs::path rel(relative);
+  if (rel.has_root_name() || rel.has_root_directory()) return std::nullopt;
+  bool hasName = false;
+  for (const auto& part : rel) {
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") hasName = true;
+  }
+  if (!hasName) return std::nullopt;
+  return (base / rel).lexically_normal();
+}
+
+void FileSystem::InjectWriteFault(WriteFault fault, fs::path scope) {
+  FaultState& state = Faults();
+  std::lock_guard lock(state.mutex);
+  state.fault = fault;
+  state.scope = fault == WriteFault::None ? fs::path() : std::move(scope);
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// File helpers for the app's folders. Nothing here throws: failures come back as
+// a false or empty result with an error text that names the path and the cause.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A value or the reason there is none.
+template <typename T>
+struct FileResult {
+  std::optional<T> value;
+  std::string error;
+
+  bool Ok() const { return value.has_value(); }
+  explicit operator bool() const { return Ok(); }
+  T& operator*() { return *value; }
+  const T& operator*() const { return *value; }
+  T* operator->() { return &*value; }
+  const T* operator->() const { return &*value; }
+
+  static FileResult Success(T v) { return FileResult{std::move(v), {}}; }
+  static FileResult Failure(std::string message) { return FileResult{std::nullopt, std::move(message)}; }
+};
+
+// Steps of WriteFileAtomic that a test can make fail, to exercise the recovery path.
+enum class WriteFault { None, Write, Sync, Rename };
+
+class FileSystem {
+ public:
+  static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+  // Whole-file reads. A file larger than maxBytes is refused rather than read.
+  static FileResult<Bytes> ReadBytes(const std::filesystem::path& path, std::size_t maxBytes = kNoLimit);
+  static FileResult<std::string> ReadText(const std::filesystem::path& path, std::size_t maxBytes = kNoLimit);
+
+  static bool Exists(const std::filesystem::path& path);
+  static bool IsFile(const std::filesystem::path& path);
+  static bool IsDirectory(const std::filesystem::path& path);
+  static std::optional<std::uintmax_t> FileSize(const std::filesystem::path& path);
+
+  // Creates the folder and any missing parents; true when it exists afterwards.
+  static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+  // Deletes one file (not a folder). A missing file is a failure with its own message.
+  static bool DeleteFile(const std::filesystem::path& path, std::string* error = nullptr);
+  // Deletes a folder and everything in it. A missing folder counts as done.
+  static bool DeleteDirectory(const std::filesystem::path& path, std::string* error = nullptr);
+  // Moves a file, replacing the target (same file system: a rename).
+  static bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+
+  // The files (or sub-folders) directly inside a folder, sorted by name; a missing folder gives a failure.
+  static FileResult<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path& folder);
+  static FileResult<std::vector<std::filesystem::path>> ListDirectories(const std::filesystem::path& folder);
+  // Every folder below `folder` at any depth, depth first, each before the folders inside it.
+  static FileResult<std::vector<std::filesystem::path>> ListDirectoriesRecursive(const std::filesystem::path& folder);
+
+  // Replaces the file so that a reader, or a process killed part-way, sees either the old
+  // content or the new, never a mix: the bytes go to a temporary file in the same folder,
+  // are flushed to disk, and the temporary is renamed over the target. Missing parent
+  // folders are created. On failure the old file is untouched and no temporary remains.
+  static bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                              std::string* error = nullptr);
+  static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+  // Joins a relative name from outside (a record name, a downloaded file's name) onto a base
+  // folder, refusing anything that could leave it: absolute paths, "..", empty names, NUL bytes.
+  static std::optional<std::filesystem::path> JoinUnder(const std::filesystem::path& base, std::string_view relative);
+
+  // Test hook: makes the given step of WriteFileAtomic fail for targets inside `scope`
+  // (every target when empty) until cleared.
+  static void InjectWriteFault(WriteFault fault, std::filesystem::path scope = {});
+  static void ClearWriteFault() { InjectWriteFault(WriteFault::None); }
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The app's three folders: persistent data (survives restarts; the app sets it from
+// --data-dir), packaged assets (read-only content shipped with the app), and a
+// temporary cache that the system may clear. Each getter creates its folder on demand.
+#include <filesystem>
+
+namespace engine {
+
+class Paths {
+ public:
+  // Default: $XDG_DATA_HOME/spotdiff, else ~/.local/share/spotdiff.
+  static std::filesystem::path PersistentDataPath();
+  static void SetPersistentDataPath(std::filesystem::path folder);
+
+  // Default: an "assets" folder next to the executable or a few levels above it, else the
+  // one in the source tree. Not created: a missing assets folder means nothing is packaged.
+  static std::filesystem::path AssetsPath();
+  static void SetAssetsPath(std::filesystem::path folder);
+
+  // Default: a folder in the system temp dir, private to this user and distinct per data folder.
+  static std::filesystem::path TemporaryCachePath();
+  static void SetTemporaryCachePath(std::filesystem::path folder);
+
+  // Back to the defaults above (tests).
+  static void Reset();
+
+  static std::filesystem::path DefaultPersistentDataPath();
+  static std::filesystem::path DefaultAssetsPath();
+  static std::filesystem::path DefaultTemporaryCachePath(const std::filesystem::path& persistentData);
+};
+
+}  // namespace engine
