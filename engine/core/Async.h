@@ -143,10 +143,12 @@ Task<bool> WhenAll(std::vector<Task<T>> tasks, double timeoutSeconds, TimeKind c
   if (allDone()) co_return true;
   Engine& engine = Engine::Current();
   double start = clock == TimeKind::Scaled ? engine.Time().time : engine.Time().unscaledTime;
-  co_await WaitUntilAsync([&engine, allDone, start, timeoutSeconds, clock] {
+  // Named, not a temporary inside co_await: g++ 12 mishandles captured temporaries there.
+  std::function<bool()> finished = [&engine, allDone, start, timeoutSeconds, clock] {
     double now = clock == TimeKind::Scaled ? engine.Time().time : engine.Time().unscaledTime;
     return allDone() || now - start + 1e-6 >= timeoutSeconds;
-  });
+  };
+  co_await WaitUntilAsync(finished);
   co_return allDone();
 }
 

@@ -27,11 +27,13 @@ Engine::~Engine() {
   // workers (they may still post), then whatever waits on the frame loop.
   _scenes->Shutdown();
   _workers.reset();
-  _mainQueue.Drain();
   _timers.reset();
-  _scheduler.reset();
-  _mainQueue.Drain();
+  // Pending waits are dropped; posted actions still run, so resources they carry are released.
+  do {
+    _scheduler->Shutdown();
+  } while (_mainQueue.Drain() > 0);
   _scenes.reset();
+  _scheduler.reset();
   gCurrent = nullptr;
 }
 

@@ -47,15 +47,26 @@ struct Scheduler::RoutineEntry {
 
 Scheduler::Scheduler(Engine& engine) : _engine(engine) {}
 
-Scheduler::~Scheduler() {
-  // Destroying the waits destroys the suspended coroutines they own.
-  _waitIndex.clear();
-  _waits.clear();
-  _routineIndex.clear();
-  _routines.clear();
+Scheduler::~Scheduler() { Shutdown(); }
+
+void Scheduler::Shutdown() {
+  _shutDown = true;
+  // Destroying a wait destroys the coroutine it owns, which may cancel others that then try to wait again;
+  // those are refused above, so this ends.
+  while (!_waits.empty() || !_routines.empty()) {
+    auto waits = std::move(_waits);
+    _waits.clear();
+    _waitIndex.clear();
+    waits.clear();
+    auto routines = std::move(_routines);
+    _routines.clear();
+    _routineIndex.clear();
+    routines.clear();
+  }
 }
 
 void Scheduler::AddWait(WaitSpec spec, detail::Continuation continuation, CancellationToken token, bool* canceled) {
+  if (_shutDown) return;  // the continuation is destroyed here: nothing will ever resume it
   auto waiter = std::make_unique<Waiter>();
   waiter->id = _nextId++;
   waiter->spec = std::move(spec);
@@ -105,7 +116,7 @@ bool Scheduler::WaitReady(const WaitSpec& spec, double startScaled, double start
 }
 
 RoutineHandle Scheduler::Start(Routine routine, const void* host) {
-  if (!routine.IsValid()) return {};
+  if (!routine.IsValid() || _shutDown) return {};
   auto entry = std::make_unique<RoutineEntry>();
   entry->id = _nextId++;
   entry->host = host;

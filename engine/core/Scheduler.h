@@ -46,6 +46,9 @@ class Scheduler {
   std::size_t RunningRoutines() const;
 
   void Tick();
+  // Drops every wait and routine (their coroutines are destroyed); later waits are refused.
+  void Shutdown();
+  bool IsShutDown() const { return _shutDown; }
 
  private:
   struct Waiter;
@@ -64,6 +67,7 @@ class Scheduler {
   std::vector<std::unique_ptr<RoutineEntry>> _routines;
   std::unordered_map<uint64_t, RoutineEntry*> _routineIndex;
   bool _ticking = false;
+  bool _shutDown = false;
 };
 
 }  // namespace engine

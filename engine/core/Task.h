@@ -237,6 +237,11 @@ struct TaskPromiseBase {
   std::suspend_never initial_suspend() noexcept { return {}; }
   FinalAwaiter<T> final_suspend() noexcept { return {}; }
   void unhandled_exception() noexcept { error = std::current_exception(); }
+  // A frame destroyed while suspended (its wait was dropped) never finishes: its awaiters see a cancellation
+  // instead of waiting for ever.
+  ~TaskPromiseBase() {
+    if (state) TrySetCanceled(*state);
+  }
 };
 
 template <class T>
@@ -296,21 +301,35 @@ Task<T> TaskPromise<T>::get_return_object() { return Task<T>(this->state); }
 inline Task<void> TaskPromise<void>::get_return_object() { return Task<void>(this->state); }
 }  // namespace detail
 
+namespace detail {
+// Shared by the copies of one completion source; when the last copy goes without completing, the task is
+// canceled, so whoever awaits it is released (a suspended awaiter otherwise keeps itself alive through the task).
+template <class T>
+struct SourceGuard {
+  std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  SourceGuard() = default;
+  SourceGuard(const SourceGuard&) = delete;
+  SourceGuard& operator=(const SourceGuard&) = delete;
+  ~SourceGuard() { TrySetCanceled(*state); }
+};
+}  // namespace detail
+
 // Completion source: a task completed by hand; the first completion wins.
+// Dropping every copy of a source that never completed cancels its task.
 template <class T = void>
 class TaskCompletionSource {
  public:
-  TaskCompletionSource() : _state(std::make_shared<detail::TaskState<T>>()) {}
+  TaskCompletionSource() : _guard(std::make_shared<detail::SourceGuard<T>>()) {}
 
-  Task<T> GetTask() const { return Task<T>(_state); }
+  Task<T> GetTask() const { return Task<T>(_guard->state); }
   template <class... U>
-  bool TrySetResult(U&&... value) { return _state->TrySetResult(std::forward<U>(value)...); }
-  bool TrySetException(std::exception_ptr error) { return detail::TrySetException(*_state, std::move(error)); }
-  bool TrySetCanceled() { return detail::TrySetCanceled(*_state); }
-  bool IsCompleted() const { return _state->IsDone(); }
+  bool TrySetResult(U&&... value) { return _guard->state->TrySetResult(std::forward<U>(value)...); }
+  bool TrySetException(std::exception_ptr error) { return detail::TrySetException(*_guard->state, std::move(error)); }
+  bool TrySetCanceled() { return detail::TrySetCanceled(*_guard->state); }
+  bool IsCompleted() const { return _guard->state->IsDone(); }
 
  private:
-  std::shared_ptr<detail::TaskState<T>> _state;
+  std::shared_ptr<detail::SourceGuard<T>> _guard;
 };
 
 template <class T>

@@ -54,10 +54,11 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
   engine.AddFrameHook(FramePhase::Tweens, [&] { trace.push_back("tweens"); });
   engine.AddFrameHook(FramePhase::Draw, [&] { trace.push_back("draw"); });
   engine.GetTimers().After(0, [&] { trace.push_back("timer"); });
-  auto waiter = [&]() -> Task<void> {
+  auto waiterBody = [&]() -> Task<void> {
     co_await NextFrame();
     trace.push_back("wait");
-  }();
+  };
+  auto waiter = waiterBody();
   engine.PostToMain([&] { trace.push_back("queue"); });
   engine.Step(0.1f);
   std::vector<std::string> expected{"input", "update", "update-hook", "wait",  "timer",
