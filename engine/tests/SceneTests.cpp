@@ -301,9 +301,10 @@ TEST_F(SceneTest, MonoSingletonCreatesOnANewObjectThatSurvivesLoads) {
 TEST_F(SceneTest, ADuplicateMonoSingletonDestroysItsOwnObject) {
   AutoHost* first = AutoHost::Instance();
   auto* duplicate = GameObject::Create("duplicate");
+  Ref<GameObject> duplicateRef(duplicate);
   duplicate->AddComponent<AutoHost>();
   engine.Step(0.1f);
-  EXPECT_TRUE(duplicate->IsDestroyed());
+  EXPECT_FALSE(duplicateRef);
   EXPECT_EQ(AutoHost::Instance(), first);
   EXPECT_FALSE(first->IsDestroyed());
 }
