@@ -1,0 +1,139 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/device/DeviceInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  float logW = std::log2(screen.x / referenceResolution.x);
+  float logH = std::log2(screen.y / referenceResolution.y);
+  return std::pow(2.0f, Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
+}
+
+Vector2 Canvas::ScreenSize() {
+  auto& device = DeviceInfo::Instance();
+  return {static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight())};
+}
+
+void Canvas::Awake() { UpdateRootLayout(); }
+
+bool Canvas::IsRootCanvas() const {
+  GameObject* owner = GetGameObject();
+  for (GameObject* p = owner ? owner->Parent() : nullptr; p; p = p->Parent())
+    if (p->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  GameObject* owner = GetGameObject();
+  for (GameObject* p = owner ? owner->Parent() : nullptr; p; p = p->Parent())
+    if (auto* c = p->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+void Canvas::UpdateRootLayout() {
+  if (!IsRootCanvas()) return;
+  Vector2 screen = ScreenSize();
+  auto* scaler = GetComponent<CanvasScaler>();
+  _scaleFactor = scaler ? scaler->ScaleFactorFor(screen) : 1.0f;
+  RectTransform* rect = RectTransform::Of(GetGameObject());
+  rect->anchorMin = rect->anchorMax = {0, 0};
+  rect->pivot = {0.5f, 0.5f};
+  rect->sizeDelta = screen / _scaleFactor;
+  rect->anchoredPosition = screen / 2;
+  rect->localScale = {_scaleFactor, _scaleFactor, 1};
+  rect->localEulerZ = 0;
+}
+
+Canvas* Canvas::Of(const GameObject* object) {
+  for (const GameObject* p = object; p; p = p->Parent())
+    if (auto* c = p->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+  std::vector<Canvas*> roots;
+  for (Canvas* canvas : SceneManager::Current().FindObjectsOfType<Canvas>())
+    if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) roots.push_back(canvas);
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return roots;
+}
+
+float CanvasGroup::EffectiveAlpha(const GameObject* object) {
+  float alpha = 1;
+  for (const GameObject* p = object; p; p = p->Parent()) {
+    for (auto* group : p->GetComponents<CanvasGroup>()) {
+      if (!group->Enabled()) continue;
+      alpha *= group->alpha;
+      if (group->ignoreParentGroups) return alpha;
+    }
+  }
+  return alpha;
+}
+
+bool CanvasGroup::IsInteractable(const GameObject* object) {
+  for (const GameObject* p = object; p; p = p->Parent()) {
+    for (auto* group : p->GetComponents<CanvasGroup>()) {
+      if (!group->Enabled()) continue;
+      if (!group->interactable) return false;
+      if (group->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
+bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
+  for (const GameObject* p = object; p; p = p->Parent()) {
+    for (auto* group : p->GetComponents<CanvasGroup>()) {
+      if (!group->Enabled()) continue;
+      if (!group->blocksRaycasts) return false;
+      if (group->ignoreParentGroups) return true;
+    }
+  }
+  return true;
+}
+
+float Material::GetFloat(const std::string& name, float fallback) const {
+  auto it = _floats.find(name);
+  return it == _floats.end() ? fallback : it->second;
+}
+
+Vector4 Material::GetVector(const std::string& name) const {
+  auto it = _vectors.find(name);
+  return it == _vectors.end() ? Vector4{} : it->second;
+}
+
+Color Material::GetColor(const std::string& name, Color fallback) const {
+  auto it = _colors.find(name);
+  return it == _colors.end() ? fallback : it->second;
+}
+
+bool Material::HasProperty(const std::string& name) const {
+  return _floats.count(name) || _vectors.count(name) || _colors.count(name);
+}
+
+RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetGameObject()); }
+
+Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetGameObject()); }
+
+bool Graphic::Raycast(Vector2 screenPoint) const {
+  return RectTransformUtility::RectangleContainsScreenPoint(GetRectTransform(), screenPoint);
+}
+
+Vector2 Graphic::PreferredSize() const { return GetRectTransform()->GetRect().Size(); }
+
+void Graphic::SetNativeSize() {
+  RectTransform* rect = GetRectTransform();
+  Vector2 size = PreferredSize();
+  rect->anchorMax = rect->anchorMin;
+  rect->sizeDelta = size;
+}
+
+}  // namespace engine

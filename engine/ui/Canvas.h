@@ -1,0 +1,103 @@
+#pragma once
+// Canvas roots, the scaler that fits the reference resolution to the screen, canvas
+// groups, materials and the Graphic base of every drawn widget.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Sprite;
+class Texture;
+
+// Scales a canvas so the reference resolution fits the screen, blending width and height matching.
+class CanvasScaler : public Behaviour<CanvasScaler> {
+ public:
+  Vector2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0;  // 0: match width, 1: match height
+  float ScaleFactorFor(Vector2 screen) const;
+};
+
+// A screen-space overlay canvas. Its rect transform covers the whole screen; canvases draw in
+// ascending sorting order, and within one canvas in hierarchy order.
+class Canvas : public Behaviour<Canvas> {
+ public:
+  int sortingOrder = 0;
+  bool overrideSorting = false;  // a nested canvas with its own order
+
+  void Awake() override;
+  // Places the root rect transform over the screen; called by the frame loop's users before layout and drawing.
+  void UpdateRootLayout();
+  float ScaleFactor() const { return _scaleFactor; }
+  bool IsRootCanvas() const;
+  Canvas* RootCanvas();
+  // The nearest canvas at or above the object.
+  static Canvas* Of(const GameObject* object);
+  // Every root canvas of the loaded scenes, in drawing order.
+  static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  static Vector2 ScreenSize();
+
+ private:
+  float _scaleFactor = 1;
+};
+
+// Fades and locks a subtree: alpha multiplies down the tree, and interactable / blocks-raycasts
+// hold for everything below unless a lower group ignores its parents.
+class CanvasGroup : public Behaviour<CanvasGroup> {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+
+  static float EffectiveAlpha(const GameObject* object);
+  static bool IsInteractable(const GameObject* object);
+  static bool BlocksRaycasts(const GameObject* object);
+};
+
+// A named shader with float, vector and colour properties (a circular spotlight reads _Center and _Slider).
+class Material {
+ public:
+  explicit Material(std::string shader = "UI/Default") : _shader(std::move(shader)) {}
+  const std::string& Shader() const { return _shader; }
+  void SetFloat(const std::string& name, float value) { _floats[name] = value; }
+  float GetFloat(const std::string& name, float fallback = 0) const;
+  void SetVector(const std::string& name, Vector4 value) { _vectors[name] = value; }
+  Vector4 GetVector(const std::string& name) const;
+  void SetColor(const std::string& name, Color value) { _colors[name] = value; }
+  Color GetColor(const std::string& name, Color fallback = Color::White()) const;
+  bool HasProperty(const std::string& name) const;
+  std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
+
+ private:
+  std::string _shader;
+  std::map<std::string, float> _floats;
+  std::map<std::string, Vector4> _vectors;
+  std::map<std::string, Color> _colors;
+};
+
+// Base of drawn widgets: colour, raycast target and material.
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+  std::shared_ptr<Material> material;
+
+  RectTransform* GetRectTransform() const;
+  Canvas* GetCanvas() const;
+  // Whether a screen point hits this graphic (inside its rectangle, by default).
+  virtual bool Raycast(Vector2 screenPoint) const;
+  // Width and height the content asks for (a sprite's size, a text's measured size).
+  virtual Vector2 PreferredSize() const;
+  void SetNativeSize();
+
+ protected:
+  Graphic() = default;
+  Graphic(const Graphic& other) = default;
+};
+
+}  // namespace engine
