@@ -9,6 +9,9 @@
 #include "app/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ int main(int argc, char** argv) {
   if (!options->logFile.empty() && !engine::Log::SetFile(options->logFile)) {
     std::cerr << "spotdiff: cannot open log file '" << options->logFile << "'\n";
     return 2;
+  }
+  if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
+  for (const auto& assignment : options->deviceOverrides) {
+    std::string deviceError;
+    if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
+      std::cerr << "spotdiff: --device " << assignment << ": " << deviceError << "\n";
+      return 2;
+    }
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -62,6 +73,7 @@ int main(int argc, char** argv) {
     }
   }
   engine.Quit();
+  engine::Preferences::Instance().Save();
   engine::Log::Info("spotdiff stopped after " + std::to_string(frames) + " frames");
   return 0;
 }

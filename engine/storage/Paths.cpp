@@ -82,7 +82,7 @@ fs::path ResolvePersistent(PathState& state) {
 
 fs::path Paths::DefaultPersistentDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory spec says a relative value is to be ignored.
+  // XDG base directories must be absolute; a relative value is ignored.
   if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / kAppFolder;
   const char* home = std::getenv("HOME");
   if (home && *home) return fs::path(home) / ".local" / "share" / kAppFolder;

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace engine::testing {
+namespace engine {
 
 TempDir::TempDir(std::string_view prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / std::string(prefix)).string() + "-XXXXXX";
@@ -34,4 +34,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(_path, ec);
 }
 
-}  // namespace engine::testing
+}  // namespace engine

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::testing {
+namespace engine {
 
 class TempDir {
  public:
@@ -22,4 +22,4 @@ class TempDir {
   std::filesystem::path _path;
 };
 
-}  // namespace engine::testing
+}  // namespace engine

@@ -1,0 +1,610 @@
+#include "engine/device/DeviceInfo.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kDeviceIdFile = "device-id";
+constexpr int kMaxScreenPixels = 16384;
+constexpr std::size_t kMaxTextLength = 128;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool AllOf(std::string_view text, int (*test)(int)) {
+  return std::all_of(text.begin(), text.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string Trim(std::string_view text) {
+  auto notSpace = [](char c) { return !std::isspace(static_cast<unsigned char>(c)); };
+  auto begin = std::find_if(text.begin(), text.end(), notSpace);
+  auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+  return begin < end ? std::string(begin, end) : std::string();
+}
+
+std::string ReadFirstLine(const char* path) {
+  auto text = FileSystem::ReadText(path, 64 * 1024);
+  if (!text) return {};
+  return Trim(std::string_view(*text).substr(0, text->find('\n')));
+}
+
+std::string CpuModelName() {
+  auto text = FileSystem::ReadText("/proc/cpuinfo", 4 * 1024 * 1024);
+  if (!text) return {};
+  std::string_view rest(*text);
+  while (!rest.empty()) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    if (line.starts_with("model name")) {
+      auto colon = line.find(':');
+      if (colon != std::string_view::npos) return Trim(line.substr(colon + 1));
+    }
+  }
+  return {};
+}
+
+std::string NumericVersion(std::string_view release) {
+  std::size_t end = 0;
+  while (end < release.size() && (std::isdigit(static_cast<unsigned char>(release[end])) || release[end] == '.')) ++end;
+  std::string version(release.substr(0, end));
+  while (!version.empty() && version.back() == '.') version.pop_back();
+  return version;
+}
+
+std::string NewDeviceId() {
+  std::random_device random;
+  static const char* digits = "0123456789abcdef";
+  std::string id;
+  for (int word = 0; word < 4; ++word) {
+    std::uint32_t bits = random();
+    for (int i = 0; i < 8; ++i, bits >>= 4) id.push_back(digits[bits & 0xF]);
+  }
+  return id;
+}
+
+bool IsDeviceId(std::string_view id) {
+  return !id.empty() && id.size() <= 64 &&
+         std::all_of(id.begin(), id.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; });
+}
+
+// Printable text of sensible length, for names and versions typed on a command line.
+bool IsPlainText(std::string_view text) {
+  return !text.empty() && text.size() <= kMaxTextLength &&
+         std::none_of(text.begin(), text.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); });
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    auto at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + 1);
+  }
+  return parts;
+}
+
+// A BCP 47 style code: a 2-3 letter language, then up to four 2-8 character subtags.
+// Returns it with the usual casing ("pt_br" -> "pt-BR", "zh-hant-tw" -> "zh-Hant-TW").
+std::optional<std::string> NormaliseLocaleCode(std::string_view text) {
+  std::string unified(text);
+  std::replace(unified.begin(), unified.end(), '_', '-');
+  auto parts = Split(unified, '-');
+  if (parts.size() > 5) return std::nullopt;
+  if (parts[0].size() < 2 || parts[0].size() > 3 || !AllOf(parts[0], std::isalpha)) return std::nullopt;
+  std::string out = Lower(parts[0]);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    if (part.size() < 2 || part.size() > 8 || !AllOf(part, std::isalnum)) return std::nullopt;
+    out += '-';
+    if (part.size() == 2 && AllOf(part, std::isalpha)) {
+      out += Upper(part);
+    } else if (part.size() == 4 && AllOf(part, std::isalpha)) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+      out += Lower(part.substr(1));
+    } else {
+      out += Lower(part);
+    }
+  }
+  return out;
+}
+
+struct LanguageCode {
+  std::string_view code;
+  std::string_view name;
+};
+
+constexpr std::array kLanguageCodes = {
+    LanguageCode{"af", "Afrikaans"},  LanguageCode{"ar", "Arabic"},      LanguageCode{"eu", "Basque"},
+    LanguageCode{"be", "Belarusian"}, LanguageCode{"bg", "Bulgarian"},   LanguageCode{"ca", "Catalan"},
+    LanguageCode{"cs", "Czech"},      LanguageCode{"da", "Danish"},      LanguageCode{"nl", "Dutch"},
+    LanguageCode{"en", "English"},    LanguageCode{"et", "Estonian"},    LanguageCode{"fo", "Faroese"},
+    LanguageCode{"fi", "Finnish"},    LanguageCode{"fr", "French"},      LanguageCode{"de", "German"},
+    LanguageCode{"el", "Greek"},      LanguageCode{"he", "Hebrew"},      LanguageCode{"iw", "Hebrew"},
+    LanguageCode{"hu", "Hungarian"},  LanguageCode{"is", "Icelandic"},   LanguageCode{"id", "Indonesian"},
+    LanguageCode{"in", "Indonesian"}, LanguageCode{"it", "Italian"},     LanguageCode{"ja", "Japanese"},
+    LanguageCode{"ko", "Korean"},     LanguageCode{"lv", "Latvian"},     LanguageCode{"lt", "Lithuanian"},
+    LanguageCode{"no", "Norwegian"},  LanguageCode{"nb", "Norwegian"},   LanguageCode{"nn", "Norwegian"},
+    LanguageCode{"pl", "Polish"},     LanguageCode{"pt", "Portuguese"},  LanguageCode{"ro", "Romanian"},
+    LanguageCode{"ru", "Russian"},    LanguageCode{"sh", "SerboCroatian"}, LanguageCode{"sr", "SerboCroatian"},
+    LanguageCode{"hr", "SerboCroatian"}, LanguageCode{"bs", "SerboCroatian"}, LanguageCode{"sk", "Slovak"},
+    LanguageCode{"sl", "Slovenian"},  LanguageCode{"es", "Spanish"},     LanguageCode{"sv", "Swedish"},
+    LanguageCode{"th", "Thai"},       LanguageCode{"tr", "Turkish"},     LanguageCode{"uk", "Ukrainian"},
+    LanguageCode{"vi", "Vietnamese"}, LanguageCode{"hi", "Hindi"},
+};
+
+std::string JoinKeys() {
+  std::string out;
+  for (auto key : DeviceInfo::OverrideKeys()) {
+    if (!out.empty()) out += ", ";
+    out += key;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* NetworkReachabilityName(NetworkReachability reachability) {
+  switch (reachability) {
+    case NetworkReachability::NotReachable: return "NotReachable";
+    case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
+    case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+  }
+  return "?";
+}
+
+const std::vector<std::string_view>& DeviceInfo::SystemLanguageNames() {
+  static const std::vector<std::string_view> names = {
+      "Afrikaans", "Arabic",     "Basque",     "Belarusian", "Bulgarian",     "Catalan",   "Chinese",
+      "Czech",     "Danish",     "Dutch",      "English",    "Estonian",      "Faroese",   "Finnish",
+      "French",    "German",     "Greek",      "Hebrew",     "Hungarian",     "Icelandic", "Indonesian",
+      "Italian",   "Japanese",   "Korean",     "Latvian",    "Lithuanian",    "Norwegian", "Polish",
+      "Portuguese", "Romanian",  "Russian",    "SerboCroatian", "Slovak",     "Slovenian", "Spanish",
+      "Swedish",   "Thai",       "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified",
+      "ChineseTraditional", "Hindi", "Unknown"};
+  return names;
+}
+
+const std::vector<std::string_view>& DeviceInfo::OverrideKeys() {
+  static const std::vector<std::string_view> keys = {
+      "width", "height",   "dpi",     "safe-area", "model",       "brand",  "device-type", "os",           "os-version",
+      "device-id", "language", "locale", "country", "app-version", "app-id", "reachability", "tablet"};
+  return keys;
+}
+
+std::string DeviceInfo::SystemLanguageForCode(std::string_view languageCode, std::string_view region,
+                                              std::string_view script) {
+  std::string code = Lower(languageCode);
+  if (code == "zh") {
+    std::string r = Upper(region);
+    bool traditional = Lower(script) == "hant" || r == "TW" || r == "HK" || r == "MO";
+    return traditional ? "ChineseTraditional" : "ChineseSimplified";
+  }
+  for (const auto& entry : kLanguageCodes) {
+    if (entry.code == code) return std::string(entry.name);
+  }
+  return "Unknown";
+}
+
+LocaleFacts DeviceInfo::LocaleFromPosix(std::string_view posixLocale) {
+  // language[_territory][.codeset][@modifier]
+  std::string_view rest = posixLocale.substr(0, posixLocale.find('@'));
+  rest = rest.substr(0, rest.find('.'));
+  if (rest.empty() || rest == "C" || rest == "POSIX") return {"English", "en", ""};
+  auto underscore = rest.find('_');
+  std::string_view language = rest.substr(0, underscore);
+  std::string_view territory = underscore == std::string_view::npos ? std::string_view() : rest.substr(underscore + 1);
+  if (language.size() < 2 || language.size() > 3 || !AllOf(language, std::isalpha)) return {"Unknown", "", ""};
+
+  LocaleFacts facts;
+  facts.systemLanguage = SystemLanguageForCode(language, territory);
+  facts.localeCode = Lower(language);
+  if (territory.size() == 2 && AllOf(territory, std::isalpha)) {
+    facts.country = Upper(territory);
+    facts.localeCode += "-" + facts.country;
+  }
+  return facts;
+}
+
+LocaleFacts DeviceInfo::LocaleFromEnvironment() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return LocaleFromPosix(value);
+  }
+  return LocaleFromPosix("");
+}
+
+DeviceInfo::Facts DeviceInfo::Defaults() {
+  // Read once: these describe the machine and do not change while the process runs.
+  static const Facts machine = [] {
+    Facts facts;
+    std::string product = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
+    facts.model = IsPlainText(product) ? product : "PC";
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0 && IsPlainText(host)) {
+      facts.name = host;
+    } else {
+      facts.name = "Linux PC";
+    }
+    facts.type = "Desktop";
+    struct utsname uts {};
+    if (::uname(&uts) == 0) {
+      facts.os = std::string(uts.sysname) + " " + uts.release;
+      facts.osVersion = NumericVersion(uts.release);
+    } else {
+      facts.os = "Linux";
+    }
+    facts.processor = CpuModelName();
+    facts.processorCount = std::max(1u, std::thread::hardware_concurrency());
+    long pages = ::sysconf(_SC_PHYS_PAGES);
+    long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) {
+      facts.memoryMb = static_cast<int>(std::min<long long>(static_cast<long long>(pages) * pageSize / (1024 * 1024),
+                                                            std::numeric_limits<int>::max()));
+    }
+    return facts;
+  }();
+  Facts facts = machine;
+  facts.locale = LocaleFromEnvironment();
+  return facts;
+}
+
+DeviceInfo::DeviceInfo() : _facts(Defaults()) {}
+
+DeviceInfo& DeviceInfo::Instance() {
+  static DeviceInfo instance;
+  return instance;
+}
+
+void DeviceInfo::Reset() {
+  Facts defaults = Defaults();
+  std::scoped_lock lock(_mutex, _idMutex);
+  _facts = std::move(defaults);
+  _storedIdFolder.clear();
+  _storedId.clear();
+}
+
+int DeviceInfo::ScreenWidth() const {
+  std::lock_guard lock(_mutex);
+  return _facts.width;
+}
+
+int DeviceInfo::ScreenHeight() const {
+  std::lock_guard lock(_mutex);
+  return _facts.height;
+}
+
+float DeviceInfo::Dpi() const {
+  std::lock_guard lock(_mutex);
+  return _facts.dpi;
+}
+
+SafeAreaRect DeviceInfo::SafeArea() const {
+  std::lock_guard lock(_mutex);
+  auto w = static_cast<float>(_facts.width);
+  auto h = static_cast<float>(_facts.height);
+  if (!_facts.safeArea) return {0, 0, w, h};
+  const SafeAreaRect& a = *_facts.safeArea;
+  float x0 = std::clamp(a.x, 0.0f, w), y0 = std::clamp(a.y, 0.0f, h);
+  float x1 = std::clamp(a.x + a.width, 0.0f, w), y1 = std::clamp(a.y + a.height, 0.0f, h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+#define SPOTDIFF_DEVICE_GETTER(Type, Name, field) \
+  Type DeviceInfo::Name() const {                 \
+    std::lock_guard lock(_mutex);                 \
+    return _facts.field;                          \
+  }
+
+SPOTDIFF_DEVICE_GETTER(std::string, DeviceModel, model)
+SPOTDIFF_DEVICE_GETTER(std::string, DeviceName, name)
+SPOTDIFF_DEVICE_GETTER(std::string, DeviceType, type)
+SPOTDIFF_DEVICE_GETTER(std::string, OperatingSystem, os)
+SPOTDIFF_DEVICE_GETTER(std::string, OsVersion, osVersion)
+SPOTDIFF_DEVICE_GETTER(std::string, ProcessorType, processor)
+SPOTDIFF_DEVICE_GETTER(int, ProcessorCount, processorCount)
+SPOTDIFF_DEVICE_GETTER(int, SystemMemoryMb, memoryMb)
+SPOTDIFF_DEVICE_GETTER(std::string, SystemLanguage, locale.systemLanguage)
+SPOTDIFF_DEVICE_GETTER(std::string, LocaleCode, locale.localeCode)
+SPOTDIFF_DEVICE_GETTER(std::string, Country, locale.country)
+SPOTDIFF_DEVICE_GETTER(std::string, AppVersion, appVersion)
+SPOTDIFF_DEVICE_GETTER(std::string, AppIdentifier, appIdentifier)
+SPOTDIFF_DEVICE_GETTER(NetworkReachability, InternetReachability, reachability)
+SPOTDIFF_DEVICE_GETTER(bool, IsTablet, tablet)
+
+#undef SPOTDIFF_DEVICE_GETTER
+
+std::string DeviceInfo::UniqueDeviceId() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_facts.deviceId) return *_facts.deviceId;
+  }
+  std::lock_guard lock(_idMutex);
+  auto folder = Paths::PersistentDataPath();
+  if (!_storedId.empty() && _storedIdFolder == folder.string()) return _storedId;
+
+  auto path = folder / kDeviceIdFile;
+  std::string id;
+  if (FileSystem::Exists(path)) {
+    auto text = FileSystem::ReadText(path, 4096);
+    std::string stored = text ? Trim(*text) : std::string();
+    if (IsDeviceId(stored)) {
+      id = stored;
+    } else {
+      Log::Warning("DeviceInfo: the stored device id in '" + path.string() + "' is unusable (" +
+                   (text ? std::string("bad content") : text.error) + "); making a new one");
+    }
+  }
+  if (id.empty()) {
+    id = NewDeviceId();
+    std::string error;
+    // Without the file the id still holds for this run, but the next start makes another.
+    if (!FileSystem::WriteFileAtomic(path, id + "\n", &error)) {
+      Log::Error("DeviceInfo: cannot store the device id: " + error);
+    }
+  }
+  _storedIdFolder = folder.string();
+  _storedId = id;
+  return id;
+}
+
+void DeviceInfo::SetScreenSize(int width, int height) {
+  std::lock_guard lock(_mutex);
+  _facts.width = width;
+  _facts.height = height;
+}
+
+void DeviceInfo::SetDpi(float dpi) {
+  std::lock_guard lock(_mutex);
+  _facts.dpi = dpi;
+}
+
+void DeviceInfo::SetSafeArea(SafeAreaRect area) {
+  std::lock_guard lock(_mutex);
+  _facts.safeArea = area;
+}
+
+void DeviceInfo::ClearSafeArea() {
+  std::lock_guard lock(_mutex);
+  _facts.safeArea.reset();
+}
+
+#define SPOTDIFF_DEVICE_TEXT_SETTER(Name, field) \
+  void DeviceInfo::Name(std::string value) {     \
+    std::lock_guard lock(_mutex);                \
+    _facts.field = std::move(value);             \
+  }
+
+SPOTDIFF_DEVICE_TEXT_SETTER(SetDeviceModel, model)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetDeviceName, name)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetDeviceType, type)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetUniqueDeviceId, deviceId)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetSystemLanguage, locale.systemLanguage)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetLocaleCode, locale.localeCode)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetCountry, locale.country)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetAppVersion, appVersion)
+SPOTDIFF_DEVICE_TEXT_SETTER(SetAppIdentifier, appIdentifier)
+
+#undef SPOTDIFF_DEVICE_TEXT_SETTER
+
+void DeviceInfo::SetOperatingSystem(std::string text, std::string version) {
+  std::lock_guard lock(_mutex);
+  _facts.os = std::move(text);
+  _facts.osVersion = std::move(version);
+}
+
+void DeviceInfo::SetInternetReachability(NetworkReachability reachability) {
+  std::lock_guard lock(_mutex);
+  _facts.reachability = reachability;
+}
+
+void DeviceInfo::SetTablet(bool tablet) {
+  std::lock_guard lock(_mutex);
+  _facts.tablet = tablet;
+}
+
+bool DeviceInfo::ApplyOverride(std::string_view key, std::string_view value, std::string* error) {
+  std::string problem;
+  auto reject = [&](std::string why) {
+    problem = "--device " + std::string(key) + "=" + std::string(value) + ": " + std::move(why);
+    return false;
+  };
+  auto text = [&](std::string_view what, auto&& set) {
+    if (!IsPlainText(value)) {
+      return reject(std::string(what) + " must be 1 to " + std::to_string(kMaxTextLength) +
+                    " printable characters");
+    }
+    set(std::string(value));
+    return true;
+  };
+  auto pixels = [&](std::string_view part) -> std::optional<int> {
+    auto n = ParseNumber<int>(part);
+    if (!n || *n < 1 || *n > kMaxScreenPixels) return std::nullopt;
+    return n;
+  };
+
+  bool ok = [&] {
+    if (key == "width" || key == "height") {
+      auto n = pixels(value);
+      if (!n) return reject("expected a whole number of pixels from 1 to " + std::to_string(kMaxScreenPixels));
+      std::lock_guard lock(_mutex);
+      (key == "width" ? _facts.width : _facts.height) = *n;
+      return true;
+    }
+    if (key == "dpi") {
+      auto n = ParseNumber<float>(value);
+      if (!n || *n <= 0 || *n > 2000) return reject("expected a number above 0 and at most 2000");
+      SetDpi(*n);
+      return true;
+    }
+    if (key == "safe-area") {
+      auto parts = Split(value, ',');
+      std::array<float, 4> numbers{};
+      bool good = parts.size() == 4;
+      for (std::size_t i = 0; good && i < 4; ++i) {
+        auto n = ParseNumber<float>(Trim(parts[i]));
+        good = n && *n >= 0 && *n <= kMaxScreenPixels && (i < 2 || *n > 0);
+        if (good) numbers[i] = *n;
+      }
+      if (!good) return reject("expected x,y,w,h in pixels, x and y at least 0, w and h above 0");
+      SetSafeArea({numbers[0], numbers[1], numbers[2], numbers[3]});
+      return true;
+    }
+    if (key == "model") return text("the model", [&](std::string v) { SetDeviceModel(std::move(v)); });
+    if (key == "brand") return text("the brand", [&](std::string v) { SetDeviceName(std::move(v)); });
+    if (key == "device-type") return text("the device type", [&](std::string v) { SetDeviceType(std::move(v)); });
+    if (key == "os") {
+      return text("the operating system", [&](std::string v) {
+        std::lock_guard lock(_mutex);
+        _facts.os = std::move(v);
+      });
+    }
+    if (key == "os-version") {
+      if (value.empty() || value.size() > 32 || !std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+          })) {
+        return reject("expected a version of digits and dots, like 13.0");
+      }
+      std::lock_guard lock(_mutex);
+      _facts.osVersion = std::string(value);
+      return true;
+    }
+    if (key == "device-id") {
+      if (!IsDeviceId(value)) return reject("expected 1 to 64 letters, digits or dashes");
+      SetUniqueDeviceId(std::string(value));
+      return true;
+    }
+    if (key == "language") {
+      for (auto name : SystemLanguageNames()) {
+        if (Lower(name) == Lower(value)) {
+          SetSystemLanguage(std::string(name));
+          return true;
+        }
+      }
+      auto code = NormaliseLocaleCode(value);
+      if (code) {
+        auto parts = Split(*code, '-');
+        std::string_view region = parts.size() > 1 && parts.back().size() == 2 ? parts.back() : std::string_view();
+        std::string_view script = parts.size() > 1 && parts[1].size() == 4 ? parts[1] : std::string_view();
+        std::string name = SystemLanguageForCode(parts[0], region, script);
+        if (name != "Unknown") {
+          SetSystemLanguage(std::move(name));
+          return true;
+        }
+      }
+      std::string names;
+      for (auto name : SystemLanguageNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+      return reject("expected a language code like fr or one of: " + names);
+    }
+    if (key == "locale") {
+      auto code = NormaliseLocaleCode(value);
+      if (!code) return reject("expected a locale code like en, pt-BR or zh-Hant-TW");
+      SetLocaleCode(std::move(*code));
+      return true;
+    }
+    if (key == "country") {
+      if (value.size() != 2 || !AllOf(value, std::isalpha)) return reject("expected a two-letter country code");
+      SetCountry(Upper(value));
+      return true;
+    }
+    if (key == "app-version") {
+      if (value.empty() || value.size() > 64 || !std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == '+';
+          })) {
+        return reject("expected a version like 1.2.3 (letters, digits and . - _ +)");
+      }
+      SetAppVersion(std::string(value));
+      return true;
+    }
+    if (key == "app-id") {
+      if (value.empty() || value.size() > kMaxTextLength || !std::all_of(value.begin(), value.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+          })) {
+        return reject("expected an identifier like com.example.app");
+      }
+      SetAppIdentifier(std::string(value));
+      return true;
+    }
+    if (key == "reachability") {
+      if (value == "none") {
+        SetInternetReachability(NetworkReachability::NotReachable);
+      } else if (value == "carrier") {
+        SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+      } else if (value == "wifi") {
+        SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+      } else {
+        return reject("expected none, carrier or wifi");
+      }
+      return true;
+    }
+    if (key == "tablet") {
+      if (value != "0" && value != "1") return reject("expected 0 or 1");
+      SetTablet(value == "1");
+      return true;
+    }
+    problem = "--device: unknown key '" + std::string(key) + "' (known: " + JoinKeys() + ")";
+    return false;
+  }();
+
+  if (!ok) {
+    if (error) {
+      *error = problem;
+    } else {
+      Log::Error(problem);
+    }
+  }
+  return ok;
+}
+
+bool DeviceInfo::ApplyOverrideArgument(std::string_view assignment, std::string* error) {
+  auto equals = assignment.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    std::string problem = "--device " + std::string(assignment) + ": expected key=value (keys: " + JoinKeys() + ")";
+    if (error) {
+      *error = problem;
+    } else {
+      Log::Error(problem);
+    }
+    return false;
+  }
+  return ApplyOverride(assignment.substr(0, equals), assignment.substr(equals + 1), error);
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// The engine's key-value preferences: small typed values that survive restarts, kept
+// in memory and written to one file in the persistent data folder by Save().
+//
+// A key holds one value of one type; setting another type replaces it. A getter
+// whose key is missing or holds another type answers its default. The file is read
+// on first use (or by Load); a file that cannot be read or parsed is logged once,
+// moved aside to "preferences.json.corrupt", and the store starts empty.
+//
+// Thread-safe: the main thread and workers may use the same store.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class PrefType { Int, Float, String };
+
+class Preferences {
+ public:
+  static constexpr const char* kFileName = "preferences.json";
+
+  // `folder` empty: the persistent data folder, resolved at first use.
+  explicit Preferences(std::filesystem::path folder = {});
+  ~Preferences();  // unsaved changes are dropped; the owner calls Save at quit
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  // The process-wide store.
+  static Preferences& Instance();
+
+  // Reads the file of `folder` now, dropping everything in memory (unsaved changes too).
+  // False when a file was there but unusable (logged, set aside, the store starts empty).
+  bool Load(std::filesystem::path folder = {});
+  // Forgets everything in memory, unsaved changes included, and reads `folder` lazily again.
+  void Reset(std::filesystem::path folder = {});
+
+  int GetInt(std::string_view key, int defaultValue = 0);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  bool HasKey(std::string_view key);
+  std::optional<PrefType> TypeOf(std::string_view key);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  std::vector<std::string> Keys();
+
+  // Writes the store when it has unsaved changes, atomically: a failed or interrupted
+  // save leaves the previous file readable. False (and one error line) on failure;
+  // the changes stay pending for the next Save.
+  bool Save();
+  bool IsDirty();
+  std::filesystem::path FilePath();
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  class Access;
+
+  void LoadLocked(std::string& error);
+  std::filesystem::path FolderLocked();
+  void Put(std::string_view key, Value value);
+
+  std::mutex _mutex;
+  std::mutex _saveMutex;  // one save at a time, so an older snapshot never lands after a newer one
+  std::filesystem::path _folder;
+  std::filesystem::path _resolvedFolder;
+  std::map<std::string, Value, std::less<>> _values;
+  bool _loaded = false;
+  bool _dirty = false;
+  std::uint64_t _generation = 0;  // bumped by every change
+};
+
+}  // namespace engine

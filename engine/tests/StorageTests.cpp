@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/ScopedEnv.h"
+#include "engine/testing/TempDir.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Paths::SetPersistentDataPath(dir.Path()); }
+  void TearDown() override {
+    FileSystem::ClearWriteFault();
+    Preferences::Instance().Reset();
+    Paths::Reset();
+  }
+
+  std::vector<std::string> Names(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path PrefsFile() const { return dir / Preferences::kFileName; }
+
+  void WriteRaw(const fs::path& path, const std::string& text) {
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(path, text));
+  }
+
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(StorageTest, PreferencesRoundTripThroughNewInstance) {
+  {
+    Preferences prefs(dir.Path());
+    prefs.SetInt("MusicMute", 1);
+    prefs.SetInt("min", std::numeric_limits<int>::min());
+    prefs.SetFloat("MusicVolume", 0.1f);
+    prefs.SetFloat("odd", std::numeric_limits<float>::quiet_NaN());
+    prefs.SetFloat("big", -std::numeric_limits<float>::infinity());
+    prefs.SetString("PrefMainLevel", "https://example.test/a?b=\"c\"\n\u00e9\u4e2d");
+    prefs.SetString("", "empty key");
+    EXPECT_TRUE(prefs.IsDirty());
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_FALSE(prefs.IsDirty());
+  }
+  Preferences again(dir.Path());
+  EXPECT_EQ(again.GetInt("MusicMute"), 1);
+  EXPECT_EQ(again.GetInt("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(again.GetFloat("MusicVolume"), 0.1f);
+  EXPECT_TRUE(std::isnan(again.GetFloat("odd")));
+  EXPECT_EQ(again.GetFloat("big"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(again.GetString("PrefMainLevel"), "https://example.test/a?b=\"c\"\n\u00e9\u4e2d");
+  EXPECT_EQ(again.GetString(""), "empty key");
+  EXPECT_EQ(again.TypeOf("MusicVolume"), PrefType::Float);
+  EXPECT_EQ(again.Keys().size(), 7u);
+  EXPECT_FALSE(again.IsDirty());
+}
+
+TEST_F(StorageTest, PreferencesKeyHoldsOneTypeAndOtherGettersGiveDefaults) {
+  Preferences prefs(dir.Path());
+  prefs.SetInt("k", 5);
+  prefs.SetString("k", "text");
+  EXPECT_EQ(prefs.TypeOf("k"), PrefType::String);
+  EXPECT_EQ(prefs.GetInt("k", -1), -1);
+  EXPECT_EQ(prefs.GetFloat("k", 2.5f), 2.5f);
+  EXPECT_EQ(prefs.GetString("k"), "text");
+  prefs.SetFloat("k", 1.5f);
+  EXPECT_EQ(prefs.GetString("k", "def"), "def");
+  ASSERT_TRUE(prefs.Save());
+
+  Preferences again(dir.Path());
+  EXPECT_EQ(again.TypeOf("k"), PrefType::Float);
+  EXPECT_EQ(again.GetFloat("k"), 1.5f);
+  EXPECT_EQ(again.Keys(), std::vector<std::string>{"k"});
+}
+
+TEST_F(StorageTest, PreferencesHasDeleteAndDeleteAllPersist) {
+  Preferences prefs(dir.Path());
+  EXPECT_FALSE(prefs.HasKey("a"));
+  EXPECT_EQ(prefs.GetInt("a", 9), 9);
+  EXPECT_EQ(prefs.GetString("a", "d"), "d");
+  prefs.SetInt("a", 1);
+  prefs.SetInt("b", 2);
+  prefs.SetInt("c", 3);
+  prefs.DeleteKey("b");
+  prefs.DeleteKey("never-set");
+  EXPECT_TRUE(prefs.HasKey("a"));
+  EXPECT_FALSE(prefs.HasKey("b"));
+  ASSERT_TRUE(prefs.Save());
+  {
+    Preferences again(dir.Path());
+    EXPECT_EQ(again.Keys(), (std::vector<std::string>{"a", "c"}));
+    again.DeleteAll();
+    EXPECT_FALSE(again.HasKey("a"));
+    ASSERT_TRUE(again.Save());
+  }
+  Preferences last(dir.Path());
+  EXPECT_TRUE(last.Keys().empty());
+}
+
+TEST_F(StorageTest, CorruptPreferencesGiveOneErrorDefaultsAndAreSetAside) {
+  const std::string deep = std::string(100000, '[');
+  const std::vector<std::string> corrupt = {
+      "not json",
+      "",
+      "[1, 2]",
+      deep,
+      R"({"ints": {"a": "one"}})",
+      R"({"ints": {"a": 1.5}})",
+      R"({"ints": {"a": 99999999999}})",
+      R"({"floats": {"a": 1e300}})",
+      R"({"ints": {"a": 1}, "strings": {"a": "b"}})",
+      R"({"strings": []})",
+      "{\"strings\": {\"a\": \"\xff\"}}",
+  };
+  for (const auto& text : corrupt) {
+    SCOPED_TRACE(text.substr(0, 60));
+    WriteRaw(PrefsFile(), text);
+    LogCapture log;
+    Preferences prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("a", 7), 7);
+    EXPECT_TRUE(prefs.Keys().empty());
+    auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_NE(lines[0].text.find("preferences.json.corrupt"), std::string::npos) << lines[0].text;
+
+    EXPECT_FALSE(fs::exists(PrefsFile()));
+    EXPECT_EQ(*FileSystem::ReadText(dir / "preferences.json.corrupt"), text);
+
+    // The next save writes a fresh file and leaves the damaged one where it was put.
+    prefs.SetInt("a", 1);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(dir.Path()).GetInt("a"), 1);
+    EXPECT_EQ(*FileSystem::ReadText(dir / "preferences.json.corrupt"), text);
+  }
+}
+
+TEST_F(StorageTest, UnreadablePreferencesAreSetAsideToo) {
+  fs::create_directories(PrefsFile() / "inside");  // a folder where the file should be
+  LogCapture log;
+  Preferences prefs(dir.Path());
+  EXPECT_FALSE(prefs.HasKey("x"));
+  EXPECT_EQ(log.Count("Preferences"), 1);
+  EXPECT_TRUE(fs::is_directory(dir / "preferences.json.corrupt" / "inside"));
+  prefs.SetString("x", "y");
+  EXPECT_TRUE(prefs.Save());
+  EXPECT_EQ(Preferences(dir.Path()).GetString("x"), "y");
+}
+
+TEST_F(StorageTest, FailedSaveLeavesOldPreferencesReadable) {
+  for (WriteFault fault : {WriteFault::Write, WriteFault::Sync, WriteFault::Rename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    TempDir folder;
+    Preferences prefs(folder.Path());
+    prefs.SetString("level", "old");
+    ASSERT_TRUE(prefs.Save());
+
+    prefs.SetString("level", "new");
+    prefs.SetInt("extra", 1);
+    FileSystem::InjectWriteFault(fault, folder.Path());
+    LogCapture log;
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(log.Count("Preferences: save failed"), 1);
+    EXPECT_TRUE(prefs.IsDirty());
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"preferences.json"});  // no temporary left behind
+    {
+      Preferences fresh(folder.Path());
+      EXPECT_EQ(fresh.GetString("level"), "old");
+      EXPECT_FALSE(fresh.HasKey("extra"));
+    }
+
+    // The changes are still pending and go out with the next save that works.
+    FileSystem::ClearWriteFault();
+    ASSERT_TRUE(prefs.Save());
+    Preferences fresh(folder.Path());
+    EXPECT_EQ(fresh.GetString("level"), "new");
+    EXPECT_EQ(fresh.GetInt("extra"), 1);
+  }
+}
+
+TEST_F(StorageTest, WriteFaultOnlyHitsItsScope) {
+  TempDir other;
+  FileSystem::InjectWriteFault(WriteFault::Rename, dir / "sub");
+  EXPECT_TRUE(FileSystem::WriteFileAtomic(other / "a.txt", "fine"));
+  EXPECT_TRUE(FileSystem::WriteFileAtomic(dir / "subway" / "a.txt", "fine"));
+  std::string error;
+  EXPECT_FALSE(FileSystem::WriteFileAtomic(dir / "sub" / "deeper" / "a.txt", "no", &error));
+  EXPECT_NE(error.find("rename"), std::string::npos) << error;
+}
+
+TEST_F(StorageTest, AtomicWriteReplacesContentAndLeavesNoTemporaries) {
+  fs::path target = dir / "nested" / "deeper" / "record.data";
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(target, std::string(static_cast<std::size_t>(100 - i), 'a' + i % 26)));
+  }
+  EXPECT_EQ(*FileSystem::ReadText(target), std::string(81, 'a' + 19));
+  EXPECT_EQ(Names(target.parent_path()), std::vector<std::string>{"record.data"});
+
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(target, std::string_view()));
+  EXPECT_EQ(FileSystem::FileSize(target), 0u);
+
+  const Bytes bytes = {0, 1, 2, 255, 0};
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(target, bytes));
+  EXPECT_EQ(*FileSystem::ReadBytes(target), bytes);
+}
+
+TEST_F(StorageTest, AtomicWriteOverAFolderFailsWithoutDamage) {
+  fs::path target = dir / "busy";
+  fs::create_directories(target / "child");
+  std::string error;
+  EXPECT_FALSE(FileSystem::WriteFileAtomic(target, "x", &error));
+  EXPECT_NE(error.find("busy"), std::string::npos) << error;
+  EXPECT_TRUE(fs::is_directory(target / "child"));
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"busy"});
+
+  // A parent that is a file cannot become a folder.
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(dir / "plain", "x"));
+  EXPECT_FALSE(FileSystem::WriteFileAtomic(dir / "plain" / "inner.txt", "x", &error));
+  EXPECT_EQ(*FileSystem::ReadText(dir / "plain"), "x");
+}
+
+TEST_F(StorageTest, ReadsReportMissingFoldersAndLimits) {
+  auto missing = FileSystem::ReadText(dir / "absent.txt");
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("absent.txt"), std::string::npos);
+  EXPECT_FALSE(FileSystem::ReadBytes(dir.Path()));  // a folder
+
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(dir / "ten", "0123456789"));
+  EXPECT_TRUE(FileSystem::ReadText(dir / "ten", 10));
+  auto tooBig = FileSystem::ReadText(dir / "ten", 9);
+  EXPECT_FALSE(tooBig);
+  EXPECT_NE(tooBig.error.find("limit"), std::string::npos);
+}
+
+TEST_F(StorageTest, DeleteAndListFolders) {
+  for (const char* file : {"b.txt", "a.txt", "x/one", "x/y/two", "x/y/z/three", "w/four"}) {
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(dir / file, "."));
+  }
+  auto files = FileSystem::ListFiles(dir.Path());
+  ASSERT_TRUE(files);
+  EXPECT_EQ(*files, (std::vector<fs::path>{dir / "a.txt", dir / "b.txt"}));
+  auto folders = FileSystem::ListDirectoriesRecursive(dir.Path());
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(*folders, (std::vector<fs::path>{dir / "w", dir / "x", dir / "x/y", dir / "x/y/z"}));
+  EXPECT_FALSE(FileSystem::ListFiles(dir / "none"));
+
+  std::string error;
+  EXPECT_TRUE(FileSystem::DeleteFile(dir / "a.txt"));
+  EXPECT_FALSE(FileSystem::DeleteFile(dir / "a.txt", &error));
+  EXPECT_NE(error.find("does not exist"), std::string::npos);
+  EXPECT_FALSE(FileSystem::DeleteFile(dir / "x", &error));
+  EXPECT_NE(error.find("folder"), std::string::npos);
+  EXPECT_TRUE(FileSystem::DeleteDirectory(dir / "x"));
+  EXPECT_FALSE(FileSystem::Exists(dir / "x"));
+  EXPECT_TRUE(FileSystem::DeleteDirectory(dir / "x"));  // already gone
+}
+
+TEST_F(StorageTest, JoinUnderRefusesNamesThatLeaveTheFolder) {
+  struct Case {
+    std::string name;
+    std::optional<fs::path> expected;
+  };
+  const std::vector<Case> cases = {
+      {"UserData_RELEASE.data", dir / "UserData_RELEASE.data"},
+      {"NativeData/Common.json", dir / "NativeData/Common.json"},
+      {"./a", dir / "a"},
+      {"..", std::nullopt},
+      {"../outside", std::nullopt},
+      {"a/../../outside", std::nullopt},
+      {"a/..", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {std::string("a\0b", 3), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileSystem::JoinUnder(dir.Path(), c.name), c.expected);
+  }
+}
+
+TEST_F(StorageTest, PathsDefaultsAndOverrides) {
+  Paths::Reset();
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").c_str());
+    EXPECT_EQ(Paths::PersistentDataPath(), dir / "xdg" / "spotdiff");
+    EXPECT_TRUE(fs::is_directory(dir / "xdg" / "spotdiff"));
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+    ScopedEnv home("HOME", dir.Path().c_str());
+    EXPECT_EQ(Paths::DefaultPersistentDataPath(), dir / ".local/share/spotdiff");
+  }
+
+  Paths::SetPersistentDataPath(dir / "one");
+  fs::path cacheOne = Paths::TemporaryCachePath();
+  EXPECT_TRUE(fs::is_directory(cacheOne));
+  EXPECT_EQ(Paths::TemporaryCachePath(), cacheOne);
+  Paths::SetPersistentDataPath(dir / "two");
+  fs::path cacheTwo = Paths::TemporaryCachePath();
+  EXPECT_NE(cacheOne, cacheTwo);
+  fs::remove_all(cacheOne);
+  fs::remove_all(cacheTwo);
+
+  Paths::SetTemporaryCachePath(dir / "cache");
+  EXPECT_EQ(Paths::TemporaryCachePath(), dir / "cache");
+  EXPECT_TRUE(fs::is_directory(dir / "cache"));
+  Paths::SetAssetsPath(dir / "assets");
+  EXPECT_EQ(Paths::AssetsPath(), dir / "assets");
+}
+
+TEST_F(StorageTest, PersistentFolderThatCannotBeMadeLogsOnce) {
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(dir / "file", "x"));
+  Paths::SetPersistentDataPath(dir / "file" / "data");
+  LogCapture log;
+  Paths::PersistentDataPath();
+  Paths::PersistentDataPath();
+  EXPECT_EQ(log.Count("cannot create folder"), 1);
+}
+
+TEST_F(StorageTest, InstanceUsesThePersistentFolder) {
+  Preferences::Instance().Reset();
+  Preferences::Instance().SetInt("MusicMute", 1);
+  ASSERT_TRUE(Preferences::Instance().Save());
+  EXPECT_EQ(Preferences::Instance().FilePath(), PrefsFile());
+  EXPECT_EQ(Preferences(dir.Path()).GetInt("MusicMute"), 1);
+
+  // Load switches folders and drops what was in memory.
+  TempDir other;
+  Preferences::Instance().SetInt("unsaved", 1);
+  EXPECT_TRUE(Preferences::Instance().Load(other.Path()));
+  EXPECT_FALSE(Preferences::Instance().HasKey("MusicMute"));
+  EXPECT_FALSE(Preferences::Instance().HasKey("unsaved"));
+}
+
+TEST_F(StorageTest, PreferencesSurviveConcurrentWritersAndSaves) {
+  Preferences prefs(dir.Path());
+  constexpr int kThreads = 4;
+  constexpr int kKeys = 200;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&prefs, t] {
+      for (int i = 0; i < kKeys; ++i) {
+        prefs.SetInt("t" + std::to_string(t) + "_" + std::to_string(i), i);
+        if (i % 50 == 0) prefs.Save();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"preferences.json"});
+  Preferences fresh(dir.Path());
+  EXPECT_EQ(fresh.Keys().size(), static_cast<std::size_t>(kThreads * kKeys));
+  EXPECT_EQ(fresh.GetInt("t3_199"), 199);
+}
