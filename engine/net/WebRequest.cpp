@@ -1,6 +1,7 @@
 #include "engine/net/WebRequest.h"
 
 #include <mutex>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -99,8 +100,36 @@ void WebRequest::Send(Callback callback) {
   transport->Start(shared_from_this());
 }
 
+Task<WebResponse> WebRequest::SendAsync(CancellationToken cancel) {
+  TaskCompletionSource<WebResponse> source;
+  auto task = source.GetTask();
+  if (_sent) {
+    Log::Error(fmt::format("WebRequest {}: SendAsync called on a request already sent", _url));
+    source.TrySetException(std::make_exception_ptr(std::logic_error("WebRequest already sent")));
+    return task;
+  }
+  Send([source](const WebResponse& response) mutable {
+    if (response.errorKind == WebError::Cancelled) {
+      source.TrySetCanceled();
+    } else {
+      source.TrySetResult(response);
+    }
+  });
+  if (!_sent) {
+    source.TrySetException(std::make_exception_ptr(std::logic_error("WebRequest needs a running engine")));
+    return task;
+  }
+  if (cancel.CanBeCanceled()) {
+    std::weak_ptr<WebRequest> weak = weak_from_this();
+    _cancelRegistration = cancel.Register([weak] {
+      if (auto request = weak.lock()) request->Abort();
+    });
+  }
+  return task;
+}
+
 void WebRequest::Abort() {
-  if (_done || _abortRequested.exchange(true)) return;
+  if (_abortRequested.exchange(true)) return;
   if (auto transport = _transport.lock()) transport->Wake();
 }
 
@@ -112,6 +141,7 @@ float WebRequest::DownloadProgress() const {
 }
 
 void WebRequest::Deliver(WebResponse response) {
+  _cancelRegistration.Dispose();
   _done = true;
   _response = std::move(response);
   auto callback = std::move(_callback);

@@ -20,6 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Cancellation.h"
+#include "engine/core/Task.h"
+
 namespace engine {
 
 class WebTransport;
@@ -52,7 +55,7 @@ const char* WebErrorName(WebError error);
 struct WebResponse {
   int status = 0;           // HTTP status; 200 for a local file that was read; 0 when nothing was answered
   WebHeaders headers;       // of the last response (after redirects); repeated names are joined with ", "
-  std::string body;         // the body, unless it went to the download file; an error body is kept either way
+  std::string body;         // the body, unless it went to the download file (an error body is kept, up to 64 KiB)
   WebError errorKind = WebError::None;
   std::string error;        // empty on success
   std::string url;          // the address the request was made for
@@ -73,16 +76,21 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   // Settings take effect only before Send. A header value with a line break is refused.
   void SetHeader(std::string name, std::string value);
-  void SetTimeout(int seconds);  // whole transfer, 0 = none
-  void SetRedirectLimit(int limit);
+  // Whole transfer, 0 = none. Connecting alone gives up after 30 s either way.
+  void SetTimeout(int seconds);
+  void SetRedirectLimit(int limit);  // default 32; 0 answers the redirect itself
   // Streams the body to `path`: it is written beside the target and moved over it only
   // after a complete 2xx transfer, so a failed or cancelled download leaves the old file.
   void SetDownloadFile(std::string path);
-  void SetMaxBodyBytes(std::int64_t bytes);  // larger bodies fail the transfer
+  void SetMaxBodyBytes(std::int64_t bytes);  // larger bodies fail the transfer; default 256 MiB
 
   // Main thread, once per request. The callback runs exactly once, unless the engine is destroyed first.
   void Send(Callback callback);
-  // Ends the transfer; its callback then reports WebError::Cancelled (unless it had already finished).
+  // Send as a task: it completes with the response, failures included, except that a cancelled
+  // transfer (Abort, or `cancel` firing) cancels the task.
+  Task<WebResponse> SendAsync(CancellationToken cancel = {});
+  // Ends the transfer; its callback then reports WebError::Cancelled, unless the result was
+  // already on its way. Any thread.
   void Abort();
 
   bool IsSent() const { return _sent; }
@@ -120,6 +128,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   bool _sent = false;
   bool _done = false;
   std::weak_ptr<WebTransport> _transport;
+  CancellationRegistration _cancelRegistration;
 
   // Shared with the transfer thread.
   std::atomic<bool> _abortRequested{false};

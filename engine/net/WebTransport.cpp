@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <system_error>
 
@@ -41,7 +43,7 @@ void GlobalInit() {
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -105,6 +107,19 @@ std::string NoProxyList() {
   return list;
 }
 
+// A new file named after `target` in its folder, created with the usual permissions
+// (unlike mkstemp's owner-only ones), since it becomes the target.
+int CreateFileBeside(const std::string& target, std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned salt = std::random_device{}();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = fmt::format("{}.part-{:x}-{:x}", target, salt ^ static_cast<unsigned>(::getpid()), counter.fetch_add(1));
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 struct FailureText {
   WebError kind;
   std::string text;
@@ -121,8 +136,7 @@ struct WebTransport::Transfer {
   WebResponse response;
 
   bool isFile = false;
-  std::string localPath;  // decoded path of a file:// source
-  std::string canonicalUrl;
+  std::string canonicalUrl;  // of a file:// source
 
   std::string targetPath;  // download file, when set
   std::string tempPath;
@@ -174,7 +188,8 @@ struct WebTransport::Transfer {
       t.currentReason.clear();
       auto rest = line.substr(std::min(line.find(' '), line.size()));
       rest = Trim(rest);
-      if (rest.size() >= 3) {
+      if (rest.size() >= 3 && std::isdigit(static_cast<unsigned char>(rest[0])) &&
+          std::isdigit(static_cast<unsigned char>(rest[1])) && std::isdigit(static_cast<unsigned char>(rest[2]))) {
         t.currentStatus = (rest[0] - '0') * 100 + (rest[1] - '0') * 10 + (rest[2] - '0');
         t.currentReason = std::string(Trim(rest.substr(3)));
       }
@@ -259,8 +274,11 @@ const Engine* gCurrentEngine = nullptr;
 
 // Lives in an engine frame hook, so it is destroyed with the engine and takes the transport down with it.
 struct EngineLink {
-  std::shared_ptr<WebTransport> transport;
+  explicit EngineLink(std::shared_ptr<WebTransport> live) : transport(std::move(live)) {}
+  EngineLink(const EngineLink&) = delete;
+  EngineLink& operator=(const EngineLink&) = delete;
   ~EngineLink() { transport->Shutdown(); }
+  std::shared_ptr<WebTransport> transport;
 };
 
 }  // namespace
@@ -272,7 +290,7 @@ std::shared_ptr<WebTransport> WebTransport::For(Engine& engine) {
     if (!live->_stopping) return live;
   }
   auto transport = std::make_shared<WebTransport>(engine);
-  auto link = std::make_shared<EngineLink>(EngineLink{transport});
+  auto link = std::make_shared<EngineLink>(transport);
   engine.AddFrameHook(FramePhase::Update, [link] {});
   gCurrent = transport;
   gCurrentEngine = &engine;
@@ -295,11 +313,11 @@ void WebTransport::Shutdown() {
     if (_multi) curl_multi_wakeup(Multi(_multi));
   }
   if (_thread.joinable()) _thread.join();
-  if (!_active.empty()) Log::Info(fmt::format("WebRequest: {} transfer(s) dropped at shutdown", _active.size()));
-  _active.clear();
+  // Requests are let go here, on the main thread, so their callbacks are destroyed where they were made.
+  std::lock_guard lock(_mutex);
+  if (!_dropped.empty()) Log::Info(fmt::format("WebRequest: {} transfer(s) dropped at shutdown", _dropped.size()));
+  _dropped.clear();
   _incoming.clear();
-  if (_multi) curl_multi_cleanup(Multi(_multi));
-  _multi = nullptr;
 }
 
 void WebTransport::Start(std::shared_ptr<WebRequest> request) {
@@ -324,7 +342,10 @@ void WebTransport::Report(const std::shared_ptr<WebRequest>& request, WebRespons
     }
   }
   std::lock_guard lock(_mutex);
-  if (_stopping) return;
+  if (_stopping) {
+    _dropped.push_back(request);
+    return;
+  }
   _engine.PostToMain([request, response = std::move(response)]() mutable { request->Deliver(std::move(response)); });
 }
 
@@ -367,6 +388,13 @@ void WebTransport::Run() {
     }
     curl_multi_poll(Multi(_multi), nullptr, 0, 1000, nullptr);
   }
+
+  // Connections close here, where SIGPIPE is blocked; partial downloads are removed.
+  std::lock_guard lock(_mutex);
+  for (auto& transfer : _active) _dropped.push_back(transfer->request);
+  _active.clear();
+  curl_multi_cleanup(Multi(_multi));
+  _multi = nullptr;
 }
 
 void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
@@ -410,7 +438,6 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
       return fail(WebError::FileSystem, fmt::format("cannot read {}: {}", *path, std::strerror(errno)));
     }
     if (!S_ISREG(info.st_mode)) return fail(WebError::FileSystem, "not a regular file: " + *path);
-    transfer->localPath = *path;
     // Handing curl a re-encoded address makes it open exactly the path checked above.
     transfer->canonicalUrl = "file://" + PercentEncodePath(*path);
   }
@@ -420,12 +447,15 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
     std::filesystem::path target(transfer->targetPath);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return fail(WebError::FileSystem, fmt::format("cannot create folder for {}: {}", transfer->targetPath, ec.message()));
-    std::string pattern = transfer->targetPath + ".part-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return fail(WebError::FileSystem, fmt::format("cannot create {}: {}", pattern, std::strerror(errno)));
+    if (ec) {
+      auto text = fmt::format("cannot create folder for {}: {}", transfer->targetPath, ec.message());
+      return fail(WebError::FileSystem, std::move(text));
+    }
+    std::string tempPath;
+    int fd = CreateFileBeside(transfer->targetPath, tempPath);
+    if (fd < 0) return fail(WebError::FileSystem, fmt::format("cannot create {}: {}", tempPath, std::strerror(errno)));
     transfer->fd = fd;
-    transfer->tempPath = pattern;
+    transfer->tempPath = std::move(tempPath);
   }
 
   CURL* easy = curl_easy_init();
@@ -450,7 +480,9 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
   curl_easy_setopt(easy, CURLOPT_NOPROXY, NoProxyList().c_str());
   curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  if (request->_timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->_timeoutSeconds));
+  if (request->_timeoutSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(request->_timeoutSeconds));
+  }
   if (request->_redirectLimit > 0) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request->_redirectLimit));
@@ -486,11 +518,10 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
 
 namespace {
 
-FailureText ClassifyCurl(CURLcode code, const char* detail, int timeoutSeconds) {
+FailureText ClassifyCurl(CURLcode code, const char* detail) {
   std::string why = detail && *detail ? std::string(detail) : std::string(curl_easy_strerror(code));
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-      if (timeoutSeconds > 0) return {WebError::Timeout, fmt::format("timed out after {} s", timeoutSeconds)};
       return {WebError::Timeout, "timed out: " + why};
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
@@ -548,8 +579,9 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
     failWith(WebError::Cancelled, "cancelled");
   } else if (code == CURLE_OK) {
     if (!t.CurrentIsSuccess()) {
-      failWith(WebError::HttpStatus, t.currentReason.empty() ? fmt::format("HTTP error {}", response.status)
-                                                             : fmt::format("HTTP error {} {}", response.status, t.currentReason));
+      std::string text = fmt::format("HTTP error {}", response.status);
+      if (!t.currentReason.empty()) text += " " + t.currentReason;
+      failWith(WebError::HttpStatus, std::move(text));
     }
   } else if (code == CURLE_WRITE_ERROR && t.tooLarge) {
     failWith(WebError::Other, fmt::format("response larger than {} bytes", request._maxBodyBytes));
@@ -558,7 +590,7 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
   } else if (t.caLoadFailed) {
     failWith(WebError::Certificate, "cannot load the extra CA file " + request._extraCaFile);
   } else {
-    auto failure = ClassifyCurl(code, t.errorBuffer, request._timeoutSeconds);
+    auto failure = ClassifyCurl(code, t.errorBuffer);
     failWith(failure.kind, std::move(failure.text));
   }
 

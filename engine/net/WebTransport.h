@@ -44,10 +44,10 @@ class WebTransport {
 
   std::mutex _mutex;
   std::vector<std::shared_ptr<WebRequest>> _incoming;
+  std::vector<std::shared_ptr<WebRequest>> _dropped;  // unreported, released by Shutdown
   bool _stopping = false;
 
-  // Transfer thread only (and Shutdown after the join).
-  std::vector<std::unique_ptr<Transfer>> _active;
+  std::vector<std::unique_ptr<Transfer>> _active;  // transfer thread only
 
   std::thread _thread;
 };
