@@ -40,11 +40,12 @@ struct Unit {
   bool operator==(const Unit&) const = default;
 };
 
+// Any handler may be left empty, e.g. Subscribe({.onNext = ..., .onCompleted = ...}).
 template <typename T>
 struct Observer {
-  std::function<void(const T&)> onNext;
-  std::function<void(std::exception_ptr)> onError;
-  std::function<void()> onCompleted;
+  std::function<void(const T&)> onNext{};
+  std::function<void(std::exception_ptr)> onError{};
+  std::function<void()> onCompleted{};
 };
 
 namespace detail {
@@ -82,13 +83,12 @@ class Sink {
   }
 
   void Error(std::exception_ptr error) {
-    auto stopped = Stop();
-    if (stopped.downstream) DeliverError(*stopped.downstream, std::move(error));
+    if (auto downstream = Stop()) DeliverError(*downstream, std::move(error));
   }
 
   void Completed() {
-    auto stopped = Stop();
-    if (stopped.downstream && stopped.downstream->onCompleted) stopped.downstream->onCompleted();
+    auto downstream = Stop();
+    if (downstream && downstream->onCompleted) downstream->onCompleted();
   }
 
   void Dispose() { Stop(); }
@@ -111,22 +111,19 @@ class Sink {
   }
 
  private:
-  struct Stopped {
+  // Disposes the upstream and hands back the observer, if this call stopped the
+  // sink; the lock is released before anything is disposed or called.
+  std::shared_ptr<Observer<T>> Stop() {
     std::shared_ptr<Observer<T>> downstream;
-    std::vector<Subscription> upstream;  // disposed when this goes out of scope
-  };
-
-  // The lock is released before anything is disposed or called.
-  Stopped Stop() {
-    Stopped stopped;
+    std::vector<Subscription> upstream;
     {
       std::lock_guard lock(_sinkMutex);
-      stopped.downstream = std::move(_downstream);
+      downstream = std::move(_downstream);
       _downstream.reset();
-      stopped.upstream.swap(_upstream);
+      upstream.swap(_upstream);
     }
-    for (auto& subscription : stopped.upstream) subscription.Dispose();
-    return stopped;
+    for (auto& subscription : upstream) subscription.Dispose();
+    return downstream;
   }
 
   mutable std::mutex _sinkMutex;
@@ -137,13 +134,6 @@ class Sink {
 // Values within a tolerance of the window count as on time, so that frame times
 // summed from float steps do not miss a frame.
 inline bool WindowElapsed(double since, double now, double window) { return now - since >= window - 1e-6; }
-
-template <typename T>
-class DebounceSink;
-template <typename T>
-class ThrottleSink;
-template <typename T>
-class ThrottleLastSink;
 
 }  // namespace detail
 
