@@ -9,6 +9,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   engine::Engine engine;
+  engine::AudioSystem::Initialize(options->headless);
   engine.SetTargetFrameRate(60);
   engine::Log::Info(options->headless ? "spotdiff starting headless" : "spotdiff starting");
 
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
   }
   engine.Quit();
   engine::Preferences::Instance().Save();
+  engine::AudioSystem::Shutdown();
   engine::Log::Info("spotdiff stopped after " + std::to_string(frames) + " frames");
   return 0;
 }

@@ -14,8 +14,9 @@ Texture::Texture(int width, int height, std::string name)
       _rgba(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0) {}
 
 Texture::Texture(int width, int height, std::vector<uint8_t> rgba, std::string name)
-    : Texture(width, height, std::move(name)) {
-  SetPixels(std::move(rgba));
+    : _width(std::max(0, width)), _height(std::max(0, height)), _name(std::move(name)), _rgba(std::move(rgba)) {
+  // Decoded images hand their buffer over whole; only a wrong-sized one is fixed up.
+  _rgba.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0);
 }
 
 Color Texture::GetPixel(int x, int y) const {

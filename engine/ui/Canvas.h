@@ -93,7 +93,7 @@ class Graphic : public Component {
   virtual bool Raycast(Vector2 screenPoint) const;
   // Width and height the content asks for (a sprite's size, a text's measured size).
   virtual Vector2 PreferredSize() const;
-  void SetNativeSize();
+  virtual void SetNativeSize();
 
  protected:
   Graphic() = default;

@@ -1,0 +1,341 @@
+#include "engine/input/EventSystem.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/input/ExecuteEvents.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+
+namespace engine {
+namespace {
+
+constexpr double kMultiClickSeconds = 0.3;
+
+// Every event system that has woken and not been destroyed, the most recently enabled last.
+std::vector<Ref<EventSystem>>& Systems() {
+  static std::vector<Ref<EventSystem>> systems;
+  return systems;
+}
+
+void Unlist(const EventSystem* system) {
+  std::erase_if(Systems(), [system](const Ref<EventSystem>& r) { return r.IsEmpty() || r.Get() == system; });
+}
+
+// The object and its ancestors, nearest first, stopping before `stop`.
+std::vector<Ref<GameObject>> ChainUpTo(GameObject* from, const GameObject* stop) {
+  std::vector<Ref<GameObject>> chain;
+  for (GameObject* at = from; at && at != stop; at = at->Parent()) chain.emplace_back(at);
+  return chain;
+}
+
+GameObject* CommonAncestor(GameObject* a, GameObject* b) {
+  if (!a || !b) return nullptr;
+  for (GameObject* x = a; x; x = x->Parent())
+    for (GameObject* y = b; y; y = y->Parent())
+      if (x == y) return x;
+  return nullptr;
+}
+
+double Now() { return Engine::Current().Time().unscaledTime; }
+
+}  // namespace
+
+EventSystem::EventSystem(const EventSystem& other)
+    : Behaviour<EventSystem>(other),
+      pixelDragThreshold(other.pixelDragThreshold),
+      singleTouch(other.singleTouch),
+      ignoreEventsWithoutFocus(other.ignoreEventsWithoutFocus) {}
+
+EventSystem* EventSystem::Current() {
+  auto& systems = Systems();
+  for (auto it = systems.rbegin(); it != systems.rend(); ++it)
+    if (EventSystem* live = it->Get()) return live;
+  return nullptr;
+}
+
+void EventSystem::Awake() {
+  Unlist(this);
+  Systems().emplace_back(this);
+  InputSystem::Current();  // the input hook drives this system
+}
+
+void EventSystem::OnEnable() {
+  Unlist(this);
+  Systems().emplace_back(this);
+}
+
+void EventSystem::OnDisable() { ForgetAll(); }
+
+void EventSystem::OnDestroy() {
+  ForgetAll();
+  Unlist(this);
+}
+
+bool EventSystem::IsInteractable(const GameObject* object) {
+  if (!object || !CanvasGroup::IsInteractable(object)) return false;
+  for (const auto& component : object->AllComponents()) {
+    auto* selectable = dynamic_cast<ISelectable*>(component.get());
+    if (selectable && !component->IsDestroyed() && component->Enabled() && !selectable->IsInteractable()) return false;
+  }
+  return true;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+  if (!IsActiveAndEnabled()) return false;
+  auto it = _pointers.find(pointerId);
+  return it != _pointers.end() && it->second->data.pointerEnter.Get() != nullptr;
+}
+
+bool EventSystem::IsPointerOverGameObject() const {
+  if (!IsActiveAndEnabled()) return false;
+  return std::any_of(_pointers.begin(), _pointers.end(),
+                     [](const auto& entry) { return entry.second->data.pointerEnter.Get() != nullptr; });
+}
+
+GameObject* EventSystem::CurrentSelectedGameObject() const { return _selected.Get(); }
+
+void EventSystem::SetSelectedGameObject(GameObject* object) { _selected = Ref<GameObject>(object); }
+
+const PointerEventData* EventSystem::FindPointer(int pointerId) const {
+  auto it = _pointers.find(pointerId);
+  return it == _pointers.end() ? nullptr : &it->second->data;
+}
+
+EventSystem::StatePtr EventSystem::StateFor(int pointerId) {
+  auto& slot = _pointers[pointerId];
+  if (!slot) {
+    slot = std::make_shared<PointerState>();
+    slot->data.pointerId = pointerId;
+  }
+  return slot;
+}
+
+void EventSystem::Process() {
+  if (!IsActiveAndEnabled()) return;
+  auto keepAlive = shared_from_this();  // a handler may destroy this system
+  InputSystem* input = InputSystem::Current();
+  if (!input) return;
+  if (ignoreEventsWithoutFocus && !Engine::Current().HasFocus()) {
+    ForgetAll();
+    return;
+  }
+
+  const std::vector<Touch> touches = input->Touches();
+  std::set<int> seen;
+  for (const Touch& touch : touches) {
+    if (singleTouch && !seen.empty()) break;
+    seen.insert(touch.fingerId);
+    ProcessTouch(touch);
+    if (!IsActiveAndEnabled() || IsDestroyed()) return;
+  }
+  std::vector<int> vanished;
+  for (const auto& [id, state] : _pointers)
+    if (id >= 0 && !seen.count(id)) vanished.push_back(id);
+  for (int id : vanished) Forget(id);
+
+  ProcessMouse(!seen.empty());
+  if (IsActiveAndEnabled()) ProcessTextEntry(*input);
+}
+
+void EventSystem::ProcessTextEntry(const InputSystem& input) {
+  for (const auto& edit : input.TextEdits()) {
+    InputField* field = InputField::Focused();
+    if (!field) return;
+    if (!edit.text.empty()) {
+      field->AppendText(edit.text);
+      continue;
+    }
+    switch (edit.key) {
+      case KeyCode::Backspace: field->ProcessKey(InputField::Key::Backspace); break;
+      case KeyCode::Delete: field->ProcessKey(InputField::Key::Delete); break;
+      case KeyCode::LeftArrow: field->ProcessKey(InputField::Key::Left); break;
+      case KeyCode::RightArrow: field->ProcessKey(InputField::Key::Right); break;
+      case KeyCode::Home: field->ProcessKey(InputField::Key::Home); break;
+      case KeyCode::End: field->ProcessKey(InputField::Key::End); break;
+      case KeyCode::Return: field->ProcessKey(InputField::Key::Return); break;
+      case KeyCode::Escape: field->ProcessKey(InputField::Key::Escape); break;
+      default: break;
+    }
+  }
+}
+
+void EventSystem::ProcessTouch(const Touch& touch) {
+  StatePtr state = StateFor(touch.fingerId);
+  PointerEventData& data = state->data;
+  data.position = touch.position;
+  data.delta = touch.deltaPosition;
+  data.scrollDelta = {};
+  data.used = false;
+  // Handlers may destroy the target at once, so it is read back through the handle after each call.
+  const Ref<GameObject> target(UiRaycaster::RaycastTop(data.position));
+
+  const bool released = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+  if (touch.phase == TouchPhase::Began) Press(*state, target);
+  if (released) {
+    Release(*state, target, touch.phase == TouchPhase::Canceled);
+    _pointers.erase(touch.fingerId);
+    return;
+  }
+  EnterExit(*state, target.Get());
+  ProcessDrag(*state);
+}
+
+void EventSystem::Press(PointerState& state, const Ref<GameObject>& target) {
+  PointerEventData& data = state.data;
+  data.eligibleForClick = true;
+  data.delta = {};
+  data.dragging = false;
+  data.pressPosition = data.position;
+  EnterExit(state, target.Get());
+  UpdateSelection(target.Get());
+
+  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+      target.Get(), [&data](IPointerDownHandler& h) { h.OnPointerDown(data); });
+  if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target.Get());
+  const Ref<GameObject> pressedRef(pressed);
+
+  const double now = Now();
+  LastPress& last = _lastPresses[data.pointerId];
+  bool repeat = pressedRef.Get() && last.object == pressedRef && now - last.time < kMultiClickSeconds;
+  data.clickCount = repeat ? last.count + 1 : 1;
+  last = {pressedRef, now, data.clickCount};
+
+  data.pointerPress = pressedRef;
+  data.rawPointerPress = target;
+  data.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(target.Get()));
+  ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+      data.pointerDrag.Get(), [&data](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data); });
+}
+
+void EventSystem::Release(PointerState& state, const Ref<GameObject>& target, bool canceled) {
+  PointerEventData& data = state.data;
+  ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  GameObject* pressed = data.pointerPress.Get();
+  GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target.Get());
+  if (!canceled && pressed && pressed == clickHandler && data.eligibleForClick && IsInteractable(pressed))
+    ExecuteEvents::Execute<IPointerClickHandler>(pressed, [&data](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  data.eligibleForClick = false;
+  data.pointerPress = nullptr;
+  data.rawPointerPress = nullptr;
+  if (data.dragging)
+    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&data](IEndDragHandler& h) { h.OnEndDrag(data); });
+  data.dragging = false;
+  data.pointerDrag = nullptr;
+  EnterExit(state, nullptr);
+}
+
+void EventSystem::ProcessDrag(PointerState& state) {
+  PointerEventData& data = state.data;
+  if (data.delta == Vector2{} || !data.pointerDrag.Get()) return;
+  if (!data.dragging) {
+    Vector2 moved = data.position - data.pressPosition;
+    float threshold = static_cast<float>(std::max(0, pixelDragThreshold));
+    if (moved.x * moved.x + moved.y * moved.y < threshold * threshold) return;
+    ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag.Get(),
+                                              [&data](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+    data.dragging = true;
+  }
+  GameObject* pressed = data.pointerPress.Get();
+  if (pressed && pressed != data.pointerDrag.Get()) {
+    ExecuteEvents::Execute<IPointerUpHandler>(pressed, [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    data.eligibleForClick = false;
+    data.pointerPress = nullptr;
+    data.rawPointerPress = nullptr;
+  }
+  ExecuteEvents::Execute<IDragHandler>(data.pointerDrag.Get(), [&data](IDragHandler& h) { h.OnDrag(data); });
+}
+
+void EventSystem::ProcessMouse(bool touchesActive) {
+  InputSystem* input = InputSystem::Current();
+  if (!input || !input->MousePresent()) return;
+  if (touchesActive) {
+    // A held button is a touch now; the hover pointer steps aside until it lifts.
+    Forget(kMousePointerId);
+  } else {
+    StatePtr state = StateFor(kMousePointerId);
+    state->data.position = input->MousePosition();
+    state->data.delta = input->MouseDelta();
+    EnterExit(*state, UiRaycaster::RaycastTop(state->data.position));
+  }
+  Vector2 scroll = input->ScrollDelta();
+  if (scroll == Vector2{} || !IsActiveAndEnabled()) return;
+  StatePtr state = StateFor(kMousePointerId);
+  PointerEventData& data = state->data;
+  data.position = input->MousePosition();
+  data.scrollDelta = scroll;
+  GameObject* target = UiRaycaster::RaycastTop(data.position);
+  ExecuteEvents::ExecuteHierarchy<IScrollHandler>(target, [&data](IScrollHandler& h) { h.OnScroll(data); });
+  data.scrollDelta = {};
+  if (touchesActive) Forget(kMousePointerId);
+}
+
+void EventSystem::EnterExit(PointerState& state, GameObject* target) {
+  PointerEventData& data = state.data;
+  GameObject* current = data.pointerEnter.Get();
+  if (!current || !target) {
+    auto hovered = std::move(state.hovered);
+    state.hovered.clear();
+    for (auto& object : hovered)
+      ExecuteEvents::Execute<IPointerExitHandler>(object.Get(), [&data](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    if (!target) {
+      data.pointerEnter = nullptr;
+      return;
+    }
+    current = nullptr;
+  }
+  if (current == target) return;
+
+  GameObject* common = CommonAncestor(current, target);
+  for (auto& object : ChainUpTo(current, common)) {
+    std::erase(state.hovered, object);
+    ExecuteEvents::Execute<IPointerExitHandler>(object.Get(), [&data](IPointerExitHandler& h) { h.OnPointerExit(data); });
+  }
+  data.pointerEnter = Ref<GameObject>(target);
+  for (auto& object : ChainUpTo(target, common)) {
+    state.hovered.push_back(object);
+    ExecuteEvents::Execute<IPointerEnterHandler>(object.Get(),
+                                                 [&data](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+  }
+}
+
+void EventSystem::UpdateSelection(GameObject* target) {
+  _selected = nullptr;
+  for (GameObject* at = target; at; at = at->Parent()) {
+    if (!ExecuteEvents::CanHandle<ISelectable>(at)) continue;
+    if (IsInteractable(at)) _selected = Ref<GameObject>(at);
+    break;
+  }
+  // A press anywhere but on the field being edited ends the edit, as losing selection does.
+  InputField* field = InputField::Focused();
+  if (field && field->GetGameObject() != _selected.Get()) field->DeactivateInputField();
+}
+
+void EventSystem::Forget(int pointerId) {
+  auto it = _pointers.find(pointerId);
+  if (it == _pointers.end()) return;
+  StatePtr state = it->second;
+  _pointers.erase(it);
+  PointerEventData& data = state->data;
+  ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
+  data.eligibleForClick = false;
+  data.pointerPress = nullptr;
+  data.rawPointerPress = nullptr;
+  if (data.dragging)
+    ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), [&data](IEndDragHandler& h) { h.OnEndDrag(data); });
+  data.dragging = false;
+  data.pointerDrag = nullptr;
+  EnterExit(*state, nullptr);
+}
+
+void EventSystem::ForgetAll() {
+  std::vector<int> ids;
+  for (const auto& entry : _pointers) ids.push_back(entry.first);
+  for (int id : ids) Forget(id);
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include "engine/input/UiDump.h"
+
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/EventSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::mutex g_mutex;
+std::map<std::string, UiDumper>& Dumpers() {
+  static std::map<std::string, UiDumper> dumpers;
+  return dumpers;
+}
+
+double Round(double value) {
+  double rounded = std::round(value * 100.0) / 100.0;
+  return rounded == 0 ? 0.0 : rounded;  // no "-0.0"
+}
+
+Json ToJson(const UiDumpFields::Value& value) {
+  return std::visit(
+      [](const auto& v) -> Json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, double>) return std::isfinite(v) ? Json(Round(v)) : Json(nullptr);
+        else return Json(v);
+      },
+      value);
+}
+
+class Dumper {
+ public:
+  Dumper(const UiDumpOptions& options, std::map<std::string, UiDumper> dumpers)
+      : _options(options), _dumpers(std::move(dumpers)) {}
+
+  Json Node(const GameObject* object) {
+    Json node;
+    node["name"] = object->Name();
+    node["path"] = object->Path();
+    node["activeSelf"] = object->ActiveSelf();
+    node["active"] = object->ActiveInHierarchy();
+    if (auto* rect = object->GetComponent<RectTransform>()) {
+      Rect world = rect->WorldRect();
+      node["rect"] = Json::array({Round(world.x), Round(world.y), Round(world.width), Round(world.height)});
+    }
+    Json components = Json::array();
+    for (const auto& component : object->AllComponents())
+      if (!component->IsDestroyed()) components.push_back(component->TypeName());
+    node["components"] = std::move(components);
+    if (auto* canvas = object->GetComponent<Canvas>()) {
+      node["canvas"] = Json{{"sortingOrder", canvas->sortingOrder},
+                            {"overrideSorting", canvas->overrideSorting},
+                            {"scaleFactor", Round(canvas->ScaleFactor())}};
+    }
+    if (auto* graphic = object->GetComponent<Graphic>()) node["raycastTarget"] = graphic->raycastTarget;
+    node["interactable"] = EventSystem::IsInteractable(object);
+    node["blocksRaycasts"] = CanvasGroup::BlocksRaycasts(object);
+    node["alpha"] = Round(CanvasGroup::EffectiveAlpha(object));
+    AddDumperFields(object, node);
+
+    Json children = Json::array();
+    for (GameObject* child : object->Children())
+      if (_options.includeInactive || child->ActiveInHierarchy()) children.push_back(Node(child));
+    node["children"] = std::move(children);
+    return node;
+  }
+
+ private:
+  void AddDumperFields(const GameObject* object, Json& node) {
+    if (_dumpers.empty()) return;
+    UiDumpFields fields;
+    for (const auto& component : object->AllComponents()) {
+      if (component->IsDestroyed()) continue;
+      for (const auto& [name, dumper] : _dumpers) {
+        try {
+          dumper(*component, fields);
+        } catch (const std::exception& e) {
+          Log::Error("UI dump: dumper " + name + " failed on " + object->Path() + ": " + e.what());
+        }
+      }
+    }
+    for (const auto& field : fields.Fields())
+      if (!node.contains(field.key)) node[field.key] = ToJson(field.value);
+  }
+
+  const UiDumpOptions& _options;
+  std::map<std::string, UiDumper> _dumpers;
+};
+
+}  // namespace
+
+void UiDumpFields::Put(std::string key, Value value) {
+  for (auto& field : _fields) {
+    if (field.key == key) {
+      field.value = std::move(value);
+      return;
+    }
+  }
+  _fields.push_back({std::move(key), std::move(value)});
+}
+
+void UiDump::RegisterDumper(const std::string& name, UiDumper dumper) {
+  std::lock_guard lock(g_mutex);
+  if (dumper) Dumpers()[name] = std::move(dumper);
+  else Dumpers().erase(name);
+}
+
+void UiDump::RemoveDumper(const std::string& name) {
+  std::lock_guard lock(g_mutex);
+  Dumpers().erase(name);
+}
+
+std::string UiDump::Dump(const UiDumpOptions& options) {
+  std::map<std::string, UiDumper> dumpers;
+  {
+    std::lock_guard lock(g_mutex);
+    dumpers = Dumpers();
+  }
+  Json root;
+  Vector2 screen = Canvas::ScreenSize();
+  root["screen"] = Json::array({Round(screen.x), Round(screen.y)});
+  EventSystem* events = EventSystem::Current();
+  root["inputEnabled"] = events != nullptr && events->IsActiveAndEnabled();
+  GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+  root["selected"] = selected ? Json(selected->Path()) : Json(nullptr);
+  Json canvases = Json::array();
+  if (Engine::TryCurrent()) {
+    Dumper dumper(options, std::move(dumpers));
+    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) canvases.push_back(dumper.Node(canvas->GetGameObject()));
+  }
+  root["canvases"] = std::move(canvases);
+  return root.dump(options.indent, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace engine

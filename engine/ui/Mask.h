@@ -1,0 +1,23 @@
+#pragma once
+// Clips the object's descendants to the rectangle of the graphic on the same object. The
+// renderer clips to the rectangle; whether the mask's own graphic is drawn is `showMaskGraphic`.
+#include "engine/core/Math.h"
+#include "engine/input/UiRaycaster.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Mask : public Behaviour<Mask>, public ICanvasRaycastFilter {
+ public:
+  bool showMaskGraphic = true;
+
+  // Masks only with a graphic on the object, as the graphic gives the mask's shape.
+  bool MaskEnabled() const;
+  // World (screen) bounding box of the masked area.
+  Rect WorldClipRect() const;
+  bool ContainsScreenPoint(Vector2 screenPoint) const;
+  // Pointer hits on the masked objects count only inside the mask.
+  bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/ui/RawImage.h"
+
+#include <cmath>
+
+#include "engine/media/Texture.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void RawImage::PopulateMesh(UIMesh& mesh) const {
+  mesh.Clear();
+  Rect r = GetRectTransform()->GetRect();
+  // The mesh counts v from the texture's top row.
+  mesh.AddQuad(r.Min(), r.Max(), {uvRect.x, 1 - uvRect.y}, {uvRect.XMax(), 1 - uvRect.YMax()}, color);
+}
+
+Vector2 RawImage::PreferredSize() const {
+  if (!texture) return {0, 0};
+  return {std::round(static_cast<float>(texture->Width()) * uvRect.width),
+          std::round(static_cast<float>(texture->Height()) * uvRect.height)};
+}
+
+void RawImage::SetNativeSize() {
+  if (!texture) return;
+  Graphic::SetNativeSize();
+}
+
+}  // namespace engine

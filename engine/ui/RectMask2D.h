@@ -1,0 +1,22 @@
+#pragma once
+// Clips the object's descendants to its own rectangle, shrunk by `padding`; needs no graphic.
+#include "engine/core/Math.h"
+#include "engine/input/UiRaycaster.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RectMask2D : public Behaviour<RectMask2D>, public ICanvasRaycastFilter {
+ public:
+  Vector4 padding;  // left, bottom, right, top, in rectangle units; negative values grow the area
+
+  // The clipped area in the object's own rectangle space.
+  Rect LocalClipRect() const;
+  // World (screen) bounding box of the clipped area.
+  Rect WorldClipRect() const;
+  bool ContainsScreenPoint(Vector2 screenPoint) const;
+  // Pointer hits on the clipped objects count only inside the area.
+  bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+};
+
+}  // namespace engine

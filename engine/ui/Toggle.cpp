@@ -1,0 +1,64 @@
+#include "engine/ui/Toggle.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+
+void Toggle::Set(bool on, bool notify) {
+  if (_isOn == on) return;
+  _isOn = on;
+  ToggleGroup* group = _group.Get();
+  if (group && group->IsActiveAndEnabled() && IsActiveAndEnabled()) {
+    if (_isOn) {
+      group->NotifyToggleOn(this, notify);
+    } else if (!group->allowSwitchOff && !group->AnyTogglesOn()) {
+      _isOn = true;  // the last one on stays on
+      UpdateGraphic();
+      return;
+    }
+  }
+  UpdateGraphic();
+  if (notify) onValueChanged.Invoke(_isOn);
+}
+
+void Toggle::UpdateGraphic() {
+  if (Graphic* g = graphic.Get()) g->SetEnabled(_isOn);
+}
+
+void Toggle::SetGroup(ToggleGroup* group) {
+  if (ToggleGroup* old = _group.Get()) old->UnregisterToggle(this);
+  _group = Ref<ToggleGroup>(group);
+  if (group && IsActiveAndEnabled()) {
+    group->RegisterToggle(this);
+    if (_isOn) group->NotifyToggleOn(this);
+  }
+}
+
+void Toggle::OnPointerClick(PointerEventData& data) {
+  if (!IsPrimaryPointer(data) || !IsActiveAndEnabled() || !IsInteractable()) return;
+  SetIsOn(!_isOn);
+}
+
+void Toggle::OnEnable() {
+  Selectable::OnEnable();
+  if (ToggleGroup* group = _group.Get()) {
+    group->RegisterToggle(this);
+    if (_isOn) group->NotifyToggleOn(this);
+  }
+  UpdateGraphic();
+}
+
+void Toggle::OnDisable() {
+  if (ToggleGroup* group = _group.Get()) group->UnregisterToggle(this);
+  Selectable::OnDisable();
+}
+
+void Toggle::OnCloned(const CloneMap& map) {
+  Selectable::OnCloned(map);
+  graphic = map.Remap(graphic);
+  _group = map.Remap(_group);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// An on/off switch. A click flips it; in a toggle group, switching one on switches the others off.
+#include "engine/scene/Ref.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
+
+namespace engine {
+
+class Graphic;
+class ToggleGroup;
+
+class Toggle : public Behaviour<Toggle, Selectable>, public IPointerClickHandler {
+ public:
+  // Runs once per change of the value, with the new value.
+  UIEvent<bool> onValueChanged;
+  // Enabled while the toggle is on (the check mark).
+  Ref<Graphic> graphic;
+
+  bool IsOn() const { return _isOn; }
+  void SetIsOn(bool on) { Set(on, true); }
+  void SetIsOnWithoutNotify(bool on) { Set(on, false); }
+  ToggleGroup* Group() const { return _group.Get(); }
+  void SetGroup(ToggleGroup* group);
+
+  void OnPointerClick(PointerEventData& data) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnCloned(const CloneMap& map) override;
+
+ private:
+  friend class ToggleGroup;
+  void Set(bool on, bool notify);
+  void UpdateGraphic();
+
+  bool _isOn = false;
+  Ref<ToggleGroup> _group;
+};
+
+}  // namespace engine

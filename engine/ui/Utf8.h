@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 helpers for widgets that edit or measure text by character.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::Utf8 {
+
+// Code points of the text; a malformed sequence gives U+FFFD for each offending byte.
+std::vector<char32_t> Decode(std::string_view text);
+// Appends the code point; surrogate halves and values past U+10FFFF append U+FFFD.
+void Append(std::string& out, char32_t codePoint);
+std::string Encode(const std::vector<char32_t>& codePoints);
+std::size_t CodePointCount(std::string_view text);
+
+}  // namespace engine::Utf8
