@@ -1,0 +1,465 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/media/ImageCodec.h"
+#include "engine/media/Texture.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+Rect Intersect(Rect a, Rect b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+  return Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+Rect BoundsOf(const Affine2D& m, Rect local) {
+  Vector2 p[4] = {m.Apply(local.Min()), m.Apply({local.x, local.YMax()}), m.Apply(local.Max()),
+                  m.Apply({local.XMax(), local.y})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vector2& q : p) {
+    x0 = std::min(x0, q.x);
+    x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y);
+    y1 = std::max(y1, q.y);
+  }
+  return Rect::MinMax(x0, y0, x1, y1);
+}
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// Stops the video subsystem it started, after everything made with it is gone.
+struct VideoSubsystem {
+  bool started = false;
+  ~VideoSubsystem() {
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+struct CachedTexture {
+  std::weak_ptr<Texture> owner;
+  uint64_t version = 0;
+  int width = 0;
+  int height = 0;
+  SdlPtr<SDL_Texture> texture;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  int width = 0;
+  int height = 0;
+  // Declared so that they are destroyed in the order SDL needs: textures, renderer, surface, window, video.
+  VideoSubsystem video;
+  SdlPtr<SDL_Window> windowHandle;
+  SdlPtr<SDL_Surface> surfaceHandle;  // offscreen target
+  SdlPtr<SDL_Renderer> rendererHandle;
+  SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
+  std::unordered_map<const Texture*, CachedTexture> textures;
+  std::vector<SDL_Vertex> vertices;
+  RenderStats stats;
+  // Views of the handles above.
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* target = nullptr;
+
+  bool CreateOffscreen() {
+    surfaceHandle.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surfaceHandle) {
+      Log::Error(fmt::format("Renderer: cannot create a {}x{} offscreen surface: {}", width, height, SDL_GetError()));
+      return false;
+    }
+    rendererHandle.reset(SDL_CreateSoftwareRenderer(surfaceHandle.get()));
+    renderer = rendererHandle.get();
+    if (!renderer) {
+      Log::Error(fmt::format("Renderer: cannot create the software renderer: {}", SDL_GetError()));
+      return false;
+    }
+    return true;
+  }
+
+  bool CreateWindowed() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Error(fmt::format("Renderer: cannot start SDL video: {}", SDL_GetError()));
+      return false;
+    }
+    video.started = true;
+    // Portrait screens are taller than most desktops: scale the window down to fit, keeping the aspect.
+    double scale = 1.0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      scale = std::min({1.0, 0.95 * usable.w / width, 0.92 * usable.h / height});
+    }
+    int ww = std::max(1, static_cast<int>(std::lround(width * scale)));
+    int wh = std::max(1, static_cast<int>(std::lround(height * scale)));
+    windowHandle.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+    window = windowHandle.get();
+    if (!window) {
+      Log::Error(fmt::format("Renderer: cannot create a {}x{} window: {}", ww, wh, SDL_GetError()));
+      return false;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    rendererHandle.reset(SDL_CreateRenderer(window, -1, flags));
+    if (!rendererHandle) {
+      Log::Warning(fmt::format("Renderer: no accelerated renderer ({}); using software", SDL_GetError()));
+      rendererHandle.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+    }
+    renderer = rendererHandle.get();
+    if (!renderer) {
+      Log::Error(fmt::format("Renderer: cannot create a renderer for the window: {}", SDL_GetError()));
+      return false;
+    }
+    targetHandle.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    target = targetHandle.get();
+    if (!target || SDL_SetRenderTarget(renderer, target) != 0) {
+      Log::Error(fmt::format("Renderer: cannot create the {}x{} screen target: {}", width, height, SDL_GetError()));
+      return false;
+    }
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    return true;
+  }
+
+  // The letterboxed screen inside the window, in window coordinates, and its scale.
+  void Viewport(float& x, float& y, float& scale) const {
+    x = y = 0;
+    scale = 1;
+    if (!window) return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return;
+    scale = std::min(static_cast<float>(ww) / width, static_cast<float>(wh) / height);
+    x = (ww - width * scale) / 2;
+    y = (wh - height * scale) / 2;
+  }
+
+  SDL_Texture* Upload(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
+    CachedTexture& entry = textures[texture.get()];
+    // A new texture at the address of a dead one is not the cached one.
+    if (entry.texture && entry.owner.lock() != texture) entry = {};
+    if (entry.texture && entry.version == texture->Version()) return entry.texture.get();
+    if (entry.texture && (entry.width != texture->Width() || entry.height != texture->Height())) entry.texture.reset();
+    if (!entry.texture) {
+      entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                            texture->Width(), texture->Height()));
+      if (!entry.texture) {
+        Log::Error(fmt::format("Renderer: cannot create a {}x{} texture for '{}': {}", texture->Width(),
+                               texture->Height(), texture->Name(), SDL_GetError()));
+        textures.erase(texture.get());
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(entry.texture.get(), nullptr, texture->Pixels().data(), texture->Width() * 4);
+    entry.owner = texture;
+    entry.version = texture->Version();
+    entry.width = texture->Width();
+    entry.height = texture->Height();
+    ++stats.uploads;
+    return entry.texture.get();
+  }
+
+  void Collect() {
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.owner.expired()) {
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    stats.cachedTextures = static_cast<int>(textures.size());
+  }
+
+  // False when the clip leaves nothing to draw.
+  bool ApplyClip(const std::optional<Rect>& clip) {
+    if (!clip) {
+      SDL_RenderSetClipRect(renderer, nullptr);
+      return true;
+    }
+    int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->XMax()));
+    int y0 = height - static_cast<int>(std::lround(clip->YMax())), y1 = height - static_cast<int>(std::lround(clip->y));
+    x0 = std::clamp(x0, 0, width);
+    x1 = std::clamp(x1, 0, width);
+    y0 = std::clamp(y0, 0, height);
+    y1 = std::clamp(y1, 0, height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer, &rect);
+    return true;
+  }
+
+  SDL_FPoint ToTarget(Vector2 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
+
+  void Submit(SDL_Texture* texture, const std::vector<int>& indices, const std::optional<Rect>& clip) {
+    if (vertices.empty() || indices.empty()) return;
+    if (!ApplyClip(clip)) return;
+    if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size())) != 0) {
+      Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
+    }
+    ++stats.drawCalls;
+  }
+
+  std::vector<uint8_t> ReadPixels() {
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderFlush(renderer);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {
+      Log::Error(fmt::format("Renderer: cannot read the screen back: {}", SDL_GetError()));
+    }
+    return pixels;
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::Create(RendererOptions options) {
+  auto impl = std::make_unique<Impl>();
+  auto& device = DeviceInfo::Instance();
+  impl->width = options.width > 0 ? options.width : device.ScreenWidth();
+  impl->height = options.height > 0 ? options.height : device.ScreenHeight();
+  if (impl->width <= 0 || impl->height <= 0 || impl->width > kMaxScreenSide || impl->height > kMaxScreenSide) {
+    Log::Error(fmt::format("Renderer: screen size {}x{} is out of range", impl->width, impl->height));
+    return nullptr;
+  }
+  impl->options = std::move(options);
+  bool ok = impl->options.target == RenderTarget::Window ? impl->CreateWindowed() : impl->CreateOffscreen();
+  if (!ok) return nullptr;
+  SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+int Renderer::Width() const { return _impl->width; }
+int Renderer::Height() const { return _impl->height; }
+bool Renderer::IsWindowed() const { return _impl->window != nullptr; }
+uint32_t Renderer::WindowId() const { return _impl->window ? SDL_GetWindowID(_impl->window) : 0; }
+
+Vector2 Renderer::WindowToScreen(Vector2 windowPoint) const {
+  float x, y, scale;
+  _impl->Viewport(x, y, scale);
+  return {(windowPoint.x - x) / scale, static_cast<float>(_impl->height) - (windowPoint.y - y) / scale};
+}
+
+Vector2 Renderer::WindowFractionToScreen(Vector2 fraction) const {
+  int ww = _impl->width, wh = _impl->height;
+  if (_impl->window) SDL_GetWindowSize(_impl->window, &ww, &wh);
+  return WindowToScreen({fraction.x * static_cast<float>(ww), fraction.y * static_cast<float>(wh)});
+}
+
+Vector2 Renderer::ScreenToWindow(Vector2 screenPoint) const {
+  float x, y, scale;
+  _impl->Viewport(x, y, scale);
+  return {x + screenPoint.x * scale, y + (static_cast<float>(_impl->height) - screenPoint.y) * scale};
+}
+
+Rect Renderer::ScreenViewportInWindow() const {
+  float x, y, scale;
+  _impl->Viewport(x, y, scale);
+  return {x, y, _impl->width * scale, _impl->height * scale};
+}
+
+void Renderer::ResizeWindow(int width, int height) {
+  if (_impl->window && width > 0 && height > 0) SDL_SetWindowSize(_impl->window, width, height);
+}
+
+void Renderer::BeginFrame(Color clear) {
+  _impl->stats.drawCalls = 0;
+  _impl->stats.uploads = 0;
+  SDL_Renderer* r = _impl->renderer;
+  if (_impl->target) SDL_SetRenderTarget(r, _impl->target);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_Color c = ToSdl(clear);
+  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(r);
+}
+
+void Renderer::EndFrame() {
+  SDL_Renderer* r = _impl->renderer;
+  SDL_RenderSetClipRect(r, nullptr);
+  if (_impl->window) {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    int ow = 0, oh = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
+    SDL_GetWindowSize(_impl->window, &ww, &wh);
+    Rect view = ScreenViewportInWindow();
+    // Output pixels can outnumber window coordinates on high-density displays.
+    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    SDL_FRect dst{view.x * sx, view.y * sy, view.width * sx, view.height * sy};
+    SDL_RenderCopyF(r, _impl->target, nullptr, &dst);
+    SDL_RenderPresent(r);
+    SDL_SetRenderTarget(r, _impl->target);
+  } else {
+    SDL_RenderFlush(r);
+  }
+  _impl->Collect();
+}
+
+void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::shared_ptr<Texture>& texture,
+                        const std::optional<Rect>& clip) {
+  if (mesh.Empty()) return;
+  SDL_Texture* sdlTexture = nullptr;
+  if (texture) {
+    sdlTexture = _impl->Upload(texture);
+    if (!sdlTexture) return;
+  }
+  auto& out = _impl->vertices;
+  out.clear();
+  out.reserve(mesh.vertices.size());
+  for (const MeshVertex& v : mesh.vertices) {
+    out.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
+  }
+  for (int index : mesh.indices) {
+    if (index < 0 || index >= static_cast<int>(out.size())) {
+      Log::Error("Renderer: mesh index out of range; mesh skipped");
+      return;
+    }
+  }
+  _impl->Submit(sdlTexture, mesh.indices, clip);
+}
+
+void Renderer::DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,
+                           const std::optional<Rect>& clip) {
+  if (!texture) return;
+  const Rect uv = SpriteUvRect(source, texture->Width(), texture->Height());
+  Mesh mesh;
+  const Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+  const Vector2 uvs[4] = {{uv.x, uv.YMax()}, {uv.x, uv.y}, {uv.XMax(), uv.y}, {uv.XMax(), uv.YMax()}};
+  mesh.AddQuad(c, uvs, tint);
+  DrawMesh(mesh, Affine2D{}, texture, clip);
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint,
+                          const std::optional<Rect>& clip) {
+  const auto& texture = sprite.GetTexture();
+  if (!texture) return;
+  Mesh mesh;
+  AppendSimpleMesh(mesh, local, SpriteUvRect(sprite.GetRect(), texture->Width(), texture->Height()), tint);
+  DrawMesh(mesh, toScreen, texture, clip);
+}
+
+void Renderer::DrawSliced(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint, float borderScale,
+                          bool fillCenter, const std::optional<Rect>& clip) {
+  const auto& texture = sprite.GetTexture();
+  if (!texture) return;
+  Mesh mesh;
+  AppendSlicedMesh(mesh, local, sprite.GetRect(), sprite.Border(), borderScale, texture->Width(), texture->Height(),
+                   tint, fillCenter);
+  DrawMesh(mesh, toScreen, texture, clip);
+}
+
+void Renderer::DrawFilled(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint,
+                          const FillSettings& fill, const std::optional<Rect>& clip) {
+  const auto& texture = sprite.GetTexture();
+  if (!texture) return;
+  Mesh mesh;
+  AppendFilledMesh(mesh, local, SpriteUvRect(sprite.GetRect(), texture->Width(), texture->Height()), tint, fill);
+  DrawMesh(mesh, toScreen, texture, clip);
+}
+
+void Renderer::DrawRect(Rect screen, Color color, const std::optional<Rect>& clip) {
+  Mesh mesh;
+  mesh.AddQuad(screen, Rect{}, color);
+  DrawMesh(mesh, Affine2D{}, nullptr, clip);
+}
+
+void Renderer::DrawQuad(const ScreenQuad& corners, Color color, const std::optional<Rect>& clip) {
+  Mesh mesh;
+  const Vector2 c[4] = {corners[0], corners[1], corners[2], corners[3]};
+  const Vector2 uvs[4] = {};
+  mesh.AddQuad(c, uvs, color);
+  DrawMesh(mesh, Affine2D{}, nullptr, clip);
+}
+
+void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, Vector2 centre, float radius,
+                             float softEdge, const std::optional<Rect>& clip) {
+  if (local.width <= 0 || local.height <= 0 || dark.a <= 0) return;
+  // The darkened area is a ring mesh around the hole, cut to the rectangle by clipping to its screen bounds.
+  Rect bounds = BoundsOf(toScreen, local);
+  Rect cut = clip ? Intersect(*clip, bounds) : bounds;
+  Mesh mesh;
+  if (!(radius > 0)) {
+    mesh.AddQuad(local, Rect{}, dark);
+    DrawMesh(mesh, toScreen, nullptr, cut);
+    return;
+  }
+  float farthest = 0;
+  for (Vector2 corner : {local.Min(), local.Max(), Vector2{local.x, local.YMax()}, Vector2{local.XMax(), local.y}})
+    farthest = std::max(farthest, Vector2::Distance(corner, centre));
+  if (radius >= farthest) return;  // the hole covers the whole rectangle
+
+  const float pixelRadius = radius * std::max(toScreen.ScaleX(), 1e-3f);
+  const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 6)), 48, 512);
+  const float outer = farthest / std::cos(kPi / segments) + 2;
+  const float soft = std::clamp(softEdge, 0.0f, radius);
+  const float inner = radius - soft;
+  const Color clear = dark.WithAlpha(0);
+  const bool feather = soft > 0;
+
+  // Per segment: the hole's inside edge (clear, when feathered), its outside edge, and the outer ring.
+  const int ringSize = feather ? 3 : 2;
+  mesh.vertices.reserve(static_cast<std::size_t>(segments * ringSize));
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    Vector2 d{std::cos(a), std::sin(a)};
+    if (feather) mesh.vertices.push_back({centre + d * inner, {}, clear});
+    mesh.vertices.push_back({centre + d * radius, {}, dark});
+    mesh.vertices.push_back({centre + d * outer, {}, dark});
+  }
+  for (int i = 0; i < segments; ++i) {
+    int a = i * ringSize, b = ((i + 1) % segments) * ringSize;
+    for (int ring = 0; ring + 1 < ringSize; ++ring) {
+      mesh.indices.insert(mesh.indices.end(), {a + ring, a + ring + 1, b + ring + 1, a + ring, b + ring + 1, b + ring});
+    }
+  }
+  DrawMesh(mesh, toScreen, nullptr, cut);
+}
+
+std::shared_ptr<Texture> Renderer::Screenshot() {
+  return std::make_shared<Texture>(_impl->width, _impl->height, _impl->ReadPixels(), "Screenshot");
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+  std::string error;
+  if (!ImageCodec::SavePng(*Screenshot(), path, &error)) {
+    Log::Error(fmt::format("Renderer: cannot save the screenshot to '{}': {}", path, error));
+    return false;
+  }
+  return true;
+}
+
+const RenderStats& Renderer::Stats() const { return _impl->stats; }
+
+void Renderer::CollectTextures() { _impl->Collect(); }
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// The drawing backend: a desktop window or an offscreen surface, both seen as the device
+// screen (pixels, origin bottom left, y up, the size DeviceInfo reports).
+//
+// Design decisions:
+// - Everything is drawn into a screen-sized target: the offscreen surface itself, or in a
+//   window a target texture that is letterboxed into the window at present time. So screen
+//   coordinates, screenshots and pixel output are the same in both modes, whatever the window
+//   size; WindowToScreen maps the other way for input.
+// - Offscreen mode needs no video subsystem (a software renderer onto an SDL surface) and is
+//   deterministic: the same frame gives byte-identical pixels run to run.
+// - CPU textures are uploaded on first use and again when their Version() changes; the cache
+//   holds them weakly and frees the GPU copy once the texture is gone.
+// - Colours are straight (not premultiplied) alpha, blended source-over.
+//
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Texture;
+class Sprite;
+
+enum class RenderTarget { Offscreen, Window };
+
+struct RendererOptions {
+  RenderTarget target = RenderTarget::Offscreen;
+  int width = 0;  // screen size in pixels; 0 takes DeviceInfo's
+  int height = 0;
+  std::string title = "spotdiff";
+  bool vsync = true;
+};
+
+// Corners in screen space: bottom left, top left, top right, bottom right (RectTransform order).
+using ScreenQuad = std::array<Vector2, 4>;
+
+struct RenderStats {
+  int drawCalls = 0;       // primitives submitted this frame
+  int uploads = 0;         // textures uploaded (or re-uploaded) this frame
+  int cachedTextures = 0;  // GPU copies alive after the last frame
+};
+
+class Renderer {
+ public:
+  // Null, with an error logged, when the window or surface cannot be made.
+  static std::unique_ptr<Renderer> Create(RendererOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  int Width() const;
+  int Height() const;
+  Vector2 ScreenSize() const { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
+  bool IsWindowed() const;
+  // The window's SDL id (0 offscreen), so input can tell its events apart.
+  uint32_t WindowId() const;
+
+  // Window coordinates (pixels, origin top left, as mouse events report them) to screen space.
+  // Points in the letterbox bars map outside 0..size.
+  Vector2 WindowToScreen(Vector2 windowPoint) const;
+  // Touch positions as fractions of the window (0..1 each way, origin top left) to screen space.
+  Vector2 WindowFractionToScreen(Vector2 fraction) const;
+  Vector2 ScreenToWindow(Vector2 screenPoint) const;
+  // Where the screen lands in the window, in window coordinates (origin top left).
+  Rect ScreenViewportInWindow() const;
+  // Window mode: sets the window's size (the screen keeps its size, letterboxed into the window).
+  void ResizeWindow(int width, int height);
+
+  void BeginFrame(Color clear = Color::Black());
+  // Presents in window mode; the drawn frame stays readable by Screenshot until the next BeginFrame.
+  void EndFrame();
+
+  // A rectangle of the texture (pixels, origin at the bottom left as sprites give it) onto four screen corners.
+  void DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,
+                   const std::optional<Rect>& clip = std::nullopt);
+  // The whole sprite stretched over `local`, placed by `toScreen`.
+  void DrawSprite(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint,
+                  const std::optional<Rect>& clip = std::nullopt);
+  // Nine-sliced: the sprite's border, times `borderScale` local units per sprite pixel, keeps its size.
+  void DrawSliced(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint, float borderScale = 1,
+                  bool fillCenter = true, const std::optional<Rect>& clip = std::nullopt);
+  void DrawFilled(const Sprite& sprite, Rect local, const Affine2D& toScreen, Color tint, const FillSettings& fill,
+                  const std::optional<Rect>& clip = std::nullopt);
+  void DrawRect(Rect screen, Color color, const std::optional<Rect>& clip = std::nullopt);
+  void DrawQuad(const ScreenQuad& corners, Color color, const std::optional<Rect>& clip = std::nullopt);
+  // Darkens `local` except for a clear circle at `centre` with `radius` (both local units), fading
+  // over `softEdge` units inside the radius. A radius of 0 or less darkens everything.
+  void DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, Vector2 centre, float radius,
+                     float softEdge = 1.5f, const std::optional<Rect>& clip = std::nullopt);
+  // Any mesh in local space; a null texture draws vertex colours only.
+  void DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::shared_ptr<Texture>& texture,
+                const std::optional<Rect>& clip = std::nullopt);
+
+  // The current frame as RGBA, row 0 at the top of the screen.
+  std::shared_ptr<Texture> Screenshot();
+  // As PNG, replacing the file atomically; false with an error logged when it cannot be written.
+  bool SaveScreenshot(const std::string& path);
+
+  const RenderStats& Stats() const;
+  // Drops GPU copies of textures that died; also done at every EndFrame.
+  void CollectTextures();
+
+ private:
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/media/Texture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextEngine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/MaskUtility.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
+
+namespace engine {
+namespace {
+
+// Text textures are made per on-screen density; steps keep a scaling animation from making a new one every frame.
+float DensityStep(float scale) {
+  constexpr float kStep = 1.0f / 16;
+  return std::max(kStep, std::round(std::fabs(scale) / kStep) * kStep);
+}
+
+bool IsSpotlight(const Graphic& graphic) {
+  return graphic.material && (graphic.material->HasProperty("_Center") || graphic.material->HasProperty("_Slider"));
+}
+
+Mesh ToMesh(const UIMesh& ui, float alpha) {
+  Mesh mesh;
+  mesh.vertices.reserve(ui.vertices.size());
+  for (const UIVertex& v : ui.vertices) {
+    Color c = v.color;
+    c.a *= alpha;
+    // Widgets build their meshes with v counted from the texture's top row, as the renderer does.
+    mesh.vertices.push_back({v.position, v.uv, c});
+  }
+  mesh.indices.reserve(ui.indices.size());
+  for (uint32_t i : ui.indices) mesh.indices.push_back(static_cast<int>(i));
+  return mesh;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(Renderer& renderer) : SceneRenderer(renderer, TextEngine::Default()) {}
+
+SceneRenderer::SceneRenderer(Renderer& renderer, TextEngine& text) : _renderer(renderer), _text(text) {
+  TextEngine::InstallAsTextMeasurer(_text);
+  _measurerGeneration = TextMeasurer::Generation();
+}
+
+SceneRenderer::~SceneRenderer() {
+  Detach();
+  // Back to the estimate, unless someone installed another measurer since.
+  if (TextMeasurer::Generation() == _measurerGeneration) TextMeasurer::Install(nullptr);
+}
+
+void SceneRenderer::Attach(Engine& engine) {
+  Detach();
+  _engine = &engine;
+  _hook = engine.AddFrameHook(FramePhase::Draw, [this] { DrawFrame(); });
+}
+
+void SceneRenderer::Detach() {
+  // The engine may already be gone (it is usually made first and destroyed last, but not always).
+  if (_engine && Engine::TryCurrent() == _engine) _engine->RemoveFrameHook(_hook);
+  _engine = nullptr;
+  _hook = 0;
+}
+
+void SceneRenderer::DrawFrame() {
+  _drawn = 0;
+  std::vector<Canvas*> roots = Engine::TryCurrent() ? Canvas::RootCanvasesInDrawOrder() : std::vector<Canvas*>{};
+  for (Canvas* canvas : roots) canvas->UpdateRootLayout();
+  if (!roots.empty()) UpdateAllLayouts();
+
+  // Layers: the root canvases, then nested canvases that sort themselves, all by sorting order.
+  std::vector<std::pair<int, GameObject*>> layers;
+  for (Canvas* canvas : roots) layers.emplace_back(canvas->sortingOrder, canvas->GetGameObject());
+  for (Canvas* canvas : roots) {
+    for (Canvas* nested : canvas->GetGameObject()->GetComponentsInChildren<Canvas>()) {
+      if (nested != canvas && nested->overrideSorting && nested->IsActiveAndEnabled())
+        layers.emplace_back(nested->sortingOrder, nested->GetGameObject());
+    }
+  }
+  std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  _renderer.BeginFrame(clearColor);
+  for (const auto& [order, object] : layers) DrawObject(object, true);
+  _renderer.EndFrame();
+}
+
+void SceneRenderer::DrawObject(GameObject* object, bool layerRoot) {
+  if (!object || !object->ActiveInHierarchy()) return;
+  if (!layerRoot) {
+    if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->overrideSorting && canvas->Enabled()) return;
+  }
+  std::vector<Graphic*> graphics = object->GetComponents<Graphic>();
+  if (!graphics.empty()) {
+    auto* mask = object->GetComponent<Mask>();
+    const bool hidden = mask && mask->Enabled() && !mask->showMaskGraphic;
+    const float alpha = CanvasGroup::EffectiveAlpha(object);
+    if (!hidden && alpha > 0) {
+      for (Graphic* graphic : graphics)
+        if (graphic->Enabled()) DrawGraphic(graphic, alpha);
+    }
+  }
+  for (GameObject* child : object->Children()) DrawObject(child, false);
+}
+
+void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {
+  GameObject* object = graphic->GetGameObject();
+  std::optional<Rect> clip = MaskUtility::ClipRectOf(object);
+  if (clip && (clip->width <= 0 || clip->height <= 0)) return;
+  RectTransform* rt = graphic->GetRectTransform();
+  if (!rt) return;
+  const Affine2D toScreen = rt->WorldMatrix();
+  const Rect rect = rt->GetRect();
+
+  if (IsSpotlight(*graphic)) {
+    const Material& m = *graphic->material;
+    const Vector4 centre = m.GetVector("_Center");
+    Color dark = graphic->color;
+    dark.a *= alpha;
+    _renderer.DrawSpotlight(rect, toScreen, dark, {centre.x, centre.y}, m.GetFloat("_Slider"),
+                            m.GetFloat("_Soft", 1.5f), clip);
+    ++_drawn;
+    return;
+  }
+  if (auto* image = dynamic_cast<Image*>(graphic)) {
+    UIMesh ui;
+    image->PopulateMesh(ui);
+    const auto& sprite = image->ActiveSprite();
+    _renderer.DrawMesh(ToMesh(ui, alpha), toScreen, sprite ? sprite->GetTexture() : nullptr, clip);
+    ++_drawn;
+    return;
+  }
+  if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+    UIMesh ui;
+    raw->PopulateMesh(ui);
+    _renderer.DrawMesh(ToMesh(ui, alpha), toScreen, raw->texture, clip);
+    ++_drawn;
+    return;
+  }
+  if (auto* text = dynamic_cast<Text*>(graphic)) {
+    if (text->text.empty()) return;
+    TextSettings s;
+    s.font = text->font;
+    s.fontSize = text->DrawnFontSize();
+    s.style = text->fontStyle;
+    s.lineSpacing = text->lineSpacing;
+    s.alignment = text->alignment;
+    s.wrap = text->horizontalOverflow == Text::HorizontalWrapMode::Wrap;
+    s.truncate = text->verticalOverflow == Text::VerticalWrapMode::Truncate;
+    s.richText = text->supportRichText;
+    s.pixelsPerUnit = DensityStep(toScreen.ScaleX());
+    RenderedText rendered = _text.Render(text->text, s, rect.Size());
+    if (!rendered.texture) return;
+    const Rect quad{rect.x + rendered.rect.x, rect.y + rendered.rect.y, rendered.rect.width, rendered.rect.height};
+    Color tint = text->color;
+    tint.a *= alpha;
+    Mesh mesh;
+    mesh.AddQuad(quad, {0, 0, 1, 1}, tint);
+    _renderer.DrawMesh(mesh, toScreen, rendered.texture, clip);
+    if (rendered.coloredTexture) {
+      // Tagged colours replace the text's colour; fading still applies.
+      mesh.Clear();
+      mesh.AddQuad(quad, {0, 0, 1, 1}, Color{1, 1, 1, tint.a});
+      _renderer.DrawMesh(mesh, toScreen, rendered.coloredTexture, clip);
+    }
+    ++_drawn;
+  }
+}
+
+}  // namespace engine

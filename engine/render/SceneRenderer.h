@@ -1,0 +1,62 @@
+#pragma once
+// Draws the UI of the loaded scenes through a Renderer, once per frame.
+//
+// Root canvases draw in ascending sorting order, and within a canvas every active object in
+// hierarchy order (parents before children, siblings in order); a nested canvas with its own
+// sorting draws as a layer of its own among the roots. Per graphic: canvas-group alpha
+// multiplies its colour, masks above it clip it (to their screen bounding box), a mask's own
+// graphic is skipped when the mask hides it.
+//
+// A graphic whose material has "_Center" or "_Slider" is a spotlight: its rectangle darkens in
+// the graphic's colour except for a clear circle of radius "_Slider" at "_Center" (x, y), both in
+// the graphic's own rectangle space (pivot at the origin), feathered over "_Soft" units (1.5 when
+// unset). A radius of 0 darkens all of it.
+//
+// Text is rendered by the TextEngine at the pixel density the object has on screen, so it stays
+// sharp on scaled canvases, and drawn tinted by the text's colour. While a SceneRenderer lives, the
+// widgets measure text (preferred sizes, best fit) with the same TextEngine, so what layout
+// expects is what is drawn.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Graphic;
+class Renderer;
+class TextEngine;
+
+class SceneRenderer {
+ public:
+  // Neither is owned; both must outlive this object.
+  explicit SceneRenderer(Renderer& renderer);
+  SceneRenderer(Renderer& renderer, TextEngine& text);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  Color clearColor = Color::Black();
+
+  // Lays the canvases out and draws one frame (presented in window mode).
+  void DrawFrame();
+  // Draws a frame in every Draw phase of the engine, until Detach or destruction.
+  void Attach(Engine& engine);
+  void Detach();
+
+  int GraphicsDrawnLastFrame() const { return _drawn; }
+
+ private:
+  void DrawObject(GameObject* object, bool layerRoot);
+  void DrawGraphic(Graphic* graphic, float alpha);
+
+  Renderer& _renderer;
+  TextEngine& _text;
+  Engine* _engine = nullptr;  // not owned
+  int _hook = 0;
+  int _drawn = 0;
+  uint64_t _measurerGeneration = 0;  // the measurer installed by this object
+};
+
+}  // namespace engine
