@@ -1,0 +1,106 @@
+#include "framework/core/LegacySDKProxy.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/firebase/Crashlytics.h"
+
+namespace mavo::sdk::framework {
+
+namespace {
+
+std::atomic<bool> gIsDebug{false};
+
+struct RemoteTable {
+  std::mutex mutex;
+  std::optional<std::map<std::string, std::string, std::less<>>> values;
+};
+
+RemoteTable& Remote() {
+  static RemoteTable table;
+  return table;
+}
+
+// nullopt: no table installed; otherwise the value, or nullopt inside for a missing key.
+std::optional<std::optional<std::string>> Lookup(std::string_view key) {
+  RemoteTable& table = Remote();
+  std::lock_guard lock(table.mutex);
+  if (!table.values) return std::nullopt;
+  auto it = table.values->find(key);
+  if (it == table.values->end()) return std::optional<std::string>();
+  return std::optional<std::string>(it->second);
+}
+
+int ParseInt(const std::string& text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc() && end == text.data() + text.size()) return value;
+  double number = 0;
+  auto [dend, derror] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (derror == std::errc() && dend == text.data() + text.size() && std::isfinite(number) &&
+      number >= static_cast<double>(INT32_MIN) && number <= static_cast<double>(INT32_MAX)) {
+    return static_cast<int>(number);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool LegacySDKProxy::IsDebug() { return gIsDebug.load(); }
+void LegacySDKProxy::SetIsDebug(bool debug) { gIsDebug.store(debug); }
+
+void LegacySDKProxy::LogException(std::exception_ptr error) noexcept {
+  if (!error) return;
+  try {
+    platform::firebase::Crashlytics::Instance().RecordException(error);
+  } catch (...) {
+    // reporting must never fail the caller
+  }
+}
+
+void LegacySDKProxy::LogException(const std::exception& error) noexcept {
+  try {
+    platform::firebase::Crashlytics::Instance().RecordException(error);
+  } catch (...) {
+  }
+}
+
+void LegacySDKProxy::LogException(std::string_view message) noexcept {
+  try {
+    LogException(std::runtime_error(std::string(message)));
+  } catch (...) {
+  }
+}
+
+void LegacySDKProxy::CrashSetCustomKeys(std::string_view key, std::string_view value) {
+  if (key.empty() || value.empty()) return;
+  platform::firebase::Crashlytics::Instance().SetCustomKey(key, value);
+}
+
+int LegacySDKProxy::GetRemoteInt(std::string_view key, int defaultValue) {
+  auto found = Lookup(key);
+  if (!found) return defaultValue;
+  return *found ? ParseInt(**found) : 0;
+}
+
+std::string LegacySDKProxy::GetRemoteString(std::string_view key, std::string_view defaultValue) {
+  auto found = Lookup(key);
+  if (!found) return std::string(defaultValue);
+  return found->value_or(std::string());
+}
+
+void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::string>> values) {
+  RemoteTable& table = Remote();
+  std::lock_guard lock(table.mutex);
+  if (!values) {
+    table.values.reset();
+  } else {
+    table.values.emplace(values->begin(), values->end());
+  }
+}
+
+}  // namespace mavo::sdk::framework

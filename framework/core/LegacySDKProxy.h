@@ -1,0 +1,45 @@
+#pragma once
+// The framework's game-facing facade: the one framework surface the game calls.
+// Crash reports and custom keys go to the platform crash-reporting layer; remote
+// values come from the remote-configuration table installed by the framework.
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/core/MulticastAction.h"
+
+namespace mavo::sdk::framework {
+
+class LegacySDKProxy {
+ public:
+  // Whether this is a debug build of the framework; a production build answers false.
+  static bool IsDebug();
+  static void SetIsDebug(bool debug);
+
+  // A non-fatal error report; nothing for a null error. Never throws.
+  static void LogException(std::exception_ptr error) noexcept;
+  static void LogException(const std::exception& error) noexcept;
+  // Wraps the message in a plain error first.
+  static void LogException(std::string_view message) noexcept;
+  // Sets a key that goes with later crash reports; nothing when key or value is empty.
+  static void CrashSetCustomKeys(std::string_view key, std::string_view value);
+
+  // The fetched value of a remote key, else 0 / the empty text. The caller's default
+  // is answered only while no remote-configuration table is installed.
+  static int GetRemoteInt(std::string_view key, int defaultValue);
+  static std::string GetRemoteString(std::string_view key, std::string_view defaultValue);
+  // Installs the remote values (the fetched snapshot with the app's defaults under it);
+  // nullopt removes the table again.
+  static void SetRemoteValues(std::optional<std::map<std::string, std::string>> values);
+
+  struct Callbacks {
+    struct Remote {
+      // Raised on the main thread after each fetch and activation; true on success.
+      static inline MulticastAction<bool> OnRemoteFetchComplete;
+    };
+  };
+};
+
+}  // namespace mavo::sdk::framework

@@ -1,0 +1,186 @@
+#include "game/foundation/FirebaseExtension.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "game/foundation/GameLog.h"
+#include "platform/firebase/Crashlytics.h"
+#include "platform/firebase/FirebaseAuth.h"
+#include "platform/firebase/FirebaseInstallations.h"
+
+namespace game {
+
+namespace {
+
+// One lock for the facade's state: its reports may now come from any thread.
+struct State {
+  std::mutex mutex;
+  bool enabled = false;
+  std::deque<RecordException> pending;
+  std::size_t dropped = 0;
+  std::string currentAuthUserId;
+  std::string abTestId;
+  std::uint64_t generation = 0;  // bumped by Reset, so a late token of an older run is dropped
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void Report(const RecordException& record) {
+  GameLog::LogError(record.e.FullText());
+  auto& crash = platform::firebase::Crashlytics::Instance();
+  if (!record.log.empty()) {
+    GameLog::LogError(record.log);
+    crash.Log(record.log);
+  }
+  crash.RecordException(record.e);
+}
+
+}  // namespace
+
+void FirebaseExtension::LogException(std::exception_ptr exception, std::string_view error) {
+  if (!exception) return;
+  Hold(RecordException{platform::firebase::ExceptionInfo::From(exception), std::string(error)});
+}
+
+void FirebaseExtension::LogException(const std::exception& exception, std::string_view error) {
+  Hold(RecordException{platform::firebase::ExceptionInfo::From(exception), std::string(error)});
+}
+
+void FirebaseExtension::Hold(RecordException record) {
+  {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.enabled) {
+      s.pending.push_back(std::move(record));
+      while (s.pending.size() > kMaxPendingReports) {
+        s.pending.pop_front();
+        ++s.dropped;
+      }
+      return;
+    }
+  }
+  Report(record);
+}
+
+void FirebaseExtension::LogMessage(std::string_view message) {
+  if (!IsEnable()) return;
+  platform::firebase::Crashlytics::Instance().Log(message);
+}
+
+void FirebaseExtension::SetCustomData(std::string_view key, std::string_view value) {
+  if (!IsEnable()) return;
+  platform::firebase::Crashlytics::Instance().SetCustomKey(key, value);
+}
+
+void FirebaseExtension::Enable() {
+  {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.enabled = true;
+  }
+  // The cloud services are ready, so the crash reporter may send.
+  platform::firebase::Crashlytics::Instance().SetCrashlyticsCollectionEnabled(true);
+  LogCurrentRecordExceptions();
+}
+
+bool FirebaseExtension::IsEnable() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.enabled;
+}
+
+void FirebaseExtension::InitCrashlytics(int level, int coin) {
+  auto& crash = platform::firebase::Crashlytics::Instance();
+  crash.SetUncaughtExceptionsFatal(true);
+  SetCustomData("level", std::to_string(level));
+  SetCustomData("coin", std::to_string(coin));
+  LogCurrentRecordExceptions();
+}
+
+void FirebaseExtension::LogCurrentRecordExceptions() {
+  std::deque<RecordException> held;
+  std::size_t dropped = 0;
+  {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!s.enabled) return;
+    held.swap(s.pending);
+    dropped = std::exchange(s.dropped, 0);
+  }
+  if (dropped > 0) {
+    GameLog::LogError("[FirebaseExtension]", std::to_string(dropped) + " reports made before Enable were dropped");
+  }
+  for (const auto& record : held) Report(record);
+}
+
+std::optional<std::string> FirebaseExtension::CurrentAuthUserID() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  if (!s.enabled) return std::nullopt;
+  if (!s.currentAuthUserId.empty()) return s.currentAuthUserId;
+  auto user = platform::firebase::FirebaseAuth::Instance().CurrentUser();
+  if (!user) return std::nullopt;
+  s.currentAuthUserId = user->userId;
+  return s.currentAuthUserId;
+}
+
+void FirebaseExtension::InitFirebaseABID(std::function<void()> callback) {
+  std::uint64_t generation;
+  {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    generation = s.generation;
+  }
+  engine::Task<std::string> task = platform::firebase::FirebaseInstallations::Instance().GetTokenAsync(true);
+  // The request completes on its own thread; the result is handed to the main thread.
+  task.OnCompleted([task, callback = std::move(callback), generation] {
+    if (!task.IsSucceeded()) return;
+    std::string token = task.Result();
+    engine::PostToMain([token = std::move(token), callback, generation] {
+      {
+        State& s = S();
+        std::lock_guard lock(s.mutex);
+        if (s.generation != generation) return;
+        s.abTestId = token;
+      }
+      if (callback) callback();
+    });
+  });
+}
+
+std::string FirebaseExtension::FirebaseABTestID() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.abTestId;
+}
+
+std::size_t FirebaseExtension::PendingCount() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.pending.size();
+}
+
+std::size_t FirebaseExtension::DroppedCount() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.dropped;
+}
+
+void FirebaseExtension::Reset() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.enabled = false;
+  s.pending.clear();
+  s.dropped = 0;
+  s.currentAuthUserId.clear();
+  s.abTestId.clear();
+  ++s.generation;
+}
+
+}  // namespace game

@@ -1,0 +1,184 @@
+#include "game/foundation/StorageTool.h"
+
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Paths.h"
+#include "game/foundation/NrbfReader.h"
+#include "game/foundation/NrbfWriter.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PendingWrite {
+  fs::path path;
+  engine::Bytes bytes;
+};
+
+struct Store {
+  std::mutex baseMutex;
+  fs::path basePath;
+  std::mutex lockObj;  // held by every file write
+  std::mutex queueMutex;
+  std::deque<PendingWrite> queue;
+};
+
+Store& S() {
+  static Store store;
+  return store;
+}
+
+// The engine runs this once after its first scene has loaded.
+[[maybe_unused]] const bool kRegistered = [] {
+  engine::SceneManager::AddRuntimeInitializer([] { StorageTool::Init(); });
+  return true;
+}();
+
+}  // namespace
+
+void StorageTool::Init() {
+  fs::path base = engine::Paths::PersistentDataPath();
+  std::lock_guard lock(S().baseMutex);
+  S().basePath = std::move(base);
+}
+
+fs::path StorageTool::BasePath() {
+  {
+    std::lock_guard lock(S().baseMutex);
+    if (!S().basePath.empty()) return S().basePath;
+  }
+  Init();
+  std::lock_guard lock(S().baseMutex);
+  return S().basePath;
+}
+
+std::optional<fs::path> StorageTool::PathFor(std::string_view recordName) {
+  std::string file(recordName);
+  file += FileTag;
+  file += ".data";
+  auto path = engine::FileSystem::JoinUnder(BasePath(), file);
+  if (!path || file.find('/') != std::string::npos) {
+    GameLog::LogError(kSaveFailedTag, "not a record name: " + std::string(recordName));
+    return std::nullopt;
+  }
+  return path;
+}
+
+engine::Bytes StorageTool::Encode(const NrbfDocument& doc) { return NrbfWriter::Write(doc); }
+
+void StorageTool::QueueWrite(fs::path path, engine::Bytes bytes) {
+  {
+    std::lock_guard lock(S().queueMutex);
+    S().queue.push_back(PendingWrite{std::move(path), std::move(bytes)});
+  }
+  if (engine::Engine* live = engine::Engine::TryCurrent()) {
+    live->Workers().Post([] { WriteNext(); });
+  } else {
+    WriteNext();  // no worker pool without an engine
+  }
+}
+
+void StorageTool::WriteNext() {
+  Store& s = S();
+  std::lock_guard write(s.lockObj);
+  PendingWrite next;
+  {
+    std::lock_guard lock(s.queueMutex);
+    if (s.queue.empty()) return;
+    next = std::move(s.queue.front());
+    s.queue.pop_front();
+    for (const auto& later : s.queue)
+      if (later.path == next.path) return;  // a newer save of the same file follows
+  }
+  std::string error;
+  if (!engine::FileSystem::WriteFileAtomic(next.path, std::span<const std::uint8_t>(next.bytes), &error)) {
+    GameLog::LogError(kSaveFailedTag, error);
+  }
+}
+
+std::size_t StorageTool::PendingWriteCount() {
+  std::lock_guard lock(S().queueMutex);
+  return S().queue.size();
+}
+
+std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
+  std::optional<engine::Bytes> inFlight;
+  {
+    std::lock_guard lock(S().queueMutex);
+    for (auto it = S().queue.rbegin(); it != S().queue.rend(); ++it) {
+      if (it->path == path) {
+        inFlight = it->bytes;
+        break;
+      }
+    }
+  }
+  if (!inFlight && !engine::FileSystem::IsFile(path)) return std::nullopt;
+  GameLog::Log(kLoadTag, path.string());
+  engine::Bytes bytes;
+  if (inFlight) {
+    bytes = std::move(*inFlight);
+  } else {
+    auto read = engine::FileSystem::ReadBytes(path, kMaxFileBytes);
+    if (!read) {
+      GameLog::LogError(kLoadFailedTag, read.error);
+      return std::nullopt;
+    }
+    bytes = std::move(*read);
+  }
+  return Decode(bytes);
+}
+
+std::optional<NrbfDocument> StorageTool::Decode(std::span<const std::uint8_t> bytes) {
+  std::string error;
+  std::optional<NrbfDocument> doc = NrbfReader::Read(bytes, &error);
+  if (!doc) GameLog::LogError(kLoadFailedTag, error);
+  return doc;
+}
+
+void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) {
+  std::optional<fs::path> path = PathFor(name);
+  if (!path) return;
+  NrbfDocument doc;
+  NrbfNode text;
+  text.kind = NrbfNode::Kind::String;
+  text.text = std::string(data);
+  doc.rootId = doc.Add(std::move(text));
+  engine::Bytes bytes;
+  try {
+    bytes = Encode(doc);
+  } catch (const std::exception& e) {
+    GameLog::LogError(kSaveFailedTag, e.what());
+    return;
+  }
+  QueueWrite(std::move(*path), std::move(bytes));
+}
+
+bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& model) {
+  std::optional<fs::path> path = PathFor(name);
+  if (!path) return false;
+  std::optional<NrbfDocument> doc = LoadDocument(*path);
+  if (!doc) return false;
+  const NrbfNode* root = doc->Find(doc->rootId);
+  model = root->kind == NrbfNode::Kind::String ? root->text : root->className;
+  return true;
+}
+
+bool StorageTool::FileExtsts(std::string_view name) {
+  std::optional<fs::path> path = PathFor(name);
+  return path && engine::FileSystem::IsFile(*path);
+}
+
+void StorageTool::DeleteNamed(std::string_view recordName) {
+  std::optional<fs::path> path = PathFor(recordName);
+  if (!path || !engine::FileSystem::IsFile(*path)) return;
+  std::lock_guard write(S().lockObj);
+  engine::FileSystem::DeleteFile(*path);
+}
+
+}  // namespace game

@@ -1,0 +1,200 @@
+#include "platform/firebase/Crashlytics.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+
+namespace platform::firebase {
+
+namespace {
+
+std::string Cut(std::string_view text) {
+  return std::string(text.substr(0, Crashlytics::kMaxTextLength));
+}
+
+std::int64_t NowMs() {
+  if (engine::Engine* live = engine::Engine::TryCurrent()) return live->GetClock().UtcNowMs();
+  static engine::Clock systemClock;
+  return systemClock.UtcNowMs();
+}
+
+nlohmann::json ToJson(const CrashReport& report) {
+  nlohmann::json j;
+  j["time_ms"] = report.timeMs;
+  j["fatal"] = report.fatal;
+  j["type"] = report.type;
+  j["message"] = report.message;
+  j["logs"] = report.logs;
+  j["keys"] = report.customKeys;
+  return j;
+}
+
+}  // namespace
+
+Crashlytics& Crashlytics::Instance() {
+  static Crashlytics instance;
+  return instance;
+}
+
+void Crashlytics::Log(std::string_view message) {
+  std::lock_guard lock(_mutex);
+  _logs.push_back(Cut(message));
+  while (_logs.size() > kMaxLogLines) _logs.pop_front();
+}
+
+void Crashlytics::SetCustomKey(std::string_view key, std::string_view value) {
+  if (key.empty()) return;
+  std::lock_guard lock(_mutex);
+  std::string name = Cut(key);
+  if (_keys.size() >= kMaxCustomKeys && !_keys.contains(name)) return;
+  _keys[name] = Cut(value);
+}
+
+void Crashlytics::RecordException(std::exception_ptr error) {
+  if (error) Record(ExceptionInfo::From(error));
+}
+
+void Crashlytics::RecordException(const std::exception& error) { Record(ExceptionInfo::From(error)); }
+
+void Crashlytics::RecordException(const ExceptionInfo& error) { Record(error); }
+
+void Crashlytics::Record(const ExceptionInfo& info) {
+  std::lock_guard lock(_mutex);
+  CrashReport report;
+  report.timeMs = NowMs();
+  report.type = info.type;
+  report.message = Cut(info.message);
+  report.logs.assign(_logs.begin(), _logs.end());
+  report.customKeys = _keys;
+  if (_enabled) {
+    DeliverLocked(std::move(report));
+    return;
+  }
+  _pending.push_back(std::move(report));
+  while (_pending.size() > kMaxPendingReports) {
+    _pending.pop_front();
+    ++_dropped;
+  }
+}
+
+void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
+  std::lock_guard lock(_mutex);
+  if (_enabled == enabled) return;
+  _enabled = enabled;
+  if (!enabled) return;
+  if (_dropped > 0) {
+    engine::Log::Warning("Crashlytics: " + std::to_string(_dropped) +
+                         " reports made before collection was enabled were dropped");
+  }
+  while (!_pending.empty()) {
+    CrashReport report = std::move(_pending.front());
+    _pending.pop_front();
+    DeliverLocked(std::move(report));
+  }
+}
+
+void Crashlytics::DeliverLocked(CrashReport report) {
+  std::filesystem::path path = engine::Paths::PersistentDataPath() / kReportFileName;
+  auto size = engine::FileSystem::FileSize(path);
+  if (size && *size > kMaxReportFileBytes) {
+    std::filesystem::path old = path;
+    old += ".old";
+    engine::FileSystem::Move(path, old);
+  }
+  {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    if (out) out << ToJson(report).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!out) engine::Log::Error("Crashlytics: could not write the report file " + path.string());
+  }
+  _delivered.push_back(std::move(report));
+  while (_delivered.size() > kMaxDeliveredInMemory) _delivered.pop_front();
+}
+
+bool Crashlytics::IsCrashlyticsCollectionEnabled() const {
+  std::lock_guard lock(_mutex);
+  return _enabled;
+}
+
+void Crashlytics::SetUncaughtExceptionsFatal(bool fatal) {
+  std::lock_guard lock(_mutex);
+  _uncaughtFatal = fatal;
+}
+
+bool Crashlytics::UncaughtExceptionsFatal() const {
+  std::lock_guard lock(_mutex);
+  return _uncaughtFatal;
+}
+
+std::vector<CrashReport> Crashlytics::DeliveredReports() const {
+  std::lock_guard lock(_mutex);
+  return {_delivered.begin(), _delivered.end()};
+}
+
+std::size_t Crashlytics::PendingReportCount() const {
+  std::lock_guard lock(_mutex);
+  return _pending.size();
+}
+
+std::size_t Crashlytics::DroppedReportCount() const {
+  std::lock_guard lock(_mutex);
+  return _dropped;
+}
+
+std::vector<std::string> Crashlytics::LogLines() const {
+  std::lock_guard lock(_mutex);
+  return {_logs.begin(), _logs.end()};
+}
+
+std::map<std::string, std::string> Crashlytics::CustomKeys() const {
+  std::lock_guard lock(_mutex);
+  return _keys;
+}
+
+std::filesystem::path Crashlytics::ReportFilePath() const {
+  return engine::Paths::PersistentDataPath() / kReportFileName;
+}
+
+std::vector<CrashReport> Crashlytics::ReadReportFile(const std::filesystem::path& path) {
+  std::vector<CrashReport> reports;
+  auto text = engine::FileSystem::ReadText(path, 4 * kMaxReportFileBytes);
+  if (!text) return reports;
+  std::size_t start = 0;
+  while (start < text->size()) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    auto j = nlohmann::json::parse(text->begin() + static_cast<std::ptrdiff_t>(start),
+                                   text->begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    start = end + 1;
+    if (!j.is_object()) continue;
+    try {
+      CrashReport report;
+      report.timeMs = j.value("time_ms", std::int64_t{0});
+      report.fatal = j.value("fatal", false);
+      report.type = j.value("type", std::string());
+      report.message = j.value("message", std::string());
+      report.logs = j.value("logs", std::vector<std::string>{});
+      report.customKeys = j.value("keys", std::map<std::string, std::string>{});
+      reports.push_back(std::move(report));
+    } catch (const std::exception&) {
+      // a line of another shape is skipped
+    }
+  }
+  return reports;
+}
+
+void Crashlytics::Reset() {
+  std::lock_guard lock(_mutex);
+  _enabled = false;
+  _uncaughtFatal = false;
+  _logs.clear();
+  _keys.clear();
+  _pending.clear();
+  _dropped = 0;
+  _delivered.clear();
+}
+
+}  // namespace platform::firebase

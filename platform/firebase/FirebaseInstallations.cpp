@@ -1,0 +1,67 @@
+#include "platform/firebase/FirebaseInstallations.h"
+
+#include <random>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+
+namespace platform::firebase {
+
+namespace {
+
+std::string RandomToken() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device device;
+  std::string token;
+  for (int i = 0; i < 64; ++i) token += kDigits[device() % 16];
+  return token;
+}
+
+}  // namespace
+
+FirebaseInstallations& FirebaseInstallations::Instance() {
+  static FirebaseInstallations instance;
+  return instance;
+}
+
+void FirebaseInstallations::SetNextOutcome(Outcome outcome) {
+  std::lock_guard lock(_mutex);
+  _outcome = outcome;
+}
+
+void FirebaseInstallations::SetToken(std::string token) {
+  std::lock_guard lock(_mutex);
+  _token = std::move(token);
+}
+
+engine::Task<std::string> FirebaseInstallations::GetTokenAsync(bool forceRefresh) {
+  Outcome outcome;
+  std::string token;
+  {
+    std::lock_guard lock(_mutex);
+    outcome = _outcome;
+    if (!_token.empty()) {
+      token = _token;
+    } else {
+      if (forceRefresh || _current.empty()) _current = RandomToken();
+      token = _current;
+    }
+  }
+  engine::TaskCompletionSource<std::string> source;
+  engine::Engine::Current().Workers().Post([source, outcome, token]() mutable {
+    switch (outcome) {
+      case Outcome::Token:
+        source.TrySetResult(token);
+        break;
+      case Outcome::Fail:
+        source.TrySetException(std::make_exception_ptr(std::runtime_error("installation token request failed")));
+        break;
+      case Outcome::Cancel:
+        source.TrySetCanceled();
+        break;
+    }
+  });
+  return source.GetTask();
+}
+
+}  // namespace platform::firebase

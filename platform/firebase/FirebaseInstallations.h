@@ -1,0 +1,33 @@
+#pragma once
+// The installation's auth token. The request completes on a worker thread, as the
+// vendor service completes on its own thread; callers hop back to the main thread.
+// On the desktop the token is made locally, once per process unless refreshed.
+//
+// Test control: SetNextOutcome makes the following requests fail or be canceled.
+#include <mutex>
+#include <string>
+
+#include "engine/core/Task.h"
+
+namespace platform::firebase {
+
+class FirebaseInstallations {
+ public:
+  enum class Outcome { Token, Fail, Cancel };
+
+  static FirebaseInstallations& Instance();
+
+  engine::Task<std::string> GetTokenAsync(bool forceRefresh);
+
+  void SetNextOutcome(Outcome outcome);
+  // The token the next successful request gives (empty: a fresh random one).
+  void SetToken(std::string token);
+
+ private:
+  std::mutex _mutex;
+  Outcome _outcome = Outcome::Token;
+  std::string _token;    // set by a test
+  std::string _current;  // the locally made one
+};
+
+}  // namespace platform::firebase

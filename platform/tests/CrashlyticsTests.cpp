@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/TempDir.h"
+#include "platform/firebase/Crashlytics.h"
+
+namespace platform::firebase {
+namespace {
+
+class CrashlyticsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = engine::Paths::PersistentDataPath();
+    engine::Paths::SetPersistentDataPath(dir.Path());
+    crash.Reset();
+    engine.GetClock().SetFixedUnixMs(1709658489000);
+  }
+  void TearDown() override {
+    crash.Reset();
+    engine::Paths::SetPersistentDataPath(previous);
+  }
+  std::filesystem::path previous;
+  engine::TempDir dir{"crash-test"};
+  engine::Engine engine;
+  Crashlytics& crash = Crashlytics::Instance();
+};
+
+TEST_F(CrashlyticsTest, ReportsWaitForCollectionAndThenReachTheFile) {
+  crash.Log("before");
+  crash.SetCustomKey("level", "3");
+  crash.RecordException(std::runtime_error("early"));
+  crash.RecordException(std::exception_ptr());  // nothing
+  EXPECT_EQ(crash.PendingReportCount(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(crash.ReportFilePath()));
+
+  crash.SetCrashlyticsCollectionEnabled(true);
+  crash.Log("after");
+  crash.RecordException(std::make_exception_ptr(std::logic_error("late")));
+  auto reports = Crashlytics::ReadReportFile(dir / Crashlytics::kReportFileName);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].type, "std::runtime_error");
+  EXPECT_EQ(reports[0].message, "early");
+  EXPECT_EQ(reports[0].logs, std::vector<std::string>{"before"});
+  EXPECT_EQ(reports[0].customKeys.at("level"), "3");
+  EXPECT_EQ(reports[0].timeMs, 1709658489000);
+  EXPECT_EQ(reports[1].logs, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(crash.DeliveredReports().size(), 2u);
+  EXPECT_EQ(crash.PendingReportCount(), 0u);
+}
+
+TEST_F(CrashlyticsTest, HeldReportsLogLinesAndKeysAreBounded) {
+  for (std::size_t i = 0; i < Crashlytics::kMaxPendingReports + 3; ++i) crash.RecordException(std::runtime_error(std::to_string(i)));
+  for (std::size_t i = 0; i < Crashlytics::kMaxLogLines + 5; ++i) crash.Log(std::to_string(i));
+  for (std::size_t i = 0; i < Crashlytics::kMaxCustomKeys + 5; ++i) crash.SetCustomKey("k" + std::to_string(i), "v");
+  crash.Log(std::string(5000, 'x'));
+  EXPECT_EQ(crash.PendingReportCount(), Crashlytics::kMaxPendingReports);
+  EXPECT_EQ(crash.DroppedReportCount(), 3u);
+  EXPECT_EQ(crash.LogLines().size(), Crashlytics::kMaxLogLines);
+  EXPECT_EQ(crash.LogLines().back().size(), Crashlytics::kMaxTextLength);
+  EXPECT_EQ(crash.CustomKeys().size(), Crashlytics::kMaxCustomKeys);
+  crash.SetCrashlyticsCollectionEnabled(true);
+  auto delivered = crash.DeliveredReports();
+  ASSERT_EQ(delivered.size(), Crashlytics::kMaxPendingReports);
+  EXPECT_EQ(delivered.front().message, "3");
+}
+
+TEST(ExceptionInfo, TypeAndMessage) {
+  EXPECT_EQ(ExceptionInfo::From(std::out_of_range("x")).FullText(), "std::out_of_range: x");
+  EXPECT_EQ(ExceptionInfo::From(std::make_exception_ptr(42)).type, "int");
+  EXPECT_EQ(ExceptionInfo::From(std::exception_ptr()).FullText(), "");
+}
+
+}  // namespace
+}  // namespace platform::firebase
