@@ -11,6 +11,9 @@ std::string UsageText() {
          "  --data-dir DIR      folder for saved progress and settings\n"
          "  --log FILE          also write log lines to FILE\n"
          "  --device KEY=VALUE  set a device fact (width, height, dpi, language, ...)\n"
+         "  --screenshot FILE   write a PNG of the last frame\n"
+         "  --input FILE        replay a recorded input script\n"
+         "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"
          "  --help              show this text\n";
 }
 
@@ -45,6 +48,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     } else if (arg == "--device") {
       if (!value(text)) return std::nullopt;
       options.deviceOverrides.push_back(text);
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshotFile)) return std::nullopt;
+    } else if (arg == "--input") {
+      if (!value(options.inputScript)) return std::nullopt;
+    } else if (arg == "--dump-ui") {
+      if (!value(options.dumpUiFile)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

@@ -12,6 +12,9 @@ struct AppOptions {
   std::string dataDir;       // empty: the user's data folder
   std::string logFile;
   std::vector<std::string> deviceOverrides;  // "key=value"
+  std::string screenshotFile;  // PNG of the last frame
+  std::string inputScript;     // recorded input to replay
+  std::string dumpUiFile;      // JSON of the open screens when the run ends
   bool showHelp = false;
 };
 

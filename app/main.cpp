@@ -1,16 +1,27 @@
-// spotdiff: composition root. Parses the options, starts the engine and runs its
-// frame loop, headless (fixed frame time) or in real time.
+// spotdiff: composition root. Parses the options, starts the engine, the renderer
+// and audio, and runs the frame loop: headless (fixed 1/60 s frames when --frames
+// is given) or in real time in a desktop window.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "app/DemoScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/input/UiDump.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/WindowEvents.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 
@@ -19,6 +30,11 @@ namespace {
 std::atomic<bool> gStopRequested{false};
 
 void OnSignal(int) { gStopRequested = true; }
+
+int Fail(const std::string& message) {
+  std::cerr << "spotdiff: " << message << "\n";
+  return 2;
+}
 
 }  // namespace
 
@@ -35,16 +51,21 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->logFile.empty() && !engine::Log::SetFile(options->logFile)) {
-    std::cerr << "spotdiff: cannot open log file '" << options->logFile << "'\n";
-    return 2;
+    return Fail("cannot open log file '" + options->logFile + "'");
   }
   if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
   for (const auto& assignment : options->deviceOverrides) {
     std::string deviceError;
     if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
-      std::cerr << "spotdiff: --device " << assignment << ": " << deviceError << "\n";
-      return 2;
+      return Fail("--device " + assignment + ": " + deviceError);
     }
+  }
+  std::shared_ptr<engine::InputScriptPlayer> player;
+  std::optional<engine::InputScript> script;
+  if (!options->inputScript.empty()) {
+    auto parsed = engine::InputScript::Load(options->inputScript);
+    if (!parsed.Ok()) return Fail(parsed.error);
+    script = std::move(parsed.script);
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -52,15 +73,32 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   engine::AudioSystem::Initialize(options->headless);
   engine.SetTargetFrameRate(60);
+
+  engine::RendererOptions renderOptions;
+  renderOptions.target = options->headless ? engine::RenderTarget::Offscreen : engine::RenderTarget::Window;
+  auto renderer = engine::Renderer::Create(renderOptions);
+  if (!renderer) {
+    return Fail(options->headless ? "cannot create the offscreen renderer"
+                                  : "cannot open a window (no display?); run with --headless");
+  }
+  engine::SceneRenderer sceneRenderer(*renderer);
+  // Headless runs draw only what a screenshot needs; the window draws every frame.
+  if (!options->headless) sceneRenderer.Attach(engine);
+
   engine::Log::Info(options->headless ? "spotdiff starting headless" : "spotdiff starting");
+  app::RegisterDemoScene();
+  engine.Scenes().LoadScene(app::kDemoSceneKey);
+  if (script) player = engine::InputScriptPlayer::Play(std::move(*script));
 
   using Clock = std::chrono::steady_clock;
+  const bool fixedFrames = options->headless && options->frames >= 0;
   auto last = Clock::now();
   int64_t frames = 0;
   while (!gStopRequested && !engine.IsQuitting()) {
     if (options->frames >= 0 && frames >= options->frames) break;
+    if (!options->headless && !engine::PumpWindowEvents(*renderer)) break;
     float dt;
-    if (options->headless && options->frames >= 0) {
+    if (fixedFrames) {
       dt = 1.0f / 60.0f;  // deterministic frame time for scripted runs
     } else {
       auto now = Clock::now();
@@ -69,14 +107,32 @@ int main(int argc, char** argv) {
     }
     engine.Step(dt);
     ++frames;
-    if (!(options->headless && options->frames >= 0)) {
+    if (!fixedFrames) {
       int fps = engine.Time().targetFrameRate > 0 ? engine.Time().targetFrameRate : 60;
       std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / fps));
     }
   }
+
+  int status = 0;
+  if (player && player->GetState() == engine::InputScriptPlayer::State::Failed) {
+    engine::Log::Error("input script failed: " + player->Error());
+    status = 1;
+  }
+  if (!options->screenshotFile.empty()) {
+    if (options->headless) sceneRenderer.DrawFrame();
+    if (!renderer->SaveScreenshot(options->screenshotFile)) status = 1;
+  }
+  if (!options->dumpUiFile.empty()) {
+    std::string dumpError;
+    if (!engine::FileSystem::WriteFileAtomic(options->dumpUiFile, engine::DumpUi(), &dumpError)) {
+      engine::Log::Error("cannot write the UI dump: " + dumpError);
+      status = 1;
+    }
+  }
   engine.Quit();
   engine::Preferences::Instance().Save();
+  sceneRenderer.Detach();
   engine::AudioSystem::Shutdown();
   engine::Log::Info("spotdiff stopped after " + std::to_string(frames) + " frames");
-  return 0;
+  return status;
 }

@@ -1,5 +1,11 @@
 #include "engine/input/UiDump.h"
 
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+
 #include <cmath>
 #include <exception>
 #include <map>
@@ -18,8 +24,26 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::mutex g_mutex;
+// The widgets whose state a person reads off the screen, dumped from the start.
+template <class T, class F>
+UiDumper For(F fields) {
+  return [fields](const Component& component, UiDumpFields& out) {
+    if (auto* typed = dynamic_cast<const T*>(&component)) fields(*typed, out);
+  };
+}
+
+std::map<std::string, UiDumper> BuiltinDumpers() {
+  std::map<std::string, UiDumper> dumpers;
+  dumpers[TypeNameOf<Text>()] = For<Text>([](const Text& t, UiDumpFields& f) { f.Set("text", t.text); });
+  dumpers[TypeNameOf<Toggle>()] = For<Toggle>([](const Toggle& t, UiDumpFields& f) { f.Set("isOn", t.IsOn()); });
+  dumpers[TypeNameOf<Slider>()] = For<Slider>([](const Slider& s, UiDumpFields& f) { f.Set("value", s.Value()); });
+  dumpers[TypeNameOf<InputField>()] =
+      For<InputField>([](const InputField& i, UiDumpFields& f) { f.Set("inputText", i.GetText()); });
+  return dumpers;
+}
+
 std::map<std::string, UiDumper>& Dumpers() {
-  static std::map<std::string, UiDumper> dumpers;
+  static std::map<std::string, UiDumper> dumpers = BuiltinDumpers();
   return dumpers;
 }
 
