@@ -19,14 +19,14 @@ std::shared_ptr<DeferredWork> DeferredWork::Start(std::function<void()> work, Wh
     engine->Workers().Post([job] { job->TryRun(); });
   }
   // A wait added now is first checked on the next frame, which gives the "later frame" rule.
-  Scheduler::WaitSpec spec;
-  spec.kind = Scheduler::WaitSpec::Kind::Until;
+  Scheduler::WaitSpec wait;
+  wait.kind = Scheduler::WaitSpec::Kind::Until;
   const bool onWorker = where == Where::Worker;
-  spec.condition = [job, onWorker, readyWhen = std::move(readyWhen)] {
+  wait.condition = [job, onWorker, readyWhen = std::move(readyWhen)] {
     return (!onWorker || job->WorkDone()) && (!readyWhen || readyWhen());
   };
   std::function<void()> resume = [job] { job->RunNow(); };
-  engine->GetScheduler().AddWait(std::move(spec), detail::Continuation(std::move(resume), true), {}, nullptr);
+  engine->GetScheduler().AddWait(std::move(wait), detail::Continuation(std::move(resume), true), {}, nullptr);
   return job;
 }
 

@@ -26,17 +26,17 @@ namespace engine {
 // Suspends until a frame-loop condition holds; throws OperationCanceledException when the token fires first.
 class FrameWait {
  public:
-  FrameWait(Scheduler::WaitSpec spec, CancellationToken token) : _spec(std::move(spec)), _token(std::move(token)) {}
+  FrameWait(Scheduler::WaitSpec wait, CancellationToken token) : _wait(std::move(wait)), _token(std::move(token)) {}
   bool await_ready() const { return _token.IsCancellationRequested(); }
   void await_suspend(std::coroutine_handle<> handle) {
-    Engine::Current().GetScheduler().AddWait(std::move(_spec), detail::Continuation(handle, true), _token, &_canceled);
+    Engine::Current().GetScheduler().AddWait(std::move(_wait), detail::Continuation(handle, true), _token, &_canceled);
   }
   void await_resume() const {
     if (_canceled || _token.IsCancellationRequested()) throw OperationCanceledException();
   }
 
  private:
-  Scheduler::WaitSpec _spec;
+  Scheduler::WaitSpec _wait;
   CancellationToken _token;
   bool _canceled = false;
 };
@@ -44,11 +44,11 @@ class FrameWait {
 inline FrameWait NextFrame(CancellationToken token = {}) { return FrameWait({}, std::move(token)); }
 
 inline FrameWait Delay(double seconds, CancellationToken token = {}, TimeKind clock = TimeKind::Scaled) {
-  Scheduler::WaitSpec spec;
-  spec.kind = Scheduler::WaitSpec::Kind::Time;
-  spec.clock = clock;
-  spec.seconds = seconds;
-  return FrameWait(std::move(spec), std::move(token));
+  Scheduler::WaitSpec wait;
+  wait.kind = Scheduler::WaitSpec::Kind::Time;
+  wait.clock = clock;
+  wait.seconds = seconds;
+  return FrameWait(std::move(wait), std::move(token));
 }
 
 // Real time: the unscaled frame clock (the app feeds it measured time; tests feed chosen deltas).
@@ -57,10 +57,10 @@ inline FrameWait DelayMs(int64_t milliseconds, CancellationToken token = {}) {
 }
 
 inline FrameWait WaitUntilAsync(std::function<bool()> condition, CancellationToken token = {}) {
-  Scheduler::WaitSpec spec;
-  spec.kind = Scheduler::WaitSpec::Kind::Until;
-  spec.condition = std::move(condition);
-  return FrameWait(std::move(spec), std::move(token));
+  Scheduler::WaitSpec wait;
+  wait.kind = Scheduler::WaitSpec::Kind::Until;
+  wait.condition = std::move(condition);
+  return FrameWait(std::move(wait), std::move(token));
 }
 
 // Resumes on the main thread, in the next main-queue phase (at once when already there).

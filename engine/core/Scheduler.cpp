@@ -23,7 +23,7 @@ std::string Describe(std::exception_ptr error) {
 
 struct Scheduler::Waiter {
   uint64_t id = 0;
-  WaitSpec spec;
+  WaitSpec wait;
   detail::Continuation continuation;
   CancellationRegistration registration;
   bool* canceled = nullptr;
@@ -65,11 +65,11 @@ void Scheduler::Shutdown() {
   }
 }
 
-void Scheduler::AddWait(WaitSpec spec, detail::Continuation continuation, CancellationToken token, bool* canceled) {
+void Scheduler::AddWait(WaitSpec wait, detail::Continuation continuation, CancellationToken token, bool* canceled) {
   if (_shutDown) return;  // the continuation is destroyed here: nothing will ever resume it
   auto waiter = std::make_unique<Waiter>();
   waiter->id = _nextId++;
-  waiter->spec = std::move(spec);
+  waiter->wait = std::move(wait);
   waiter->continuation = std::move(continuation);
   waiter->canceled = canceled;
   waiter->frameAdded = _engine.Time().frameCount;
@@ -102,15 +102,15 @@ void Scheduler::CancelWait(uint64_t id) {
   continuation.Run();
 }
 
-bool Scheduler::WaitReady(const WaitSpec& spec, double startScaled, double startUnscaled) const {
-  switch (spec.kind) {
+bool Scheduler::WaitReady(const WaitSpec& wait, double startScaled, double startUnscaled) const {
+  switch (wait.kind) {
     case WaitSpec::Kind::NextFrame: return true;
     case WaitSpec::Kind::Time: {
-      double elapsed = spec.clock == TimeKind::Scaled ? _engine.Time().time - startScaled
+      double elapsed = wait.clock == TimeKind::Scaled ? _engine.Time().time - startScaled
                                                       : _engine.Time().unscaledTime - startUnscaled;
-      return elapsed + kTimeEpsilon >= spec.seconds;
+      return elapsed + kTimeEpsilon >= wait.seconds;
     }
-    case WaitSpec::Kind::Until: return !spec.condition || spec.condition();
+    case WaitSpec::Kind::Until: return !wait.condition || wait.condition();
   }
   return true;
 }
@@ -213,7 +213,7 @@ void Scheduler::Tick() {
   for (std::size_t i = 0; i < waitCount; ++i) {
     Waiter* waiter = _waits[i].get();
     if (waiter->dead || waiter->frameAdded >= frame) continue;
-    if (!WaitReady(waiter->spec, waiter->startScaled, waiter->startUnscaled)) continue;
+    if (!WaitReady(waiter->wait, waiter->startScaled, waiter->startUnscaled)) continue;
     waiter->dead = true;
     _waitIndex.erase(waiter->id);
     waiter->registration.Dispose();

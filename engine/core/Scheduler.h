@@ -33,7 +33,7 @@ class Scheduler {
     std::function<bool()> condition;
   };
   // Registers a suspended coroutine; `canceled` (owned by its awaiter) is set before a canceled resume.
-  void AddWait(WaitSpec spec, detail::Continuation continuation, CancellationToken token, bool* canceled);
+  void AddWait(WaitSpec wait, detail::Continuation continuation, CancellationToken token, bool* canceled);
 
   // --- Routines ---------------------------------------------------------------
   // Runs the routine's first step now; later steps run once per frame. `host` identifies the owner for StopAll.
@@ -54,7 +54,7 @@ class Scheduler {
   struct Waiter;
   struct RoutineEntry;
 
-  bool WaitReady(const WaitSpec& spec, double startScaled, double startUnscaled) const;
+  bool WaitReady(const WaitSpec& wait, double startScaled, double startUnscaled) const;
   bool InstructionReady(RoutineEntry& entry) const;
   void SetInstruction(RoutineEntry& entry, YieldInstruction instruction);
   void Advance(RoutineEntry& entry);
