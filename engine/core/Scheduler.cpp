@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -9,16 +10,6 @@ namespace engine {
 namespace {
 // Frame times are sums of float deltas; allow for their rounding.
 constexpr double kTimeEpsilon = 1e-6;
-
-std::string Describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
 }  // namespace
 
 struct Scheduler::Waiter {
@@ -182,7 +173,7 @@ void Scheduler::Advance(RoutineEntry& entry) {
     if (entry.dead) return;  // stopped from inside its own step
     if (!suspended) {
       if (auto error = top->Error()) {
-        Log::Error("Routine failed: " + Describe(error));
+        Log::Error("Routine failed: " + DescribeException(error));
         entry.dead = true;
         _routineIndex.erase(entry.id);
         return;
