@@ -231,6 +231,21 @@ AssetCatalogue::AssetCatalogue(fs::path assetsFolder) : _core(std::make_shared<C
     Log::Warning("AssetCatalogue: no catalogue at '" + file.string() + "'; no asset is addressable");
     return;
   }
+  ReadCatalogueFile(file);
+  // Each subsystem lists its own assets in a part file, read in name order after the main list.
+  const fs::path parts = _core->root / kCataloguePartsFolder;
+  std::error_code ec;
+  if (fs::is_directory(parts, ec)) {
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(parts, ec)) {
+      if (item.is_regular_file(ec) && item.path().extension() == ".json") files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& part : files) ReadCatalogueFile(part);
+  }
+}
+
+void AssetCatalogue::ReadCatalogueFile(const fs::path& file) {
   auto text = FileSystem::ReadText(file, kMaxCatalogueBytes);
   if (!text) {
     Log::Error("AssetCatalogue: cannot read the catalogue: " + text.error);
@@ -242,15 +257,16 @@ AssetCatalogue::AssetCatalogue(fs::path assetsFolder) : _core(std::make_shared<C
     Log::Error("AssetCatalogue: '" + file.string() + "' is not a catalogue" + (error.empty() ? "" : ": " + error));
     return;
   }
+  const std::string where = file.filename().string();
   std::size_t index = 0;
   for (const auto& item : (*json)["entries"]) {
     std::string why;
     auto entry = ParseEntry(item, _core->root, &why);
     if (!entry) {
-      Log::Error("AssetCatalogue: entry " + std::to_string(index) + " refused: " + why);
+      Log::Error("AssetCatalogue: " + where + " entry " + std::to_string(index) + " refused: " + why);
     } else if (_core->byKey.count(entry->key)) {
-      Log::Error("AssetCatalogue: entry " + std::to_string(index) + " refused: the key '" + entry->key +
-                 "' is listed twice");
+      Log::Error("AssetCatalogue: " + where + " entry " + std::to_string(index) + " refused: the key '" +
+                 entry->key + "' is listed twice");
     } else {
       _core->byKey.emplace(entry->key, _core->entries.size());
       _core->entries.push_back(std::move(*entry));

@@ -46,6 +46,8 @@ enum class MergeMode { None, UseFirst, Union, Intersection };
 class AssetCatalogue {
  public:
   static constexpr std::string_view kCatalogueFile = "catalogue.json";
+  // Further lists ("catalogue/*.json", same form), read in name order after the main one.
+  static constexpr std::string_view kCataloguePartsFolder = "catalogue";
 
   // Reads `assetsFolder`/catalogue.json; a missing or malformed file gives an empty catalogue and a log line.
   explicit AssetCatalogue(std::filesystem::path assetsFolder);
@@ -113,6 +115,7 @@ class AssetCatalogue {
   struct Core;
 
  private:
+  void ReadCatalogueFile(const std::filesystem::path& file);
   std::shared_ptr<Core> _core;
 };
 

@@ -113,6 +113,21 @@ TEST_F(Asset, SynchronousLoadsGiveEachBuiltInType) {
   EXPECT_FALSE(assets.LoadAsset<Sprite>("Texts/Hello"));
 }
 
+TEST_F(Asset, PartListsAddTheirEntriesAndCannotRedefineAKey) {
+  Write(root / "catalogue/b.json", R"({"entries": [{"key": "Texts/Hello", "path": "Data/blob.bytes", "type": "bytes"},
+    {"key": "Data/Blob", "path": "Data/blob.bytes", "type": "bytes"}]})");
+  Write(root / "catalogue/a.json", R"({"entries": [{"key": "Levels/abc", "path": "Texts/level.json", "type": "json"}]})");
+  Write(root / "catalogue/notes.txt", "not a list");
+  engine::LogCapture log;
+  auto& assets = Catalogue(R"({"key": "Texts/Hello", "path": "Texts/hello.txt", "type": "text"})");
+
+  ASSERT_EQ(assets.Entries().size(), 3u);
+  EXPECT_EQ(assets.Entries()[1].key, "Levels/abc") << "parts are read in name order after the main list";
+  EXPECT_EQ(assets.LoadAsset<TextAsset>("Texts/Hello")->Text(), "hello") << "the first definition of a key stays";
+  EXPECT_TRUE(assets.LoadAsset<TextAsset>("Data/Blob"));
+  EXPECT_TRUE(log.Contains("b.json entry 0 refused: the key 'Texts/Hello' is listed twice"));
+}
+
 TEST_F(Asset, AsynchronousLoadCompletesOnALaterFrame) {
   auto& assets = Catalogue(kEntries);
   AssetLoadHandle handle;
