@@ -1,0 +1,31 @@
+#pragma once
+// The packaged main levels: entry n - 1 of LevelPaths is the picture id of main level n.
+// A packaged data asset at the address "GameConfigs/PackageLevelConfig" (a "json" asset):
+//
+//   {"LevelPaths": ["15_176_meadow", "15_257_meadow", "15_450_meadow", "15_179_meadow"]}
+//
+// DefaultLevelPaths stands in whenever the asset cannot be loaded or its list is missing or
+// empty; the sample content ships these four pictures. Reading is strict: a wrong type, a
+// text larger than kMaxTextBytes or more than kMaxLevels entries refuse the record.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct PackageLevelConfig {
+  static constexpr std::string_view addressablePath = "GameConfigs/PackageLevelConfig";
+  static constexpr std::size_t kMaxTextBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxLevels = 1000;
+
+  static const std::vector<std::string>& DefaultLevelPaths();
+
+  std::vector<std::string> LevelPaths;
+
+  static std::optional<PackageLevelConfig> Parse(std::string_view text, std::string* error = nullptr);
+  std::string ToJson(bool indented = false) const;
+};
+
+}  // namespace game
