@@ -1,0 +1,59 @@
+#pragma once
+// The clip art that sample pictures are composed from: a curated list (clipart.json) of
+// public-domain SVG drawings, each measured once so that a scene can place its visible
+// ink exactly, whatever margins the drawing's page has.
+//
+// Drawing is thread-safe: every thread parses its own copy of a drawing on first use
+// (librsvg handles are not shared between threads).
+#include <cairo.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/contentgen/Geometry.h"
+
+namespace contentgen {
+
+struct ClipartObject {
+  std::string name;
+  std::string file;   // relative to the clip-art folder
+  std::string group;  // objects of one group stand in for one another
+  double size = 1.0;  // height relative to an animal
+  bool sky = false;   // drawn above the horizon, without a shadow
+  // Measured: the ink's box in the drawing's reference frame, whether a mirror image looks
+  // different, and whether turning its hues shows.
+  Box ink;
+  bool mirrorable = false;
+  bool colourful = false;
+
+  double Aspect() const { return ink.w / ink.h; }
+};
+
+class ClipartLibrary {
+ public:
+  // Reads the list and measures every drawing on `workers` threads. A drawing that does not
+  // load or draws nothing is left out with a warning on stderr; no object at all is an error.
+  static std::optional<ClipartLibrary> Load(const std::filesystem::path& catalogue,
+                                            const std::filesystem::path& clipartRoot, int workers,
+                                            std::string* error);
+
+  const std::vector<ClipartObject>& Objects() const { return _objects; }
+  const ClipartObject& Object(int index) const { return _objects[static_cast<std::size_t>(index)]; }
+  // Indices of the objects of a group, in list order.
+  std::vector<int> Group(std::string_view group) const;
+  std::vector<std::string> GroupNames() const;
+
+  // Draws the object so that its ink fills `target` (the target's aspect should be the ink's),
+  // mirrored left to right and its hues turned by `hue` degrees when asked; nothing is drawn
+  // outside `target`.
+  bool Draw(cairo_t* cr, int index, const Box& target, bool mirror, double hue = 0) const;
+
+ private:
+  std::filesystem::path _root;
+  std::vector<ClipartObject> _objects;
+};
+
+}  // namespace contentgen

@@ -1,0 +1,26 @@
+#pragma once
+// Draws a picture plan: the base picture, the changed picture, and from them the patch of
+// each difference (the changed picture over its region) and a frame sprite that rings it.
+#include <vector>
+
+#include "tools/contentgen/Clipart.h"
+#include "tools/contentgen/PuzzleComposer.h"
+#include "tools/contentgen/Raster.h"
+
+namespace contentgen {
+
+struct RenderedPuzzle {
+  Surface base;
+  Surface changed;
+  std::vector<Surface> patches;  // one per difference, the size of its region
+  std::vector<Surface> frames;   // one per difference, centred on its region
+};
+
+// Frames reach this far outside their region.
+inline constexpr double kFrameOutset = 12;
+
+bool DrawPlacement(cairo_t* cr, const ClipartLibrary& library, const Placement& placement);
+RenderedPuzzle RenderPuzzle(const ClipartLibrary& library, const PicturePlan& plan);
+Surface DrawFrame(const Box& region);
+
+}  // namespace contentgen

@@ -1,0 +1,223 @@
+#include "tools/contentgen/SampleSet.h"
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/assets/BundleBuilder.h"
+#include "engine/media/ImageCodec.h"
+#include "engine/storage/FileSystem.h"
+#include "game/catalogue/ContentLayout.h"
+#include "game/catalogue/DifferenceLibraryIgnoreConfig.h"
+#include "game/catalogue/DifferenceLibraryPic.h"
+#include "game/catalogue/LevelData.h"
+#include "game/catalogue/MainReplaceConfig.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/catalogue/SpecialLevelConfig.h"
+#include "tools/contentgen/PuzzleRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace contentgen {
+namespace {
+
+namespace content = game::content;
+
+// The packaged levels' picture numbers, in level order.
+constexpr int kPackagedNumbers[] = {176, 257, 450, 179};
+constexpr std::string_view kPackagedTheme = "meadow";
+constexpr std::string_view kSpecialListFile = "LevelConfigs/SpecialLevelConfig.json";
+constexpr int kThumbnailQuality = 85;
+
+bool WriteText(const fs::path& path, const std::string& text, std::string* error) {
+  if (!engine::FileSystem::CreateDirectories(path.parent_path(), error)) return false;
+  return engine::FileSystem::WriteFileAtomic(path, text + "\n", error);
+}
+
+std::string Generation(Random& rng) {
+  // Sixteen digits, like a storage stamp in microseconds.
+  return std::to_string(1730000000000000ull + rng.Next() % 10000000000000ull);
+}
+
+game::PicConfig PicOf(const PictureJob& job) { return {job.id, job.a_g, job.i_g, job.diff}; }
+
+}  // namespace
+
+std::vector<PictureJob> PlanSampleSet(const SampleSetOptions& options) {
+  Random rng = Random::For(options.seed, "sample-set");
+  const auto& themes = Backdrop::Themes();
+  std::vector<PictureJob> jobs;
+  std::set<int> numbers(std::begin(kPackagedNumbers), std::end(kPackagedNumbers));
+  int next = 300;
+  auto add = [&](int diff, PictureJob::Use use) {
+    while (numbers.count(next)) ++next;
+    numbers.insert(next);
+    PictureJob job;
+    job.diff = diff;
+    job.use = use;
+    job.theme = rng.Pick(themes);
+    job.id = std::to_string(diff) + "_" + std::to_string(next++) + "_" + job.theme;
+    job.a_g = Generation(rng);
+    job.i_g = Generation(rng);
+    jobs.push_back(job);
+  };
+
+  for (int number : kPackagedNumbers) {
+    PictureJob job;
+    job.diff = 15;
+    job.use = PictureJob::Use::Packaged;
+    job.theme = kPackagedTheme;
+    job.id = "15_" + std::to_string(number) + "_" + job.theme;
+    jobs.push_back(job);
+  }
+  for (int i = 0; i < options.library15; ++i) add(15, PictureJob::Use::Library);
+  for (int i = 0; i < options.library10; ++i) add(10, PictureJob::Use::Library);
+  for (int diff = 9; diff >= 5; --diff)
+    for (int i = 0; i < options.librarySmall; ++i) add(diff, PictureJob::Use::Library);
+  // Special levels: mostly fifteen differences, every third one ten.
+  for (int i = 0; i < options.special; ++i) add(i % 3 == 2 ? 10 : 15, PictureJob::Use::Special);
+  for (int i = 0; i < options.replacements; ++i) add(15, PictureJob::Use::Replacement);
+  return jobs;
+}
+
+bool WritePicture(const ClipartLibrary& library, const PictureJob& job, const fs::path& root,
+                  const SampleSetOptions& options, std::string* error) {
+  ComposeOptions compose = options.compose;
+  compose.theme = job.theme;
+  auto plan = ComposePicture(library, job.id, job.diff, options.seed, compose, error);
+  if (!plan) return false;
+  RenderedPuzzle picture = RenderPuzzle(library, *plan);
+
+  game::LevelData data;
+  data.ID = job.id;
+  data.DiffCount = job.diff;
+  data.DesignSize = {static_cast<float>(plan->width), static_cast<float>(plan->height)};
+  for (const auto& d : plan->differences) {
+    const engine::Vector2 centre{static_cast<float>(d.region.CentreX()), static_cast<float>(d.region.CentreY())};
+    data.DiffPos.push_back(centre);
+    data.DiffFramePos.push_back(centre);  // frames are drawn centred on their region
+  }
+
+  engine::BundleBuilder builder;
+  bool ok = builder.AddText(std::string(content::kDataAsset), data.ToJson());
+  ok = ok && builder.AddSprite(std::string(content::kBaseSprite), *picture.base.ToTexture());
+  for (std::size_t i = 0; ok && i < picture.patches.size(); ++i)
+    ok = builder.AddSprite(content::PatchSpriteName(static_cast<int>(i) + 1), *picture.patches[i].ToTexture());
+  for (std::size_t i = 0; ok && i < picture.frames.size(); ++i)
+    ok = builder.AddSprite(content::FrameSpriteName(static_cast<int>(i) + 1), *picture.frames[i].ToTexture());
+  if (!ok) {
+    if (error) *error = job.id + ": the bundle builder refused a sprite";
+    return false;
+  }
+  const fs::path bundle = job.use == PictureJob::Use::Packaged
+                              ? root / content::kPackagedFolder / content::PackagedBundlePath(job.id)
+                              : root / content::BundlePath(job.id);
+  if (!engine::FileSystem::CreateDirectories(bundle.parent_path(), error)) return false;
+  std::string why;
+  if (!builder.Write(bundle, &why)) {
+    if (error) *error = bundle.string() + ": " + why;
+    return false;
+  }
+
+  if (job.use == PictureJob::Use::Special) {
+    for (bool high : {true, false}) {
+      const fs::path file = root / content::ThumbnailPath(job.id, high);
+      if (!engine::FileSystem::CreateDirectories(file.parent_path(), error)) return false;
+      const Surface small = picture.base.Scaled(high ? 0.7 : 0.3);
+      if (!engine::ImageCodec::SaveJpeg(*small.ToTexture(), file, kThumbnailQuality, error)) return false;
+    }
+  }
+  return true;
+}
+
+bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const SampleSetOptions& options,
+                    std::string* error) {
+  const std::vector<PictureJob> jobs = PlanSampleSet(options);
+
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errorLock;
+  std::string firstError;
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size() && !failed; i = next++) {
+      std::string why;
+      if (!WritePicture(library, jobs[i], root, options, &why)) {
+        std::lock_guard lock(errorLock);
+        if (!failed.exchange(true)) firstError = why;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < std::max(1, options.workers); ++t) threads.emplace_back(work);
+  for (auto& thread : threads) thread.join();
+  if (failed) {
+    if (error) *error = firstError;
+    return false;
+  }
+
+  // The lists.
+  std::map<int, game::DifferenceLibraryConfig> libraries;
+  for (int diff : content::kPackagedLibraryCounts) libraries[diff];
+  game::PackageLevelConfig packaged;
+  game::SpecialLevelConfig special;
+  game::MainReplaceConfig replace;
+  replace.country_codes = {"US", "GB", "DE", "JP"};
+  Random rng = Random::For(options.seed, "lists");
+  int time = 1718000000;
+  int replaceLevel = 12;
+  for (const auto& job : jobs) {
+    switch (job.use) {
+      case PictureJob::Use::Packaged:
+        packaged.LevelPaths.push_back(job.id);
+        break;
+      case PictureJob::Use::Library: {
+        game::DifferenceLibraryPic pic;
+        static_cast<game::PicConfig&>(pic) = PicOf(job);
+        pic.median = static_cast<float>(std::round(rng.Range(20, 90) * 10) / 10);
+        pic.time = time += 3600 * rng.Int(1, 48);
+        pic.rate_score = rng.Int(40, 100);
+        libraries[job.diff].datas.push_back(pic);
+        break;
+      }
+      case PictureJob::Use::Special: {
+        game::SpecialPicConfig pic;
+        static_cast<game::PicConfig&>(pic) = PicOf(job);
+        pic._unlockLevelDebris = 4 + 2 * static_cast<int>(special.pics.size());
+        special.pics.push_back(pic);
+        break;
+      }
+      case PictureJob::Use::Replacement:
+        replace.replace_pics.push_back({replaceLevel, PicOf(job)});
+        replaceLevel += 13;
+        break;
+    }
+  }
+  // The last two fifteen-difference pictures stay out of the normal queue.
+  game::DifferenceLibraryIgnoreConfig ignore;
+  const auto& list15 = libraries[15].datas;
+  for (std::size_t i = list15.size() >= 2 ? list15.size() - 2 : 0; i < list15.size(); ++i)
+    ignore.datas.push_back({std::string(game::IgnoreItem::kTypeId), list15[i].id});
+
+  const fs::path pack = root / content::kPackagedFolder;
+  bool ok = true;
+  for (const auto& [diff, list] : libraries)
+    ok = ok && WriteText(pack / content::PackagedLibraryListName(diff), list.ToJson(true), error);
+  ok = ok && WriteText(root / content::kLibrary15Release, libraries[15].ToJson(true), error);
+  ok = ok && WriteText(root / content::kLibrary15Debug, libraries[15].ToJson(true), error);
+  ok = ok && WriteText(pack / content::kPackagedIgnoreName, ignore.ToJson(true), error);
+  ok = ok && WriteText(root / content::kIgnoreList, ignore.ToJson(true), error);
+  ok = ok && WriteText(root / content::kSpecialListRelease, special.ToJson(true), error);
+  ok = ok && WriteText(root / content::kSpecialListDebug, special.ToJson(true), error);
+  ok = ok && WriteText(pack / kSpecialListFile, special.ToJson(true), error);
+  ok = ok && WriteText(root / content::kMainReplaceRelease, replace.ToJson(true), error);
+  ok = ok && WriteText(root / content::kMainReplaceDebug, replace.ToJson(true), error);
+  ok = ok && WriteText(pack / (std::string(content::kMainReplaceResource) + ".json"), replace.ToJson(true), error);
+  ok = ok && WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true),
+                       error);
+  return ok;
+}
+
+}  // namespace contentgen
