@@ -147,7 +147,9 @@ bool TryEdit(Composer& c, std::size_t slotIndex, EditKind kind, Difference& diff
         Placement p = c.Sized(original.object, original.ink.CentreX(),
                               object.sky ? original.ink.CentreY() + original.ink.h * factor / 2 : original.ink.Bottom(),
                               original.ink.h * factor);
-        if (c.Fits(Box::Union(c.SlotOf(p), c.slots[slotIndex]), slotIndex)) {
+        // A size limit may have kept the object as it was.
+        const bool shows = std::abs(p.ink.h - original.ink.h) > original.ink.h * 0.2;
+        if (shows && c.Fits(Box::Union(c.SlotOf(p), c.slots[slotIndex]), slotIndex)) {
           diff.after = p;
           return true;
         }

@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
   if (clipart.empty() || catalogue.empty() || out.empty()) return Usage("--clipart, --catalogue and --out are needed");
   out = fs::absolute(out).lexically_normal();
   if (out.filename().empty()) out = out.parent_path();
-  if (engine::FileSystem::Exists(out) && !engine::FileSystem::IsFile(out / kMarker))
+  // The build system makes an empty folder for the output; anything else must be our own tree.
+  std::error_code ec;
+  if (engine::FileSystem::Exists(out) && !engine::FileSystem::IsFile(out / kMarker) &&
+      !(fs::is_directory(out, ec) && fs::is_empty(out, ec)))
     return Usage(out.string() + " exists and was not written by contentgen; not replacing it");
 
   const auto start = std::chrono::steady_clock::now();
