@@ -1,3 +1,4 @@
+#if defined(CONTENTGEN_CLIPART_DIR)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -202,3 +203,4 @@ TEST(ContentGenCompose, EditsOfEveryKindStayInSeparateSlotsForEveryCount) {
 
 }  // namespace
 }  // namespace contentgen
+#endif
