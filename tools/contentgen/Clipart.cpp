@@ -16,6 +16,12 @@
 
 namespace fs = std::filesystem;
 
+// librsvg lays out SVG text through fontconfig, which keeps a few allocations to process
+// exit. The leak checker of sanitizer builds reads this (unused otherwise).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace contentgen {
 namespace {
 
