@@ -82,23 +82,40 @@ bool Measure(const fs::path& file, ClipartObject& object) {
   object.ink = {static_cast<double>(left - kMeasureMargin), static_cast<double>(top - kMeasureMargin),
                 static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1)};
 
-  long inked = 0, mirrorDiffers = 0, saturated = 0;
-  for (int y = top; y <= bottom; y += 2)
-    for (int x = left; x <= right; x += 2) {
+  // Colourfulness from the pixels; the mirror test on a coarse grid of average colours, so
+  // that thin lines a pixel apart do not make a symmetric drawing look asymmetric.
+  constexpr int kGrid = 16;
+  double cell[kGrid][kGrid][4] = {};
+  int cellCount[kGrid][kGrid] = {};
+  long inked = 0, saturated = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
       const uint32_t p = surface.Pixel(x, y);
-      const uint32_t q = surface.Pixel(left + right - x, y);
-      const int a = static_cast<int>(p >> 24), b = static_cast<int>(q >> 24);
-      if (a < 64 && b < 64) continue;
+      const int gx = (x - left) * kGrid / (right - left + 1), gy = (y - top) * kGrid / (bottom - top + 1);
+      cell[gy][gx][0] += (p >> 16) & 0xff;
+      cell[gy][gx][1] += (p >> 8) & 0xff;
+      cell[gy][gx][2] += p & 0xff;
+      cell[gy][gx][3] += p >> 24;
+      ++cellCount[gy][gx];
+      if ((p >> 24) < 64) continue;
       ++inked;
-      const Rgb cp = Unpremultiply(p), cq = Unpremultiply(q);
-      const int colourGap = std::abs(cp.r - cq.r) + std::abs(cp.g - cq.g) + std::abs(cp.b - cq.b);
-      if (std::abs(a - b) > 96 || (a >= 64 && b >= 64 && colourGap > 120)) ++mirrorDiffers;
-      if (a >= 64) {
-        const Hsv hsv = ToHsv(cp);
-        if (hsv.s > 0.3 && hsv.v > 0.25) ++saturated;
-      }
+      const Hsv hsv = ToHsv(Unpremultiply(p));
+      if (hsv.s > 0.3 && hsv.v > 0.25) ++saturated;
     }
-  object.mirrorable = inked > 0 && mirrorDiffers > inked * 0.18;
+  int inkedCells = 0, differingCells = 0;
+  for (int gy = 0; gy < kGrid; ++gy)
+    for (int gx = 0; gx < kGrid; ++gx) {
+      const double* a = cell[gy][gx];
+      const double* b = cell[gy][kGrid - 1 - gx];
+      const double na = std::max(1, cellCount[gy][gx]), nb = std::max(1, cellCount[gy][kGrid - 1 - gx]);
+      const double alphaA = a[3] / na / 255, alphaB = b[3] / nb / 255;
+      if (alphaA < 0.25 && alphaB < 0.25) continue;
+      ++inkedCells;
+      double gap = 0;
+      for (int c = 0; c < 3; ++c) gap += std::abs(a[c] / na - b[c] / nb);
+      if (std::abs(alphaA - alphaB) > 0.3 || gap > 160) ++differingCells;
+    }
+  object.mirrorable = inkedCells > 0 && differingCells > inkedCells * 0.25;
   object.colourful = inked > 0 && saturated > inked * 0.3;
   return true;
 }
@@ -130,6 +147,11 @@ std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, co
     object.group = item["group"].get<std::string>();
     object.size = item.value("size", 1.0);
     object.sky = item.value("place", std::string()) == "sky";
+    if (item.contains("themes")) {
+      if (!item["themes"].is_array()) return fail(catalogue.string() + ": " + object.name + ": themes is a list");
+      for (const auto& theme : item["themes"])
+        if (theme.is_string()) object.themes.push_back(theme.get<std::string>());
+    }
     if (!names.insert(object.name).second) return fail(catalogue.string() + ": duplicate name " + object.name);
     if (fs::path(object.file).is_absolute() || object.file.find("..") != std::string::npos)
       return fail(catalogue.string() + ": " + object.name + ": the file must lie inside the clip-art folder");
@@ -158,10 +180,14 @@ std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, co
   return library;
 }
 
-std::vector<int> ClipartLibrary::Group(std::string_view group) const {
+bool ClipartObject::Suits(std::string_view theme) const {
+  return theme.empty() || themes.empty() || std::find(themes.begin(), themes.end(), theme) != themes.end();
+}
+
+std::vector<int> ClipartLibrary::Group(std::string_view group, std::string_view theme) const {
   std::vector<int> indices;
   for (std::size_t i = 0; i < _objects.size(); ++i)
-    if (_objects[i].group == group) indices.push_back(static_cast<int>(i));
+    if (_objects[i].group == group && _objects[i].Suits(theme)) indices.push_back(static_cast<int>(i));
   return indices;
 }
 

@@ -23,6 +23,7 @@ struct ClipartObject {
   std::string group;  // objects of one group stand in for one another
   double size = 1.0;  // height relative to an animal
   bool sky = false;   // drawn above the horizon, without a shadow
+  std::vector<std::string> themes;  // the backdrops it suits; empty: all
   // Measured: the ink's box in the drawing's reference frame, whether a mirror image looks
   // different, and whether turning its hues shows.
   Box ink;
@@ -30,6 +31,7 @@ struct ClipartObject {
   bool colourful = false;
 
   double Aspect() const { return ink.w / ink.h; }
+  bool Suits(std::string_view theme) const;
 };
 
 class ClipartLibrary {
@@ -42,8 +44,8 @@ class ClipartLibrary {
 
   const std::vector<ClipartObject>& Objects() const { return _objects; }
   const ClipartObject& Object(int index) const { return _objects[static_cast<std::size_t>(index)]; }
-  // Indices of the objects of a group, in list order.
-  std::vector<int> Group(std::string_view group) const;
+  // Indices of the objects of a group, in list order; with a theme, only those that suit it.
+  std::vector<int> Group(std::string_view group, std::string_view theme = {}) const;
   std::vector<std::string> GroupNames() const;
 
   // Draws the object so that its ink fills `target` (the target's aspect should be the ink's),

@@ -157,7 +157,7 @@ bool TryEdit(Composer& c, std::size_t slotIndex, EditKind kind, Difference& diff
       return false;
     }
     case EditKind::Replaced: {
-      std::vector<int> candidates = c.library.Group(object.group);
+      std::vector<int> candidates = c.library.Group(object.group, c.backdrop.theme);
       c.rng.Shuffle(candidates);
       for (int candidate : candidates) {
         if (candidate == original.object || c.used.count(candidate)) continue;
@@ -190,10 +190,12 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
   plan.backdrop.horizon = std::round(rng.Range(0.34, 0.41) * options.height);
   plan.backdrop.seed = rng.Next();
 
+  const std::string& theme = plan.backdrop.theme;
   std::vector<std::string> groundGroups;
   for (const auto& g : library.GroupNames())
-    if (!library.Group(g).empty() && !library.Object(library.Group(g).front()).sky) groundGroups.push_back(g);
-  const std::vector<int> sky = library.Group("sky");
+    if (!library.Group(g, theme).empty() && !library.Object(library.Group(g, theme).front()).sky)
+      groundGroups.push_back(g);
+  const std::vector<int> sky = library.Group("sky", theme);
   if (groundGroups.empty()) {
     if (error) *error = "no ground objects in the clip art";
     return std::nullopt;
@@ -217,7 +219,7 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
     groups.push_back(g);
   }
   std::stable_sort(groups.begin(), groups.end(), [&](const std::string& a, const std::string& b) {
-    return library.Object(library.Group(a).front()).size > library.Object(library.Group(b).front()).size;
+    return library.Object(library.Group(a, theme).front()).size > library.Object(library.Group(b, theme).front()).size;
   });
 
   for (int round = 0; round < 14; ++round, unit *= 0.95) {
@@ -227,7 +229,7 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
                {}, {}, {}};
     bool ok = true;
     for (int i = 0; i < skyCount && ok; ++i) ok = c.PlaceOne(sky, unit);
-    for (std::size_t i = 0; i < groups.size() && ok; ++i) ok = c.PlaceOne(library.Group(groups[i]), unit);
+    for (std::size_t i = 0; i < groups.size() && ok; ++i) ok = c.PlaceOne(library.Group(groups[i], theme), unit);
     if (!ok) continue;
 
     std::vector<std::size_t> order(c.placed.size());
@@ -249,8 +251,10 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
       Difference diff;
       const EditKind wanted = kinds[diffs.size()];
       bool done = TryEdit(c, slot, wanted, diff);
-      for (std::size_t j = 0; !done && j < allKinds.size(); ++j)
-        if (allKinds[j] != wanted) done = TryEdit(c, slot, allKinds[j], diff);
+      std::vector<EditKind> fallbacks = allKinds;  // in a random order, so no kind crowds out the others
+      rng.Shuffle(fallbacks);
+      for (std::size_t j = 0; !done && j < fallbacks.size(); ++j)
+        if (fallbacks[j] != wanted) done = TryEdit(c, slot, fallbacks[j], diff);
       if (!done) continue;
       c.slots[slot] = Box::Union(c.SlotOf(diff.before), c.SlotOf(diff.after));
       diff.region = c.slots[slot].Snapped();
