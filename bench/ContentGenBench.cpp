@@ -2,7 +2,6 @@
 // whole sample set on every core (the build runs it; it must stay well under a minute).
 #if defined(CONTENTGEN_CLIPART_DIR)
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -10,9 +10,7 @@ namespace {
 struct Colour {
   double r, g, b;
 };
-constexpr Colour Hex(uint32_t v) {
-  return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0};
-}
+constexpr Colour Hex(uint32_t v) { return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0}; }
 
 struct Palette {
   Colour skyTop, skyLow, farHill, nearHill, groundTop, groundLow, tuft, sun;
@@ -22,19 +20,19 @@ struct Palette {
 
 Palette PaletteOf(const std::string& theme) {
   if (theme == "beach")
-    return {Hex(0x3fa9ee), Hex(0xc8ecff), Hex(0x7cc6e8), Hex(0x2e95d3), Hex(0xf7e2ab), Hex(0xeec57d),
-            Hex(0xd9ad62), Hex(0xffe45c), true, 0.8};
+    return {Hex(0x3fa9ee), Hex(0xc8ecff), Hex(0x7cc6e8), Hex(0x2e95d3), Hex(0xf7e2ab),
+            Hex(0xeec57d), Hex(0xd9ad62), Hex(0xffe45c), true,          0.8};
   if (theme == "sunset")
-    return {Hex(0x6b5bc8), Hex(0xffc37a), Hex(0xa77bc4), Hex(0x6fa65c), Hex(0x86bf5f), Hex(0x5a9a44),
-            Hex(0x4a8a38), Hex(0xff8a3d), false, 0.6};
+    return {Hex(0x6b5bc8), Hex(0xffc37a), Hex(0xa77bc4), Hex(0x6fa65c), Hex(0x86bf5f),
+            Hex(0x5a9a44), Hex(0x4a8a38), Hex(0xff8a3d), false,         0.6};
   if (theme == "snow")
-    return {Hex(0x8ccbf2), Hex(0xe4f5ff), Hex(0xdde9f5), Hex(0xeef5fc), Hex(0xf7fbff), Hex(0xd7e6f4),
-            Hex(0xb9cfe4), Hex(0xfff1a8), false, 1.0};
+    return {Hex(0x8ccbf2), Hex(0xe4f5ff), Hex(0xdde9f5), Hex(0xeef5fc), Hex(0xf7fbff),
+            Hex(0xd7e6f4), Hex(0xb9cfe4), Hex(0xfff1a8), false,         1.0};
   if (theme == "autumn")
-    return {Hex(0x6cbfe0), Hex(0xe6f6fa), Hex(0xe3a65c), Hex(0xc9833f), Hex(0xc4cf70), Hex(0x93ae4c),
-            Hex(0x7b9a3a), Hex(0xffd54a), false, 1.0};
-  return {Hex(0x4fb0f2), Hex(0xc4e9ff), Hex(0xa3d97f), Hex(0x76c459), Hex(0x8ad362), Hex(0x5db042),
-          Hex(0x4c9a35), Hex(0xffe14d), false, 1.0};
+    return {Hex(0x6cbfe0), Hex(0xe6f6fa), Hex(0xe3a65c), Hex(0xc9833f), Hex(0xc4cf70),
+            Hex(0x93ae4c), Hex(0x7b9a3a), Hex(0xffd54a), false,         1.0};
+  return {Hex(0x4fb0f2), Hex(0xc4e9ff), Hex(0xa3d97f), Hex(0x76c459), Hex(0x8ad362),
+          Hex(0x5db042), Hex(0x4c9a35), Hex(0xffe14d), false,         1.0};
 }
 
 void SetColour(cairo_t* cr, Colour c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
@@ -66,8 +64,8 @@ void Hills(cairo_t* cr, Random& rng, int width, double base, double height, doub
 }
 
 void Cloud(cairo_t* cr, double cx, double cy, double scale) {
-  const double puffs[][3] = {{-1.0, 0.15, 0.55}, {-0.4, -0.2, 0.75}, {0.35, -0.1, 0.65}, {0.95, 0.2, 0.5},
-                             {0.0, 0.3, 0.6}};
+  const double puffs[][3] = {
+      {-1.0, 0.15, 0.55}, {-0.4, -0.2, 0.75}, {0.35, -0.1, 0.65}, {0.95, 0.2, 0.5}, {0.0, 0.3, 0.6}};
   cairo_new_path(cr);
   for (const auto& p : puffs) {
     cairo_new_sub_path(cr);
@@ -97,8 +95,8 @@ void Tuft(cairo_t* cr, double x, double y, double size, Colour c) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = -2; i <= 2; ++i) {
     cairo_move_to(cr, x + i * size * 0.18, y);
-    cairo_curve_to(cr, x + i * size * 0.2, y - size * 0.5, x + i * size * 0.35, y - size * 0.8,
-                   x + i * size * 0.45, y - size * (1.0 - std::abs(i) * 0.15));
+    cairo_curve_to(cr, x + i * size * 0.2, y - size * 0.5, x + i * size * 0.35, y - size * 0.8, x + i * size * 0.45,
+                   y - size * (1.0 - std::abs(i) * 0.15));
   }
   cairo_stroke(cr);
 }

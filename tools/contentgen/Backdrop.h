@@ -11,7 +11,7 @@
 namespace contentgen {
 
 struct Backdrop {
-  std::string theme;  // "meadow", "beach", "sunset", "snow", "autumn"
+  std::string theme;     // "meadow", "beach", "sunset", "snow", "autumn"
   double horizon = 380;  // y of the line where the ground begins
   uint64_t seed = 0;
 

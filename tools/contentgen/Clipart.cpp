@@ -7,10 +7,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
-
-#include <nlohmann/json.hpp>
 
 #include "tools/contentgen/Raster.h"
 
@@ -79,6 +78,8 @@ bool Measure(const fs::path& file, ClipartObject& object) {
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
   if (right < 0 || right - left < 8 || bottom - top < 8) return false;
+  // Ink that reaches the edge of the surface strays too far off the page to be placed whole.
+  if (left == 0 || top == 0 || right == side - 1 || bottom == side - 1) return false;
   object.ink = {static_cast<double>(left - kMeasureMargin), static_cast<double>(top - kMeasureMargin),
                 static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1)};
 
@@ -122,8 +123,8 @@ bool Measure(const fs::path& file, ClipartObject& object) {
 
 }  // namespace
 
-std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, const fs::path& clipartRoot,
-                                                   int workers, std::string* error) {
+std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, const fs::path& clipartRoot, int workers,
+                                                   std::string* error) {
   auto fail = [&](std::string message) -> std::optional<ClipartLibrary> {
     if (error) *error = std::move(message);
     return std::nullopt;
@@ -173,7 +174,8 @@ std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, co
     if (usable[i])
       kept.push_back(std::move(library._objects[i]));
     else
-      std::cerr << "contentgen: leaving out " << library._objects[i].file << " (does not load or draws nothing)\n";
+      std::cerr << "contentgen: leaving out " << library._objects[i].file
+                << " (does not load, draws nothing or draws far off its page)\n";
   }
   library._objects = std::move(kept);
   if (library._objects.empty()) return fail("no usable clip art under " + clipartRoot.string());

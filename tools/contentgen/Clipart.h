@@ -19,10 +19,10 @@ namespace contentgen {
 
 struct ClipartObject {
   std::string name;
-  std::string file;   // relative to the clip-art folder
-  std::string group;  // objects of one group stand in for one another
-  double size = 1.0;  // height relative to an animal
-  bool sky = false;   // drawn above the horizon, without a shadow
+  std::string file;                 // relative to the clip-art folder
+  std::string group;                // objects of one group stand in for one another
+  double size = 1.0;                // height relative to an animal
+  bool sky = false;                 // drawn above the horizon, without a shadow
   std::vector<std::string> themes;  // the backdrops it suits; empty: all
   // Measured: the ink's box in the drawing's reference frame, whether a mirror image looks
   // different, and whether turning its hues shows.
@@ -39,8 +39,7 @@ class ClipartLibrary {
   // Reads the list and measures every drawing on `workers` threads. A drawing that does not
   // load or draws nothing is left out with a warning on stderr; no object at all is an error.
   static std::optional<ClipartLibrary> Load(const std::filesystem::path& catalogue,
-                                            const std::filesystem::path& clipartRoot, int workers,
-                                            std::string* error);
+                                            const std::filesystem::path& clipartRoot, int workers, std::string* error);
 
   const std::vector<ClipartObject>& Objects() const { return _objects; }
   const ClipartObject& Object(int index) const { return _objects[static_cast<std::size_t>(index)]; }

@@ -9,12 +9,18 @@ namespace contentgen {
 
 const char* EditKindName(EditKind kind) {
   switch (kind) {
-    case EditKind::Removed: return "removed";
-    case EditKind::Added: return "added";
-    case EditKind::Replaced: return "replaced";
-    case EditKind::Mirrored: return "mirrored";
-    case EditKind::Resized: return "resized";
-    case EditKind::Recoloured: return "recoloured";
+    case EditKind::Removed:
+      return "removed";
+    case EditKind::Added:
+      return "added";
+    case EditKind::Replaced:
+      return "replaced";
+    case EditKind::Mirrored:
+      return "mirrored";
+    case EditKind::Resized:
+      return "resized";
+    case EditKind::Recoloured:
+      return "recoloured";
   }
   return "?";
 }
@@ -104,9 +110,9 @@ struct Composer {
 
 // Weights of the ground groups; sky objects are counted apart.
 const std::map<std::string, double>& GroundWeights() {
-  static const std::map<std::string, double> weights{{"animal", 3.0}, {"bird", 1.8},   {"bug", 1.0},
-                                                     {"tree", 1.3},   {"flower", 1.6}, {"house", 1.1},
-                                                     {"vehicle", 1.5}, {"food", 1.3},  {"toy", 1.3}};
+  static const std::map<std::string, double> weights{{"animal", 3.0},  {"bird", 1.8},   {"bug", 1.0},
+                                                     {"tree", 1.3},    {"flower", 1.6}, {"house", 1.1},
+                                                     {"vehicle", 1.5}, {"food", 1.3},   {"toy", 1.3}};
   return weights;
 }
 
@@ -161,9 +167,9 @@ bool TryEdit(Composer& c, std::size_t slotIndex, EditKind kind, Difference& diff
       c.rng.Shuffle(candidates);
       for (int candidate : candidates) {
         if (candidate == original.object || c.used.count(candidate)) continue;
-        Placement p = c.Sized(candidate, original.ink.CentreX(),
-                              object.sky ? original.ink.CentreY() + original.ink.h / 2 : original.ink.Bottom(),
-                              original.ink.h);
+        Placement p =
+            c.Sized(candidate, original.ink.CentreX(),
+                    object.sky ? original.ink.CentreY() + original.ink.h / 2 : original.ink.Bottom(), original.ink.h);
         if (c.Fits(Box::Union(c.SlotOf(p), c.slots[slotIndex]), slotIndex)) {
           diff.after = p;
           c.used.insert(candidate);
@@ -205,8 +211,8 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
   const int total = std::max(differenceCount + 3 + differenceCount / 4, 13);
   const int skyCount = sky.empty() ? 0 : (differenceCount >= 10 ? 2 : 1);
   // A larger unit for fewer objects, so pictures of every difference count are filled.
-  double unit = std::clamp(std::sqrt(options.width * (options.height - plan.backdrop.horizon) * 0.8 / total), 120.0,
-                           270.0);
+  double unit =
+      std::clamp(std::sqrt(options.width * (options.height - plan.backdrop.horizon) * 0.8 / total), 120.0, 270.0);
 
   // Choose the groups first, biggest first, so large objects find room.
   std::vector<std::string> groups;
@@ -223,10 +229,15 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
   });
 
   for (int round = 0; round < 14; ++round, unit *= 0.95) {
-    Composer c{library, options, rng, plan.backdrop,
+    Composer c{library,
+               options,
+               rng,
+               plan.backdrop,
                Box{options.edgeMargin, options.edgeMargin, options.width - 2 * options.edgeMargin,
                    options.height - 2 * options.edgeMargin},
-               {}, {}, {}};
+               {},
+               {},
+               {}};
     bool ok = true;
     for (int i = 0; i < skyCount && ok; ++i) ok = c.PlaceOne(sky, unit);
     for (std::size_t i = 0; i < groups.size() && ok; ++i) ok = c.PlaceOne(library.Group(groups[i], theme), unit);
@@ -235,7 +246,7 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
     std::vector<std::size_t> order(c.placed.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     rng.Shuffle(order);
-    const std::vector<EditKind> allKinds{EditKind::Removed, EditKind::Added,   EditKind::Replaced,
+    const std::vector<EditKind> allKinds{EditKind::Removed,  EditKind::Added,   EditKind::Replaced,
                                          EditKind::Mirrored, EditKind::Resized, EditKind::Recoloured};
     std::vector<EditKind> kinds;
     while (static_cast<int>(kinds.size()) < differenceCount) {

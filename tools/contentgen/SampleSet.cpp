@@ -215,8 +215,8 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok && WriteText(root / content::kMainReplaceRelease, replace.ToJson(true), error);
   ok = ok && WriteText(root / content::kMainReplaceDebug, replace.ToJson(true), error);
   ok = ok && WriteText(pack / (std::string(content::kMainReplaceResource) + ".json"), replace.ToJson(true), error);
-  ok = ok && WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true),
-                       error);
+  ok = ok &&
+       WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
   return ok;
 }
 

@@ -48,7 +48,8 @@ std::map<std::string, std::vector<uint8_t>> ReadTree(const fs::path& root) {
 
 std::vector<fs::path> Bundles(const fs::path& root) {
   std::vector<fs::path> bundles;
-  for (const fs::path& folder : {root / content::kBundleFolder, root / content::kPackagedFolder / content::kPlatformName})
+  for (const fs::path& folder :
+       {root / content::kBundleFolder, root / content::kPackagedFolder / content::kPlatformName})
     for (const auto& entry : fs::directory_iterator(folder)) bundles.push_back(entry.path());
   return bundles;
 }
