@@ -68,9 +68,10 @@ inline bool WritePictureBundle(const std::filesystem::path& file, const PictureS
 
 class ContentTree {
  public:
-  ContentTree() = default;
+  // The tree sits one level down, so a test may put files beside it.
+  ContentTree() { std::filesystem::create_directories(_root); }
 
-  const std::filesystem::path& Root() const { return _dir.Path(); }
+  const std::filesystem::path& Root() const { return _root; }
 
   // A served picture, listed in the served 15-difference list when it has 15 differences,
   // else in the packaged list of its count.
@@ -104,6 +105,7 @@ class ContentTree {
 
  private:
   engine::TempDir _dir{"content-tree"};
+  std::filesystem::path _root = _dir / "content";
   game::DifferenceLibraryConfig _served15;
   std::map<int, game::DifferenceLibraryConfig> _packaged;
 };
