@@ -14,7 +14,7 @@ namespace contentcheck {
 namespace {
 
 using testing::ContentTree;
-using testing::PictureSpec;
+using testing::PicturePlan;
 namespace content = game::content;
 
 std::string AllFaults(const std::vector<ContentFault>& faults) {
@@ -99,7 +99,7 @@ TEST_F(ContentCheckTest, AnIdThatClimbsOutOfTheTreeIsRefusedWithoutTouchingIt) {
 // Each case breaks one thing in the sound tree; the fault must name the file and the fault.
 struct BrokenCase {
   const char* name;
-  PictureSpec picture;  // replaces the 5-difference picture
+  PicturePlan picture;  // replaces the 5-difference picture
   const char* file;     // relative, "" = the bundle of 5_2_meadow
   const char* message;
 };
