@@ -1,6 +1,8 @@
 #include "app/AppOptions.h"
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 
 namespace app {
 
@@ -14,7 +16,40 @@ std::string UsageText() {
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --input FILE        replay a recorded input script\n"
          "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"
+         "  --content URL       content root (https:// or file://); default: the build's sample content\n"
+         "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
          "  --help              show this text\n";
+}
+
+namespace {
+
+// Plain HTTP would fetch content without verifying where it came from.
+bool IsContentUrl(const std::string& url) {
+  auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
+  return (startsWith("https://") && url.size() > 8) || (startsWith("file://") && url.size() > 7);
+}
+
+std::string FileUrl(const std::filesystem::path& folder) {
+  std::string out = "file://";
+  for (unsigned char c : std::filesystem::absolute(folder).lexically_normal().generic_string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  while (out.size() > 8 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+std::string ContentRootUrl(const AppOptions& options, const std::string& defaultFolder) {
+  if (!options.contentRoot.empty()) return options.contentRoot;
+  return FileUrl(defaultFolder);
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -54,6 +89,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.inputScript)) return std::nullopt;
     } else if (arg == "--dump-ui") {
       if (!value(options.dumpUiFile)) return std::nullopt;
+    } else if (arg == "--content") {
+      if (!value(options.contentRoot)) return std::nullopt;
+      if (!IsContentUrl(options.contentRoot)) {
+        error = "--content needs an https:// or file:// URL, got '" + options.contentRoot + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--content-ca") {
+      if (!value(options.contentCaFile)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

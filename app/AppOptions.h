@@ -15,11 +15,16 @@ struct AppOptions {
   std::string screenshotFile;  // PNG of the last frame
   std::string inputScript;     // recorded input to replay
   std::string dumpUiFile;      // JSON of the open screens when the run ends
+  std::string contentRoot;     // https:// or file:// URL; empty: the sample content of the build
+  std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
   bool showHelp = false;
 };
 
 // Parses argv; on a bad option returns nothing and fills `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+
+// The content root the game uses: the given one, or `defaultFolder` as a file:// URL.
+std::string ContentRootUrl(const AppOptions& options, const std::string& defaultFolder);
 
 }  // namespace app

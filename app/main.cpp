@@ -17,6 +17,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/UiDump.h"
+#include "engine/net/WebRequest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/WindowEvents.h"
@@ -24,6 +25,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "game/catalogue/FirebaseConst.h"
 
 namespace {
 
@@ -60,6 +62,13 @@ int main(int argc, char** argv) {
       return Fail("--device " + assignment + ": " + deviceError);
     }
   }
+  if (!options->contentCaFile.empty()) {
+    if (!engine::FileSystem::IsFile(options->contentCaFile)) {
+      return Fail("--content-ca: no such file '" + options->contentCaFile + "'");
+    }
+    engine::WebRequest::SetExtraCaFile(options->contentCaFile);
+  }
+  game::FirebaseConst::SetCDNRoot(app::ContentRootUrl(*options, SPOTDIFF_SAMPLE_CONTENT_DIR));
   std::shared_ptr<engine::InputScriptPlayer> player;
   std::optional<engine::InputScript> script;
   if (!options->inputScript.empty()) {

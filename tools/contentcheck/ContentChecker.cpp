@@ -206,20 +206,30 @@ void ContentChecker::CheckReplaceTable(const std::string& relative) {
 }
 
 void ContentChecker::CheckPackageLevels(const std::string& relative) {
-  std::string text;
-  if (!ReadList(relative, text, false)) return;
-  std::string error;
-  auto config = game::PackageLevelConfig::Parse(text, &error);
-  if (!config) {
-    Error(relative, "is not a packaged level table: " + error);
-    return;
-  }
-  if (config->LevelPaths.empty()) Warn(relative, "lists no levels: the game falls back to its default ids");
   const std::string packaged(content::kPackagedFolder);
-  for (std::size_t i = 0; i < config->LevelPaths.size(); ++i) {
-    const std::string& id = config->LevelPaths[i];
-    const std::string where = fmt::format("LevelPaths[{}] \"{}\"", i, id);
-    CheckPicture(relative, where, {id, "", "", 0, false}, Joined(packaged, content::PackagedBundlePath(id)));
+  // Without a usable list the game plays its default ids, so those must ship.
+  std::vector<std::string> ids = game::PackageLevelConfig::DefaultLevelPaths();
+  std::string label = "DefaultLevelPaths";
+  std::string text;
+  if (ReadList(relative, text, false)) {
+    std::string error;
+    auto config = game::PackageLevelConfig::Parse(text, &error);
+    if (!config) {
+      Error(relative, "is not a packaged level table: " + error);
+      return;
+    }
+    if (config->LevelPaths.empty()) {
+      Warn(relative, "lists no levels: the game falls back to its default ids");
+    } else {
+      ids = config->LevelPaths;
+      label = "LevelPaths";
+    }
+  } else if (!engine::FileSystem::IsDirectory(_root / packaged)) {
+    return;  // a tree without the app's packaged copies
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::string where = fmt::format("{}[{}] \"{}\"", label, i, ids[i]);
+    CheckPicture(relative, where, {ids[i], "", "", 0, false}, Joined(packaged, content::PackagedBundlePath(ids[i])));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/catalogue/ContentLayout.h"
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "tools/contentcheck/ContentChecker.h"
 #include "tools/tests/ContentTreeFixture.h"
@@ -13,7 +14,7 @@ namespace contentcheck {
 namespace {
 
 using testing::ContentTree;
-using testing::PictureSpec;
+using testing::PicturePlan;
 namespace content = game::content;
 
 std::string AllFaults(const std::vector<ContentFault>& faults) {
@@ -44,6 +45,14 @@ class ContentCheckTest : public ::testing::Test {
     special.pics.push_back(pic);
     tree.Write(content::kSpecialListRelease, special.ToJson());
     WriteThumbnail(content::ThumbnailPath("15_176_meadow", true));
+    // Without a packaged level table the game plays the default ids, which must ship.
+    for (const auto& id : game::PackageLevelConfig::DefaultLevelPaths()) {
+      testing::WritePictureBundle(PackagedBundle(id), {id, 15, true});
+    }
+  }
+
+  std::filesystem::path PackagedBundle(const std::string& id) {
+    return tree.Root() / content::kPackagedFolder / content::PackagedBundlePath(id);
   }
 
   void WriteThumbnail(const std::string& relative) {
@@ -65,7 +74,7 @@ TEST_F(ContentCheckTest, ASoundTreePasses) {
   ContentChecker checker(tree.Root());
   auto faults = checker.Check();
   EXPECT_FALSE(ContentChecker::HasErrors(faults)) << AllFaults(faults);
-  EXPECT_EQ(checker.BundlesChecked(), 2u);
+  EXPECT_EQ(checker.BundlesChecked(), 6u);
   EXPECT_EQ(checker.ListsChecked(), 3u);
 }
 
@@ -90,7 +99,7 @@ TEST_F(ContentCheckTest, AnIdThatClimbsOutOfTheTreeIsRefusedWithoutTouchingIt) {
 // Each case breaks one thing in the sound tree; the fault must name the file and the fault.
 struct BrokenCase {
   const char* name;
-  PictureSpec picture;  // replaces the 5-difference picture
+  PicturePlan picture;  // replaces the 5-difference picture
   const char* file;     // relative, "" = the bundle of 5_2_meadow
   const char* message;
 };
@@ -159,16 +168,27 @@ TEST_F(ContentCheckTest, BrokenRecordsAndUnsafeGenerationsAreFaults) {
   BuildGoodTree();
   tree.WriteLists();
   tree.Write(content::kMainReplaceRelease, R"({"replace_pics":[{"level":"seven"}]})");
-  tree.Write("packaged/GameConfigs/PackageLevelConfig.json", R"({"LevelPaths":["15_176_meadow"]})");
+  tree.Write("packaged/GameConfigs/PackageLevelConfig.json", R"({"LevelPaths":["15_999_gone"]})");
   tree.Write(content::kSpecialListRelease,
              R"({"pics":[{"id":"15_176_meadow","a_g":"1/2","diff":15,"_unlockLevelDebris":6}]})");
   auto faults = Check();
   EXPECT_TRUE(HasError(faults, std::string(content::kMainReplaceRelease), "replace_pics[0].level"))
       << AllFaults(faults);
-  // The packaged level table names packaged bundles, which this tree lacks.
-  EXPECT_TRUE(HasError(faults, "packaged/GameConfigs/PackageLevelConfig.json", "packaged/Android/15_176_meadow"))
+  // The packaged level table names packaged bundles; this one is not there.
+  EXPECT_TRUE(HasError(faults, "packaged/GameConfigs/PackageLevelConfig.json", "packaged/Android/15_999_gone"))
       << AllFaults(faults);
   EXPECT_TRUE(HasError(faults, std::string(content::kSpecialListRelease), "the generation a_g \"1/2\" is not a safe name"))
+      << AllFaults(faults);
+}
+
+TEST_F(ContentCheckTest, WithoutAPackagedLevelTableTheDefaultPicturesMustShip) {
+  BuildGoodTree();
+  tree.WriteLists();
+  const std::string missing = game::PackageLevelConfig::DefaultLevelPaths()[2];
+  std::filesystem::remove(PackagedBundle(missing));
+  auto faults = Check();
+  EXPECT_TRUE(HasError(faults, "packaged/GameConfigs/PackageLevelConfig.json",
+                       "DefaultLevelPaths[2] \"" + missing + "\" names a bundle that does not exist"))
       << AllFaults(faults);
 }
 

@@ -20,7 +20,7 @@
 namespace contentcheck::testing {
 
 // One picture: `count` patches of 20 x 20 pixels on a 300 x 200 picture, in a grid.
-struct PictureSpec {
+struct PicturePlan {
   std::string id;
   int count = 5;
   bool frames = false;
@@ -28,28 +28,28 @@ struct PictureSpec {
   std::vector<std::string> skipSprites;                   // sprite names left out
 };
 
-inline game::LevelData MakeLevelData(const PictureSpec& spec) {
+inline game::LevelData MakeLevelData(const PicturePlan& plan) {
   game::LevelData data;
-  data.ID = spec.id;
-  data.DiffCount = spec.count;
+  data.ID = plan.id;
+  data.DiffCount = plan.count;
   data.DesignSize = {300, 200};
-  for (int i = 0; i < spec.count; ++i) {
+  for (int i = 0; i < plan.count; ++i) {
     engine::Vector2 centre{20.0f + 40.0f * static_cast<float>(i % 7), 20.0f + 40.0f * static_cast<float>(i / 7)};
     data.DiffPos.push_back(centre);
-    if (spec.frames) data.DiffFramePos.push_back(centre);
+    if (plan.frames) data.DiffFramePos.push_back(centre);
   }
-  if (spec.editData) spec.editData(data);
+  if (plan.editData) plan.editData(data);
   return data;
 }
 
-inline bool WritePictureBundle(const std::filesystem::path& file, const PictureSpec& spec) {
+inline bool WritePictureBundle(const std::filesystem::path& file, const PicturePlan& plan) {
   auto skipped = [&](const std::string& name) {
-    for (const auto& s : spec.skipSprites)
+    for (const auto& s : plan.skipSprites)
       if (s == name) return true;
     return false;
   };
   engine::BundleBuilder builder;
-  builder.AddText(std::string(game::content::kDataAsset), MakeLevelData(spec).ToJson());
+  builder.AddText(std::string(game::content::kDataAsset), MakeLevelData(plan).ToJson());
   engine::Texture base(300, 200);
   base.Fill(engine::Color{0.2f, 0.5f, 0.3f, 1});
   if (!skipped("base")) builder.AddSprite(std::string(game::content::kBaseSprite), base);
@@ -57,9 +57,9 @@ inline bool WritePictureBundle(const std::filesystem::path& file, const PictureS
   patch.Fill(engine::Color{1, 0, 0, 1});
   engine::Texture frame(24, 24);
   frame.Fill(engine::Color{1, 1, 1, 1});
-  for (int d = 1; d <= spec.count; ++d) {
+  for (int d = 1; d <= plan.count; ++d) {
     if (!skipped(game::content::PatchSpriteName(d))) builder.AddSprite(game::content::PatchSpriteName(d), patch);
-    if (spec.frames && !skipped(game::content::FrameSpriteName(d)))
+    if (plan.frames && !skipped(game::content::FrameSpriteName(d)))
       builder.AddSprite(game::content::FrameSpriteName(d), frame);
   }
   std::filesystem::create_directories(file.parent_path());
@@ -68,15 +68,16 @@ inline bool WritePictureBundle(const std::filesystem::path& file, const PictureS
 
 class ContentTree {
  public:
-  ContentTree() = default;
+  // The tree sits one level down, so a test may put files beside it.
+  ContentTree() { std::filesystem::create_directories(_root); }
 
-  const std::filesystem::path& Root() const { return _dir.Path(); }
+  const std::filesystem::path& Root() const { return _root; }
 
   // A served picture, listed in the served 15-difference list when it has 15 differences,
   // else in the packaged list of its count.
-  void AddPicture(const PictureSpec& spec, const std::string& a_g = "") {
-    WritePictureBundle(Root() / game::content::BundlePath(spec.id), spec);
-    List(spec.id, spec.count, a_g);
+  void AddPicture(const PicturePlan& plan, const std::string& a_g = "") {
+    WritePictureBundle(Root() / game::content::BundlePath(plan.id), plan);
+    List(plan.id, plan.count, a_g);
   }
 
   void List(const std::string& id, int count, const std::string& a_g = "") {
@@ -104,6 +105,7 @@ class ContentTree {
 
  private:
   engine::TempDir _dir{"content-tree"};
+  std::filesystem::path _root = _dir / "content";
   game::DifferenceLibraryConfig _served15;
   std::map<int, game::DifferenceLibraryConfig> _packaged;
 };

@@ -1,0 +1,209 @@
+#include "tools/content-server/ContentServer.h"
+
+#include <fnmatch.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "tools/content-server/DevCertificates.h"
+
+namespace contentserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaxServedBytes = std::uintmax_t{512} << 20;
+
+bool IsSafePart(std::string_view part) {
+  if (part.empty() || part == "." || part == "..") return false;
+  for (unsigned char c : part) {
+    if (c < 0x20 || c == 0x7F || c == '\\') return false;
+  }
+  return true;
+}
+
+// Component-wise: "/a/bc" is not inside "/a/b".
+bool IsWithin(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator
+    if (p == path.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+std::string ContentType(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".json") return "application/json";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".png") return "image/png";
+  if (ext == ".txt") return "text/plain";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+struct ContentServer::Impl {
+  ContentServerOptions options;
+  fs::path canonicalRoot;
+  DevCertificates certificates;
+  std::unique_ptr<httplib::SSLServer> server;
+  int port = 0;
+  std::thread thread;
+  std::atomic<bool> listenEnded{false};
+  std::atomic<std::size_t> requests{0};
+
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+
+  void Log(const std::string& line) {
+    if (options.log) options.log(line);
+  }
+
+  bool MatchesFailPath(const std::string& relative) const {
+    for (const auto& pattern : options.failPaths) {
+      std::string_view glob = pattern;
+      while (!glob.empty() && glob.front() == '/') glob.remove_prefix(1);
+      if (fnmatch(std::string(glob).c_str(), relative.c_str(), 0) == 0) return true;
+    }
+    return false;
+  }
+
+  void Serve(const httplib::Request& request, httplib::Response& response) {
+    const std::size_t number = ++requests;
+    if (options.delay.count() > 0) {
+      std::unique_lock lock(mutex);
+      stopped.wait_for(lock, options.delay, [this] { return stopping; });
+    }
+    std::string relative = request.path;
+    while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+    response.set_header("Cache-Control", "no-store");
+
+    if ((options.failEvery > 0 && number % static_cast<std::size_t>(options.failEvery) == 0) ||
+        MatchesFailPath(relative)) {
+      response.status = options.failStatus;
+      response.set_content("injected failure", "text/plain");
+      Log(request.method + " " + request.path + " " + std::to_string(response.status) + " (injected)");
+      return;
+    }
+    auto file = ResolveUnder(canonicalRoot, request.path);
+    std::ifstream in;
+    std::error_code ec;
+    auto size = file ? fs::file_size(*file, ec) : 0;
+    if (file && !ec && size <= kMaxServedBytes) in.open(*file, std::ios::binary);
+    if (!in.is_open() || !in) {
+      response.status = 404;
+      response.set_content("not found", "text/plain");
+      Log(request.method + " " + request.path + " 404");
+      return;
+    }
+    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    response.status = 200;
+    response.set_content(std::move(body), ContentType(*file));
+    Log(request.method + " " + request.path + " 200 " + std::to_string(size));
+  }
+};
+
+std::optional<fs::path> ContentServer::ResolveUnder(const fs::path& canonicalRoot, std::string_view requestPath) {
+  while (!requestPath.empty() && requestPath.front() == '/') requestPath.remove_prefix(1);
+  if (requestPath.empty()) return std::nullopt;
+  fs::path joined = canonicalRoot;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = requestPath.find('/', start);
+    std::string_view part = requestPath.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (!IsSafePart(part)) return std::nullopt;
+    joined /= std::string(part);
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  std::error_code ec;
+  fs::path real = fs::canonical(joined, ec);  // follows symbolic links
+  if (ec || !IsWithin(real, canonicalRoot)) return std::nullopt;
+  if (!fs::is_regular_file(real, ec)) return std::nullopt;
+  return real;
+}
+
+ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_unique<Impl>()) {
+  auto& impl = *_impl;
+  impl.options = std::move(options);
+  std::error_code ec;
+  impl.canonicalRoot = fs::canonical(impl.options.root, ec);
+  if (ec || !fs::is_directory(impl.canonicalRoot)) {
+    throw std::runtime_error("content tree " + impl.options.root.string() + " is not a folder");
+  }
+  if (impl.options.certFolder.empty()) throw std::runtime_error("no certificate folder given");
+  fs::path certFolder = fs::weakly_canonical(impl.options.certFolder, ec);
+  if (!ec && IsWithin(certFolder, impl.canonicalRoot)) {
+    throw std::runtime_error("the certificate folder must not lie inside the served tree");
+  }
+  if (impl.options.failEvery < 0) throw std::runtime_error("--fail-every must not be negative");
+  if (impl.options.failStatus < 400 || impl.options.failStatus > 599) {
+    throw std::runtime_error("the failure status must be 4xx or 5xx");
+  }
+  impl.certificates = PrepareDevCertificates(impl.options.certFolder);
+  impl.server = std::make_unique<httplib::SSLServer>(impl.certificates.certFile.c_str(),
+                                                     impl.certificates.keyFile.c_str());
+  if (!impl.server->is_valid()) throw std::runtime_error("the TLS server could not be set up");
+
+  impl.server->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
+    impl.Serve(request, response);
+  });
+  // One request per connection, so a client's idle connection cannot hold up Stop.
+  impl.server->set_keep_alive_max_count(1);
+
+  if (impl.options.port > 0) {
+    if (!impl.server->bind_to_port("127.0.0.1", impl.options.port)) {
+      throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(impl.options.port));
+    }
+    impl.port = impl.options.port;
+  } else {
+    impl.port = impl.server->bind_to_any_port("127.0.0.1");
+    if (impl.port <= 0) throw std::runtime_error("cannot bind to 127.0.0.1");
+  }
+  impl.thread = std::thread([&impl] {
+    // A client that hangs up early must not end the process through SIGPIPE.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    impl.server->listen_after_bind();
+    impl.listenEnded = true;
+  });
+  while (!impl.server->is_running() && !impl.listenEnded) std::this_thread::yield();
+}
+
+ContentServer::~ContentServer() { Stop(); }
+
+int ContentServer::Port() const { return _impl->port; }
+
+std::string ContentServer::Url(std::string_view path) const {
+  return "https://127.0.0.1:" + std::to_string(_impl->port) + std::string(path);
+}
+
+const fs::path& ContentServer::CaFile() const { return _impl->certificates.caFile; }
+
+std::size_t ContentServer::RequestCount() const { return _impl->requests; }
+
+void ContentServer::Stop() {
+  {
+    std::lock_guard lock(_impl->mutex);
+    if (_impl->stopping) return;
+    _impl->stopping = true;
+  }
+  _impl->stopped.notify_all();
+  _impl->server->stop();
+  if (_impl->thread.joinable()) _impl->thread.join();
+}
+
+}  // namespace contentserver
