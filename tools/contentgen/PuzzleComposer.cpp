@@ -53,6 +53,9 @@ struct Composer {
   std::vector<Placement> placed;
   std::vector<Box> slots;
   std::set<int> used;
+  double regionLimit = 0;  // largest side of a difference's region; 0: none
+
+  bool Small(const Box& region) const { return regionLimit <= 0 || std::max(region.w, region.h) <= regionLimit; }
 
   Box SlotOf(const Placement& p) const { return p.Present() ? p.Extent().Grown(options.slotPadding) : Box{}; }
 
@@ -155,7 +158,8 @@ bool TryEdit(Composer& c, std::size_t slotIndex, EditKind kind, Difference& diff
                               original.ink.h * factor);
         // A size limit may have kept the object as it was.
         const bool shows = std::abs(p.ink.h - original.ink.h) > original.ink.h * 0.2;
-        if (shows && c.Fits(Box::Union(c.SlotOf(p), c.slots[slotIndex]), slotIndex)) {
+        const Box region = Box::Union(c.SlotOf(p), c.slots[slotIndex]);
+        if (shows && c.Small(region) && c.Fits(region, slotIndex)) {
           diff.after = p;
           return true;
         }
@@ -170,7 +174,8 @@ bool TryEdit(Composer& c, std::size_t slotIndex, EditKind kind, Difference& diff
         Placement p =
             c.Sized(candidate, original.ink.CentreX(),
                     object.sky ? original.ink.CentreY() + original.ink.h / 2 : original.ink.Bottom(), original.ink.h);
-        if (c.Fits(Box::Union(c.SlotOf(p), c.slots[slotIndex]), slotIndex)) {
+        const Box region = Box::Union(c.SlotOf(p), c.slots[slotIndex]);
+        if (c.Small(region) && c.Fits(region, slotIndex)) {
           diff.after = p;
           c.used.insert(candidate);
           return true;
@@ -246,6 +251,13 @@ std::optional<PicturePlan> ComposePicture(const ClipartLibrary& library, const s
     std::vector<std::size_t> order(c.placed.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     rng.Shuffle(order);
+    if (differenceCount < 15) {
+      // Below 15 differences the board marks a found difference with a circle of at most
+      // options.circleLimit: only objects that fit one change.
+      c.regionLimit = options.circleLimit;
+      order.erase(std::remove_if(order.begin(), order.end(), [&](std::size_t i) { return !c.Small(c.slots[i]); }),
+                  order.end());
+    }
     const std::vector<EditKind> allKinds{EditKind::Removed,  EditKind::Added,   EditKind::Replaced,
                                          EditKind::Mirrored, EditKind::Resized, EditKind::Recoloured};
     std::vector<EditKind> kinds;

@@ -57,7 +57,8 @@ struct ComposeOptions {
   int height = 1000;
   double edgeMargin = 40;  // no slot comes closer to an edge
   double slotPadding = 10;
-  std::string theme;  // the backdrop's theme; empty: chosen by the seed
+  double circleLimit = 240;  // the largest found-circle the board draws (pictures below 15 differences)
+  std::string theme;         // the backdrop's theme; empty: chosen by the seed
 };
 
 // Nullopt with the reason when the objects do not fit (too many differences for the size).

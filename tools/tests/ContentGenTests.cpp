@@ -192,6 +192,8 @@ TEST(ContentGenCompose, EditsOfEveryKindStayInSeparateSlotsForEveryCount) {
       for (const auto& d : plan->differences) {
         kinds.insert(d.kind);
         EXPECT_TRUE(d.region.Inside(Box{40, 40, 1420, 920}));
+        if (diff < 15)
+          EXPECT_LE(std::max(d.region.w, d.region.h), ComposeOptions{}.circleLimit) << "no found-circle holds it";
         EXPECT_TRUE(d.before.Present() || d.after.Present());
         for (const Placement* p : {&d.before, &d.after})
           if (p->Present()) EXPECT_TRUE(p->Extent().Inside(d.region)) << "an edit leaves its region";
