@@ -1,6 +1,8 @@
 #include "tools/contentgen/SampleSet.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -26,9 +28,6 @@ namespace {
 
 namespace content = game::content;
 
-// The packaged levels' picture numbers, in level order.
-constexpr int kPackagedNumbers[] = {176, 257, 450, 179};
-constexpr std::string_view kPackagedTheme = "meadow";
 constexpr std::string_view kSpecialListFile = "LevelConfigs/SpecialLevelConfig.json";
 constexpr int kThumbnailQuality = 85;
 
@@ -50,7 +49,19 @@ std::vector<PictureJob> PlanSampleSet(const SampleSetOptions& options) {
   Random rng = Random::For(options.seed, "sample-set");
   const auto& themes = Backdrop::Themes();
   std::vector<PictureJob> jobs;
-  std::set<int> numbers(std::begin(kPackagedNumbers), std::end(kPackagedNumbers));
+  std::set<int> numbers;
+  // The packaged levels are the game's default ids ("15_176_meadow": count, number, backdrop).
+  for (const std::string& id : game::PackageLevelConfig::DefaultLevelPaths()) {
+    PictureJob job;
+    job.id = id;
+    job.use = PictureJob::Use::Packaged;
+    const std::size_t first = id.find('_'), last = id.rfind('_');
+    job.diff = std::atoi(id.substr(0, first).c_str());
+    if (first != last) numbers.insert(std::atoi(id.substr(first + 1, last - first - 1).c_str()));
+    const std::string suffix = id.substr(last + 1);
+    job.theme = std::find(themes.begin(), themes.end(), suffix) != themes.end() ? suffix : themes.front();
+    jobs.push_back(job);
+  }
   int next = 300;
   auto add = [&](int diff, PictureJob::Use use) {
     while (numbers.count(next)) ++next;
@@ -65,14 +76,6 @@ std::vector<PictureJob> PlanSampleSet(const SampleSetOptions& options) {
     jobs.push_back(job);
   };
 
-  for (int number : kPackagedNumbers) {
-    PictureJob job;
-    job.diff = 15;
-    job.use = PictureJob::Use::Packaged;
-    job.theme = kPackagedTheme;
-    job.id = "15_" + std::to_string(number) + "_" + job.theme;
-    jobs.push_back(job);
-  }
   for (int i = 0; i < options.library15; ++i) add(15, PictureJob::Use::Library);
   for (int i = 0; i < options.library10; ++i) add(10, PictureJob::Use::Library);
   for (int diff = 9; diff >= 5; --diff)
