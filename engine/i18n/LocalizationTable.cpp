@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetCatalogue.h"
@@ -91,6 +93,7 @@ std::optional<std::string> LocalizationTable::GetTranslation(std::string_view te
 
 std::optional<std::string> LocalizationTable::GetTranslation(std::string_view term, std::string_view languageName,
                                                              const TranslationOptions& options) const {
+  if (_injectedFailure) throw std::runtime_error(*_injectedFailure);
   const LanguageInfo* language = FindLanguage(languageName);
   if (!language) return std::nullopt;
   auto row = _terms.find(term);

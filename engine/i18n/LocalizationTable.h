@@ -51,9 +51,14 @@ class LocalizationTable : public Singleton<LocalizationTable> {
   bool IsRight2Left() const;
 
   // The term's text in the current language; nullopt when the term or its text there is missing.
+  // Throws only for an injected failure.
   std::optional<std::string> GetTranslation(std::string_view term, const TranslationOptions& options = {}) const;
   std::optional<std::string> GetTranslation(std::string_view term, std::string_view language,
                                             const TranslationOptions& options) const;
+
+  // Tests: every lookup throws a runtime error with `reason` until cleared.
+  void FailLookups(std::string reason) { _injectedFailure = std::move(reason); }
+  void ClearInjectedFailures() { _injectedFailure.reset(); }
 
  private:
   struct StringHash {
@@ -66,6 +71,7 @@ class LocalizationTable : public Singleton<LocalizationTable> {
   std::vector<LanguageInfo> _languages;
   std::unordered_map<std::string, TextsByCode, StringHash, std::equal_to<>> _terms;
   std::string _current = "English";
+  std::optional<std::string> _injectedFailure;
 };
 
 }  // namespace engine

@@ -105,6 +105,21 @@ TEST_F(LocalizationTest, TranslateNeverGivesNone) {
   EXPECT_EQ(ILTranslate::Translate(ILConsts::Level_Level), "") << "no text in the language: empty, no fall-back";
 }
 
+TEST_F(LocalizationTest, AFailingLookupIsReportedWithItsTermAndGivesEmptyText) {
+  platform::firebase::Crashlytics& crash = platform::firebase::Crashlytics::Instance();
+  crash.SetCrashlyticsCollectionEnabled(true);
+  ILTranslate::ChangeLanguage(ILLanguage::English);
+  Table().FailLookups("table damaged");
+  EXPECT_EQ(ILTranslate::Translate(ILConsts::Btn_Next), "");
+  EXPECT_EQ(crash.CustomKeys().at("termKey"), "btn_next");
+  auto reports = crash.DeliveredReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message, "table damaged");
+  EXPECT_EQ(reports[0].customKeys.at("termKey"), "btn_next");
+  Table().ClearInjectedFailures();
+  EXPECT_EQ(ILTranslate::Translate(ILConsts::Btn_Next), "Next");
+}
+
 TEST_F(LocalizationTest, RightToLeftTextsArePreparedForDisplayAndTheNumberGoesFirst) {
   ILTranslate::ChangeLanguage(ILLanguage::Arabic);
   ASSERT_TRUE(ILTranslate::CurrentIsRTLLanguage());
