@@ -3,7 +3,6 @@
 #include <clocale>
 #include <locale>
 
-#include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 #include "engine/device/Permission.h"
 #include "engine/device/Screen.h"
@@ -11,12 +10,14 @@
 #include "framework/core/MavoSettings.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
+#include "game/progression/GloryConfig.h"
 #include "game/progression/GlorySystem.h"
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
@@ -85,9 +86,9 @@ engine::Routine GameMgr::StartupSequence() {
   co_yield nullptr;
 
   LogStep("preload GameConfigs/PackageLevelConfig");
-  co_yield PreloadStartupGameConfig<engine::TextAsset>(kPackageLevelConfigAddress);
+  co_yield PreloadStartupGameConfig<PackageLevelConfig>(kPackageLevelConfigAddress);
   LogStep("preload GameConfigs/GloryConfig");
-  co_yield PreloadStartupGameConfig<engine::TextAsset>(kGloryConfigAddress);
+  co_yield PreloadStartupGameConfig<GloryConfig>(kGloryConfigAddress);
 
   LogStep("DifferenceLibraryManager.InitializeLibrary");
   static_cast<void>(DifferenceLibraryManager::Instance().InitializeLibrary());  // not awaited

@@ -1,15 +1,13 @@
 // Template members of GameMgr; included by GameMgr.h only.
-#include "engine/assets/AssetCatalogue.h"
+#include "game/foundation/GameAssetManager.h"
 
 namespace game {
 
 template <class T>
 void GameMgr::LoadConfigAsync(const std::string& address, std::function<void()> done) {
-  auto& catalogue = engine::AssetCatalogue::Default();
-  engine::AssetLoadHandle handle = catalogue.LoadAssetAsync<T>(address);
-  // The handle stays referenced: the loaded configuration is kept for its readers.
-  handle.OnCompleted([done = std::move(done)](const engine::AssetLoadHandle& h) {
-    if (h.Status() == engine::AsyncOperationStatus::Succeeded && done) done();
+  // The asset loader keeps the configuration cached for its readers; the preload only waits for it.
+  GameAssetManager::Instance()->LoadAssetAsync<T>(address, [done = std::move(done)](std::shared_ptr<T>) {
+    if (done) done();
   });
 }
 

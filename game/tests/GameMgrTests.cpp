@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
-#include "engine/assets/TextAsset.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/foundation/GameAssetManager.h"
+#include "game/progression/GloryConfig.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
@@ -102,7 +104,7 @@ TEST_P(PreloadTimeoutTest, ANeverCompletingPreloadReportsOnceOnTheFrameThatReach
   engine::AssetCatalogue::Default().FailKeysMatching("GameConfigs/GloryConfig");
   bool ended = false;
   auto preload = [&]() -> engine::Routine {
-    co_yield GameMgr::PreloadStartupGameConfig<engine::TextAsset>(GameMgr::kGloryConfigAddress);
+    co_yield GameMgr::PreloadStartupGameConfig<GloryConfig>(GameMgr::kGloryConfigAddress);
     ended = true;
   };
   host->StartCoroutine(preload());
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, PreloadTimeoutTest, ::testing::Values(0.25f
 TEST_F(GameMgrTest, APreloadThatLoadsEndsWithoutAReport) {
   bool ended = false;
   auto preload = [&]() -> engine::Routine {
-    co_yield GameMgr::PreloadStartupGameConfig<engine::TextAsset>(GameMgr::kPackageLevelConfigAddress);
+    co_yield GameMgr::PreloadStartupGameConfig<PackageLevelConfig>(GameMgr::kPackageLevelConfigAddress);
     ended = true;
   };
   host->StartCoroutine(preload());
@@ -137,6 +139,20 @@ TEST_F(GameMgrTest, APreloadThatLoadsEndsWithoutAReport) {
   EXPECT_TRUE(ended);
   EXPECT_LE(frames, 2);
   EXPECT_TRUE(ReportMessages().empty());
+}
+
+TEST_F(GameMgrTest, ACachedConfigurationEndsItsPreloadInTheSameFrame) {
+  ASSERT_NE(GameAssetManager::Instance()->LoadAsset<PackageLevelConfig>(GameMgr::kPackageLevelConfigAddress), nullptr);
+  bool ended = false;
+  auto preload = [&]() -> engine::Routine {
+    co_yield GameMgr::PreloadStartupGameConfig<PackageLevelConfig>(GameMgr::kPackageLevelConfigAddress);
+    ended = true;
+  };
+  host->StartCoroutine(preload());
+  EXPECT_TRUE(ended);
+  auto config = GameAssetManager::GetAddressAsset<PackageLevelConfig>(GameMgr::kPackageLevelConfigAddress);
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->LevelPaths.size(), 4u);
 }
 
 }  // namespace
