@@ -1,5 +1,7 @@
 #include "game/catalogue/PackageLevelConfig.h"
 
+#include <stdexcept>
+
 #include "game/catalogue/CatalogueJson.h"
 #include "game/catalogue/ContentLayout.h"
 
@@ -35,6 +37,13 @@ std::optional<PackageLevelConfig> PackageLevelConfig::Parse(std::string_view tex
 std::string PackageLevelConfig::ToJson(bool indented) const {
   engine::Json j = *this;
   return catalogue_json::Dump(j, indented);
+}
+
+std::shared_ptr<PackageLevelConfig> PackageLevelConfig::FromAssetText(std::string_view text) {
+  std::string error;
+  auto config = Parse(text, &error);
+  if (!config) throw std::runtime_error("PackageLevelConfig: " + error);
+  return std::make_shared<PackageLevelConfig>(std::move(*config));
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The packaged main levels: entry n - 1 of LevelPaths is the picture id of main level n.
-// A packaged data asset at the address "GameConfigs/PackageLevelConfig" (a "json" asset):
+// A packaged data asset at the address "GameConfigs/PackageLevelConfig" (a "record:PackageLevelConfig" asset):
 //
 //   {"LevelPaths": ["15_176_meadow", "15_257_meadow", "15_450_meadow", "15_179_meadow"]}
 //
@@ -8,6 +8,7 @@
 // empty; the sample content ships these four pictures. Reading is strict: a wrong type, a
 // text larger than kMaxTextBytes or more than kMaxLevels entries refuse the record.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct PackageLevelConfig {
 
   static std::optional<PackageLevelConfig> Parse(std::string_view text, std::string* error = nullptr);
   std::string ToJson(bool indented = false) const;
+  // The packaged-asset decoder (a "record:PackageLevelConfig" catalogue entry); throws on a refused text.
+  static std::shared_ptr<PackageLevelConfig> FromAssetText(std::string_view text);
 };
 
 }  // namespace game

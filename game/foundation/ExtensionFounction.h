@@ -1,6 +1,11 @@
 #pragma once
-// Day and week comparisons of the daily tasks.
+// Day and week comparisons of the daily tasks; switching objects and fading groups only on change.
 #include "game/foundation/DateTime.h"
+
+namespace engine {
+class CanvasGroup;
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -10,6 +15,11 @@ class ExtensionFounction {
   static bool SameDay(const DateTime& dateTime, const DateTime& dateTime2);
   // Same Sunday-to-Saturday week; the times of day do not matter.
   static bool SameWeek(const DateTime& dateTime, const DateTime& dateTime2);
+
+  // As SceneObjectExtension::UpdateActive.
+  static void SetActiveExtension(engine::GameObject* object, bool isActive);
+  // Sets the alpha only when it differs from the current one by more than 0.01.
+  static void SetCanvasGroupAlpha(engine::CanvasGroup* group, float alpha);
 };
 
 }  // namespace game

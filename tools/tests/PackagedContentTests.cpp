@@ -52,7 +52,12 @@ TEST_F(PackagedContent, EveryContentKeyLoadsAsItsRecord) {
   ASSERT_TRUE(special) << error;
   EXPECT_GE(special->LevelCount(), 10);
 
-  auto packaged = game::PackageLevelConfig::Parse(Load(std::string(content::kPackageLevelConfigAddress)), &error);
+  // A typed record entry (the start-up's): read its file, which the build replaces with the generated table.
+  const auto* entry = catalogue.Find(content::kPackageLevelConfigAddress);
+  ASSERT_NE(entry, nullptr);
+  auto text = engine::FileSystem::ReadText(root / entry->path);
+  ASSERT_TRUE(text) << text.error;
+  auto packaged = game::PackageLevelConfig::Parse(*text, &error);
   ASSERT_TRUE(packaged) << error;
   EXPECT_EQ(packaged->LevelPaths, game::PackageLevelConfig::DefaultLevelPaths());
 }
