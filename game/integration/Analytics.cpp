@@ -5,44 +5,32 @@
 namespace game {
 namespace {
 
-bool gInit = false;
-std::vector<std::string>& SentLines() {
-  static std::vector<std::string> lines;
-  return lines;
+struct State {
+  bool inited = false;
+  std::vector<Analytics::ScreenReport> screens;
+};
+
+State& Current() {
+  static State state;
+  return state;
 }
 
 }  // namespace
 
-void Analytics::InitAnalytics() { gInit = true; }
+void Analytics::InitAnalytics() { Current().inited = true; }
 
-bool Analytics::IsInit() { return gInit; }
-
-void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
-  GameLog::Log("Analytics", "SetUserProperty " + std::string(key) + " = " + std::string(value));
-  if (!gInit) return;
-  Send("property:" + std::string(key) + "=" + std::string(value));
-}
+bool Analytics::IsInited() { return Current().inited; }
 
 void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view screenClass) {
-  if (screenName.empty() || screenClass.empty() || !gInit) return;
-  Send("screen:" + std::string(screenName) + "/" + std::string(screenClass));
+  if (screenName.empty() || screenClass.empty()) return;
+  State& state = Current();
+  if (!state.inited) return;
+  state.screens.push_back({std::string(screenName), std::string(screenClass)});
+  GameLog::Log("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
 }
 
-void Analytics::TutorialBegin() {
-  if (!gInit) return;
-  Send("event:tutorial_begin");
-}
+const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
 
-const std::vector<std::string>& Analytics::Sent() { return SentLines(); }
-
-void Analytics::Reset() {
-  gInit = false;
-  SentLines().clear();
-}
-
-void Analytics::Send(std::string line) {
-  GameLog::Log("Analytics", line);
-  SentLines().push_back(std::move(line));
-}
+void Analytics::Reset() { Current() = State{}; }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// The game's analytics facade. Everything is dropped until InitAnalytics; until the
-// analytics hub exists, events, properties and screens are written to the game log.
+// The game's analytics facade. Off until InitAnalytics; what arrives before is dropped.
+// Screen reports are kept in order so the rest of the game (and its tests) can read what
+// was reported. Main thread.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,19 +10,21 @@ namespace game {
 
 class Analytics {
  public:
+  struct ScreenReport {
+    std::string screenName;
+    std::string screenClass;
+    bool operator==(const ScreenReport&) const = default;
+  };
+
   static void InitAnalytics();
-  static bool IsInit();
-  static void SetUserProperty(std::string_view key, std::string_view value);
-  // Nothing when either text is empty or before InitAnalytics.
+  static bool IsInited();
+
+  // The current screen; nothing when either text is empty or before InitAnalytics.
   static void SetCurrentScreen(std::string_view screenName, std::string_view screenClass);
-  static void TutorialBegin();
+  static const std::vector<ScreenReport>& ScreenReports();
 
-  // What reached the sink, for tests: "event:<name>", "screen:<name>/<class>", "property:<key>=<value>".
-  static const std::vector<std::string>& Sent();
+  // Back to the state at process start (tests).
   static void Reset();
-
- private:
-  static void Send(std::string line);
 };
 
 }  // namespace game
