@@ -15,6 +15,8 @@
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
+#include "game/foundation/GameViewRegistry.h"
+#include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
 #include "game/progression/GloryConfig.h"
@@ -132,7 +134,10 @@ void GameMgr::InitCulture() {
 
 void GameMgr::InitGameLanguage() {}
 
-void GameMgr::InitViews() {}
+void GameMgr::InitViews() {
+  GameViewRegistry::RegisterGameViews();
+  ViewMgr::Instance()->InitViewMgr();
+}
 
 void GameMgr::GameLaunchInitPreFirebase() {
   MainLevelManager::Instance().InitConfig();
