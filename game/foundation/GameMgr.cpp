@@ -16,6 +16,7 @@
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "game/foundation/GameViewRegistry.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
@@ -70,7 +71,7 @@ engine::Routine GameMgr::StartupSequence() {
   InitCulture();
   InitSROptions();
   GameLog::InitLog();
-  InitGameLanguage();
+  ILTranslate::InitGameLanguage();
   co_yield nullptr;
 
   LogStep("ViewMgr.InitViewMgr");
@@ -131,8 +132,6 @@ void GameMgr::InitCulture() {
   std::locale::global(std::locale::classic());
   std::setlocale(LC_ALL, "C");
 }
-
-void GameMgr::InitGameLanguage() {}
 
 void GameMgr::InitViews() {
   GameViewRegistry::RegisterGameViews();

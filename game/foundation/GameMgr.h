@@ -65,7 +65,6 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
   static void InitSROptions();
   static void RequestNotification();
   static void InitCulture();
-  static void InitGameLanguage();
   static void InitViews();
   static void LogStep(const char* step);
 

@@ -1,6 +1,7 @@
 #include "game/progression/views/MainView.h"
 
 #include "engine/core/Engine.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/views/LevelView.h"
@@ -28,9 +29,14 @@ void MainView::OnLevelStartBtnClick() {
 }
 
 void MainView::Back() {
-  MessageView::ShowMessage("Quit the game?", [] {
+  MessageView::ConfirmAction quit = [] {
     if (auto* engine = engine::Engine::TryCurrent()) engine->Quit();
-  });
+  };
+  ViewMgr::Instance()->ShowView<MessageView>(
+      [](MessageView* view) {
+        if (view) view->SetClaimBtnText(ILTranslate::Translate("btn_confirm"));
+      },
+      ViewDatas{ILTranslate::Translate("game_quit"), quit});
 }
 
 }  // namespace game

@@ -11,6 +11,10 @@ void MessageView::ShowMessage(const std::string& content, ConfirmAction onConfir
   ViewMgr::Instance()->ShowView<MessageView>(ViewDatas{content, std::move(onConfirm)});
 }
 
+void MessageView::SetClaimBtnText(const std::string& text) {
+  if (engine::Text* label = ViewWidgets::FindText(this, "Panel/ConfirmButton/Label")) label->text = text;
+}
+
 void MessageView::OnInitView() {
   ViewWidgets::WireClose(this, "Panel/CloseButton");
   engine::Ref<MessageView> self(this);

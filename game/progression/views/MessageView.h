@@ -19,6 +19,7 @@ class MessageView : public engine::Behaviour<MessageView, ViewBase> {
 
   // Opens the dialog with `content`; the confirm button closes it, then runs `onConfirm`.
   static void ShowMessage(const std::string& content, ConfirmAction onConfirm);
+  void SetClaimBtnText(const std::string& text);
 
  protected:
   void OnInitView() override;
