@@ -1,0 +1,184 @@
+#pragma once
+// The game scene's screen manager: it knows every declared screen class, creates screen
+// objects from their layouts (or takes them from the cache filled at start-up), places each
+// on its layer, opens and closes screens, keeps the back stack the back key works on,
+// reports the current screen to analytics, and destroys closed screens that are not kept.
+//
+// C++ has no reflection, so screen classes are declared in code before InitViewMgr:
+//
+//   ViewMgr::RegisterViewClass<EventView>("NewEvent.EventView", {"Views/NewEvent/EventView", true});
+//
+// The full name is the class's name with its namespace, dot-separated; the part after the
+// last dot is the class name reported to analytics and the component type its layout names.
+// Main thread only.
+#include <functional>
+#include <map>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/AssetLoadHandle.h"
+#include "engine/scene/Singleton.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
+#include "game/foundation/ViewAttribute.h"
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+// One declared screen class.
+struct ViewDeclaration {
+  std::type_index type = typeid(void);
+  std::string fullName;   // with namespace: "NewEvent.EventView"
+  std::string className;  // without: "EventView"
+  ViewAttribute attribute;
+};
+
+class ViewMgr : public engine::MonoSingleton<ViewMgr> {
+ public:
+  static engine::MonoSingletonAttribute SingletonAttribute() {
+    return {engine::EMonoSingletonType::ExitsInScene, true, "", true};
+  }
+
+  using CloseAction = std::function<void()>;
+  template <class T>
+  using Callback = std::function<void(T*)>;
+
+  // The layer parents, in declaration order (also their drawing order). Roots left empty are
+  // made by InitViewMgr under the manager's object; the cache root is kept inactive.
+  engine::Ref<engine::RectTransform> ViewLayer_BackgroundRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_FixedRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_LevelRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_PopRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_TutorialRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_TransitionRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_TipRoot;
+  engine::Ref<engine::RectTransform> ViewLayer_CacheRoot;
+
+  // While true the back key is ignored.
+  static inline bool disableBack = false;
+
+  // --- The registry of screen classes -------------------------------------------
+  // Declares T (replacing an earlier declaration of T) and registers its layout component type
+  // under the class name, with ViewBase's properties followed by `ownProperties`.
+  template <class T>
+  static void RegisterViewClass(std::string fullName, ViewAttribute attribute,
+                                std::vector<engine::LayoutProperty<T>> ownProperties = {}) {
+    static_assert(std::is_base_of_v<ViewBase, T>, "a screen class derives from ViewBase");
+    ViewDeclaration declaration{typeid(T), std::move(fullName), {}, std::move(attribute)};
+    declaration.className = ClassNameOf(declaration.fullName);
+    engine::LayoutRegistry::Register<T>(
+        declaration.className, engine::LayoutPropertyList<T>(ViewBase::LayoutProperties(), std::move(ownProperties)));
+    Declare(std::move(declaration));
+  }
+  // Declarations in registration order.
+  static const std::vector<ViewDeclaration>& ViewClasses();
+  // Forgets every declaration (tests); layout types stay registered.
+  static void ClearViewClasses();
+  static std::string ClassNameOf(const std::string& fullName);
+
+  // --- Screens --------------------------------------------------------------------
+  // Fills the layer map, builds the registry from the declarations and starts the pre-creation.
+  void InitViewMgr();
+  bool IsCacheFinish() const { return _isCacheFinish; }
+  engine::GameObject* ViewRoot() const { return GetGameObject(); }
+  engine::RectTransform* LayerRoot(EViewLayer layer) const;
+
+  template <class T>
+  void ShowView(ViewDatas datas = {}) {
+    Open(typeid(T), {}, {}, std::move(datas), false);
+  }
+  template <class T>
+  void ShowView(CloseAction closeAction, ViewDatas datas = {}) {
+    Open(typeid(T), {}, std::move(closeAction), std::move(datas), false);
+  }
+  template <class T>
+  void ShowView(Callback<T> callback, ViewDatas datas = {}) {
+    Open(typeid(T), Erase(std::move(callback)), {}, std::move(datas), false);
+  }
+  template <class T>
+  void ShowView(Callback<T> callback, CloseAction closeAction, ViewDatas datas = {}) {
+    Open(typeid(T), Erase(std::move(callback)), std::move(closeAction), std::move(datas), false);
+  }
+  // A class known only at run time: the close action is always set (an empty one clears it);
+  // failures while opening go to crash reporting and do not propagate.
+  void ShowViewByType(std::type_index type, CloseAction closeAction, ViewDatas datas = {});
+
+  template <class T>
+  void CloseView() {
+    if (ViewBase* view = LiveView(typeid(T))) static_cast<IView*>(view)->Close();
+  }
+  template <class T>
+  void TryCloseView() {
+    if (IsViewShow<T>()) CloseView<T>();
+  }
+  template <class T>
+  T* GetView() const {
+    return dynamic_cast<T*>(LiveView(typeid(T)));
+  }
+  template <class T>
+  bool IsViewShow() const {
+    ViewBase* view = LiveView(typeid(T));
+    return view && view->IsActived();
+  }
+
+  // At the end of every close (ViewBase): destroys the screen unless it is kept, keeps the back stack in order.
+  void RemoveView(ViewBase* t, bool dontDestory);
+  // Drops closed or destroyed screens from the top of the back stack.
+  void ClearStackTopCloseView();
+
+  // The back stack, bottom first (destroyed entries read null).
+  std::vector<ViewBase*> ShowViewStack() const;
+  // A pre-created screen not handed out yet, or null.
+  ViewBase* CachedView(std::type_index type) const;
+  ViewBase* LiveView(std::type_index type) const;
+  int CacheCount() const { return _cacheCount; }
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  using AnyCallback = std::function<void(ViewBase*)>;
+  struct StackEntry {
+    std::type_index type;
+    engine::Ref<ViewBase> view;
+  };
+
+  template <class T>
+  static AnyCallback Erase(Callback<T> callback) {
+    if (!callback) return {};
+    return [callback = std::move(callback)](ViewBase* view) { callback(dynamic_cast<T*>(view)); };
+  }
+  static void Declare(ViewDeclaration declaration);
+
+  const ViewDeclaration& Declaration(std::type_index type) const;
+  const ViewDeclaration* FindDeclaration(std::type_index type) const;
+  bool IsTipView(std::type_index type) const;
+  void BuildLayers();
+  void StartPreCache();
+  void PreCacheFrom(std::size_t index);
+  void PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& handle);
+  void CountCached();
+  void Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewDatas datas, bool byType);
+  // Creates the screen object from its loaded layout under its layer; null when it has no ViewBase.
+  ViewBase* CreateView(const ViewDeclaration& declaration, const engine::AssetLoadHandle& handle);
+  void Place(const ViewDeclaration& declaration, ViewBase* view);
+  void OpenView(std::type_index type, ViewBase* view, const AnyCallback& callback, const CloseAction& closeAction,
+                const ViewDatas& datas, bool byType);
+  void ReportScreen(std::type_index type, ViewBase* view);
+
+  std::map<EViewLayer, engine::Ref<engine::RectTransform>> _viewLayerDict;
+  std::vector<ViewDeclaration> _viewAttributeDict;
+  std::unordered_map<std::type_index, std::size_t> _viewAttributeIndex;
+  std::unordered_map<std::type_index, engine::Ref<ViewBase>> _loadedViewDict;
+  std::vector<StackEntry> _showViewStack;
+  std::unordered_map<std::type_index, engine::Ref<ViewBase>> _cacheViewDict;
+  bool _isCacheFinish = false;
+  int _cacheCount = 0;
+  bool _registryBuilt = false;
+  // Screen layouts stay loaded for the rest of the process.
+  std::vector<engine::AssetLoadHandle> _loadHandles;
+};
+
+}  // namespace game
