@@ -67,6 +67,7 @@ void BuildSplash() {
 }
 
 void BuildGameScene(Scene&) {
+  GameViewRegistry::RegisterGameViews();
   GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   BuildViewRoot();
   BuildSplash();

@@ -1,23 +1,15 @@
 #pragma once
-// The help panel of the special levels. So far its title and its way out.
+// The help panel of the special levels. So far its title and its close button; the staged reveal comes from the base.
 #include <string>
 
-#include "game/foundation/ViewBase.h"
+#include "game/foundation/TipViewBase.h"
 
 namespace game {
 
-class SpecialTipView : public engine::Behaviour<SpecialTipView, ViewBase> {
+class SpecialTipView : public engine::Behaviour<SpecialTipView, TipViewBase> {
  public:
   std::string ViewName() const override { return "special_tip"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return false; }
-
- protected:
-  void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
-  void OnClose() override {}
 };
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/progression/views/MainView.h"
 
+#include <any>
+
 #include "engine/core/Engine.h"
 #include "game/foundation/ILTranslate.h"
+#include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/views/LevelView.h"
@@ -17,7 +20,13 @@ void MainView::OnInitView() {
   });
 }
 
-void MainView::OnShow(const ViewDatas&) {
+void MainView::OnShow(const ViewDatas& datas) {
+  const bool* askPopup = datas.empty() ? nullptr : std::any_cast<bool>(&datas[0]);
+  if (datas.empty() || (askPopup && *askPopup)) {
+    PopupWindowsMgr* popups = PopupWindowsMgr::Instance();
+    popups->SetUp();  // it may not have started yet
+    popups->TryShowView();
+  }
   if (engine::Text* level = ViewWidgets::FindText(this, "LevelCard/LevelText")) {
     level->text = "Level " + std::to_string(UserInfoManager::Instance().Level());
   }
