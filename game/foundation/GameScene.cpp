@@ -11,7 +11,6 @@
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameMgr.h"
-#include "game/foundation/GameViewRegistry.h"
 #include "game/foundation/SplashScene.h"
 #include "game/foundation/SplashView.h"
 #include "game/foundation/ViewMgr.h"
@@ -67,7 +66,6 @@ void BuildSplash() {
 }
 
 void BuildGameScene(Scene&) {
-  GameViewRegistry::RegisterGameViews();
   GameObject::Create("EventSystem")->AddComponent<EventSystem>();
   BuildViewRoot();
   BuildSplash();
