@@ -138,7 +138,7 @@ TEST_F(StartupSequenceTest, DebugModeTurnsDeveloperModeOnAndShowsThePanel) {
   int panelShown = 0;
   DebugToolsGate::ShowDebugPanel = [&] { ++panelShown; };
   StartGameScene();
-  Frame();
+  for (int i = 0; i < 6; ++i) Frame();  // past the load of the device record
   LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
   EXPECT_FALSE(local.IsCheatModule());
   EXPECT_EQ(panelShown, 0);
@@ -154,6 +154,28 @@ TEST_F(StartupSequenceTest, DebugModeTurnsDeveloperModeOnAndShowsThePanel) {
   MavoSettings::Instance().SetDebugMode(true);
   EXPECT_FALSE(local.IsCheatModule());
   EXPECT_EQ(panelShown, 2);
+  MavoSettings::Instance().SetDebugMode(false);
+}
+
+// Mend: a debug launch reports debug mode before the device record is loaded; the record on disk
+// must not be replaced by a fresh one.
+TEST_F(StartupSequenceTest, DebugModeAtLaunchWaitsForTheStoredDeviceRecord) {
+  {
+    LocalUserInfo stored;
+    stored.SetIsDisableVibration(true);
+    engine.Settle();
+  }
+  MavoSettings::Instance().SetDebugMode(true);
+  StartGameScene();
+  for (int i = 0; i < 6; ++i) Frame();
+  engine.Settle();
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  EXPECT_TRUE(local.IsDisableVibration()) << "the stored setting was lost";
+  EXPECT_TRUE(local.IsCheatModule());
+  LocalUserInfo reread;
+  ASSERT_TRUE(StorageTool::LoadClassFromLocal(reread));
+  EXPECT_TRUE(reread.IsDisableVibration());
+  EXPECT_TRUE(reread.IsCheatModule());
   MavoSettings::Instance().SetDebugMode(false);
 }
 
