@@ -45,7 +45,7 @@ void SplashView::Update() {
     }
   }
   _elapsed += engine::Engine::Current().Time().deltaTime;
-  if (!_handedOver && _elapsed >= gDeadline) OnDeadline();
+  if (!_destroyed && _elapsed >= gDeadline) OnDeadline();
 }
 
 engine::Routine SplashView::WaitSequence() {
@@ -103,9 +103,11 @@ void SplashView::OnDeadline() {
   GameLog::LogError("SplashView", message);
   FirebaseExtension::LogException(TimeoutException(message));
   StopAllCoroutines();
-  ViewMgr* views = ViewMgr::Instance();
-  if (!views->IsViewShow<BackgroundView>()) views->ShowView<BackgroundView>();
-  OpenHome();
+  if (!_handedOver) {
+    ViewMgr* views = ViewMgr::Instance();
+    if (!views->IsViewShow<BackgroundView>()) views->ShowView<BackgroundView>();
+    OpenHome();
+  }
   // The home screen may be what failed to come: the splash goes now either way.
   DestroySplash();
 }

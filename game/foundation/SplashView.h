@@ -50,6 +50,7 @@ class SplashView : public engine::Behaviour<SplashView> {
   float _addSliderValue = 0.02f;
   float _elapsed = 0;
   bool _handedOver = false;  // the home screen or the tutorial level was asked for
+  // Set by DestroySplash; the deadline also removes a splash whose hand-over never completed.
   bool _destroyed = false;
   std::string _waiting = "starting";
 };

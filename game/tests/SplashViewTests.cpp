@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,21 @@ TEST_F(SplashViewTest, PastItsDeadlineTheSplashReportsOnceAndOpensTheHomeScreen)
   EXPECT_EQ(Reports()[0], "Splash screen deadline passed while waiting for the framework (3 s)");
   for (int i = 0; i < 300; ++i) Frame();
   EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(SplashViewTest, AHomeScreenThatNeverComesStillEndsTheSplashAtItsDeadline) {
+  SplashView::SetDeadlineSeconds(3.0f);
+  engine::AssetCatalogue::Default().FailKeysMatching("Views/MainView");
+  GameMgr::IsSDKInited = true;
+  views->InitViewMgr();
+  ASSERT_GT(FramesUntil([&] { return views->IsViewShow<BackgroundView>(); }), 0);
+  EXPECT_FALSE(SplashGone());
+  ASSERT_GT(FramesUntil([&] { return SplashGone(); }, 400), 0);
+  auto reports = Reports();
+  EXPECT_EQ(std::count(reports.begin(), reports.end(),
+                       "Splash screen deadline passed while opening the home screen (3 s)"),
+            1);
+  engine::AssetCatalogue::Default().ClearInjectedFailures();
 }
 
 }  // namespace
