@@ -66,6 +66,8 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   static void RegisterViewClass(std::string fullName, ViewAttribute attribute,
                                 std::vector<engine::LayoutProperty<T>> ownProperties = {}) {
     static_assert(std::is_base_of_v<ViewBase, T>, "a screen class derives from ViewBase");
+    // Screens are copies of their layout's template object; a class that cannot be copied would lose its component.
+    static_assert(std::is_copy_constructible_v<T>, "a screen class must be copy-constructible");
     ViewDeclaration declaration{typeid(T), std::move(fullName), {}, std::move(attribute)};
     declaration.className = ClassNameOf(declaration.fullName);
     engine::LayoutRegistry::Register<T>(

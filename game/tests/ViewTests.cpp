@@ -329,5 +329,16 @@ TEST_F(ViewTest, ShowViewByTypeReportsFailuresInsteadOfThrowingAndAlwaysSetsTheC
   EXPECT_THROW(manager->ShowView<HomeView>(), std::runtime_error) << "ShowView lets it through";
 }
 
+TEST(AnalyticsScreens, NothingIsReportedBeforeInitOrWithAnEmptyName) {
+  Analytics::Reset();
+  Analytics::SetCurrentScreen("home", "MainView");
+  Analytics::InitAnalytics();
+  Analytics::SetCurrentScreen("", "AcceptanceLoadingView");
+  Analytics::SetCurrentScreen("home", "");
+  Analytics::SetCurrentScreen("home", "MainView");
+  EXPECT_EQ(Analytics::ScreenReports(), (std::vector<Analytics::ScreenReport>{{"home", "MainView"}}));
+  Analytics::Reset();
+}
+
 }  // namespace
 }  // namespace game::testing
