@@ -14,6 +14,7 @@ std::string UsageText() {
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --input FILE        replay a recorded input script\n"
          "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"
+         "  --debug             run as a debug build of the framework: every log level\n"
          "  --help              show this text\n";
 }
 
@@ -54,6 +55,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.inputScript)) return std::nullopt;
     } else if (arg == "--dump-ui") {
       if (!value(options.dumpUiFile)) return std::nullopt;
+    } else if (arg == "--debug") {
+      options.debug = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string screenshotFile;  // PNG of the last frame
   std::string inputScript;     // recorded input to replay
   std::string dumpUiFile;      // JSON of the open screens when the run ends
+  bool debug = false;          // a debug build of the framework: every log level reaches the sink
   bool showHelp = false;
 };
 

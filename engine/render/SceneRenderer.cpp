@@ -159,6 +159,7 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {
     s.wrap = text->horizontalOverflow == Text::HorizontalWrapMode::Wrap;
     s.truncate = text->verticalOverflow == Text::VerticalWrapMode::Truncate;
     s.richText = text->supportRichText;
+    if (text->visualOrder) s.direction = TextSettings::Direction::Visual;
     s.pixelsPerUnit = DensityStep(toScreen.ScaleX());
     RenderedText rendered = _text.Render(text->text, s, rect.Size());
     if (!rendered.texture) return;

@@ -260,10 +260,24 @@ struct TextEngine::Impl {
       return *chain;
     }
 
-    const char* ShapingScript(const Piece& piece) const {
-      // Text already in display order must not be joined again as if it were logical.
-      if (settings.direction == TextSettings::Direction::Visual && IsRightToLeftScript(piece.script)) return "Zyyy";
-      return ScriptTag(piece.script);
+    const char* ShapingScript(const Piece& piece) const { return ScriptTag(piece.script); }
+
+    // A right-to-left run of text already in display order. It is shaped as the logical run it
+    // came from (reversed, brackets mirrored back) in its own direction, so letters still join
+    // and the shaper's output is the display order that was given.
+    bool VisualRightToLeft(const Piece& piece) const {
+      return settings.direction == TextSettings::Direction::Visual && IsRightToLeftScript(piece.script);
+    }
+    bool ShapedRightToLeft(const Piece& piece) const { return piece.level % 2 == 1 || VisualRightToLeft(piece); }
+
+    std::string ShapingText(std::u32string_view run, const Piece& piece) const {
+      if (!VisualRightToLeft(piece)) return EncodeUtf8(run);
+      std::u32string logical(run.rbegin(), run.rend());
+      for (char32_t& c : logical) {
+        FriBidiChar mirrored = 0;
+        if (fribidi_get_mirror_char(static_cast<FriBidiChar>(c), &mirrored)) c = static_cast<char32_t>(mirrored);
+      }
+      return EncodeUtf8(logical);
     }
 
     int PiecePixels(const Piece& piece, int px) const {
@@ -275,7 +289,7 @@ struct TextEngine::Impl {
       if (piece.font < 0 || piece.font >= static_cast<int>(chain.size())) return nullptr;
       TTF_Font* font = fonts.Open(chain[static_cast<std::size_t>(piece.font)], PiecePixels(piece, px));
       if (font) {
-        TTF_SetFontDirection(font, piece.level % 2 == 1 ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        TTF_SetFontDirection(font, ShapedRightToLeft(piece) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
         TTF_SetFontScriptName(font, ShapingScript(piece));
       }
       return font;
@@ -283,11 +297,12 @@ struct TextEngine::Impl {
 
     int PieceWidth(const Paragraph& p, const Piece& piece, int px) {
       if (piece.font < 0 || piece.end <= piece.start) return 0;
-      std::string utf8 = EncodeUtf8(std::u32string_view(p.text).substr(
-          static_cast<std::size_t>(piece.start), static_cast<std::size_t>(piece.end - piece.start)));
+      std::string utf8 = ShapingText(std::u32string_view(p.text).substr(static_cast<std::size_t>(piece.start),
+                                                                         static_cast<std::size_t>(piece.end - piece.start)),
+                                     piece);
       const FaceRef ref = Chain(piece.style.weight)[static_cast<std::size_t>(piece.font)];
       std::string key = fmt::format("{}/{}/{}/{}/{}/", ref.face, ref.syntheticStyle, PiecePixels(piece, px),
-                                    piece.level % 2, ShapingScript(piece));
+                                    ShapedRightToLeft(piece) ? 1 : 0, ShapingScript(piece));
       key += utf8;
       auto it = impl.widths.find(key);
       if (it != impl.widths.end()) return it->second;
@@ -594,7 +609,7 @@ struct TextEngine::Impl {
         const bool blank = std::all_of(run.begin(), run.end(), [](char32_t c) { return IsWhitespace(c); });
         TTF_Font* font = blank ? nullptr : ctx.OpenFor(piece, b.px);
         if (font) {
-          SurfacePtr surface(TTF_RenderUTF8_Blended(font, EncodeUtf8(run).c_str(), SDL_Color{255, 255, 255, 255}));
+          SurfacePtr surface(TTF_RenderUTF8_Blended(font, ctx.ShapingText(run, piece).c_str(), SDL_Color{255, 255, 255, 255}));
           if (surface && surface->format->BytesPerPixel == 4) {
             // SDL_ttf grows the surface upwards when a glyph rises above the ascent; estimate by how
             // much from the tallest glyph, so every run keeps the line's baseline.

@@ -30,6 +30,9 @@ class Text : public Behaviour<Text, Graphic>, public ILayoutElement {
   int resizeTextMaxSize = 40;
   float lineSpacing = 1;
   bool supportRichText = true;  // markup tags are read, not shown
+  // The text is already in display order (right-to-left text prepared for a left-to-right
+  // renderer, see RtlText): drawn as it stands, without bidi reordering.
+  bool visualOrder = false;
 
   // Width of the text on one line per paragraph, at `fontSize`.
   float PreferredWidth() const override;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/device/DeviceInfo.h"
 #include "platform/firebase/Crashlytics.h"
 
 namespace mavo::sdk::framework {
@@ -102,5 +103,7 @@ void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::st
     table.values.emplace(values->begin(), values->end());
   }
 }
+
+std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }
 
 }  // namespace mavo::sdk::framework

@@ -34,6 +34,12 @@ class LegacySDKProxy {
   // nullopt removes the table again.
   static void SetRemoteValues(std::optional<std::map<std::string, std::string>> values);
 
+  // Facts of the device as the framework's device layer reports them.
+  struct Device {
+    // The device's language code ("pt-BR", "en"); the empty text when it is not known.
+    static std::string Language();
+  };
+
   struct Callbacks {
     struct Remote {
       // Raised on the main thread after each fetch and activation; true on success.

@@ -4,6 +4,11 @@
 
 namespace mavo::sdk::framework {
 
+std::string PlatformUtils::CountryCode() {
+  // The desktop device layer merges both sources: an explicit country, else the locale's region.
+  return engine::DeviceInfo::Instance().Country();
+}
+
 bool PlatformUtils::IsTablet() { return engine::DeviceInfo::Instance().IsTablet(); }
 
 }  // namespace mavo::sdk::framework

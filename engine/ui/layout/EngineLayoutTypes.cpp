@@ -214,7 +214,8 @@ void RegisterEngineLayoutTypes() {
               LayoutField("resizeTextForBestFit", &Text::resizeTextForBestFit),
               LayoutField("resizeTextMinSize", &Text::resizeTextMinSize),
               LayoutField("resizeTextMaxSize", &Text::resizeTextMaxSize),
-              LayoutField("lineSpacing", &Text::lineSpacing), LayoutField("supportRichText", &Text::supportRichText)}));
+              LayoutField("lineSpacing", &Text::lineSpacing), LayoutField("supportRichText", &Text::supportRichText),
+              LayoutField("visualOrder", &Text::visualOrder)}));
 
   LayoutRegistry::Register<Button>("Button", LayoutPropertyList<Button>(SelectableProperties()));
 

@@ -1,0 +1,24 @@
+#include "game/catalogue/DifferenceLibraryManager.h"
+
+#include "game/foundation/GameLog.h"
+
+namespace game {
+
+const std::vector<std::string>& DifferenceLibraryManager::PackagedLevelIds() {
+  static const std::vector<std::string> ids = {"15_176_garden", "15_257_garden", "15_450_garden", "15_179_garden"};
+  return ids;
+}
+
+engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {
+  _initialized = true;
+  GameLog::Log("DifferenceLibraryManager", "picture library ready");
+  co_return;
+}
+
+std::vector<std::string> DifferenceLibraryManager::GetLevelDatas(int level) const {
+  const auto& ids = PackagedLevelIds();
+  if (level >= 1 && level <= static_cast<int>(ids.size())) return {ids[static_cast<std::size_t>(level - 1)]};
+  return {};
+}
+
+}  // namespace game

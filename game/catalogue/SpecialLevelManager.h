@@ -1,0 +1,16 @@
+#pragma once
+// Only the start-up entry exists so far: reading the level configuration, once.
+#include "engine/scene/Singleton.h"
+
+namespace game {
+
+class SpecialLevelManager : public engine::Singleton<SpecialLevelManager> {
+ public:
+  void InitConfig();
+  bool IsConfigInitialized() const { return _initialized; }
+
+ private:
+  bool _initialized = false;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/collections/AtlasLocalData.h"
+
+#include "game/foundation/GameLog.h"
+
+namespace game {
+namespace {
+bool gInitialized = false;
+}
+
+void AtlasLocalData::Init() {
+  if (gInitialized) return;
+  gInitialized = true;
+  GameLog::Log("AtlasLocalData", "collection progress read");
+}
+
+bool AtlasLocalData::IsInitialized() { return gInitialized; }
+
+void AtlasLocalData::Reset() { gInitialized = false; }
+
+}  // namespace game

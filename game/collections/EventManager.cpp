@@ -1,0 +1,20 @@
+#include "game/collections/EventManager.h"
+
+#include "game/foundation/GameLog.h"
+
+namespace game {
+namespace {
+bool gInitialized = false;
+}
+
+void EventManager::Init() {
+  if (gInitialized) return;
+  gInitialized = true;
+  GameLog::Log("EventManager", "postcard events set up");
+}
+
+bool EventManager::IsInitialized() { return gInitialized; }
+
+void EventManager::Reset() { gInitialized = false; }
+
+}  // namespace game

@@ -1,0 +1,93 @@
+#include "game/foundation/ILLanguage.h"
+
+namespace game {
+
+const std::array<ILLanguageInfo, kILLanguageCount>& ILLanguageTable() {
+  static constexpr std::array<ILLanguageInfo, kILLanguageCount> table = {{
+      ILLanguageInfo{ILLanguage::English, "English", "English", "en"},
+      ILLanguageInfo{ILLanguage::Chinese, "Chinese", "Chinese (Simplified)", "zh-CN"},
+      ILLanguageInfo{ILLanguage::ChineseTW, "ChineseTW", "Chinese (Traditional)", "zh-TW"},
+      ILLanguageInfo{ILLanguage::Japanese, "Japanese", "Japanese", "ja"},
+      ILLanguageInfo{ILLanguage::Korean, "Korean", "Korean", "ko"},
+      ILLanguageInfo{ILLanguage::French, "French", "French (France)", "fr-FR"},
+      ILLanguageInfo{ILLanguage::German, "German", "German (Germany)", "de-DE"},
+      ILLanguageInfo{ILLanguage::Russian, "Russian", "Russian", "ru"},
+      ILLanguageInfo{ILLanguage::Italian, "Italian", "Italian (Italy)", "it-IT"},
+      ILLanguageInfo{ILLanguage::Portuguese, "Portuguese", "Portuguese (Portugal)", "pt-PT"},
+      ILLanguageInfo{ILLanguage::Spanish, "Spanish", "Spanish (International)", "es-ES"},
+      ILLanguageInfo{ILLanguage::Dutch, "Dutch", "Dutch (Netherlands)", "nl-NL"},
+      ILLanguageInfo{ILLanguage::Vietnamese, "Vietnamese", "Vietnamese", "vi"},
+      ILLanguageInfo{ILLanguage::Turkish, "Turkish", "Turkish", "tr"},
+      ILLanguageInfo{ILLanguage::Indonesian, "Indonesian", "Indonesian", "id"},
+      ILLanguageInfo{ILLanguage::Polish, "Polish", "Polish", "pl"},
+      ILLanguageInfo{ILLanguage::Malay, "Malay", "Malay", "ms"},
+      ILLanguageInfo{ILLanguage::Thai, "Thai", "Thai", "th"},
+      ILLanguageInfo{ILLanguage::Greek, "Greek", "Greek", "el"},
+      ILLanguageInfo{ILLanguage::Arabic, "Arabic", "Arabic", "ar"},
+      ILLanguageInfo{ILLanguage::Hebrew, "Hebrew", "Hebrew", "he"},
+      ILLanguageInfo{ILLanguage::Swedish, "Swedish", "Swedish", "sv-SE"},
+      ILLanguageInfo{ILLanguage::Danish, "Danish", "Danish", "da"},
+      ILLanguageInfo{ILLanguage::Finnish, "Finnish", "Finnish", "fi"},
+      ILLanguageInfo{ILLanguage::Icelandic, "Icelandic", "Icelandic", "is"},
+      ILLanguageInfo{ILLanguage::Afrikaans, "Afrikaans", "Afrikaans", "af"},
+      ILLanguageInfo{ILLanguage::Albanian, "Albanian", "Albanian", "sq"},
+      ILLanguageInfo{ILLanguage::Amharic, "Amharic", "Amharic", "am"},
+      ILLanguageInfo{ILLanguage::Armenian, "Armenian", "Armenian", "hy"},
+      ILLanguageInfo{ILLanguage::Azerbaijani, "Azerbaijani", "Azerbaijani (Cyrillic)", "az"},
+      ILLanguageInfo{ILLanguage::Bangla, "Bangla", "Bangla", "bn"},
+      ILLanguageInfo{ILLanguage::Basque, "Basque", "Basque", "eu-ES"},
+      ILLanguageInfo{ILLanguage::Belarusian, "Belarusian", "Belarusian", "be"},
+      ILLanguageInfo{ILLanguage::Bulgarian, "Bulgarian", "Bulgarian", "bg"},
+      ILLanguageInfo{ILLanguage::Burmese, "Burmese", "Burmese", "my"},
+      ILLanguageInfo{ILLanguage::Catalan, "Catalan", "Catalan", "ca"},
+      ILLanguageInfo{ILLanguage::ChineseHK, "ChineseHK", "Chinese (Hong Kong)", "zh-HK"},
+      ILLanguageInfo{ILLanguage::Croatian, "Croatian", "Croatian", "hr"},
+      ILLanguageInfo{ILLanguage::Czech, "Czech", "Czech", "cs"},
+      ILLanguageInfo{ILLanguage::Estonian, "Estonian", "Estonian", "et"},
+      ILLanguageInfo{ILLanguage::FrenchCA, "FrenchCA", "French (Canada)", "fr-CA"},
+      ILLanguageInfo{ILLanguage::Galician, "Galician", "Galician", "gl-ES"},
+      ILLanguageInfo{ILLanguage::Georgian, "Georgian", "Georgian", "ka"},
+      ILLanguageInfo{ILLanguage::Gujarati, "Gujarati", "Gujarati", "gu"},
+      ILLanguageInfo{ILLanguage::Hindi, "Hindi", "Hindi", "hi"},
+      ILLanguageInfo{ILLanguage::Hungarian, "Hungarian", "Hungarian", "hu"},
+      ILLanguageInfo{ILLanguage::Kannada, "Kannada", "Kannada", "kn"},
+      ILLanguageInfo{ILLanguage::Kazakh, "Kazakh", "Kazakh", "kk"},
+      ILLanguageInfo{ILLanguage::Khmer, "Khmer", "Khmer", "km"},
+      ILLanguageInfo{ILLanguage::Kyrgyz, "Kyrgyz", "Kyrgyz (Cyrillic)", "ky"},
+      ILLanguageInfo{ILLanguage::Lao, "Lao", "Lao", "lo"},
+      ILLanguageInfo{ILLanguage::Latvian, "Latvian", "Latvian", "lv"},
+      ILLanguageInfo{ILLanguage::Lithuanian, "Lithuanian", "Lithuanian", "lt"},
+      ILLanguageInfo{ILLanguage::Macedonian, "Macedonian", "Macedonian (FYROM)", "mk"},
+      ILLanguageInfo{ILLanguage::MalayMalaysia, "MalayMalaysia", "Malay (Malaysia)", "ms-MY"},
+      ILLanguageInfo{ILLanguage::Malayalam, "Malayalam", "Malayalam", "ml"},
+      ILLanguageInfo{ILLanguage::Marathi, "Marathi", "Marathi", "mr"},
+      ILLanguageInfo{ILLanguage::Mongolian, "Mongolian", "Mongolian (Cyrillic)", "mn"},
+      ILLanguageInfo{ILLanguage::Nepali, "Nepali", "Nepali", "ne"},
+      ILLanguageInfo{ILLanguage::Norwegian, "Norwegian", "Norwegian (Bokmal, Norway)", "nb"},
+      ILLanguageInfo{ILLanguage::Persian, "Persian", "Persian", "fa"},
+      ILLanguageInfo{ILLanguage::PortugueseBR, "PortugueseBR", "Portuguese (Brazil)", "pt-BR"},
+      ILLanguageInfo{ILLanguage::Punjabi, "Punjabi", "Punjabi", "pa"},
+      ILLanguageInfo{ILLanguage::Romanian, "Romanian", "Romanian", "ro"},
+      ILLanguageInfo{ILLanguage::Serbian, "Serbian", "Serbian", "sr"},
+      ILLanguageInfo{ILLanguage::Sinhala, "Sinhala", "Sinhala", "si"},
+      ILLanguageInfo{ILLanguage::Slovak, "Slovak", "Slovak", "sk"},
+      ILLanguageInfo{ILLanguage::Slovenian, "Slovenian", "Slovenian", "sl"},
+      ILLanguageInfo{ILLanguage::SpanishUS, "SpanishUS", "Spanish (United States)", "es-US"},
+      ILLanguageInfo{ILLanguage::Swahili, "Swahili", "Swahili", "sw"},
+      ILLanguageInfo{ILLanguage::Tagalog, "Tagalog", "Tagalog", "tl"},
+      ILLanguageInfo{ILLanguage::Tamil, "Tamil", "Tamil", "ta"},
+      ILLanguageInfo{ILLanguage::Telugu, "Telugu", "Telugu", "te"},
+      ILLanguageInfo{ILLanguage::Ukrainian, "Ukrainian", "Ukrainian", "uk"},
+      ILLanguageInfo{ILLanguage::Urdu, "Urdu", "Urdu", "ur"},
+      ILLanguageInfo{ILLanguage::Zulu, "Zulu", "Zulu", "zu"},
+  }};
+  return table;
+}
+
+std::string_view ILLanguageName(ILLanguage language) {
+  const int index = static_cast<int>(language);
+  if (index < 0 || index >= kILLanguageCount) return {};
+  return ILLanguageTable()[static_cast<std::size_t>(index)].member;
+}
+
+}  // namespace game

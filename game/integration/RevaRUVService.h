@@ -1,0 +1,35 @@
+#pragma once
+// The game's bridge to the maker's framework. InitService starts the framework once
+// and, when the framework reports its cloud services ready, marks the game as ready
+// (GameMgr::IsSDKInited) and runs the game's completion action. Until the framework's
+// start-up exists, "ready" arrives after a settable delay of game time.
+#include <functional>
+
+namespace game {
+
+class RevaRUVService {
+ public:
+  static constexpr float kDefaultSdkReadyDelay = 0.5f;
+
+  static RevaRUVService& Instance();
+
+  // Only the first call acts.
+  void InitService(std::function<void()> onSdkInitComplete);
+  bool IsInitServiceCalled() const { return _started; }
+
+  // Seconds of game time between InitService and the framework's ready callback; 0 means the next frame.
+  static void SetSdkReadyDelay(float seconds);
+  static float SdkReadyDelay();
+
+  // Back to the state at process start (tests).
+  static void Reset();
+
+ private:
+  void OnSdkCloudReady();
+
+  bool _started = false;
+  bool _ready = false;
+  std::function<void()> _onSdkInitComplete;
+};
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/progression/GlorySystem.h"
+
+#include "game/foundation/GameLog.h"
+
+namespace game {
+namespace {
+bool gInitialized = false;
+}
+
+void GlorySystem::Initialize() {
+  if (gInitialized) return;
+  gInitialized = true;
+  GameLog::Log("GlorySystem", "glory grades ready");
+}
+
+bool GlorySystem::IsInitialized() { return gInitialized; }
+
+void GlorySystem::Reset() { gInitialized = false; }
+
+}  // namespace game

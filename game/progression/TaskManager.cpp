@@ -1,0 +1,20 @@
+#include "game/progression/TaskManager.h"
+
+#include "game/foundation/GameLog.h"
+
+namespace game {
+namespace {
+bool gInitialized = false;
+}
+
+void TaskManager::InitDailyTaskData() {
+  if (gInitialized) return;
+  gInitialized = true;
+  GameLog::Log("TaskManager", "daily tasks built");
+}
+
+bool TaskManager::IsInitialized() { return gInitialized; }
+
+void TaskManager::Reset() { gInitialized = false; }
+
+}  // namespace game
