@@ -146,6 +146,8 @@ void Paths::SetAssetsPath(fs::path folder) {
   state.assets = Absolute(std::move(folder));
 }
 
+fs::path Paths::StreamingAssetsPath() { return AssetsPath() / "StreamingAssets"; }
+
 fs::path Paths::TemporaryCachePath() {
   PathState& state = State();
   std::lock_guard lock(state.mutex);

@@ -16,6 +16,8 @@ class Paths {
   // one in the source tree. Not created: a missing assets folder means nothing is packaged.
   static std::filesystem::path AssetsPath();
   static void SetAssetsPath(std::filesystem::path folder);
+  // Packaged files read by path rather than by key (asset bundles): "StreamingAssets" in the assets folder.
+  static std::filesystem::path StreamingAssetsPath();
 
   // Default: a folder in the system temp dir, private to this user and distinct per data folder.
   static std::filesystem::path TemporaryCachePath();

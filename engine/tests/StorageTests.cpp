@@ -328,6 +328,7 @@ TEST_F(StorageTest, PathsDefaultsAndOverrides) {
   EXPECT_TRUE(fs::is_directory(dir / "cache"));
   Paths::SetAssetsPath(dir / "assets");
   EXPECT_EQ(Paths::AssetsPath(), dir / "assets");
+  EXPECT_EQ(Paths::StreamingAssetsPath(), dir / "assets" / "StreamingAssets") << "follows the assets folder";
 }
 
 TEST_F(StorageTest, PersistentFolderThatCannotBeMadeLogsOnce) {

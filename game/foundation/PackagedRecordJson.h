@@ -1,12 +1,17 @@
 #pragma once
-// The usual FromAssetText of a packaged record: the record's JSON (fields declared with
-// SPOTDIFF_JSON_FIELDS), members left out keeping the record's own defaults.
-// Pulls in the JSON library: include it only in the record's source file.
+// Helpers for the FromAssetText of packaged records: the record's JSON (fields declared
+// with SPOTDIFF_JSON_FIELDS, members left out keeping the record's own defaults), sprites
+// named by their catalogue key, and colours written "#RRGGBB" or "#RRGGBBAA".
+// Pulls in the JSON library: include it only in a record's source file.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Math.h"
+#include "engine/media/Texture.h"
 #include "engine/storage/Json.h"
 
 namespace game {
@@ -17,6 +22,31 @@ std::shared_ptr<T> DecodePackagedRecord(std::string_view text) {
   std::string error;
   if (!engine::FromEngineJsonInto(text, *record, &error)) throw std::runtime_error(error);
   return record;
+}
+
+// Main thread (records that use it decode there). An empty key is no sprite; a key that does not load fails the record.
+inline std::shared_ptr<engine::Sprite> PackagedSprite(const std::string& key) {
+  if (key.empty()) return nullptr;
+  auto sprite = engine::AssetCatalogue::Default().LoadAsset<engine::Sprite>(key);
+  if (!sprite) throw std::runtime_error("the sprite '" + key + "' does not load");
+  return sprite;
+}
+
+inline engine::Color ParseHexColor(std::string_view text) {
+  auto bad = [&] { return std::runtime_error("'" + std::string(text) + "' is not a colour (#RRGGBB or #RRGGBBAA)"); };
+  if (text.size() != 7 && text.size() != 9) throw bad();
+  if (text[0] != '#') throw bad();
+  std::uint8_t parts[4] = {0, 0, 0, 255};
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    int value = 0;
+    for (char c : text.substr(1 + i * 2, 2)) {
+      int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (digit < 0) throw bad();
+      value = value * 16 + digit;
+    }
+    parts[i] = static_cast<std::uint8_t>(value);
+  }
+  return engine::Color::FromRgba8(parts[0], parts[1], parts[2], parts[3]);
 }
 
 }  // namespace game

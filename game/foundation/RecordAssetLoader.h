@@ -7,6 +7,9 @@
 //
 //   {"key": "GameConfigs/GloryConfig", "path": "GameConfigs/GloryConfig.json", "type": "record:GloryConfig"}
 //
+// A record that loads other assets while it decodes (sprites named by key) also declares
+//   static constexpr bool kDecodeOnMainThread = true;
+//
 // The loader is registered the first time the game asks for the type (GameAssetManager does
 // that before every load of T), so a new record class needs no table entry anywhere.
 // Decoding runs on the asset workers: FromAssetText must touch no shared state.
@@ -44,7 +47,8 @@ class RecordAssetLoader {
   static void Ensure() {
     static std::once_flag once;
     std::call_once(once, [] {
-      Register(AssetTypeOf<T>(), typeid(T), [](std::string_view text) -> engine::AssetObject {
+      constexpr bool mainThread = requires { requires T::kDecodeOnMainThread; };
+      Register(AssetTypeOf<T>(), typeid(T), mainThread, [](std::string_view text) -> engine::AssetObject {
         std::shared_ptr<T> record = T::FromAssetText(text);
         if (!record) throw std::runtime_error("the record text gave nothing");
         return engine::AssetObject(std::move(record));
@@ -53,7 +57,7 @@ class RecordAssetLoader {
   }
 
  private:
-  static void Register(std::string type, std::type_index produces,
+  static void Register(std::string type, std::type_index produces, bool mainThreadOnly,
                        std::function<engine::AssetObject(std::string_view)> decode);
 };
 

@@ -1,5 +1,7 @@
 #pragma once
-// The glory grade configuration as packaged; members left out of the file keep these defaults.
+// The glory grade table: a packaged configuration record ("GameConfigs/GloryConfig")
+// whose built-in values are also what a new table holds, so it is a valid table on its
+// own when the asset cannot be loaded.
 #include <climits>
 #include <memory>
 #include <string_view>
@@ -7,16 +9,32 @@
 
 namespace game {
 
-class GloryConfig {
- public:
+// One grade: it covers the main levels start_level < level <= end_level.
+struct GloryGradeConfig {
+  int grade = 0;                        // grade number, from 1
+  int start_level = 0;                  // exclusive lower end of the band
+  int end_level = 0;                    // last level of the band
+  std::vector<int> reward_level_list;   // the band's chest levels, the last being end_level
+};
+
+struct GloryConfig {
   static constexpr const char* AddressablePath = "GameConfigs/GloryConfig";
 
-  int chest_coin = 12;
-  int chest_mul = 2;
-  int end_chest_coin = 15;
-  int end_chest_mul = 3;
-  std::vector<int> icon_level_list = {0, 50, 150, 300, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000, 12000, INT_MAX};
+  int chest_coin = 12;       // coins of an ordinary chest
+  int chest_mul = 2;         // multiplier of an ordinary chest
+  int end_chest_coin = 15;   // coins of the special chest that ends a grade
+  int end_chest_mul = 3;     // multiplier of that chest
+  // Start levels of the badge pictures: picture i covers the levels above entry i - 1 up to entry i.
+  std::vector<int> icon_level_list = DefaultIconLevels();
+  std::vector<GloryGradeConfig> grade_list = DefaultGrades();  // in grade order
 
+  // Back to the built-in values.
+  void InitDefaultConfig();
+
+  static std::vector<int> DefaultIconLevels();
+  static std::vector<GloryGradeConfig> DefaultGrades();
+
+  // The packaged asset's JSON; fields it leaves out keep the built-in values.
   static std::shared_ptr<GloryConfig> FromAssetText(std::string_view text);
 };
 

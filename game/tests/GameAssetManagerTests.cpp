@@ -119,6 +119,21 @@ TEST_F(GameAssetManagerTest, AsynchronousFormsCacheOnSuccess) {
   EXPECT_EQ(manager->LoadAsset<TextAsset>("Configs/B"), calledBack);
 }
 
+TEST_F(GameAssetManagerTest, LoadsOfOneAddressInFlightTogetherEndWithOneHandle) {
+  auto awaited = manager->LoadAssetAsync<TextAsset>("Configs/A");
+  std::shared_ptr<TextAsset> calledBack;
+  manager->LoadAssetAsync<TextAsset>("Configs/A", [&](std::shared_ptr<TextAsset> a) { calledBack = a; });
+  auto now = manager->LoadAsset<TextAsset>("Configs/A");
+  ASSERT_NE(now, nullptr);
+  StepUntil([&] { return awaited.IsCompleted() && calledBack; });
+  EXPECT_EQ(awaited.Result(), now);
+  EXPECT_EQ(calledBack, now);
+  EXPECT_EQ(manager->CachedAddressCount(), 1u);
+  EXPECT_EQ(Catalogue().ReferenceCount("Configs/A"), 1) << "displaced and duplicate handles are given back";
+  manager->ReleaseAsset("Configs/A");
+  EXPECT_EQ(Catalogue().ReferenceCount("Configs/A"), 0);
+}
+
 TEST_F(GameAssetManagerTest, ACachedAssetAskedForAsAnotherTypeIsTheCallersError) {
   ASSERT_NE(manager->LoadAsset<TextAsset>("Configs/A"), nullptr);
   EXPECT_THROW(manager->LoadAsset<engine::Sprite>("Configs/A"), InvalidCastException);
