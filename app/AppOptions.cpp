@@ -18,6 +18,7 @@ std::string UsageText() {
          "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"
          "  --content URL       content root (https:// or file://); default: the build's sample content\n"
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
+         "  --debug             run as a debug build of the framework: every log level\n"
          "  --help              show this text\n";
 }
 
@@ -97,6 +98,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--content-ca") {
       if (!value(options.contentCaFile)) return std::nullopt;
+    } else if (arg == "--debug") {
+      options.debug = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

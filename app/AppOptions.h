@@ -17,6 +17,7 @@ struct AppOptions {
   std::string dumpUiFile;      // JSON of the open screens when the run ends
   std::string contentRoot;     // https:// or file:// URL; empty: the sample content of the build
   std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
+  bool debug = false;          // a debug build of the framework: every log level reaches the sink
   bool showHelp = false;
 };
 

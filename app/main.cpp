@@ -1,6 +1,6 @@
-// spotdiff: composition root. Parses the options, starts the engine, the renderer
-// and audio, and runs the frame loop: headless (fixed 1/60 s frames when --frames
-// is given) or in real time in a desktop window.
+// spotdiff: composition root. Parses the options, starts the engine, the renderer and
+// audio, opens the game's first scene and runs the frame loop: headless (fixed 1/60 s
+// frames when --frames is given) or in real time in a desktop window.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "app/AppOptions.h"
-#include "app/DemoScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,6 +25,8 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/GameScene.h"
 
 namespace {
 
@@ -95,8 +96,9 @@ int main(int argc, char** argv) {
   if (!options->headless) sceneRenderer.Attach(engine);
 
   engine::Log::Info(options->headless ? "spotdiff starting headless" : "spotdiff starting");
-  app::RegisterDemoScene();
-  engine.Scenes().LoadScene(app::kDemoSceneKey);
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(options->debug);
+  game::GameScene::Register();
+  if (!engine.Scenes().LoadScene(game::GameScene::kFirstScene)) return Fail("cannot build the first scene");
   if (script) player = engine::InputScriptPlayer::Play(std::move(*script));
 
   using Clock = std::chrono::steady_clock;
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
     float dt;
     if (fixedFrames) {
       dt = 1.0f / 60.0f;  // deterministic frame time for scripted runs
+      // Frames take no wall time here: let worker loads land as they would within a real frame.
+      engine.DrainWorkers();
     } else {
       auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();

@@ -1,6 +1,6 @@
 #pragma once
 // Screen power setting the game chooses at start: how long the display may stay idle
-// before it dims. The desktop window applies NeverSleep by keeping the screen saver off.
+// before it dims. Kept for the platform layer to apply; a desktop run only records it.
 namespace engine {
 
 struct SleepTimeout {

@@ -89,6 +89,8 @@ template <class Derived, class Base = Component>
 class Behaviour : public Base {
  public:
   using Base::Base;
+  // Keeps other Clone overloads of a base visible (an interface of the derived class may have one).
+  using Base::Clone;
   std::shared_ptr<Component> Clone() const override {
     if constexpr (std::is_copy_constructible_v<Derived>) {
       return std::make_shared<Derived>(static_cast<const Derived&>(*this));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/device/Application.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char** argv) {
   engine::TempDir scratch("spotdiff-tests");
   engine::Paths::SetPersistentDataPath(scratch / "data");
   engine::Paths::SetTemporaryCachePath(scratch / "cache");
+  // Links are recorded, never handed to the desktop.
+  engine::Application::SetLaunchEnabled(false);
   return RUN_ALL_TESTS();
 }

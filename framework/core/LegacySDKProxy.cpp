@@ -9,6 +9,7 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "platform/firebase/Crashlytics.h"
+#include "platform/firebase/FirebaseAuth.h"
 
 namespace mavo::sdk::framework {
 
@@ -105,5 +106,48 @@ void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::st
 }
 
 std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }
+
+std::string LegacySDKProxy::Device::Brand() { return engine::DeviceInfo::Instance().DeviceName(); }
+
+std::string LegacySDKProxy::Device::Model() { return engine::DeviceInfo::Instance().DeviceModel(); }
+
+namespace {
+
+struct AppSpecFacts {
+  std::mutex mutex;
+  std::string productName = "Spot It";
+  std::string supportEmail;
+};
+
+AppSpecFacts& Spec() {
+  static AppSpecFacts facts;
+  return facts;
+}
+
+}  // namespace
+
+std::string LegacySDKProxy::ProductName() {
+  std::lock_guard lock(Spec().mutex);
+  return Spec().productName;
+}
+
+std::string LegacySDKProxy::SupportEmail() {
+  std::lock_guard lock(Spec().mutex);
+  return Spec().supportEmail;
+}
+
+void LegacySDKProxy::SetAppSpec(std::string productName, std::string supportEmail) {
+  std::lock_guard lock(Spec().mutex);
+  Spec().productName = std::move(productName);
+  Spec().supportEmail = std::move(supportEmail);
+}
+
+// No account device record exists on a desktop: the engine's identifier stands for it.
+std::string LegacySDKProxy::DeviceId() { return engine::DeviceInfo::Instance().UniqueDeviceId(); }
+
+std::string LegacySDKProxy::UID() {
+  auto user = platform::firebase::FirebaseAuth::Instance().CurrentUser();
+  return user ? user->userId : std::string();
+}
 
 }  // namespace mavo::sdk::framework

@@ -38,7 +38,20 @@ class LegacySDKProxy {
   struct Device {
     // The device's language code ("pt-BR", "en"); the empty text when it is not known.
     static std::string Language();
+    // The device brand (the engine's device name when the native facts know none).
+    static std::string Brand();
+    static std::string Model();
   };
+
+  // The app specification's name and support mail address (the empty text when none).
+  static std::string ProductName();
+  static std::string SupportEmail();
+  // The deployment's values of the two.
+  static void SetAppSpec(std::string productName, std::string supportEmail);
+  // The account's device id, else the engine's unique device identifier.
+  static std::string DeviceId();
+  // The signed-in account's uid; the empty text when none.
+  static std::string UID();
 
   struct Callbacks {
     struct Remote {

@@ -9,4 +9,6 @@ std::string PlatformUtils::CountryCode() {
   return engine::DeviceInfo::Instance().Country();
 }
 
+bool PlatformUtils::IsTablet() { return engine::DeviceInfo::Instance().IsTablet(); }
+
 }  // namespace mavo::sdk::framework

@@ -9,6 +9,8 @@ class PlatformUtils {
   // The device's two-letter country code as the device reports it ("GB"), else the region of
   // the current locale; the empty text when neither is known.
   static std::string CountryCode();
+  // Whether the device is a tablet, as the device agent answers.
+  static bool IsTablet();
 };
 
 }  // namespace mavo::sdk::framework

@@ -1,10 +1,15 @@
 #pragma once
-// Day and week comparisons of the daily tasks; switching objects and fading groups only on change.
+// Day and week comparisons of the daily tasks; textures as sprites; switching objects and fading
+// groups only on change.
+#include <memory>
+
 #include "game/foundation/DateTime.h"
 
 namespace engine {
 class CanvasGroup;
 class GameObject;
+class Sprite;
+class Texture;
 }  // namespace engine
 
 namespace game {
@@ -15,6 +20,8 @@ class ExtensionFounction {
   static bool SameDay(const DateTime& dateTime, const DateTime& dateTime2);
   // Same Sunday-to-Saturday week; the times of day do not matter.
   static bool SameWeek(const DateTime& dateTime, const DateTime& dateTime2);
+  // A sprite over the whole texture, pivot (0, 0); none without a texture.
+  static std::shared_ptr<engine::Sprite> Convert2Sprite(const std::shared_ptr<engine::Texture>& texture);
 
   // As SceneObjectExtension::UpdateActive.
   static void SetActiveExtension(engine::GameObject* object, bool isActive);

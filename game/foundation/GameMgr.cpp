@@ -15,6 +15,9 @@
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
+#include "game/foundation/GameViewRegistry.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
 #include "game/progression/GloryConfig.h"
@@ -68,7 +71,7 @@ engine::Routine GameMgr::StartupSequence() {
   InitCulture();
   InitSROptions();
   GameLog::InitLog();
-  InitGameLanguage();
+  ILTranslate::InitGameLanguage();
   co_yield nullptr;
 
   LogStep("ViewMgr.InitViewMgr");
@@ -82,6 +85,10 @@ engine::Routine GameMgr::StartupSequence() {
   LogStep("UserInfoManager.InitLocalUserData, EventManager.Init");
   // Nothing works without the player record, yet a broken file must not stop start-up: guarded too.
   Try([] { UserInfoManager::Instance().InitLocalUserData(); });
+  if (_debugModePending && UserInfoManager::Instance().IsLoaded()) {
+    _debugModePending = false;
+    Try([] { ApplyDebugMode(); });
+  }
   Try([] { EventManager::Init(); });
   co_yield nullptr;
 
@@ -104,15 +111,26 @@ engine::Routine GameMgr::StartupSequence() {
 
 void GameMgr::ObserveDebug() {
   auto& settings = mavo::sdk::framework::MavoSettings::Instance();
-  _debugSubscription = settings.DebugMode.Observe().Subscribe([](const bool& debug) {
-    if (!debug) return;
-    // The framework's debug mode switches developer mode on; it never switches it off, so a
-    // later debug launch keeps what the player chose on the debug page.
-    LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
-    if (!local.IsCheatModule() && !local.isCheatUser) local.SetIsCheatModule(true);
-    if (DebugToolsGate::InitDebugPanel) DebugToolsGate::InitDebugPanel();
-    if (DebugToolsGate::ShowDebugPanel) DebugToolsGate::ShowDebugPanel();
+  engine::Ref<GameMgr> self(this);
+  _debugSubscription = settings.DebugMode.Observe().Subscribe([self](const bool& debug) {
+    if (!debug || !self) return;
+    // The first report comes before the device record is loaded; acting on it then would save a
+    // fresh record over the stored one, so it waits for the load.
+    if (!UserInfoManager::Instance().IsLoaded()) {
+      self->_debugModePending = true;
+      return;
+    }
+    ApplyDebugMode();
   });
+}
+
+void GameMgr::ApplyDebugMode() {
+  // The framework's debug mode switches developer mode on; it never switches it off, so a later
+  // debug launch keeps what the player chose on the debug page.
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  if (!local.IsCheatModule() && !local.isCheatUser) local.SetIsCheatModule(true);
+  if (DebugToolsGate::InitDebugPanel) DebugToolsGate::InitDebugPanel();
+  if (DebugToolsGate::ShowDebugPanel) DebugToolsGate::ShowDebugPanel();
 }
 
 void GameMgr::InitSROptions() {
@@ -130,9 +148,10 @@ void GameMgr::InitCulture() {
   std::setlocale(LC_ALL, "C");
 }
 
-void GameMgr::InitGameLanguage() {}
-
-void GameMgr::InitViews() {}
+void GameMgr::InitViews() {
+  GameViewRegistry::RegisterGameViews();
+  ViewMgr::Instance()->InitViewMgr();
+}
 
 void GameMgr::GameLaunchInitPreFirebase() {
   MainLevelManager::Instance().InitConfig();

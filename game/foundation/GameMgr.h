@@ -62,10 +62,10 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
  private:
   engine::Routine StartupSequence();
   void ObserveDebug();
+  static void ApplyDebugMode();
   static void InitSROptions();
   static void RequestNotification();
   static void InitCulture();
-  static void InitGameLanguage();
   static void InitViews();
   static void LogStep(const char* step);
 
@@ -74,6 +74,7 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
   static void LoadConfigAsync(const std::string& address, std::function<void()> done);
 
   engine::Subscription _debugSubscription;
+  bool _debugModePending = false;  // debug mode was reported before the device record was loaded
 };
 
 }  // namespace game

@@ -6,21 +6,11 @@
 namespace game {
 
 void UserInfoManager::InitLocalUserData() {
+  // A new record keeps its defaults when there is none (or it cannot be read).
   UserData loaded;
-  if (StorageTool::LoadClassFromLocal(loaded)) {
-    _data = loaded;
-  } else {
-    _data = UserData();
-    _data.MarkSave();
-    _data.SaveUserData();
-  }
+  _data = StorageTool::LoadClassFromLocal(loaded) ? loaded : UserData();
   LocalUserInfo local;
-  if (StorageTool::LoadClassFromLocal(local)) {
-    _local = local;
-  } else {
-    _local = LocalUserInfo();
-    _local.SaveLocalUserData();
-  }
+  _local = StorageTool::LoadClassFromLocal(local) ? local : LocalUserInfo();
   _loaded = true;
   GameLog::Log("UserInfoManager", "player record loaded, level " + std::to_string(_data.level));
 }

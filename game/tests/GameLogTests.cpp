@@ -6,17 +6,11 @@
 
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameLogExtension.h"
+#include "game/collections/views/EventPopupWindow.h"
+#include "game/progression/views/SettingView.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
-
-class SettingView {
- public:
-  virtual ~SettingView() = default;
-};
-namespace NewEvent {
-class EventPopupWindow {};
-}  // namespace NewEvent
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutLoader.h"
+#include "game/foundation/GameViewRegistry.h"
+#include "game/foundation/ViewMgr.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
@@ -16,6 +18,11 @@ class StartupAssetsTest : public testing::FoundationTest {
     FoundationTest::SetUp();
     engine::AssetCatalogue::ResetDefault();
     engine::LayoutLoader::ClearCache();
+    GameViewRegistry::RegisterGameViews();  // the screen classes are component types of their layouts
+  }
+  void TearDown() override {
+    ViewMgr::ClearViewClasses();
+    FoundationTest::TearDown();
   }
 };
 

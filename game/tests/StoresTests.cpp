@@ -20,6 +20,8 @@ struct PoolModel {
 };
 SPOTDIFF_JSON_FIELDS(PoolModel, score, ignore)
 
+// Its own class of the same name: the game's real pop-up record is another type.
+namespace {
 class PopupWindowData : public NativeDataBase<PopupWindowData> {
  public:
   int shownCount = 0;
@@ -28,6 +30,7 @@ class PopupWindowData : public NativeDataBase<PopupWindowData> {
   void Init() override { ++initRuns; }
 };
 SPOTDIFF_JSON_FIELDS(PopupWindowData, shownCount, lastView)
+}  // namespace
 
 namespace NewEvent {
 class EventGameData : public NativeDataBase<EventGameData> {

@@ -1,0 +1,105 @@
+// A cold start of the real game, headless: the first scene, the splash, the home screen,
+// and the play button, drawn with the offscreen renderer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/media/Texture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Singleton.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/TempDir.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameMgr.h"
+#include "game/foundation/GameScene.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
+#include "game/integration/RevaRUVService.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/views/MainView.h"
+
+using namespace engine;
+
+namespace {
+
+class GameStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SingletonRegistry::ResetAll();
+    game::GameMgr::ResetStatics();
+    game::RevaRUVService::Reset();
+    game::FirebaseExtension::Reset();
+    game::Analytics::Reset();
+    game::ViewMgr::ClearViewClasses();
+    Paths::SetPersistentDataPath(data.Path());
+    Preferences::Instance().Reset(data.Path());
+    DeviceInfo::Instance().Reset();
+    DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    renderer = Renderer::Create({});
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<SceneRenderer>(*renderer);
+    game::GameScene::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+  }
+  void TearDown() override { engine.Settle(); }
+
+  // Frames of 1/60 s until `done`; worker loads land within each frame, as in a real one.
+  int Until(const std::function<bool()>& done, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return i;
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done() ? frames : -1;
+  }
+  bool HomeShown() {
+    auto* views = game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr;
+    return views && views->IsViewShow<game::MainView>() && !FindObject("SplashCanvas");
+  }
+  Color PixelAt(const Texture& shot, int x, int y) { return shot.GetPixel(x, shot.Height() - 1 - y); }
+
+  TempDir data{"game-start"};
+  Engine engine;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> scene;
+};
+
+TEST_F(GameStartTest, AColdStartShowsTheHomeScreenWithItsPlayButton) {
+  ASSERT_GE(Until([&] { return HomeShown(); }), 0);
+  EXPECT_TRUE(game::GameMgr::IsSDKInited);
+  scene->DrawFrame();
+  auto shot = renderer->Screenshot();
+  ASSERT_NE(shot, nullptr);
+  Color play = PixelAt(*shot, 540, 560);  // the play button's face, below its label
+  EXPECT_NEAR(play.g, 0xC4 / 255.0f, 0.03f);
+  EXPECT_NEAR(play.r, 0x43 / 255.0f, 0.03f);
+  Color sky = PixelAt(*shot, 20, 1900);  // the background screen's sky at the top
+  EXPECT_GT(sky.b, 0.95f);
+  EXPECT_LT(sky.r, 0.65f);
+}
+
+TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenAndBackReturnsHome) {
+  ASSERT_GE(Until([&] { return HomeShown(); }), 0);
+  engine.Step(1.0f / 60);
+  InputInjector::Tap({540, 630});
+  auto* views = game::ViewMgr::Instance();
+  ASSERT_GE(Until([&] { return views->IsViewShow<game::LevelView>(); }, 30), 0);
+  EXPECT_FALSE(views->IsViewShow<game::MainView>());
+
+  InputInjector::Back();
+  ASSERT_GE(Until([&] { return views->IsViewShow<game::MainView>(); }, 30), 0);
+  EXPECT_FALSE(views->IsViewShow<game::LevelView>());
+}
+
+}  // namespace

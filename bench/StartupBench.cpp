@@ -1,0 +1,93 @@
+// Cold start of the game, headless: from the first scene to the home screen shown with the
+// splash gone, at 1/60 s frames, then the home screen drawn offscreen once (as the app's
+// headless run does), or with every frame drawn (argument 1, as a window does). Reports the
+// frames it took beside the wall time.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Engine.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Singleton.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/layout/LayoutLoader.h"
+#include "game/collections/AtlasLocalData.h"
+#include "game/collections/EventManager.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameMgr.h"
+#include "game/foundation/GameScene.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
+#include "game/integration/RevaRUVService.h"
+#include "game/progression/GlorySystem.h"
+#include "game/progression/RankManager.h"
+#include "game/progression/TaskManager.h"
+#include "game/progression/views/MainView.h"
+
+namespace {
+
+void ResetProcessState(const std::filesystem::path& data) {
+  engine::SingletonRegistry::ResetAll();
+  engine::AssetCatalogue::ResetDefault();
+  engine::LayoutLoader::ClearCache();
+  game::GameMgr::ResetStatics();
+  game::RevaRUVService::Reset();
+  game::FirebaseExtension::Reset();
+  game::Analytics::Reset();
+  game::ViewMgr::ClearViewClasses();
+  for (auto reset : {&game::GlorySystem::Reset, &game::RankManager::Reset, &game::TaskManager::Reset,
+                     &game::AtlasLocalData::Reset, &game::EventManager::Reset})
+    reset();
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  engine::Paths::SetPersistentDataPath(data);
+  engine::Preferences::Instance().Reset(data);
+}
+
+bool HomeShown() {
+  if (!game::ViewMgr::InstanceExists()) return false;
+  return game::ViewMgr::Instance()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas");
+}
+
+void BM_ColdStartToHomeScreen(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-start-" + std::to_string(getpid()));
+  engine::Log::SetStderrEnabled(false);
+  const bool drawEveryFrame = state.range(0) != 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    ResetProcessState(data);
+    engine::Engine engine;
+    engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    auto renderer = engine::Renderer::Create({});
+    engine::SceneRenderer scene(*renderer);
+    if (drawEveryFrame) scene.Attach(engine);
+    game::GameScene::Register();
+    engine.Scenes().LoadScene(game::GameScene::kFirstScene);
+    frames = 0;
+    while (!HomeShown() && frames < 2000) {
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+      ++frames;
+    }
+    if (!HomeShown()) state.SkipWithError("the home screen never showed");
+    if (!drawEveryFrame) scene.DrawFrame();
+    scene.Detach();
+    engine.Quit();
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ColdStartToHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

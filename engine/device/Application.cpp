@@ -1,0 +1,80 @@
+#include "engine/device/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+std::atomic<bool> g_launch{true};
+std::mutex g_mutex;
+std::vector<std::string> g_opened;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool Application::IsAllowedUrl(std::string_view url) {
+  if (url.empty() || url.size() > 64 * 1024) return false;
+  if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+    return false;
+  return StartsWithNoCase(url, "mailto:") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "http://");
+}
+
+bool Application::OpenURL(std::string_view url) {
+  if (!IsAllowedUrl(url)) {
+    Log::Error("OpenURL: refused a link that is not a mail or web link");
+    return false;
+  }
+  {
+    std::lock_guard lock(g_mutex);
+    g_opened.emplace_back(url);
+  }
+  if (!g_launch.load()) return true;
+  std::string link(url);
+  char program[] = "xdg-open";
+  char* argv[] = {program, link.data(), nullptr};
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  if (error != 0) {
+    Log::Error("OpenURL: could not start xdg-open");
+    return false;
+  }
+  // Reaped off the main thread: the handler may take its time.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+void Application::SetLaunchEnabled(bool enabled) { g_launch.store(enabled); }
+
+bool Application::LaunchEnabled() { return g_launch.load(); }
+
+std::vector<std::string> Application::OpenedUrls() {
+  std::lock_guard lock(g_mutex);
+  return g_opened;
+}
+
+void Application::ClearOpenedUrls() {
+  std::lock_guard lock(g_mutex);
+  g_opened.clear();
+}
+
+}  // namespace engine

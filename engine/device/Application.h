@@ -1,0 +1,24 @@
+#pragma once
+// Handing a link to the system: on a desktop the user's handler for its scheme (xdg-open),
+// started directly without a shell, the link as its one argument. Only mailto, http and https
+// links without control characters are handed on. Every link asked for is recorded; test
+// programs switch launching off so nothing opens.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Application {
+ public:
+  // False when the link was refused or the handler could not be started.
+  static bool OpenURL(std::string_view url);
+
+  static void SetLaunchEnabled(bool enabled);
+  static bool LaunchEnabled();
+  static std::vector<std::string> OpenedUrls();
+  static void ClearOpenedUrls();
+  static bool IsAllowedUrl(std::string_view url);
+};
+
+}  // namespace engine

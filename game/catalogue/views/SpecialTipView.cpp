@@ -1,0 +1,1 @@
+#include "game/catalogue/views/SpecialTipView.h"

@@ -1,0 +1,9 @@
+#include "game/catalogue/views/SpecialView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void SpecialView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

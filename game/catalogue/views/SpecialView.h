@@ -1,0 +1,23 @@
+#pragma once
+// The special levels screen. So far its title and its way out.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class SpecialView : public engine::Behaviour<SpecialView, ViewBase> {
+ public:
+  std::string ViewName() const override { return "special"; }
+  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
+  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return false; }
+
+ protected:
+  void OnInitView() override;
+  void OnShow(const ViewDatas&) override {}
+  void OnClose() override {}
+};
+
+}  // namespace game

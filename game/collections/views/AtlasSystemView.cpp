@@ -1,0 +1,9 @@
+#include "game/collections/views/AtlasSystemView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void AtlasSystemView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

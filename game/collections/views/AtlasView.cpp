@@ -1,0 +1,9 @@
+#include "game/collections/views/AtlasView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void AtlasView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

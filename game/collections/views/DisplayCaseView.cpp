@@ -1,0 +1,9 @@
+#include "game/collections/views/DisplayCaseView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void DisplayCaseView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

@@ -1,0 +1,1 @@
+#include "game/collections/views/EventTipView.h"

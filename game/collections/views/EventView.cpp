@@ -1,0 +1,9 @@
+#include "game/collections/views/EventView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game::NewEvent {
+
+void EventView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game::NewEvent

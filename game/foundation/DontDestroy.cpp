@@ -1,0 +1,9 @@
+#include "game/foundation/DontDestroy.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+void DontDestroy::Start() { engine::DontDestroyOnLoad(GetGameObject()); }
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// The two support mails (contact, and the feedback of a low rating), handed to the device's mail
+// application as a "mailto:" link to the app's support address, with the player's report in the
+// body. Nothing is sent by the game itself. Main thread.
+#include <string>
+#include <vector>
+
+namespace game {
+
+class MailUtil {
+ public:
+  static void SendContactUsMail();
+  static void SendRateMail(const std::string& adviceContent, int rateStarNum);
+
+  // One line per fact, each ending with a line break.
+  static std::string GenerateMailUserContent();
+  static std::string ContactSubject();
+  static std::string ContactBody();
+  static std::string RateSubject(int rateStarNum);
+  static std::string RateBody(const std::string& adviceContent, int rateStarNum);
+  static std::vector<std::string> GetEmails();
+  static std::string MailLink(const std::vector<std::string>& recipients, const std::string& subject,
+                              const std::string& body);
+  static void SendMailByMailApp(const std::vector<std::string>& recipients, const std::string& subject,
+                                const std::string& body);
+
+ private:
+  static std::string AppVersionText();
+};
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "game/foundation/RotateSelf.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/foundation/CoroutineTools.h"
+
+namespace game {
+
+void RotateSelf::setIsRotate(bool value) {
+  _isRotate = value;
+  GetGameObject()->SetActive(value);
+}
+
+void RotateSelf::Start() {
+  if (CoroutineTools* tools = CoroutineTools::Instance()) {
+    tools->AddUpdateFunction(CoroutineTools::Action(this, &RotateSelf::Step));
+    _registered = true;
+  }
+}
+
+void RotateSelf::OnDestroy() {
+  if (!_registered) return;
+  if (CoroutineTools* tools = CoroutineTools::Instance())
+    tools->RemoveUpdateFunction(CoroutineTools::Action(this, &RotateSelf::Step));
+}
+
+void RotateSelf::Step() {
+  if (!_isRotate) return;
+  engine::RectTransform::Of(GetGameObject())->localEulerZ += speed * engine::Engine::Current().Time().deltaTime;
+}
+
+}  // namespace game

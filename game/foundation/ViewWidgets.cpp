@@ -1,0 +1,48 @@
+#include "game/foundation/ViewWidgets.h"
+
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+namespace {
+
+template <class T>
+T* FindUnder(ViewBase* view, std::string_view path) {
+  engine::GameObject* object = view ? view->GetGameObject() : nullptr;
+  engine::GameObject* found = object ? object->Find(path) : nullptr;
+  T* component = found ? found->GetComponent<T>() : nullptr;
+  if (!component) {
+    GameLog::LogError("ViewWidgets", (object ? object->Name() : std::string("?")) + ": nothing usable at '" +
+                                         std::string(path) + "'");
+  }
+  return component;
+}
+
+}  // namespace
+
+engine::Button* ViewWidgets::FindButton(ViewBase* view, std::string_view path) {
+  return FindUnder<engine::Button>(view, path);
+}
+
+engine::Text* ViewWidgets::FindText(ViewBase* view, std::string_view path) { return FindUnder<engine::Text>(view, path); }
+
+void ViewWidgets::WireClick(ViewBase* view, std::string_view path, std::function<void()> action) {
+  engine::Button* button = FindButton(view, path);
+  if (!button) return;
+  engine::Ref<ViewBase> self(view);
+  button->onClick.AddListener([self, action = std::move(action)] {
+    if (self && action) action();
+  });
+}
+
+void ViewWidgets::WireClose(ViewBase* view, std::string_view path) {
+  engine::Ref<ViewBase> self(view);
+  WireClick(view, path, [self] {
+    if (self) self->CloseSelf();
+  });
+}
+
+}  // namespace game

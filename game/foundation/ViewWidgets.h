@@ -1,0 +1,24 @@
+#pragma once
+// Small wiring shared by the screens: a button under the screen that runs an action.
+#include <functional>
+#include <string_view>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class ViewBase;
+
+class ViewWidgets {
+ public:
+  // The component of type T at `path` below the screen's object; null (with an error line) when missing.
+  static engine::Button* FindButton(ViewBase* view, std::string_view path);
+  static engine::Text* FindText(ViewBase* view, std::string_view path);
+  // A click on the button at `path` runs `action` while the screen exists.
+  static void WireClick(ViewBase* view, std::string_view path, std::function<void()> action);
+  // A click on the button at `path` closes the screen.
+  static void WireClose(ViewBase* view, std::string_view path);
+};
+
+}  // namespace game

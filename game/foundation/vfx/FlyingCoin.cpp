@@ -1,0 +1,55 @@
+#include "game/foundation/vfx/FlyingCoin.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace mavo::vfx {
+namespace {
+
+engine::RectTransform* RectOf(engine::GameObject* object) {
+  return object ? engine::RectTransform::Of(object) : nullptr;
+}
+
+engine::RectTransform* RectOf(engine::ParticleSystem* trail) {
+  return trail ? RectOf(trail->GetGameObject()) : nullptr;
+}
+
+void ShrinkTrailAfter(engine::ParticleSystem* trail, float delay) {
+  if (auto* rect = RectOf(trail)) engine::Tweens::Scale(rect, 0.0f, 0.2f).SetDelay(delay);
+}
+
+}  // namespace
+
+void FlyingCoin::Init() {
+  _maxScale = 0.72f;
+  if (!_animator) _animator = GetGameObject()->GetComponentInChildren<engine::Animator>(true);
+}
+
+void FlyingCoin::OnMoveStart() {
+  aliveTime = _flyingTime + 0.2f;
+  auto* body = RectOf(_itemObj.Get());
+  if (body) body->localScale = {1, 1, 1};
+  if (auto* trail = RectOf(_fxTrial.Get())) trail->localScale = {1, 1, 1};
+  if (_itemObj) _itemObj->SetActive(true);
+  if (_animator) _animator->Play("Rolling", 0);
+  if (body) {
+    const float delay = 0.857f * _flyingTime;
+    engine::Tweens::Scale(body, _maxScale, _flyingTime - delay).SetDelay(delay);
+  }
+  ShrinkTrailAfter(_fxTrial.Get(), _flyingTime);
+}
+
+void FlyingCoin::OnMoveEnd() {
+  if (_itemObj) _itemObj->SetActive(false);
+}
+
+void FlyingCoin::OnCloned(const engine::CloneMap& map) {
+  _itemObj = map.Remap(_itemObj);
+  _fxTrial = map.Remap(_fxTrial);
+  _animator = map.Remap(_animator);
+}
+
+}  // namespace mavo::vfx

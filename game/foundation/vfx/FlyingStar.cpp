@@ -1,0 +1,52 @@
+#include "game/foundation/vfx/FlyingStar.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace mavo::vfx {
+namespace {
+
+engine::RectTransform* RectOf(engine::GameObject* object) {
+  return object ? engine::RectTransform::Of(object) : nullptr;
+}
+
+engine::RectTransform* RectOf(engine::ParticleSystem* trail) {
+  return trail ? RectOf(trail->GetGameObject()) : nullptr;
+}
+
+void ShrinkTrailAfter(engine::ParticleSystem* trail, float delay) {
+  if (auto* rect = RectOf(trail)) engine::Tweens::Scale(rect, 0.0f, 0.2f).SetDelay(delay);
+}
+
+}  // namespace
+
+void FlyingStar::Init() {
+  _maxScale = 0.45f;
+  if (!_animator) _animator = GetGameObject()->GetComponentInChildren<engine::Animator>(true);
+  if (!_animator) engine::Log::Error("[VFX] FlyingStar needs an animator: " + GetGameObject()->Path());
+}
+
+void FlyingStar::OnMoveStart() {
+  aliveTime = _flyingTime + 0.2f;
+  if (_itemObj) _itemObj->SetActive(true);
+  if (auto* body = RectOf(_itemObj.Get())) body->localScale = {1, 1, 1};
+  if (auto* trail = RectOf(_fxTrial.Get())) trail->localScale = {1, 1, 1};
+  if (_animator) _animator->Play("Appear", 0);
+  ShrinkTrailAfter(_fxTrial.Get(), _flyingTime);
+}
+
+void FlyingStar::OnMoveEnd() {
+  if (_itemObj) _itemObj->SetActive(false);
+}
+
+void FlyingStar::OnCloned(const engine::CloneMap& map) {
+  _animator = map.Remap(_animator);
+  _itemObj = map.Remap(_itemObj);
+  _fxTrial = map.Remap(_fxTrial);
+}
+
+}  // namespace mavo::vfx

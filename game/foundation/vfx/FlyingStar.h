@@ -1,0 +1,29 @@
+#pragma once
+// A star: appears, flies, hides on arrival; its trail shrinks away before it goes back to the pool.
+#include "engine/scene/Ref.h"
+#include "game/foundation/vfx/FlyingItemBase.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class ParticleSystem;
+}  // namespace engine
+
+namespace mavo::vfx {
+
+class FlyingStar : public engine::Behaviour<FlyingStar, FlyingItemBase> {
+ public:
+  engine::Ref<engine::Animator> _animator;  // required
+  engine::Ref<engine::GameObject> _itemObj;
+  engine::Ref<engine::ParticleSystem> _fxTrial;  // optional
+
+  using engine::Behaviour<FlyingStar, FlyingItemBase>::Clone;
+  IFlyingItem* Clone() override { return FlyingItemBase::Clone(); }
+
+  void Init() override;
+  void OnMoveStart() override;
+  void OnMoveEnd() override;
+  void OnCloned(const engine::CloneMap& map) override;
+};
+
+}  // namespace mavo::vfx

@@ -1,0 +1,9 @@
+#include "game/play/views/AcceptanceLevelGalleryView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void AcceptanceLevelGalleryView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The warning that the level's time ran out. So far its title and its way out.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class LevelTimeWarnView : public engine::Behaviour<LevelTimeWarnView, ViewBase> {
+ public:
+  std::string ViewName() const override { return "LevelTimeWarnView"; }
+  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
+  EViewShow ViewShow() const override { return EViewShow::Scale; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return false; }
+
+ protected:
+  void OnInitView() override;
+  void OnShow(const ViewDatas&) override {}
+  void OnClose() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// The play screen. So far its title and the way back to the home screen.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class LevelView : public engine::Behaviour<LevelView, ViewBase> {
+ public:
+  std::string ViewName() const override { return "LevelView"; }
+  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
+  EViewShow ViewShow() const override { return EViewShow::None; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return true; }
+  // Leaves the level for the home screen.
+  void Back() override;
+
+ protected:
+  void OnInitView() override;
+  // datas[0]: the level's picture asset (std::shared_ptr<LevelAsset>) or the main level (int).
+  void OnShow(const ViewDatas& datas) override;
+  void OnClose() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/play/views/SuccessView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void SuccessView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

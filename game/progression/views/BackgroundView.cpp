@@ -1,0 +1,1 @@
+#include "game/progression/views/BackgroundView.h"

@@ -1,0 +1,25 @@
+#pragma once
+// The background behind every other screen; no behaviour of its own.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class BackgroundView : public engine::Behaviour<BackgroundView, ViewBase> {
+ public:
+  std::string ViewName() const override { return ""; }
+  EViewLayer ViewLayer() const override { return EViewLayer::BackgroundLayer; }
+  EViewShow ViewShow() const override { return EViewShow::None; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return true; }
+  // The background is never closed by the back key.
+  void Back() override {}
+
+ protected:
+  void OnInitView() override {}
+  void OnShow(const ViewDatas&) override {}
+  void OnClose() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The glory grades. So far its title and its way out.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class GloryView : public engine::Behaviour<GloryView, ViewBase> {
+ public:
+  std::string ViewName() const override { return "GloryView"; }
+  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
+  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return true; }
+
+ protected:
+  void OnInitView() override;
+  void OnShow(const ViewDatas&) override {}
+  void OnClose() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+// The home screen. So far the title, the player's level and the play button; the back key
+// asks whether to quit the game.
+#include <string>
+
+#include "game/foundation/ViewBase.h"
+
+namespace game {
+
+class MainView : public engine::Behaviour<MainView, ViewBase> {
+ public:
+  std::string ViewName() const override { return "MainView"; }
+  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
+  EViewShow ViewShow() const override { return EViewShow::None; }
+  EViewClose ViewClose() const override { return EViewClose::None; }
+  bool DontDestroy() const override { return true; }
+  void Back() override;
+
+  void OnLevelStartBtnClick();
+
+ protected:
+  void OnInitView() override;
+  void OnShow(const ViewDatas& datas) override;
+  void OnClose() override {}
+};
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/progression/views/RankView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void RankView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "game/progression/views/TaskView.h"
+
+#include "game/foundation/ViewWidgets.h"
+
+namespace game {
+
+void TaskView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+
+}  // namespace game
