@@ -177,6 +177,29 @@ TEST_F(FlyingItemTest, ABurstIsCappedByThePoolSize) {
   EXPECT_EQ(ItemsOut(), 0);
 }
 
+TEST_F(FlyingItemTest, FiveItemsLaunchOneToTwoTenthsApartAndTheFirstArrivesAfterTheFlyingTime) {
+  holder->SetActive(true);
+  float now = 0, firstArrival = -1, completedAt = -1;
+  controller->StartFlying(
+      5, {900, 2000, 0}, std::nullopt, [&] { if (firstArrival < 0) firstArrival = now; }, [&] { completedAt = now; });
+  std::vector<float> launches{0};
+  std::size_t idle = controller->_itemPool.size();
+  for (int i = 0; i < 300; ++i) {
+    engine.Step(0.01f);
+    now += 0.01f;
+    if (controller->_itemPool.size() < idle) launches.push_back(now);
+    idle = controller->_itemPool.size();
+  }
+  ASSERT_EQ(launches.size(), 5u);
+  for (std::size_t i = 1; i < launches.size(); ++i) {
+    EXPECT_GE(launches[i] - launches[i - 1], 0.1f - 0.011f);
+    EXPECT_LE(launches[i] - launches[i - 1], 0.2f + 0.011f);
+  }
+  EXPECT_NEAR(firstArrival, 1.4f, 0.011f);
+  EXPECT_GE(completedAt - launches.back(), 0.1f - 0.011f);
+  EXPECT_LE(completedAt - launches.back(), 0.2f + 0.011f);
+}
+
 TEST_F(FlyingItemTest, CoinHidesOnArrivalAndReturnsAfterItsAliveTime) {
   holder->SetActive(true);
   const Vector3 target{900, 2000, 0};
