@@ -119,7 +119,7 @@ struct AppSpecFacts {
   std::string supportEmail;
 };
 
-AppSpecFacts& Spec() {
+AppSpecFacts& AppFacts() {
   static AppSpecFacts facts;
   return facts;
 }
@@ -127,19 +127,19 @@ AppSpecFacts& Spec() {
 }  // namespace
 
 std::string LegacySDKProxy::ProductName() {
-  std::lock_guard lock(Spec().mutex);
-  return Spec().productName;
+  std::lock_guard lock(AppFacts().mutex);
+  return AppFacts().productName;
 }
 
 std::string LegacySDKProxy::SupportEmail() {
-  std::lock_guard lock(Spec().mutex);
-  return Spec().supportEmail;
+  std::lock_guard lock(AppFacts().mutex);
+  return AppFacts().supportEmail;
 }
 
 void LegacySDKProxy::SetAppSpec(std::string productName, std::string supportEmail) {
-  std::lock_guard lock(Spec().mutex);
-  Spec().productName = std::move(productName);
-  Spec().supportEmail = std::move(supportEmail);
+  std::lock_guard lock(AppFacts().mutex);
+  AppFacts().productName = std::move(productName);
+  AppFacts().supportEmail = std::move(supportEmail);
 }
 
 // No account device record exists on a desktop: the engine's identifier stands for it.

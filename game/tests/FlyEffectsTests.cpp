@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/DiffFlyAnimHelper.h"
+#include "game/foundation/vfx/DrawPath.h"
 #include "game/foundation/vfx/FlyingCoin.h"
 #include "game/foundation/vfx/FlyingItemController.h"
 #include "game/tests/FoundationFixture.h"
@@ -176,6 +177,29 @@ TEST_F(FlyingItemTest, ABurstIsCappedByThePoolSize) {
   EXPECT_EQ(ItemsOut(), 0);
 }
 
+TEST_F(FlyingItemTest, FiveItemsLaunchOneToTwoTenthsApartAndTheFirstArrivesAfterTheFlyingTime) {
+  holder->SetActive(true);
+  float now = 0, firstArrival = -1, completedAt = -1;
+  controller->StartFlying(
+      5, {900, 2000, 0}, std::nullopt, [&] { if (firstArrival < 0) firstArrival = now; }, [&] { completedAt = now; });
+  std::vector<float> launches{0};
+  std::size_t idle = controller->_itemPool.size();
+  for (int i = 0; i < 300; ++i) {
+    engine.Step(0.01f);
+    now += 0.01f;
+    if (controller->_itemPool.size() < idle) launches.push_back(now);
+    idle = controller->_itemPool.size();
+  }
+  ASSERT_EQ(launches.size(), 5u);
+  for (std::size_t i = 1; i < launches.size(); ++i) {
+    EXPECT_GE(launches[i] - launches[i - 1], 0.1f - 0.011f);
+    EXPECT_LE(launches[i] - launches[i - 1], 0.2f + 0.011f);
+  }
+  EXPECT_NEAR(firstArrival, 1.4f, 0.011f);
+  EXPECT_GE(completedAt - launches.back(), 0.1f - 0.011f);
+  EXPECT_LE(completedAt - launches.back(), 0.2f + 0.011f);
+}
+
 TEST_F(FlyingItemTest, CoinHidesOnArrivalAndReturnsAfterItsAliveTime) {
   holder->SetActive(true);
   const Vector3 target{900, 2000, 0};
@@ -219,6 +243,26 @@ TEST_F(FlyingItemTest, AutoStartWithoutTargetStartsNothing) {
   engine.Step(0.1f);
   EXPECT_EQ(controller->_itemPool.size(), 20u);
   EXPECT_EQ(ItemsOut(), 0);
+}
+
+TEST_F(FlyingItemTest, PathPreviewRunsThroughTheWaypointsWithoutJitter) {
+  auto* end = GameObject::Create("End", canvas);
+  RectTransform::Of(end)->SetPosition({900, 1800});
+  controller->_endObject = end;
+  controller->_pathPoint = RectTransform::Of(holder->Find("Path/W1"));
+  controller->_pathPointRandomRange = 50;
+  auto* preview = holder->AddComponent<mavo::vfx::DrawPath>();
+  holder->SetActive(true);
+  auto waypoints = preview->Waypoints();
+  ASSERT_EQ(waypoints.size(), 3u);
+  EXPECT_EQ(waypoints[1].XY(), Vector2(300, 900));
+  auto curve = mavo::vfx::DrawPath::CurvePoints(waypoints);
+  ASSERT_EQ(curve.size(), 31u);
+  for (int i : {0, 15, 30}) {
+    EXPECT_NEAR(curve[i].x, waypoints[i / 15].x, 1e-3) << i;
+    EXPECT_NEAR(curve[i].y, waypoints[i / 15].y, 1e-3) << i;
+  }
+  EXPECT_FLOAT_EQ(preview->MarkerColor().a, 0.35f);
 }
 
 }  // namespace

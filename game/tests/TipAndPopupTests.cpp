@@ -270,12 +270,13 @@ TEST_F(PopupTest, ADailyPopupIsRememberedForTheLocalDayOnly) {
   PopupWindowsMgr* scheduler = Scheduler();
   SetNow(2024, 3, 5, 23, 59, 0);
   EXPECT_FALSE(HomeOpens<DailyPopup>(scheduler));
-  SetNow(2024, 3, 6, 0, 1, 0);
-  EXPECT_TRUE(HomeOpens<DailyPopup>(scheduler));
   // The same day of the next month is another day.
-  SetNow(2024, 4, 6, 9, 0, 0);
+  SetNow(2024, 4, 5, 9, 0, 0);
   EXPECT_TRUE(HomeOpens<DailyPopup>(scheduler));
   EXPECT_EQ(PopupWindowData::Instance().SaveData.Month(), 4);
+  EXPECT_FALSE(HomeOpens<DailyPopup>(scheduler));
+  SetNow(2024, 4, 6, 0, 1, 0);
+  EXPECT_TRUE(HomeOpens<DailyPopup>(scheduler));
 }
 
 TEST_F(PopupTest, AFailingTestIsReportedAndTheWalkGoesOn) {
