@@ -100,7 +100,8 @@ void Mesh::AddQuad(Rect position, Rect uv, Color color) {
 void Mesh::AddQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Color color) {
   const int base = static_cast<int>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
-  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  // The top-left to bottom-right diagonal: see UIMesh::AddQuad.
+  indices.insert(indices.end(), {base, base + 1, base + 3, base + 1, base + 2, base + 3});
 }
 
 Rect SpriteUvRect(Rect spritePixels, int textureWidth, int textureHeight) {

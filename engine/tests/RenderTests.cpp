@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,26 @@ TEST_F(RenderDeviceTest, QuadLandsWhereScreenSpaceSaysWithYUp) {
   EXPECT_TRUE(Near(At(*shot, 30, 60), kBlack));
   // Mirrored in y it would sit near the top of the screenshot instead.
   EXPECT_TRUE(Near(At(*shot, 30, kH - 40), kBlack));
+}
+
+// A level picture is larger than 512 px; SDL's software renderer used to read outside such
+// textures, so a full-screen picture crashed the frame.
+TEST(RenderLargeTextureTest, PictureSizedTexturesDrawStretchedAndAtTheirSize) {
+  UseHeadlessDrivers();
+  auto renderer = Renderer::Create({RenderTarget::Offscreen, 1080, 1920});
+  ASSERT_NE(renderer, nullptr);
+  auto picture = Solid(1500, 1000, kRed);
+  for (Vector2 size : {Vector2{1500, 1000}, Vector2{1080, 720}, Vector2{1030, 1030}, Vector2{1036, 691}}) {
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(picture, {0, 0, 1500, 1000},
+                          {Vector2{0, 100}, Vector2{0, 100 + size.y}, Vector2{size.x, 100 + size.y}, Vector2{size.x, 100}},
+                          kWhite);
+    renderer->EndFrame();
+    auto shot = renderer->Screenshot();
+    EXPECT_TRUE(Near(At(*shot, 5, 105), kRed)) << size.x << "x" << size.y;
+    EXPECT_TRUE(Near(At(*shot, std::min(static_cast<int>(size.x), 1080) - 6, static_cast<int>(size.y) + 94), kRed));
+    EXPECT_TRUE(Near(At(*shot, 5, 95), kBlack));
+  }
 }
 
 TEST_F(RenderDeviceTest, HalfTransparentQuadMixesWithWhatIsBelow) {

@@ -22,8 +22,10 @@ void UIMesh::AddQuad(Vector2 posMin, Vector2 posMax, Vector2 uvMin, Vector2 uvMa
   AddVertex({posMin.x, posMax.y}, {uvMin.x, uvMax.y}, color);
   AddVertex(posMax, uvMax, color);
   AddVertex({posMax.x, posMin.y}, {uvMax.x, uvMin.y}, color);
-  AddTriangle(start, start + 1, start + 2);
-  AddTriangle(start + 2, start + 3, start);
+  // Split along the top-left to bottom-right diagonal: SDL 2.26's software renderer reads
+  // outside large textures for quads split along the other one.
+  AddTriangle(start, start + 1, start + 3);
+  AddTriangle(start + 1, start + 2, start + 3);
 }
 
 float UIMesh::Area() const {
