@@ -67,6 +67,8 @@ class GameStartTest : public ::testing::Test {
     auto* views = game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr;
     return views && views->IsViewShow<game::MainView>() && !FindObject("SplashCanvas");
   }
+  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
+  bool TutorialShown() { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }
   Color PixelAt(const Texture& shot, int x, int y) { return shot.GetPixel(x, shot.Height() - 1 - y); }
 
   TempDir data{"game-start"};
@@ -75,8 +77,19 @@ class GameStartTest : public ::testing::Test {
   std::unique_ptr<SceneRenderer> scene;
 };
 
-TEST_F(GameStartTest, AColdStartShowsTheHomeScreenWithItsPlayButton) {
-  ASSERT_GE(Until([&] { return HomeShown(); }), 0);
+// A first start opens the tutorial level with its packaged picture; Back leads home.
+TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
+  ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
+  scene->DrawFrame();
+  auto level = renderer->Screenshot();
+  ASSERT_NE(level, nullptr);
+  Color grass = PixelAt(*level, 66, 997);  // the upper picture's meadow, drawn from the level's bundle
+  EXPECT_GT(grass.g, 0.5f);
+  EXPECT_GT(grass.g, grass.r);
+  EXPECT_GT(grass.g, grass.b);
+
+  InputInjector::Back();
+  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
   EXPECT_TRUE(game::GameMgr::IsSDKInited);
   scene->DrawFrame();
   auto shot = renderer->Screenshot();
@@ -84,22 +97,23 @@ TEST_F(GameStartTest, AColdStartShowsTheHomeScreenWithItsPlayButton) {
   Color play = PixelAt(*shot, 540, 560);  // the play button's face, below its label
   EXPECT_NEAR(play.g, 0xC4 / 255.0f, 0.03f);
   EXPECT_NEAR(play.r, 0x43 / 255.0f, 0.03f);
-  Color sky = PixelAt(*shot, 20, 1900);  // the background screen's sky at the top
-  EXPECT_GT(sky.b, 0.95f);
-  EXPECT_LT(sky.r, 0.65f);
+  Color top = PixelAt(*shot, 20, 1900);  // the background screen's sky at the top
+  EXPECT_GT(top.b, 0.95f);
+  EXPECT_LT(top.r, 0.65f);
 }
 
 TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenAndBackReturnsHome) {
-  ASSERT_GE(Until([&] { return HomeShown(); }), 0);
+  ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
+  InputInjector::Back();
+  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
   engine.Step(1.0f / 60);
   InputInjector::Tap({540, 630});
-  auto* views = game::ViewMgr::Instance();
-  ASSERT_GE(Until([&] { return views->IsViewShow<game::LevelView>(); }, 30), 0);
-  EXPECT_FALSE(views->IsViewShow<game::MainView>());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
+  EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
 
   InputInjector::Back();
-  ASSERT_GE(Until([&] { return views->IsViewShow<game::MainView>(); }, 30), 0);
-  EXPECT_FALSE(views->IsViewShow<game::LevelView>());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>(); }, 30), 0);
+  EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct PathState {
   std::mutex mutex;
   std::optional<fs::path> persistent;
   std::optional<fs::path> assets;
+  std::optional<fs::path> streamingAssets;
   std::optional<fs::path> cache;
   std::optional<fs::path> fallbackCache;  // used when the default cache folder is not safely ours
   std::set<fs::path> reportedFailures;    // one log line per folder that cannot be created
@@ -146,7 +147,24 @@ void Paths::SetAssetsPath(fs::path folder) {
   state.assets = Absolute(std::move(folder));
 }
 
-fs::path Paths::StreamingAssetsPath() { return AssetsPath() / "StreamingAssets"; }
+fs::path Paths::StreamingAssetsPath() {
+  {
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.streamingAssets) return *state.streamingAssets;
+  }
+  return AssetsPath() / "StreamingAssets";
+}
+
+void Paths::SetStreamingAssetsPath(fs::path folder) {
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (folder.empty()) {
+    state.streamingAssets.reset();
+  } else {
+    state.streamingAssets = Absolute(std::move(folder));
+  }
+}
 
 fs::path Paths::TemporaryCachePath() {
   PathState& state = State();
@@ -185,6 +203,7 @@ void Paths::Reset() {
   std::lock_guard lock(state.mutex);
   state.persistent.reset();
   state.assets.reset();
+  state.streamingAssets.reset();
   state.cache.reset();
   state.fallbackCache.reset();
   state.reportedFailures.clear();

@@ -18,6 +18,8 @@ class Paths {
   static void SetAssetsPath(std::filesystem::path folder);
   // Packaged files read by path rather than by key (asset bundles): "StreamingAssets" in the assets folder.
   static std::filesystem::path StreamingAssetsPath();
+  // Another folder for those files (tests); an empty path or Reset goes back to the one in the assets folder.
+  static void SetStreamingAssetsPath(std::filesystem::path folder);
 
   // Default: a folder in the system temp dir, private to this user and distinct per data folder.
   static std::filesystem::path TemporaryCachePath();

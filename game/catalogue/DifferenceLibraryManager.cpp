@@ -1,12 +1,12 @@
 #include "game/catalogue/DifferenceLibraryManager.h"
 
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/GameLog.h"
 
 namespace game {
 
 const std::vector<std::string>& DifferenceLibraryManager::PackagedLevelIds() {
-  static const std::vector<std::string> ids = {"15_176_garden", "15_257_garden", "15_450_garden", "15_179_garden"};
-  return ids;
+  return PackageLevelConfig::DefaultLevelPaths();
 }
 
 engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {

@@ -1,7 +1,10 @@
 #include "game/catalogue/LevelAsset.h"
 
-#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/storage/Paths.h"
+#include "game/catalogue/ContentLayout.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 
 namespace game {
@@ -11,14 +14,23 @@ void LevelAsset::LoadAsset(std::function<void()> onComplete) {
     if (onComplete) onComplete();
     return;
   }
-  const std::string key = kPackagedPrefix + _pictureId;
-  auto& catalogue = engine::AssetCatalogue::Default();
-  if (!catalogue.Find(key) || !catalogue.LoadAsset<engine::TextAsset>(key)) {
+  if (content::IsSafeContentName(_pictureId)) {
+    _bundle = GameAssetManager::Instance()->LoadAssetBundle(
+        (engine::Paths::StreamingAssetsPath() / content::PackagedBundlePath(_pictureId)).string());
+  }
+  if (!_bundle) {
     GameLog::LogError("LevelAsset", "picture " + _pictureId + " is not packaged");
     return;
   }
   _loaded = true;
   if (onComplete) onComplete();
+}
+
+std::optional<LevelData> LevelAsset::GetLevelData() const {
+  if (!_bundle) return std::nullopt;
+  auto data = _bundle->LoadAsset<engine::TextAsset>(content::kDataAsset);
+  if (!data) return std::nullopt;
+  return LevelData::Parse(data->Text());
 }
 
 }  // namespace game

@@ -11,11 +11,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutLoader.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/TempDir.h"
 #include "game/foundation/GameMgr.h"
 #include "game/foundation/GameViewRegistry.h"
 #include "game/foundation/SplashView.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
+#include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
@@ -55,6 +58,7 @@ class SplashViewTest : public testing::FoundationTest {
     splash->_sliderValue = engine::Ref<engine::Text>(text);
   }
   void TearDown() override {
+    engine::Paths::SetStreamingAssetsPath({});
     SplashView::SetDeadlineSeconds(SplashView::kDefaultDeadlineSeconds);
     ViewMgr::ClearViewClasses();
     GameMgr::ResetStatics();
@@ -125,7 +129,18 @@ TEST_F(SplashViewTest, WithBothFlagsAtOnceTheBarStillRunsFiftyFramesBeforeTheBac
   EXPECT_LE(opened, 53);
 }
 
+TEST_F(SplashViewTest, AFirstStartOpensTheTutorialLevelWithItsPicture) {
+  UserInfoManager::Instance().Data().level = 1;
+  GameMgr::IsSDKInited = true;
+  views->InitViewMgr();
+  ASSERT_GT(FramesUntil([&] { return views->IsViewShow<LevelView>() && SplashGone(); }), 0);
+  EXPECT_FALSE(views->IsViewShow<MainView>());
+  EXPECT_TRUE(Reports().empty());
+}
+
 TEST_F(SplashViewTest, AFirstStartWhoseTutorialPictureDoesNotLoadGoesHomeAndReportsIt) {
+  engine::TempDir empty{"no-packaged-pictures"};
+  engine::Paths::SetStreamingAssetsPath(empty.Path());
   UserInfoManager::Instance().Data().level = 1;
   GameMgr::IsSDKInited = true;
   views->InitViewMgr();

@@ -1,8 +1,18 @@
 #include "game/play/views/LevelView.h"
 
 #include <any>
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 
+#include "engine/assets/AssetBundle.h"
+#include "engine/media/Texture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
@@ -19,13 +29,53 @@ void LevelView::OnInitView() {
 }
 
 void LevelView::OnShow(const ViewDatas& datas) {
-  engine::Text* title = ViewWidgets::FindText(this, "TopBar/Title");
-  if (!title) return;
   int level = UserInfoManager::Instance().Level();
+  std::shared_ptr<LevelAsset> asset;
   if (!datas.empty()) {
     if (const int* number = std::any_cast<int>(&datas[0])) level = *number;
+    if (const auto* given = std::any_cast<std::shared_ptr<LevelAsset>>(&datas[0])) asset = *given;
   }
-  title->text = "Level " + std::to_string(level);
+  if (engine::Text* title = ViewWidgets::FindText(this, "TopBar/Title")) title->text = "Level " + std::to_string(level);
+  ShowPictures(asset);
+}
+
+// The original picture above, the changed one (the base with every patch laid over it) below.
+void LevelView::ShowPictures(const std::shared_ptr<LevelAsset>& asset) {
+  for (const char* path : {"Picture1", "Picture2"}) {
+    engine::GameObject* slot = GetGameObject()->Find(path);
+    if (!slot) continue;
+    for (engine::GameObject* child : slot->Children()) engine::Destroy(child);
+    if (auto* image = slot->GetComponent<engine::Image>()) image->overrideSprite = nullptr;
+  }
+  if (!asset || !asset->IsAssetLoadComplete()) return;
+  const auto& bundle = asset->Bundle();
+  auto base = bundle->LoadAsset<engine::Sprite>(content::kBaseSprite);
+  std::optional<LevelData> data = asset->GetLevelData();
+  if (!base || !data || data->DesignSize.x <= 0 || data->DesignSize.y <= 0) return;
+  for (const char* path : {"Picture1", "Picture2"}) {
+    engine::GameObject* slot = GetGameObject()->Find(path);
+    auto* image = slot ? slot->GetComponent<engine::Image>() : nullptr;
+    if (!image) continue;
+    image->overrideSprite = base;
+    image->color = engine::Color::White();
+    image->preserveAspect = true;
+    if (std::string_view(path) == "Picture1") continue;
+    // Design pixels (y down) to the slot's local units, where the picture is fitted inside the slot.
+    const engine::Vector2 slotSize = slot->GetComponent<engine::RectTransform>()->Size();
+    const float scale = std::min(slotSize.x / data->DesignSize.x, slotSize.y / data->DesignSize.y);
+    for (int n = 1; n <= data->GetDiffCount(); ++n) {
+      auto patch = bundle->LoadAsset<engine::Sprite>(content::PatchSpriteName(n));
+      if (!patch) continue;
+      const engine::Vector2 centre = data->DiffPos[static_cast<std::size_t>(n - 1)];
+      engine::GameObject* piece = engine::GameObject::Create(content::PatchSpriteName(n), slot);
+      auto* rect = piece->GetOrAddComponent<engine::RectTransform>();
+      rect->sizeDelta = {patch->Size().x * scale, patch->Size().y * scale};
+      rect->anchoredPosition = {(centre.x - data->DesignSize.x / 2) * scale, (data->DesignSize.y / 2 - centre.y) * scale};
+      auto* image = piece->AddComponent<engine::Image>();
+      image->sprite = patch;
+      image->raycastTarget = false;
+    }
+  }
 }
 
 void LevelView::Back() {

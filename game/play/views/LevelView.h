@@ -1,10 +1,13 @@
 #pragma once
-// The play screen. So far its title and the way back to the home screen.
+// The play screen. So far its title, the level's two pictures and the way back to the home screen.
+#include <memory>
 #include <string>
 
 #include "game/foundation/ViewBase.h"
 
 namespace game {
+
+class LevelAsset;
 
 class LevelView : public engine::Behaviour<LevelView, ViewBase> {
  public:
@@ -21,6 +24,9 @@ class LevelView : public engine::Behaviour<LevelView, ViewBase> {
   // datas[0]: the level's picture asset (std::shared_ptr<LevelAsset>) or the main level (int).
   void OnShow(const ViewDatas& datas) override;
   void OnClose() override {}
+
+ private:
+  void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
 };
 
 }  // namespace game
