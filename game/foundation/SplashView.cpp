@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/integration/Analytics.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
@@ -72,6 +73,7 @@ void SplashView::OnBackgroundShown() {
     return;
   }
   _handedOver = true;
+  Analytics::TutorialBegin();
   std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(1);
   std::string pictureId = pictures.empty() ? std::string() : pictures.front();
   auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(pictureId, LevelType::Main);

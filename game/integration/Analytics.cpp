@@ -8,11 +8,21 @@ namespace {
 struct State {
   bool inited = false;
   std::vector<Analytics::ScreenReport> screens;
+  std::vector<std::pair<std::string, std::string>> properties;
+  std::vector<std::string> events;
 };
+
 
 State& Current() {
   static State state;
   return state;
+}
+
+void LogEvent(std::string name) {
+  State& state = Current();
+  if (!state.inited) return;
+  GameLog::Log("Analytics", "event " + name);
+  state.events.push_back(std::move(name));
 }
 
 }  // namespace
@@ -30,6 +40,21 @@ void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view s
 }
 
 const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
+
+void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
+  GameLog::Log("Analytics", "user property " + std::string(key) + " = " + std::string(value));
+  State& state = Current();
+  if (!state.inited) return;
+  state.properties.emplace_back(std::string(key), std::string(value));
+}
+
+const std::vector<std::pair<std::string, std::string>>& Analytics::UserProperties() { return Current().properties; }
+
+void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
+
+void Analytics::SpecialImp() { LogEvent("special_imp"); }
+
+const std::vector<std::string>& Analytics::Events() { return Current().events; }
 
 void Analytics::Reset() { Current() = State{}; }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The game's analytics facade. Off until InitAnalytics; what arrives before is dropped.
-// Screen reports are kept in order so the rest of the game (and its tests) can read what
-// was reported. Main thread.
+// Screen reports, events and user properties are kept in order so the rest of the game (and
+// its tests) can read what was reported. Main thread.
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -22,6 +23,16 @@ class Analytics {
   // The current screen; nothing when either text is empty or before InitAnalytics.
   static void SetCurrentScreen(std::string_view screenName, std::string_view screenClass);
   static const std::vector<ScreenReport>& ScreenReports();
+
+  // The user property `key`, logged at info level; dropped before InitAnalytics.
+  static void SetUserProperty(std::string_view key, std::string_view value);
+  static const std::vector<std::pair<std::string, std::string>>& UserProperties();
+  // The tutorial's start ("tutorial_begin") and the special-level list shown ("special_imp").
+  static void TutorialBegin();
+  static void SpecialImp();
+  static const std::vector<std::string>& Events();
+  // The user-property key of the number of special levels won.
+  static constexpr const char* PropertySpecialLevel = "special_level";
 
   // Back to the state at process start (tests).
   static void Reset();

@@ -130,12 +130,14 @@ TEST_F(SplashViewTest, WithBothFlagsAtOnceTheBarStillRunsFiftyFramesBeforeTheBac
 }
 
 TEST_F(SplashViewTest, AFirstStartOpensTheTutorialLevelWithItsPicture) {
+  Analytics::InitAnalytics();
   UserInfoManager::Instance().Data().level = 1;
   GameMgr::IsSDKInited = true;
   views->InitViewMgr();
   ASSERT_GT(FramesUntil([&] { return views->IsViewShow<LevelView>() && SplashGone(); }), 0);
   EXPECT_FALSE(views->IsViewShow<MainView>());
   EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Analytics::Events(), std::vector<std::string>{"tutorial_begin"});
 }
 
 TEST_F(SplashViewTest, AFirstStartWhoseTutorialPictureDoesNotLoadGoesHomeAndReportsIt) {
