@@ -1,5 +1,5 @@
-// Cold start of the game, headless: from the first scene to the home screen shown with the
-// splash gone, at 1/60 s frames, then the home screen drawn offscreen once (as the app's
+// Cold start of the game, headless: from the first scene to the first screen shown with the
+// splash gone (a first start's tutorial level, otherwise the home screen), at 1/60 s frames, then the home screen drawn offscreen once (as the app's
 // headless run does), or with every frame drawn (argument 1, as a window does). Reports the
 // frames it took beside the wall time.
 #include <benchmark/benchmark.h>
@@ -31,6 +31,7 @@
 #include "game/progression/GlorySystem.h"
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
+#include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
 namespace {
@@ -53,12 +54,14 @@ void ResetProcessState(const std::filesystem::path& data) {
   engine::Preferences::Instance().Reset(data);
 }
 
-bool HomeShown() {
+bool FirstScreenShown() {
   if (!game::ViewMgr::InstanceExists()) return false;
-  return game::ViewMgr::Instance()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas");
+  game::ViewMgr* views = game::ViewMgr::Instance();
+  return (views->IsViewShow<game::MainView>() || views->IsViewShow<game::LevelView>()) &&
+         !engine::FindObject("SplashCanvas");
 }
 
-void BM_ColdStartToHomeScreen(benchmark::State& state) {
+void BM_ColdStartToFirstScreen(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-start-" + std::to_string(getpid()));
@@ -75,12 +78,12 @@ void BM_ColdStartToHomeScreen(benchmark::State& state) {
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     frames = 0;
-    while (!HomeShown() && frames < 2000) {
+    while (!FirstScreenShown() && frames < 2000) {
       engine.DrainWorkers();
       engine.Step(1.0f / 60);
       ++frames;
     }
-    if (!HomeShown()) state.SkipWithError("the home screen never showed");
+    if (!FirstScreenShown()) state.SkipWithError("no first screen showed");
     if (!drawEveryFrame) scene.DrawFrame();
     scene.Detach();
     engine.Quit();
@@ -88,6 +91,6 @@ void BM_ColdStartToHomeScreen(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ColdStartToHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdStartToFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
