@@ -1,11 +1,6 @@
 #include "engine/testing/HttpsTestServer.h"
 
 #include <httplib.h>
-#include <openssl/bn.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <signal.h>
 
 #include <atomic>
@@ -16,76 +11,20 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/testing/Certificates.h"
 #include "engine/testing/TempDir.h"
 
 namespace engine {
 namespace {
 
-using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
-using CertPtr = std::unique_ptr<X509, decltype(&X509_free)>;
+using certificates::CertPtr;
+using certificates::KeyPtr;
+using certificates::MakeCertificate;
+using certificates::MakeKey;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error("HttpsTestServer: " + what); }
 
-KeyPtr MakeKey() {
-  KeyPtr key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  if (!key) Fail("key generation failed");
-  return key;
-}
-
-void AddExtension(X509* cert, X509V3_CTX& context, int nid, const char* value) {
-  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-  if (!extension) Fail(std::string("bad certificate extension ") + value);
-  X509_add_ext(cert, extension, -1);
-  X509_EXTENSION_free(extension);
-}
-
-// A CA certificate when `isCa`; otherwise a server certificate for localhost and 127.0.0.1,
-// signed by `issuer` or, without one, by itself.
-CertPtr MakeCertificate(EVP_PKEY* key, const char* commonName, bool isCa, X509* issuer, EVP_PKEY* issuerKey) {
-  CertPtr cert(X509_new(), X509_free);
-  if (!cert) Fail("X509_new failed");
-  X509_set_version(cert.get(), 2);
-  std::unique_ptr<BIGNUM, decltype(&BN_free)> serial(BN_new(), BN_free);
-  BN_rand(serial.get(), 63, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY);
-  BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get()));
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7 * 24 * 3600);
-  X509_set_pubkey(cert.get(), key);
-  X509_NAME* name = X509_get_subject_name(cert.get());
-  auto text = [](const char* value) { return reinterpret_cast<const unsigned char*>(value); };
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, text("Loopback test"), -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, text(commonName), -1, -1, 0);
-  X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
-
-  X509V3_CTX context;
-  X509V3_set_ctx_nodb(&context);
-  X509V3_set_ctx(&context, issuer ? issuer : cert.get(), cert.get(), nullptr, nullptr, 0);
-  AddExtension(cert.get(), context, NID_subject_key_identifier, "hash");
-  if (isCa) {
-    AddExtension(cert.get(), context, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), context, NID_key_usage, "critical,keyCertSign,cRLSign");
-  } else {
-    AddExtension(cert.get(), context, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert.get(), context, NID_key_usage, "critical,digitalSignature");
-    AddExtension(cert.get(), context, NID_ext_key_usage, "serverAuth");
-    AddExtension(cert.get(), context, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    if (issuer) AddExtension(cert.get(), context, NID_authority_key_identifier, "keyid:always");
-  }
-  if (X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) <= 0) Fail("signing failed");
-  return cert;
-}
-
-void WritePem(const std::filesystem::path& path, X509* cert) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path.c_str(), "w"), BIO_free);
-  if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1) Fail("cannot write " + path.string());
-}
-
-void WritePem(const std::filesystem::path& path, EVP_PKEY* key) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_file(path.c_str(), "w"), BIO_free);
-  if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-    Fail("cannot write " + path.string());
-  }
-}
+constexpr long kValidDays = 7;
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -164,17 +103,18 @@ HttpsTestServer::HttpsTestServer(Mode mode) : _impl(std::make_unique<Impl>()) {
     CertPtr serverCert(nullptr, X509_free);
     if (mode == Mode::Trusted) {
       KeyPtr caKey = MakeKey();
-      CertPtr caCert = MakeCertificate(caKey.get(), "Loopback test CA", true, nullptr, nullptr);
-      serverCert = MakeCertificate(serverKey.get(), "localhost", false, caCert.get(), caKey.get());
+      CertPtr caCert = MakeCertificate(caKey.get(), {"Loopback test", "Loopback test CA"}, true, kValidDays);
+      serverCert = MakeCertificate(serverKey.get(), {"Loopback test", "localhost"}, false, kValidDays, caCert.get(),
+                                   caKey.get());
       impl.caFile = (impl.folder.Path() / "ca.pem").string();
-      WritePem(impl.caFile, caCert.get());
+      certificates::WriteCertificate(impl.caFile, caCert.get());
     } else {
-      serverCert = MakeCertificate(serverKey.get(), "localhost", false, nullptr, nullptr);
+      serverCert = MakeCertificate(serverKey.get(), {"Loopback test", "localhost"}, false, kValidDays);
       impl.caFile = (impl.folder.Path() / "self-signed.pem").string();
-      WritePem(impl.caFile, serverCert.get());
+      certificates::WriteCertificate(impl.caFile, serverCert.get());
     }
-    WritePem(impl.folder.Path() / "server.pem", serverCert.get());
-    WritePem(impl.folder.Path() / "server-key.pem", serverKey.get());
+    certificates::WriteCertificate(impl.folder.Path() / "server.pem", serverCert.get());
+    certificates::WritePrivateKey(impl.folder.Path() / "server-key.pem", serverKey.get());
     impl.server = std::make_unique<httplib::SSLServer>(serverCert.get(), serverKey.get());
   }
   if (!impl.server->is_valid()) Fail("server setup failed");

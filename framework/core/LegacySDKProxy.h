@@ -43,7 +43,7 @@ class LegacySDKProxy {
     static std::string Model();
   };
 
-  // The app specification's name and support mail address (the empty text when none).
+  // The app's product name and support mail address (the empty text when none).
   static std::string ProductName();
   static std::string SupportEmail();
   // The deployment's values of the two.

@@ -1,5 +1,5 @@
 #pragma once
-// Whether the device stands in the European Economic Area (the ads specification picks its
+// Whether the device stands in the European Economic Area (the ads set-up picks its
 // privacy handling by it).
 #include <set>
 #include <string>
