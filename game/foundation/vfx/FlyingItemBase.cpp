@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace mavo::vfx {
@@ -106,6 +107,18 @@ void FlyingItemBase::SetPosition(Vector3 position) {
 
 engine::RectTransform* FlyingItemBase::Transform() const {
   return GetGameObject() ? engine::RectTransform::Of(GetGameObject()) : nullptr;
+}
+
+engine::RectTransform* FlyingItemBase::RectOf(engine::GameObject* object) {
+  return object ? engine::RectTransform::Of(object) : nullptr;
+}
+
+engine::RectTransform* FlyingItemBase::RectOf(engine::ParticleSystem* trail) {
+  return trail ? RectOf(trail->GetGameObject()) : nullptr;
+}
+
+void FlyingItemBase::ShrinkTrailAfter(engine::ParticleSystem* trail, float delay) {
+  if (auto* rect = RectOf(trail)) engine::Tweens::Scale(rect, 0.0f, 0.2f).SetDelay(delay);
 }
 
 }  // namespace mavo::vfx

@@ -6,8 +6,10 @@
 #include "game/foundation/vfx/IFlyingItem.h"
 
 namespace engine {
+class GameObject;
+class ParticleSystem;
 class RectTransform;
-}
+}  // namespace engine
 
 namespace mavo::vfx {
 
@@ -50,6 +52,12 @@ class FlyingItemBase : public engine::Behaviour<FlyingItemBase>, public IFlyingI
 
   // The path shifted by `offset`, fading it out over the last three points; the last stays exact.
   static std::vector<engine::Vector3> ShiftPath(const std::vector<engine::Vector3>& path, engine::Vector3 offset);
+
+ protected:
+  // Null-safe rectangles of an item's parts, and the trail's shrink once the flight is over.
+  static engine::RectTransform* RectOf(engine::GameObject* object);
+  static engine::RectTransform* RectOf(engine::ParticleSystem* trail);
+  static void ShrinkTrailAfter(engine::ParticleSystem* trail, float delay);
 
  private:
   engine::Routine Fly(std::vector<engine::Vector3> path, EaseKind ease, FlyingItemCallback callback);

@@ -8,21 +8,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace mavo::vfx {
-namespace {
-
-engine::RectTransform* RectOf(engine::GameObject* object) {
-  return object ? engine::RectTransform::Of(object) : nullptr;
-}
-
-engine::RectTransform* RectOf(engine::ParticleSystem* trail) {
-  return trail ? RectOf(trail->GetGameObject()) : nullptr;
-}
-
-void ShrinkTrailAfter(engine::ParticleSystem* trail, float delay) {
-  if (auto* rect = RectOf(trail)) engine::Tweens::Scale(rect, 0.0f, 0.2f).SetDelay(delay);
-}
-
-}  // namespace
 
 void FlyingStar::Init() {
   _maxScale = 0.45f;
