@@ -18,6 +18,10 @@ class DifferenceLibraryManager : public engine::Singleton<DifferenceLibraryManag
   bool IsInitialized() const { return _initialized; }
   // The pictures of main level `level`; empty when none is known.
   std::vector<std::string> GetLevelDatas(int level) const;
+  // Diagnostic texts of the coming and the played pictures (each id followed by ";"); "" while
+  // the player's picture models are not loaded, which they are not until the library is built.
+  std::string GetPlayerNextLevelArrName() const { return {}; }
+  std::string GetPlayerPlayedLevelArrName() const { return {}; }
 
  private:
   bool _initialized = false;

@@ -10,6 +10,7 @@
 #include "framework/core/PlatformUtils.h"
 #include "game/foundation/CheckSafeArea.h"
 #include "game/foundation/EventMgr.h"
+#include "game/progression/UserInfoManager.h"
 
 namespace game {
 namespace {
@@ -34,7 +35,7 @@ float CheckBannerSafeArea::GetBannerHeightPx() { return GetBannerHeightDp() * Ge
 
 void CheckBannerSafeArea::Awake() {
   Panel = engine::RectTransform::Of(GetGameObject());
-  BannerHeight = GetBannerHeightPx();
+  BannerHeight = UserInfoManager::Instance().IsNoAD() ? 0.0f : GetBannerHeightPx();
   Refresh();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoAppVersion.h"
+#include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILLanguage.h"
@@ -43,9 +44,8 @@ std::string MailUtil::GenerateMailUserContent() {
   line("VERSION:" + engine::DeviceInfo::Instance().AppVersion());
   line("DEVICEID:" + LegacySDKProxy::DeviceId());
   line("USER_ID:" + LegacySDKProxy::UID());
-  // The picture library does not offer its played and coming picture lists yet.
-  line("FINISH_LEVEL:");
-  line("NEXT_LEVEL:");
+  line("FINISH_LEVEL:" + DifferenceLibraryManager::Instance().GetPlayerPlayedLevelArrName());
+  line("NEXT_LEVEL:" + DifferenceLibraryManager::Instance().GetPlayerNextLevelArrName());
   line("LEVEL:" + std::to_string(data.level));
   line("COIN:" + std::to_string(data.gold));
   // The game's culture is en-US whatever the device says, so its region is too.

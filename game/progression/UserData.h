@@ -11,6 +11,7 @@ class UserData {
   std::string udid;  // the player id: the cloud account's user id
   int level = 1;     // the next main level to play
   int gold = 0;
+  bool noAD = false;  // the no-ads entitlement; stored once the record's full field list is built
 
   void SetPlayerID(const std::string& id, bool isSave);
   void SetPlayerLevel(int newLevel, bool isSave);

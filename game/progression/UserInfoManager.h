@@ -18,6 +18,8 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   int Level() const { return _data.level; }
   static int level() { return Instance().Level(); }
   int Gold() const { return _data.gold; }
+  // The no-ads entitlement of the player record as held in memory.
+  bool IsNoAD() const { return _data.noAD; }
 
   UserData& Data() { return _data; }
   LocalUserInfo& LocalUserData() { return _local; }

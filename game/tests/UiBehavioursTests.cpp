@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/CheckBannerSafeArea.h"
 #include "game/foundation/CheckSafeArea.h"
+#include "game/progression/UserInfoManager.h"
 #include "game/foundation/CircleShaderController.h"
 #include "game/foundation/CircleShrinkExpand.h"
 #include "game/foundation/CoroutineTools.h"
@@ -87,6 +88,13 @@ TEST_F(SafeAreaTest, BannerPanelKeepsTheBannerHeightFreeAboveTheInset) {
   EXPECT_FLOAT_EQ(p->anchorMax.y, 2337.0f / 2400);
   DeviceInfo::Instance().SetTablet(true);
   EXPECT_FLOAT_EQ(CheckBannerSafeArea::GetBannerHeightPx(), 90 * 2.75f + 63);
+}
+
+TEST_F(SafeAreaTest, APlayerWithoutAdsGetsNoBannerRoom) {
+  game::UserInfoManager::Instance().Data().noAD = true;
+  Child("Banner")->AddComponent<CheckBannerSafeArea>();
+  EXPECT_FLOAT_EQ(CheckBannerSafeArea::BannerHeight, 0);
+  game::UserInfoManager::Instance().Data().noAD = false;
 }
 
 TEST_F(SafeAreaTest, ChangesApplyOnTheNextFrameAndTheBottomCanStayAtTheCorner) {
