@@ -1,7 +1,5 @@
 #include "game/foundation/TweenUtility.h"
 
-#include <memory>
-
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 
@@ -21,12 +19,7 @@ void TweenUtility::PlayRewardCollectEffect(engine::RectTransform* animTrans, eng
 }
 
 engine::Tween TweenUtility::DODelay(float delay, std::function<void()> action) {
-  auto counter = std::make_shared<int>(0);
-  engine::Tween tween = engine::Tweens::To<int>([counter] { return *counter; }, [counter](int v) { *counter = v; }, 10,
-                                                delay);
-  tween.From(0, false);
-  if (action) tween.OnComplete(std::move(action));
-  return tween;
+  return engine::Tweens::DelayedCall(delay, std::move(action));
 }
 
 }  // namespace game
