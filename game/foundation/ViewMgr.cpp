@@ -161,14 +161,11 @@ void ViewMgr::PreCacheFrom(std::size_t index) {
 void ViewMgr::PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& handle) {
   const ViewDeclaration& declaration = _viewAttributeDict[index];
   auto prefab = handle.ResultAs<engine::PrefabAsset>();
-  engine::RectTransform* cacheRoot = LayerRoot(EViewLayer::CacheLayer);
-  engine::GameObject* object = prefab ? prefab->Instantiate(cacheRoot ? cacheRoot->GetGameObject() : nullptr) : nullptr;
-  ViewBase* view = object ? object->GetComponent<ViewBase>() : nullptr;
+  ViewBase* view = prefab ? Instantiate(*prefab) : nullptr;
   if (view) {
     _cacheViewDict[declaration.type] = engine::Ref<ViewBase>(view);
   } else {
     // A screen that cannot be made counts as done, so the pre-creation still finishes.
-    if (object) engine::Destroy(object);
     std::string message = prefab ? NoViewBase(declaration.fullName) : LoadFailure(declaration.fullName);
     if (!handle.Error().empty()) message += ": " + handle.Error();
     GameLog::LogError("ViewMgr", message);
@@ -211,17 +208,20 @@ void ViewMgr::Place(const ViewDeclaration& declaration, ViewBase* view) {
   _loadedViewDict[declaration.type] = engine::Ref<ViewBase>(view);
 }
 
+ViewBase* ViewMgr::Instantiate(const engine::PrefabAsset& prefab) {
+  // Built under the cache root so that nothing runs before it is placed on its layer.
+  engine::RectTransform* cacheRoot = LayerRoot(EViewLayer::CacheLayer);
+  engine::GameObject* object = prefab.Instantiate(cacheRoot ? cacheRoot->GetGameObject() : nullptr);
+  ViewBase* view = object ? object->GetComponent<ViewBase>() : nullptr;
+  if (!view && object) engine::Destroy(object);
+  return view;
+}
+
 ViewBase* ViewMgr::CreateView(const ViewDeclaration& declaration, const engine::AssetLoadHandle& handle) {
   auto prefab = handle.ResultAs<engine::PrefabAsset>();
   if (!prefab) throw NullReferenceException(LoadFailure(declaration.fullName));
-  // Built under the cache root so that nothing runs before it is placed on its layer.
-  engine::RectTransform* cacheRoot = LayerRoot(EViewLayer::CacheLayer);
-  engine::GameObject* object = prefab->Instantiate(cacheRoot ? cacheRoot->GetGameObject() : nullptr);
-  ViewBase* view = object ? object->GetComponent<ViewBase>() : nullptr;
-  if (!view) {
-    if (object) engine::Destroy(object);
-    throw NullReferenceException(NoViewBase(declaration.fullName));
-  }
+  ViewBase* view = Instantiate(*prefab);
+  if (!view) throw NullReferenceException(NoViewBase(declaration.fullName));
   Place(declaration, view);
   return view;
 }

@@ -25,6 +25,10 @@
 #include "game/foundation/ViewAttribute.h"
 #include "game/foundation/ViewBase.h"
 
+namespace engine {
+class PrefabAsset;
+}
+
 namespace game {
 
 // One declared screen class.
@@ -163,6 +167,8 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   void PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& handle);
   void CountCached();
   void Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewDatas datas, bool byType);
+  // The screen object made from the layout under the cache root; null (the object destroyed) when it has no ViewBase.
+  ViewBase* Instantiate(const engine::PrefabAsset& prefab);
   // Creates the screen object from its loaded layout under its layer; null when it has no ViewBase.
   ViewBase* CreateView(const ViewDeclaration& declaration, const engine::AssetLoadHandle& handle);
   void Place(const ViewDeclaration& declaration, ViewBase* view);
