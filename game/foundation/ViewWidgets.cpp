@@ -1,9 +1,7 @@
 #include "game/foundation/ViewWidgets.h"
 
-#include <string>
-
 #include "engine/scene/GameObject.h"
-#include "game/foundation/GameLog.h"
+#include "engine/ui/layout/LayoutBinder.h"
 #include "game/foundation/ViewBase.h"
 
 namespace game {
@@ -11,13 +9,8 @@ namespace {
 
 template <class T>
 T* FindUnder(ViewBase* view, std::string_view path) {
-  engine::GameObject* object = view ? view->GetGameObject() : nullptr;
-  engine::GameObject* found = object ? object->Find(path) : nullptr;
-  T* component = found ? found->GetComponent<T>() : nullptr;
-  if (!component) {
-    GameLog::LogError("ViewWidgets", (object ? object->Name() : std::string("?")) + ": nothing usable at '" +
-                                         std::string(path) + "'");
-  }
+  T* component = nullptr;
+  engine::LayoutBinder(view ? view->GetGameObject() : nullptr, "ViewWidgets").Bind(component, path);
   return component;
 }
 
