@@ -233,15 +233,9 @@ AssetCatalogue::AssetCatalogue(fs::path assetsFolder) : _core(std::make_shared<C
   }
   ReadCatalogueFile(file);
   // Each subsystem lists its own assets in a part file, read in name order after the main list.
-  const fs::path parts = _core->root / kCataloguePartsFolder;
-  std::error_code ec;
-  if (fs::is_directory(parts, ec)) {
-    std::vector<fs::path> files;
-    for (const auto& item : fs::directory_iterator(parts, ec)) {
-      if (item.is_regular_file(ec) && item.path().extension() == ".json") files.push_back(item.path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& part : files) ReadCatalogueFile(part);
+  if (auto files = FileSystem::ListFiles(_core->root / kCataloguePartsFolder)) {
+    for (const auto& part : *files)
+      if (part.extension() == ".json") ReadCatalogueFile(part);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ui/Utf8.h"
@@ -47,8 +48,8 @@ bool ContainsRightToLeft(std::string_view text) {
 }
 
 std::string FixForLeftToRightRenderer(std::string_view logical) {
-  if (!ContainsRightToLeft(logical)) return std::string(logical);
   std::vector<char32_t> cps = Utf8::Decode(logical);
+  if (std::none_of(cps.begin(), cps.end(), IsStrongRightToLeft)) return std::string(logical);
   std::string out;
   std::vector<char32_t> line;
   for (std::size_t i = 0; i <= cps.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SmoothDamp.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
@@ -13,23 +14,6 @@ namespace engine {
 namespace {
 
 constexpr float kTolerance = 0.001f;
-
-// Critically damped spring towards `target`.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-  smoothTime = std::max(0.0001f, smoothTime);
-  float omega = 2.0f / smoothTime;
-  float x = omega * dt;
-  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float change = current - target;
-  float temp = (velocity + omega * change) * dt;
-  velocity = (velocity - omega * temp) * decay;
-  float output = target + (change + temp) * decay;
-  if ((target - current > 0.0f) == (output > target)) {  // overshot
-    output = target;
-    velocity = 0;
-  }
-  return output;
-}
 
 // How far content dragged past its end moves: less and less the further it is pulled.
 float RubberDelta(float overStretching, float viewSize) {
