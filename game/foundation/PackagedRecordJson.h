@@ -3,7 +3,6 @@
 // with SPOTDIFF_JSON_FIELDS, members left out keeping the record's own defaults), sprites
 // named by their catalogue key, and colours written "#RRGGBB" or "#RRGGBBAA".
 // Pulls in the JSON library: include it only in a record's source file.
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/media/Texture.h"
 #include "engine/storage/Json.h"
+#include "engine/ui/layout/LayoutValue.h"
 
 namespace game {
 
@@ -33,20 +33,8 @@ inline std::shared_ptr<engine::Sprite> PackagedSprite(const std::string& key) {
 }
 
 inline engine::Color ParseHexColor(std::string_view text) {
-  auto bad = [&] { return std::runtime_error("'" + std::string(text) + "' is not a colour (#RRGGBB or #RRGGBBAA)"); };
-  if (text.size() != 7 && text.size() != 9) throw bad();
-  if (text[0] != '#') throw bad();
-  std::uint8_t parts[4] = {0, 0, 0, 255};
-  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-    int value = 0;
-    for (char c : text.substr(1 + i * 2, 2)) {
-      int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-      if (digit < 0) throw bad();
-      value = value * 16 + digit;
-    }
-    parts[i] = static_cast<std::uint8_t>(value);
-  }
-  return engine::Color::FromRgba8(parts[0], parts[1], parts[2], parts[3]);
+  if (auto color = engine::ParseHexColor(text)) return *color;
+  throw std::runtime_error("'" + std::string(text) + "' is not a colour (#RRGGBB or #RRGGBBAA)");
 }
 
 }  // namespace game
