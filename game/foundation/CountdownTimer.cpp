@@ -64,11 +64,11 @@ void CountdownTimer::InvokeRepeatingEventUpdateCountdown() {
     if (_clockTimer) return;
     currentTime_Event = static_cast<float>(static_cast<double>(span) / DateTime::kTicksPerSecond);
     EventIsCountingDown = true;
-    _clockTimer = Repeat(1, &CountdownTimer::UpdateEventCountdown, &CountdownTimer::_clockTimer);
+    Repeat(1, &CountdownTimer::UpdateEventCountdown, &CountdownTimer::_clockTimer);
   } else {
     if (_dayTimer) return;
     EventIsCountingDown = true;
-    _dayTimer = Repeat(60, &CountdownTimer::UpdateEventCountdownThan1Day, &CountdownTimer::_dayTimer);
+    Repeat(60, &CountdownTimer::UpdateEventCountdownThan1Day, &CountdownTimer::_dayTimer);
   }
 }
 
@@ -95,8 +95,7 @@ void CountdownTimer::UpdateEventCountdown() {
   }
 }
 
-engine::TimerHandle CountdownTimer::Repeat(double interval, void (CountdownTimer::*step)(),
-                                           engine::TimerHandle CountdownTimer::*slot) {
+void CountdownTimer::Repeat(double interval, void (CountdownTimer::*step)(), engine::TimerHandle CountdownTimer::*slot) {
   engine::Ref<CountdownTimer> self(this);
   auto run = [self, step, slot] {
     CountdownTimer* timer = self.Get();
@@ -110,11 +109,9 @@ engine::TimerHandle CountdownTimer::Repeat(double interval, void (CountdownTimer
     }
   };
   auto& timers = engine::Engine::Current().GetTimers();
-  engine::TimerHandle handle = timers.Every(interval, run);
   // The first run is at once; the handle is stored first so the step can cancel itself.
-  this->*slot = handle;
+  this->*slot = timers.Every(interval, run);
   run();
-  return this->*slot;
 }
 
 void CountdownTimer::Cancel(engine::TimerHandle& handle) {

@@ -43,8 +43,9 @@ class CountdownTimer : public engine::MonoSingleton<CountdownTimer> {
   void UpdateEventCountdownThan1Day();
   void UpdateEventCountdown();
   void Cancel(engine::TimerHandle& handle);
-  // Runs `step` now and then every `interval` seconds; a step that throws is reported and cancels its timer.
-  engine::TimerHandle Repeat(double interval, void (CountdownTimer::*step)(), engine::TimerHandle CountdownTimer::*slot);
+  // Runs `step` now and then every `interval` seconds, its timer kept in `slot`; a step that throws is reported
+  // and cancels its timer.
+  void Repeat(double interval, void (CountdownTimer::*step)(), engine::TimerHandle CountdownTimer::*slot);
   static std::int64_t SpanTo(const DateTime& end);
 
   engine::TimerHandle _dayTimer;

@@ -81,15 +81,12 @@ std::vector<Vector2> DiffFlyAnimHelper::GenerateCurveWithIrregularLoop(Vector2 s
   const float radius = engine::Random::Range(rect.width / 3, rect.width / 2);
   const Vector2 uS = Direction(centre, start);
   const Vector2 uE = Direction(centre, end);
-  const float c = std::cos(40 * engine::kDeg2Rad);
-  const float s = std::sin(40 * engine::kDeg2Rad);
   std::vector<Vector2> points;
   for (int i = 0;; ++i) {
     // The first point is R x uS taken as a position, not added to the centre.
     const Vector2 p = points.empty() ? uS * radius : points.back();
-    Vector2 q{centre.x + (p.x - centre.x) * c + (p.y - centre.y) * s,
-              centre.y + (p.y - centre.y) * c - (p.x - centre.x) * s};
-    q = q * 0.95f;
+    // 40 degrees clockwise.
+    Vector2 q = RotateAround(p, centre, -40) * 0.95f;
     q = ClampToRect(q, rect);
     points.push_back(q);
     if ((i + 1) * 40 >= 360) {

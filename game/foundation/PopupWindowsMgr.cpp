@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Async.h"
 #include "engine/core/Log.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
@@ -96,14 +97,9 @@ void PopupWindowsMgr::TryShowView() {
       ShowView(type);
       return;
     } catch (...) {
-      FirebaseExtension::LogException(std::current_exception());
-      try {
-        throw;
-      } catch (const std::exception& error) {
-        engine::Log::Error(name + ": " + error.what());
-      } catch (...) {
-        engine::Log::Error(name + ": unknown exception");
-      }
+      const std::exception_ptr error = std::current_exception();
+      FirebaseExtension::LogException(error);
+      engine::Log::Error(name + ": " + engine::DescribeException(error));
     }
   }
 }

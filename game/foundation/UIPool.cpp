@@ -112,9 +112,7 @@ void UIPool::SpawnFx(const std::string& itemName, engine::Vector3 position, floa
   UIPool* self = Instance();
   if (!self || !self->commonPool) return;
   engine::GameObject* item = self->commonPool->Spawn(itemName, position, 0);
-  if (!item) return;
-  engine::RectTransform::Of(item)->SetPosition(position);
-  self->commonPool->Despawn(item, despawnDelay, nullptr);
+  if (item) self->commonPool->Despawn(item, despawnDelay, nullptr);
 }
 
 void UIPool::SpawnFxExplosion02(engine::Vector3 position, float despawnDelay) {

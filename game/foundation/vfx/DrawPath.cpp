@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "engine/tween/TweenPath.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/vfx/FlyingItemController.h"
 
@@ -26,10 +27,8 @@ std::vector<Vector3> DrawPath::Waypoints() const {
 std::vector<Vector3> DrawPath::CurvePoints(const std::vector<Vector3>& waypoints) {
   const int n = static_cast<int>(waypoints.size());
   if (n < 2) return waypoints;
-  // Open-path end controls: the second waypoint before the first, the last pushed on after the last.
-  const Vector3 before = waypoints[1];
-  const Vector3 after = waypoints[n - 1] + (waypoints[n - 1] - waypoints[n - 2]);
-  auto at = [&](int i) { return i < 0 ? before : (i > n - 1 ? after : waypoints[i]); };
+  // The curve the flight's path tween walks, with its open-path end controls.
+  const engine::TweenPath path(waypoints, {engine::PathType::CatmullRom});
   std::vector<Vector3> curve;
   const int samples = 10 * n;
   curve.reserve(samples + 1);
@@ -37,11 +36,7 @@ std::vector<Vector3> DrawPath::CurvePoints(const std::vector<Vector3>& waypoints
     const float t = static_cast<float>(i) / samples;
     const float s = (n - 1) * t;
     const int c = std::min(static_cast<int>(std::floor(s)), n - 2);
-    const float u = s - c;
-    const Vector3 p0 = at(c - 1), p1 = at(c), p2 = at(c + 1), p3 = at(c + 2);
-    curve.push_back((p1 * 2 + (p2 - p0) * u + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * (u * u) +
-                     (p1 * 3 - p0 - p2 * 3 + p3) * (u * u * u)) *
-                    0.5f);
+    curve.push_back(path.SegmentPoint(c, s - c));
   }
   return curve;
 }
