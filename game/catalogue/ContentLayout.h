@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/catalogue/PackageLevelConfig.h"
+
 namespace game::content {
 
 inline constexpr std::string_view kPlatformName = "Android";
@@ -70,7 +72,7 @@ inline std::string ThumbnailPath(std::string_view id, bool isHigh) {
 inline constexpr std::string_view kPackagedFolder = "packaged";
 inline constexpr std::string_view kPackagedIgnoreName = "library_ignore.json";
 // Addressable keys of the packaged records; their files add ".json".
-inline constexpr std::string_view kPackageLevelConfigAddress = "GameConfigs/PackageLevelConfig";
+inline constexpr std::string_view kPackageLevelConfigAddress = PackageLevelConfig::addressablePath;
 inline constexpr std::string_view kMainReplaceResource = "Configs/MainReplaceConfig";
 // The difference counts whose library lists ship with the app.
 inline constexpr int kPackagedLibraryCounts[] = {15, 10, 9, 8, 7, 6, 5};

@@ -14,6 +14,7 @@
 #include "game/foundation/ScaleSelf.h"
 #include "game/foundation/ScaleWithScreenWidth.h"
 #include "game/foundation/SliderImage.h"
+#include "game/foundation/TextAutoSize.h"
 #include "game/foundation/vfx/FlyingCoin.h"
 #include "game/foundation/vfx/FlyingItemController.h"
 #include "game/foundation/vfx/FlyingStar.h"
@@ -33,6 +34,7 @@ void RegisterEffectsLayoutTypes() {
   LayoutRegistry::Register<PictureMiss>("PictureMiss");
   LayoutRegistry::Register<DiffFlyItem>("DiffFlyItem");
 
+  TextAutoSize::RegisterLayoutType();
   LayoutRegistry::Register<CheckSafeArea>("CheckSafeArea", {LayoutField("IsAdapterBottom", &CheckSafeArea::IsAdapterBottom)});
   LayoutRegistry::Register<CheckBannerSafeArea>("CheckBannerSafeArea");
   LayoutRegistry::Register<ScaleWithScreenWidth>("ScaleWithScreenWidth",

@@ -14,7 +14,9 @@
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Singleton.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/GameLog.h"
+#include "game/progression/GloryConfig.h"
 
 namespace game {
 
@@ -32,8 +34,8 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
 
   static constexpr float kPreloadTimeout = 2.0f;
   static constexpr const char* kPreloadTimeoutMessage = "Preload startup game config timeout, address:";
-  static constexpr const char* kPackageLevelConfigAddress = "GameConfigs/PackageLevelConfig";
-  static constexpr const char* kGloryConfigAddress = "GameConfigs/GloryConfig";
+  static constexpr const char* kPackageLevelConfigAddress = PackageLevelConfig::addressablePath.data();
+  static constexpr const char* kGloryConfigAddress = GloryConfig::AddressablePath;
 
   // Set once by the bridge service when the framework's cloud services are ready.
   inline static bool IsSDKInited = false;

@@ -1,5 +1,6 @@
 #include "game/foundation/GameViewRegistry.h"
 
+#include "game/foundation/EffectsLayoutTypes.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/TipViewBase.h"
 #include "game/foundation/ViewMgr.h"
@@ -47,6 +48,8 @@
 namespace game {
 
 void GameViewRegistry::RegisterGameViews() {
+  // Screen layouts may name the game's widgets as well as their screen classes.
+  RegisterEffectsLayoutTypes();
   ViewMgr::RegisterViewClass<AtlasSystemView>("AtlasSystemView", {"Views/AtlasSystemView", false});
   ViewMgr::RegisterViewClass<AtlasView>("AtlasView", {"Views/AtlasView", false});
   ViewMgr::RegisterViewClass<PurchaseAtlasView>("PurchaseAtlasView", {"Views/PurchaseAtlasView", false});
