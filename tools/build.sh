@@ -13,4 +13,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake "$build" "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+# SPOTDIFF_JOBS caps the compile jobs when several trees build side by side.
+cmake --build "$build" --parallel "${SPOTDIFF_JOBS:-$(nproc)}"
