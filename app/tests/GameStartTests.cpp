@@ -102,7 +102,8 @@ TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   EXPECT_LT(top.r, 0.65f);
 }
 
-TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenAndBackReturnsHome) {
+// The play button starts the player's level with its picture, as the tutorial start does.
+TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackReturnsHome) {
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
   InputInjector::Back();
   ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
@@ -110,6 +111,12 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenAndBackReturnsHome) {
   InputInjector::Tap({540, 630});
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
+  scene->DrawFrame();
+  auto level = renderer->Screenshot();
+  ASSERT_NE(level, nullptr);
+  Color grass = PixelAt(*level, 66, 997);
+  EXPECT_GT(grass.g, 0.5f);
+  EXPECT_GT(grass.g, grass.r);
 
   InputInjector::Back();
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>(); }, 30), 0);

@@ -1,5 +1,13 @@
 #include "game/catalogue/MainLevelManager.h"
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/LevelAssetManager.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
 
 namespace game {
@@ -8,6 +16,21 @@ void MainLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
   GameLog::Log("MainLevelManager", "level configuration read");
+}
+
+void MainLevelManager::LoadLevel(int level, LoadedAction onLoaded) {
+  std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
+  const std::string pictureId = pictures.empty() ? std::string() : pictures.front();
+  std::shared_ptr<LevelAsset> asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(pictureId, LevelType::Main);
+  if (asset) asset->LoadAsset();
+  if (!asset || !asset->IsAssetLoadComplete()) {
+    const std::string message =
+        "the picture '" + pictureId + "' of main level " + std::to_string(level) + " is not available";
+    GameLog::LogError("MainLevelManager", message);
+    FirebaseExtension::LogException(std::runtime_error(message));
+    return;
+  }
+  if (onLoaded) onLoaded(std::move(asset));
 }
 
 }  // namespace game

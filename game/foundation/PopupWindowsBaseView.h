@@ -7,7 +7,12 @@
 
 namespace game {
 
-class PopupWindowsBaseView : public ViewBase {
+struct PopupViewArgs {
+  // Opened as part of the home screen's pop-up chain: closing it asks the scheduler for the next one.
+  bool isPopupShow = false;
+};
+
+class PopupWindowsBaseView : public ViewWithArgs<PopupViewArgs> {
  public:
   bool IsPopupShow = false;
 
@@ -18,8 +23,7 @@ class PopupWindowsBaseView : public ViewBase {
   PopupWindowsBaseView() = default;
   PopupWindowsBaseView(const PopupWindowsBaseView& other) = default;
 
-  // With exactly three opening arguments the first, a bool, becomes IsPopupShow.
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow(const PopupViewArgs& args) override;
   void OnClose() override;
 };
 

@@ -50,7 +50,7 @@ void TipViewBase::OnInitView() {
   }
 }
 
-void TipViewBase::OnShow(const ViewDatas&) {
+void TipViewBase::OnShow() {
   for (engine::Component* element : std::initializer_list<engine::Component*>{
            image1.Get(), image2.Get(), image3.Get(), arrow1.Get(), arrow2.Get(), textTitle.Get(), textBottom.Get()}) {
     if (element) engine::RectTransform::Of(element->GetGameObject())->localScale = {0, 0, 0};

@@ -56,7 +56,7 @@ class TipViewBase : public ViewBase {
   TipViewBase(const TipViewBase& other);
 
   void OnInitView() override;
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow() override;
   void OnClose() override;
 
   // A scale tween of the element to 1 over `waitTime`, kept so a close can stop it.

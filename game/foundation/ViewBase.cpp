@@ -56,11 +56,11 @@ void ViewBase::InitView() {
   OnInitView();
 }
 
-void ViewBase::Show(const ViewDatas& datas) {
+void ViewBase::Show(const ViewArgs& args) {
   if (_playAniamtion || _isActived) return;
   _isActived = true;
   GetGameObject()->SetAsLastSibling();
-  OnShow(datas);
+  OnShowWith(args);
 
   StopSequence();
   _playAniamtion = true;

@@ -10,7 +10,12 @@
 //
 // Its layout names it as a component type (ViewMgr::RegisterViewClass registers it) and may
 // set "PanelAnimRoot" (a reference) and "_viewAnimTime".
+//
+// A screen without opening arguments overrides OnShow(); one with arguments derives from
+// ViewWithArgs<ItsArgs> and overrides OnShow(const ItsArgs&), so ViewMgr::ShowView<T> takes
+// exactly that type.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +35,8 @@ namespace game {
 
 class ViewBase : public engine::Component, public IView {
  public:
+  using Args = NoViewArgs;
+
   // The part of the screen that moves and scales in the animations; the screen's own rectangle when empty.
   engine::Ref<engine::RectTransform> PanelAnimRoot;
   // The parent's rectangle, looked up on first use by GetViewSize.
@@ -38,7 +45,7 @@ class ViewBase : public engine::Component, public IView {
   bool DontDestroy() const override { return false; }
 
   void InitView() final;
-  void Show(const ViewDatas& datas) final;
+  void Show(const ViewArgs& args) final;
   void Close() final;
 
   // The reaction to the back key while the screen is on top of the back stack.
@@ -71,7 +78,7 @@ class ViewBase : public engine::Component, public IView {
   ViewBase(const ViewBase& other);
 
   virtual void OnInitView() = 0;
-  virtual void OnShow(const ViewDatas& datas) = 0;
+  virtual void OnShow() = 0;
   virtual void OnClose() = 0;
 
   std::function<void()> _viewCloseAction;
@@ -79,6 +86,8 @@ class ViewBase : public engine::Component, public IView {
   engine::Ref<engine::RectTransform> _rect;
 
  private:
+  // Hands the opening arguments to the screen's own OnShow.
+  virtual void OnShowWith(const ViewArgs&) { OnShow(); }
   engine::RectTransform* AnimTarget();
   void StopSequence();
   void OpenFinished();
@@ -89,6 +98,28 @@ class ViewBase : public engine::Component, public IView {
   engine::Vector2 _viewInitAnchorPos;
   engine::Sequence _viewSequence;
   bool _playAniamtion = false;
+};
+
+// The base of a screen that opens with arguments of type A.
+template <class A>
+class ViewWithArgs : public ViewBase {
+ public:
+  using Args = A;
+
+ protected:
+  ViewWithArgs() = default;
+  ViewWithArgs(const ViewWithArgs& other) = default;
+
+  virtual void OnShow(const A& args) = 0;
+
+ private:
+  void OnShow() final {}
+  void OnShowWith(const ViewArgs& args) final {
+    const A* given = args.Get<A>();
+    // The screen manager checks this before opening; a direct Show without them is a programming error.
+    if (!given) throw std::invalid_argument(ViewName() + " was shown without its opening arguments");
+    OnShow(*given);
+  }
 };
 
 }  // namespace game

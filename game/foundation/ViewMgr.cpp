@@ -226,25 +226,35 @@ ViewBase* ViewMgr::CreateView(const ViewDeclaration& declaration, const engine::
   return view;
 }
 
-void ViewMgr::Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewDatas datas,
+ViewArgs ViewMgr::ArgsForOpening(const ViewDeclaration& declaration, ViewArgs args) {
+  if (declaration.argsType == typeid(NoViewArgs)) return {};
+  if (!args.Empty()) return args;
+  if (declaration.defaultArgs) return declaration.defaultArgs();
+  throw std::invalid_argument("ViewMgr: " + declaration.fullName + " opens with arguments (" +
+                              engine::AssetObject::TypeNameOf(declaration.argsType) + "); open it with ShowView<" +
+                              declaration.className + ">(arguments), not by type");
+}
+
+void ViewMgr::Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewArgs args,
                    bool byType) {
+  const ViewDeclaration& declaration = Declaration(type);
+  args = ArgsForOpening(declaration, std::move(args));
   if (ViewBase* live = LiveView(type)) {
-    OpenView(type, live, callback, closeAction, datas, byType);
+    OpenView(type, live, callback, closeAction, args, byType);
     return;
   }
   if (ViewBase* cached = CachedView(type)) {
     _cacheViewDict.erase(type);
-    Place(Declaration(type), cached);
-    OpenView(type, cached, callback, closeAction, datas, byType);
+    Place(declaration, cached);
+    OpenView(type, cached, callback, closeAction, args, byType);
     return;
   }
-  const ViewDeclaration& declaration = Declaration(type);
   engine::AssetLoadHandle handle =
       engine::AssetCatalogue::Default().LoadAssetAsync<engine::PrefabAsset>(declaration.attribute.ViewAssetKey);
   _loadHandles.push_back(handle);
   engine::Ref<ViewMgr> self(this);
   handle.OnCompleted([self, type, callback = std::move(callback), closeAction = std::move(closeAction),
-                      datas = std::move(datas), byType](const engine::AssetLoadHandle& done) {
+                      args = std::move(args), byType](const engine::AssetLoadHandle& done) {
     ViewMgr* manager = self.Get();
     if (!manager) return;
     const ViewDeclaration& declaration = manager->Declaration(type);
@@ -253,12 +263,12 @@ void ViewMgr::Open(std::type_index type, AnyCallback callback, CloseAction close
     ViewBase* live = manager->LiveView(type);
     if (live && !byType) return;
     ViewBase* view = live ? live : manager->CreateView(declaration, done);
-    manager->OpenView(type, view, callback, closeAction, datas, byType);
+    manager->OpenView(type, view, callback, closeAction, args, byType);
   });
 }
 
-void ViewMgr::ShowViewByType(std::type_index type, CloseAction closeAction, ViewDatas datas) {
-  Open(type, {}, std::move(closeAction), std::move(datas), true);
+void ViewMgr::ShowViewByType(std::type_index type, CloseAction closeAction) {
+  Open(type, {}, std::move(closeAction), {}, true);
 }
 
 void ViewMgr::ReportScreen(std::type_index type, ViewBase* view) {
@@ -267,14 +277,14 @@ void ViewMgr::ReportScreen(std::type_index type, ViewBase* view) {
 }
 
 void ViewMgr::OpenView(std::type_index type, ViewBase* view, const AnyCallback& callback,
-                       const CloseAction& closeAction, const ViewDatas& datas, bool byType) {
+                       const CloseAction& closeAction, const ViewArgs& args, bool byType) {
   if (byType || closeAction) view->SetCloseAction(closeAction);
   auto stackAndShow = [&] {
     if (!IsTipView(type)) {
       ReportScreen(type, view);
       _showViewStack.push_back({type, engine::Ref<ViewBase>(view)});
     }
-    static_cast<IView*>(view)->Show(datas);
+    static_cast<IView*>(view)->Show(args);
   };
   if (!byType) {
     stackAndShow();

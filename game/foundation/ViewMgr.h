@@ -11,9 +11,11 @@
 // The full name is the class's name with its namespace, dot-separated; the part after the
 // last dot is the class name reported to analytics and the component type its layout names.
 // Main thread only.
+#include <concepts>
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -37,7 +39,17 @@ struct ViewDeclaration {
   std::string fullName;   // with namespace: "NewEvent.EventView"
   std::string className;  // without: "EventView"
   ViewAttribute attribute;
+  std::type_index argsType = typeid(NoViewArgs);
+  // The arguments of an opening without any; empty when the screen has none or cannot open without them.
+  std::function<ViewArgs()> defaultArgs;
 };
+
+// A screen class that takes opening arguments (it derives from ViewWithArgs).
+template <class T>
+concept HasOpeningArgs = !std::is_same_v<typename T::Args, NoViewArgs>;
+// A screen class that may open without arguments: it has none, or they all have defaults.
+template <class T>
+concept OpensWithoutArgs = std::default_initializable<typename T::Args>;
 
 class ViewMgr : public engine::MonoSingleton<ViewMgr> {
  public:
@@ -74,6 +86,8 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
     static_assert(std::is_copy_constructible_v<T>, "a screen class must be copy-constructible");
     ViewDeclaration declaration{typeid(T), std::move(fullName), {}, std::move(attribute)};
     declaration.className = ClassNameOf(declaration.fullName);
+    declaration.argsType = typeid(typename T::Args);
+    if constexpr (HasOpeningArgs<T> && OpensWithoutArgs<T>) declaration.defaultArgs = [] { return DefaultArgs<T>(); };
     engine::LayoutRegistry::Register<T>(
         declaration.className, engine::LayoutPropertyList<T>(ViewBase::LayoutProperties(), std::move(ownProperties)));
     Declare(std::move(declaration));
@@ -91,25 +105,54 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   engine::GameObject* ViewRoot() const { return GetGameObject(); }
   engine::RectTransform* LayerRoot(EViewLayer layer) const;
 
+  // Opening a screen. A screen's arguments are its own type (`T::Args`, see ViewWithArgs): the forms
+  // with `args` take exactly that type; the forms without take none and exist only for screens
+  // whose arguments have defaults (an arguments type that is default-constructible).
   template <class T>
-  void ShowView(ViewDatas datas = {}) {
-    Open(typeid(T), {}, {}, std::move(datas), false);
+    requires OpensWithoutArgs<T>
+  void ShowView() {
+    Open(typeid(T), {}, {}, DefaultArgs<T>(), false);
   }
   template <class T>
-  void ShowView(CloseAction closeAction, ViewDatas datas = {}) {
-    Open(typeid(T), {}, std::move(closeAction), std::move(datas), false);
+    requires OpensWithoutArgs<T>
+  void ShowView(CloseAction closeAction) {
+    Open(typeid(T), {}, std::move(closeAction), DefaultArgs<T>(), false);
   }
   template <class T>
-  void ShowView(Callback<T> callback, ViewDatas datas = {}) {
-    Open(typeid(T), Erase(std::move(callback)), {}, std::move(datas), false);
+    requires OpensWithoutArgs<T>
+  void ShowView(Callback<T> callback) {
+    Open(typeid(T), Erase(std::move(callback)), {}, DefaultArgs<T>(), false);
   }
   template <class T>
-  void ShowView(Callback<T> callback, CloseAction closeAction, ViewDatas datas = {}) {
-    Open(typeid(T), Erase(std::move(callback)), std::move(closeAction), std::move(datas), false);
+    requires OpensWithoutArgs<T>
+  void ShowView(Callback<T> callback, CloseAction closeAction) {
+    Open(typeid(T), Erase(std::move(callback)), std::move(closeAction), DefaultArgs<T>(), false);
   }
-  // A class known only at run time: the close action is always set (an empty one clears it);
-  // failures while opening go to crash reporting and do not propagate.
-  void ShowViewByType(std::type_index type, CloseAction closeAction, ViewDatas datas = {});
+  template <class T>
+    requires HasOpeningArgs<T>
+  void ShowView(typename T::Args args) {
+    Open(typeid(T), {}, {}, ViewArgs::Of(std::move(args)), false);
+  }
+  template <class T>
+    requires HasOpeningArgs<T>
+  void ShowView(CloseAction closeAction, typename T::Args args) {
+    Open(typeid(T), {}, std::move(closeAction), ViewArgs::Of(std::move(args)), false);
+  }
+  template <class T>
+    requires HasOpeningArgs<T>
+  void ShowView(Callback<T> callback, typename T::Args args) {
+    Open(typeid(T), Erase(std::move(callback)), {}, ViewArgs::Of(std::move(args)), false);
+  }
+  template <class T>
+    requires HasOpeningArgs<T>
+  void ShowView(Callback<T> callback, CloseAction closeAction, typename T::Args args) {
+    Open(typeid(T), Erase(std::move(callback)), std::move(closeAction), ViewArgs::Of(std::move(args)), false);
+  }
+  // A class known only at run time (the pop-up scheduler, the back stack): it opens without
+  // arguments, so a screen whose arguments have no defaults is refused with std::invalid_argument
+  // before anything opens. The close action is always set (an empty one clears it); failures of
+  // the screen while opening go to crash reporting and do not propagate.
+  void ShowViewByType(std::type_index type, CloseAction closeAction);
 
   template <class T>
   void CloseView() {
@@ -152,6 +195,14 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   };
 
   template <class T>
+  static ViewArgs DefaultArgs() {
+    if constexpr (HasOpeningArgs<T>) {
+      return ViewArgs::Of(typename T::Args{});
+    } else {
+      return {};
+    }
+  }
+  template <class T>
   static AnyCallback Erase(Callback<T> callback) {
     if (!callback) return {};
     return [callback = std::move(callback)](ViewBase* view) { callback(dynamic_cast<T*>(view)); };
@@ -166,14 +217,16 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   void PreCacheFrom(std::size_t index);
   void PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& handle);
   void CountCached();
-  void Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewDatas datas, bool byType);
+  void Open(std::type_index type, AnyCallback callback, CloseAction closeAction, ViewArgs args, bool byType);
+  // The arguments an opening hands to the screen: the given ones, else the screen's defaults; throws when it needs some.
+  static ViewArgs ArgsForOpening(const ViewDeclaration& declaration, ViewArgs args);
   // The screen object made from the layout under the cache root; null (the object destroyed) when it has no ViewBase.
   ViewBase* Instantiate(const engine::PrefabAsset& prefab);
   // Creates the screen object from its loaded layout under its layer; null when it has no ViewBase.
   ViewBase* CreateView(const ViewDeclaration& declaration, const engine::AssetLoadHandle& handle);
   void Place(const ViewDeclaration& declaration, ViewBase* view);
   void OpenView(std::type_index type, ViewBase* view, const AnyCallback& callback, const CloseAction& closeAction,
-                const ViewDatas& datas, bool byType);
+                const ViewArgs& args, bool byType);
   void ReportScreen(std::type_index type, ViewBase* view);
 
   std::map<EViewLayer, engine::Ref<engine::RectTransform>> _viewLayerDict;

@@ -9,11 +9,14 @@ void LevelManager::LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::functi
   static_cast<void>(isReplay);
   _reviveCount = 0;
   _curLevelAsset = std::move(levelAsset);
-  ViewMgr::Instance()->ShowView<LevelView>(
+  ViewMgr* views = ViewMgr::Instance();
+  // An open play screen ignores a second opening: close it so the new level is shown.
+  views->TryCloseView<LevelView>();
+  views->ShowView<LevelView>(
       [callback = std::move(callback)](LevelView*) {
         if (callback) callback();
       },
-      ViewDatas{_curLevelAsset});
+      LevelViewArgs(_curLevelAsset));
 }
 
 }  // namespace game

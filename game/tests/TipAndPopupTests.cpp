@@ -319,16 +319,15 @@ TEST_F(PopupTest, DeclarationsWithoutAttributeOrTestStopTheSetUp) {
   EXPECT_TRUE(log.Contains("NoTestPopup：没有 IsReady 的静态方法"));
 }
 
-TEST_F(PopupTest, ThreeOpeningArgumentsSetTheShownFlag) {
-  views->ShowView<EventPopupWindow>(ViewDatas{true, 2, std::string("x")});
+TEST_F(PopupTest, TheOpeningArgumentsSetTheShownFlagAndAnOpeningByTypeLeavesItOff) {
+  views->ShowView<EventPopupWindow>(PopupViewArgs{.isPopupShow = true});
   ASSERT_TRUE(Until([&] { return views->IsViewShow<EventPopupWindow>(); }));
   EXPECT_TRUE(views->GetView<EventPopupWindow>()->IsPopupShow);
   views->CloseView<EventPopupWindow>();
   Until([&] { return !views->IsViewShow<EventPopupWindow>(); });
-  views->ShowView<EventPopupWindow>(ViewDatas{std::string("no"), 2, 3});
+  views->ShowViewByType(typeid(EventPopupWindow), {});
   ASSERT_TRUE(Until([&] { return views->IsViewShow<EventPopupWindow>(); }));
   EXPECT_FALSE(views->GetView<EventPopupWindow>()->IsPopupShow);
-  EXPECT_TRUE(log.Contains("not a bool"));
 }
 
 }  // namespace

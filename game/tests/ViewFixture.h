@@ -30,14 +30,12 @@ class CountingView : public ViewBase {
   int initCount = 0;
   int showCount = 0;
   int closeCount = 0;
-  ViewDatas lastDatas;
   std::function<void()> onShow;
 
  protected:
   void OnInitView() override { ++initCount; }
-  void OnShow(const ViewDatas& datas) override {
+  void OnShow() override {
     ++showCount;
-    lastDatas = datas;
     if (onShow) onShow();
   }
   void OnClose() override { ++closeCount; }
@@ -84,8 +82,11 @@ class ViewTest : public FoundationTest {
         {"key": "Views/Cached/FirstCachedView", "path": "Views/FirstCachedView.layout", "type": "layout"},
         {"key": "Views/SecondCachedView", "path": "Views/SecondCachedView.layout", "type": "layout"},
         {"key": "Views/LostView", "path": "Views/LostView.layout", "type": "layout"},
+        {"key": "Views/ArgsView", "path": "Views/ArgsView.layout", "type": "layout"},
+        {"key": "Views/DefaultArgsView", "path": "Views/DefaultArgsView.layout", "type": "layout"},
         {"key": "Views/Plain", "path": "Views/Plain.layout", "type": "layout"}]})");
-    for (const char* name : {"FadeView", "HomeView", "ShakeView", "ScaleView", "FirstCachedView", "SecondCachedView"})
+    for (const char* name : {"FadeView", "HomeView", "ShakeView", "ScaleView", "FirstCachedView", "SecondCachedView",
+                             "ArgsView", "DefaultArgsView"})
       Write(std::string("Views/") + name + ".layout", ScreenLayout(name));
     // A layout names a screen by its class name, the last part of its declared full name.
     Write("Views/ToastView.layout", ScreenLayout("TipView"));
@@ -156,8 +157,8 @@ class ViewTest : public FoundationTest {
   }
 
   template <class T>
-  T* Open(ViewMgr* manager, ViewDatas datas = {}) {
-    manager->ShowView<T>(std::move(datas));
+  T* Open(ViewMgr* manager) {
+    manager->ShowView<T>();
     return Until([&] { return manager->GetView<T>() != nullptr; }) ? manager->GetView<T>() : nullptr;
   }
 

@@ -2,7 +2,6 @@
 // destroying, the back stack and back key, analytics reports, pre-creation.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <stdexcept>
 
 #include "engine/input/InputInjector.h"
@@ -29,12 +28,10 @@ void ExpectScale(const RectTransform* rect, Vector3 expected) {
 
 TEST_F(ViewTest, FadeOpensInItsAnimationTimeAndIgnoresACloseMeanwhile) {
   ViewMgr* manager = MakeManager();
-  FadeView* view = Open<FadeView>(manager, {std::any(7)});
+  FadeView* view = Open<FadeView>(manager);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->initCount, 1);
   EXPECT_EQ(view->showCount, 1);
-  ASSERT_EQ(view->lastDatas.size(), 1u);
-  EXPECT_EQ(std::any_cast<int>(view->lastDatas[0]), 7);
   CanvasGroup* group = view->ViewCanvasGroup();
   EXPECT_TRUE(view->IsActived());
   EXPECT_TRUE(view->IsPlayingAnimation());

@@ -16,7 +16,7 @@ class SpecialView : public engine::Behaviour<SpecialView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

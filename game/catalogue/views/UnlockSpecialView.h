@@ -16,7 +16,7 @@ class UnlockSpecialView : public engine::Behaviour<UnlockSpecialView, ViewBase> 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class AtlasSystemView : public engine::Behaviour<AtlasSystemView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

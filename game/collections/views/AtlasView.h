@@ -16,7 +16,7 @@ class AtlasView : public engine::Behaviour<AtlasView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class DisplayCaseView : public engine::Behaviour<DisplayCaseView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

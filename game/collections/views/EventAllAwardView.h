@@ -16,7 +16,7 @@ class EventAllAwardView : public engine::Behaviour<EventAllAwardView, ViewBase> 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class EventAwardView : public engine::Behaviour<EventAwardView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class EventLevelEndView : public engine::Behaviour<EventLevelEndView, ViewBase> 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

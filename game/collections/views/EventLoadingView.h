@@ -16,7 +16,7 @@ class EventLoadingView : public engine::Behaviour<EventLoadingView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class EventView : public engine::Behaviour<EventView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class PurchaseAtlasView : public engine::Behaviour<PurchaseAtlasView, ViewBase> 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

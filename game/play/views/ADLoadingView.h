@@ -16,7 +16,7 @@ class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

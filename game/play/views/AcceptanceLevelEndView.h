@@ -16,7 +16,7 @@ class AcceptanceLevelEndView : public engine::Behaviour<AcceptanceLevelEndView, 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class AcceptanceLevelGalleryView : public engine::Behaviour<AcceptanceLevelGalle
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

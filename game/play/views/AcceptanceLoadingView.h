@@ -16,7 +16,7 @@ class AcceptanceLoadingView : public engine::Behaviour<AcceptanceLoadingView, Vi
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

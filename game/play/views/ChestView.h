@@ -16,7 +16,7 @@ class ChestView : public engine::Behaviour<ChestView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

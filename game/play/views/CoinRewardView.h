@@ -16,7 +16,7 @@ class CoinRewardView : public engine::Behaviour<CoinRewardView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

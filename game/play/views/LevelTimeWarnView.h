@@ -16,7 +16,7 @@ class LevelTimeWarnView : public engine::Behaviour<LevelTimeWarnView, ViewBase> 
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

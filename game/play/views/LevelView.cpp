@@ -1,6 +1,5 @@
 #include "game/play/views/LevelView.h"
 
-#include <any>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -28,15 +27,10 @@ void LevelView::OnInitView() {
   });
 }
 
-void LevelView::OnShow(const ViewDatas& datas) {
-  int level = UserInfoManager::Instance().Level();
-  std::shared_ptr<LevelAsset> asset;
-  if (!datas.empty()) {
-    if (const int* number = std::any_cast<int>(&datas[0])) level = *number;
-    if (const auto* given = std::any_cast<std::shared_ptr<LevelAsset>>(&datas[0])) asset = *given;
-  }
+void LevelView::OnShow(const LevelViewArgs& args) {
+  const int level = UserInfoManager::Instance().Level();
   if (engine::Text* title = ViewWidgets::FindText(this, "TopBar/Title")) title->text = "Level " + std::to_string(level);
-  ShowPictures(asset);
+  ShowPictures(args.asset);
 }
 
 // The original picture above, the changed one (the base with every patch laid over it) below.

@@ -2,6 +2,7 @@
 // The play screen. So far its title, the level's two pictures and the way back to the home screen.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/foundation/ViewBase.h"
 
@@ -9,7 +10,14 @@ namespace game {
 
 class LevelAsset;
 
-class LevelView : public engine::Behaviour<LevelView, ViewBase> {
+// Levels start through LevelManager::LoadLevel, which opens the play screen with these.
+struct LevelViewArgs {
+  explicit LevelViewArgs(std::shared_ptr<LevelAsset> asset) : asset(std::move(asset)) {}
+  // The loaded picture being played.
+  std::shared_ptr<LevelAsset> asset;
+};
+
+class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
   std::string ViewName() const override { return "LevelView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
@@ -21,8 +29,7 @@ class LevelView : public engine::Behaviour<LevelView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  // datas[0]: the level's picture asset (std::shared_ptr<LevelAsset>) or the main level (int).
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow(const LevelViewArgs& args) override;
   void OnClose() override {}
 
  private:

@@ -16,7 +16,7 @@ class LevelWarnView : public engine::Behaviour<LevelWarnView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

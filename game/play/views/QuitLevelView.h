@@ -16,7 +16,7 @@ class QuitLevelView : public engine::Behaviour<QuitLevelView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

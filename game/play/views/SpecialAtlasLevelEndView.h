@@ -16,7 +16,7 @@ class SpecialAtlasLevelEndView : public engine::Behaviour<SpecialAtlasLevelEndVi
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

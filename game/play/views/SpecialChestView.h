@@ -16,7 +16,7 @@ class SpecialChestView : public engine::Behaviour<SpecialChestView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class SuccessView : public engine::Behaviour<SuccessView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

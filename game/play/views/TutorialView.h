@@ -16,7 +16,7 @@ class TutorialView : public engine::Behaviour<TutorialView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

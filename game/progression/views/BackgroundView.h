@@ -18,7 +18,7 @@ class BackgroundView : public engine::Behaviour<BackgroundView, ViewBase> {
 
  protected:
   void OnInitView() override {}
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

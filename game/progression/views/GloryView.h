@@ -16,7 +16,7 @@ class GloryView : public engine::Behaviour<GloryView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

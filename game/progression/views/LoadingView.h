@@ -17,7 +17,7 @@ class LoadingView : public engine::Behaviour<LoadingView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

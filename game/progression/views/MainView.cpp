@@ -1,13 +1,15 @@
 #include "game/progression/views/MainView.h"
 
-#include <any>
+#include <memory>
+#include <utility>
 
 #include "engine/core/Engine.h"
+#include "game/catalogue/MainLevelManager.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
-#include "game/play/views/LevelView.h"
+#include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
 
@@ -20,9 +22,8 @@ void MainView::OnInitView() {
   });
 }
 
-void MainView::OnShow(const ViewDatas& datas) {
-  const bool* askPopup = datas.empty() ? nullptr : std::any_cast<bool>(&datas[0]);
-  if (datas.empty() || (askPopup && *askPopup)) {
+void MainView::OnShow(const MainViewArgs& args) {
+  if (args.tryPopups) {
     PopupWindowsMgr* popups = PopupWindowsMgr::Instance();
     popups->SetUp();  // it may not have started yet
     popups->TryShowView();
@@ -33,8 +34,11 @@ void MainView::OnShow(const ViewDatas& datas) {
 }
 
 void MainView::OnLevelStartBtnClick() {
-  ViewMgr::Instance()->ShowView<LevelView>(ViewDatas{UserInfoManager::Instance().Level()});
-  CloseSelf();
+  engine::Ref<MainView> self(this);
+  MainLevelManager::Instance().LoadLevel(UserInfoManager::Instance().Level(), [self](std::shared_ptr<LevelAsset> asset) {
+    LevelManager::Instance().LoadLevel(std::move(asset), {}, false);
+    if (self) self->CloseSelf();
+  });
 }
 
 void MainView::Back() {
@@ -45,7 +49,7 @@ void MainView::Back() {
       [](MessageView* view) {
         if (view) view->SetClaimBtnText(ILTranslate::Translate("btn_confirm"));
       },
-      ViewDatas{ILTranslate::Translate("game_quit"), quit});
+      MessageViewArgs(ILTranslate::Translate("game_quit"), quit));
 }
 
 }  // namespace game

@@ -7,7 +7,12 @@
 
 namespace game {
 
-class MainView : public engine::Behaviour<MainView, ViewBase> {
+struct MainViewArgs {
+  // Whether the pop-up scheduler gets its turn as the screen opens.
+  bool tryPopups = true;
+};
+
+class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> {
  public:
   std::string ViewName() const override { return "MainView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
@@ -20,7 +25,7 @@ class MainView : public engine::Behaviour<MainView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow(const MainViewArgs& args) override;
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class MaskLoadingView : public engine::Behaviour<MaskLoadingView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

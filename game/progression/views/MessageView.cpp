@@ -1,14 +1,12 @@
 #include "game/progression/views/MessageView.h"
 
-#include <any>
-
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 
 namespace game {
 
 void MessageView::ShowMessage(const std::string& content, ConfirmAction onConfirm) {
-  ViewMgr::Instance()->ShowView<MessageView>(ViewDatas{content, std::move(onConfirm)});
+  ViewMgr::Instance()->ShowView<MessageView>(MessageViewArgs(content, std::move(onConfirm)));
 }
 
 void MessageView::SetClaimBtnText(const std::string& text) {
@@ -26,14 +24,9 @@ void MessageView::OnInitView() {
   });
 }
 
-void MessageView::OnShow(const ViewDatas& datas) {
-  _onConfirm = nullptr;
-  if (datas.size() > 1) {
-    if (const auto* action = std::any_cast<ConfirmAction>(&datas[1])) _onConfirm = *action;
-  }
-  engine::Text* content = ViewWidgets::FindText(this, "Panel/Content");
-  const std::string* text = datas.empty() ? nullptr : std::any_cast<std::string>(&datas[0]);
-  if (content) content->text = text ? *text : std::string();
+void MessageView::OnShow(const MessageViewArgs& args) {
+  _onConfirm = args.onConfirm;
+  if (engine::Text* content = ViewWidgets::FindText(this, "Panel/Content")) content->text = args.content;
 }
 
 }  // namespace game

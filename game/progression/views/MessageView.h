@@ -2,12 +2,21 @@
 // The common message dialog: a text, a confirm button that runs its action, a close button.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "game/foundation/ViewBase.h"
 
 namespace game {
 
-class MessageView : public engine::Behaviour<MessageView, ViewBase> {
+struct MessageViewArgs {
+  explicit MessageViewArgs(std::string content, std::function<void()> onConfirm = {})
+      : content(std::move(content)), onConfirm(std::move(onConfirm)) {}
+  std::string content;
+  // Runs after the confirm button closed the dialog.
+  std::function<void()> onConfirm;
+};
+
+class MessageView : public engine::Behaviour<MessageView, ViewWithArgs<MessageViewArgs>> {
  public:
   using ConfirmAction = std::function<void()>;
 
@@ -23,8 +32,7 @@ class MessageView : public engine::Behaviour<MessageView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  // datas[0]: the text (std::string); datas[1]: the confirm action (MessageView::ConfirmAction).
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow(const MessageViewArgs& args) override;
   void OnClose() override {}
 
  private:

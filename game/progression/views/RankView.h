@@ -16,7 +16,7 @@ class RankView : public engine::Behaviour<RankView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class RateView : public engine::Behaviour<RateView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class SetNameView : public engine::Behaviour<SetNameView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -16,7 +16,7 @@ class SettingView : public engine::Behaviour<SettingView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

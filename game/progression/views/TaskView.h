@@ -16,7 +16,7 @@ class TaskView : public engine::Behaviour<TaskView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow(const ViewDatas&) override {}
+  void OnShow() override {}
   void OnClose() override {}
 };
 

@@ -1,12 +1,18 @@
 #pragma once
 // The transient tip: one line of text. Never on the back stack.
 #include <string>
+#include <utility>
 
 #include "game/foundation/ViewBase.h"
 
 namespace game {
 
-class TipView : public engine::Behaviour<TipView, ViewBase> {
+struct TipViewArgs {
+  explicit TipViewArgs(std::string content) : content(std::move(content)) {}
+  std::string content;
+};
+
+class TipView : public engine::Behaviour<TipView, ViewWithArgs<TipViewArgs>> {
  public:
   std::string ViewName() const override { return "TipView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
@@ -16,8 +22,7 @@ class TipView : public engine::Behaviour<TipView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  // datas[0]: the text (std::string).
-  void OnShow(const ViewDatas& datas) override;
+  void OnShow(const TipViewArgs& args) override;
   void OnClose() override {}
 };
 

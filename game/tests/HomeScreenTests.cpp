@@ -1,0 +1,98 @@
+// The home screen's play button: the one road into a level, and a level whose picture is missing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/layout/LayoutLoader.h"
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameMgr.h"
+#include "game/foundation/GameViewRegistry.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/MainView.h"
+#include "game/tests/FoundationFixture.h"
+#include "platform/firebase/Crashlytics.h"
+
+namespace game {
+namespace {
+
+// The real screens and layouts under a started screen manager, the home screen open.
+class HomeScreenTest : public testing::FoundationTest {
+ protected:
+  void SetUp() override {
+    FoundationTest::SetUp();
+    engine::AssetCatalogue::ResetDefault();
+    engine::LayoutLoader::ClearCache();
+    GameMgr::ResetStatics();
+    Analytics::Reset();
+    FirebaseExtension::Enable();
+    ViewMgr::ClearViewClasses();
+    GameViewRegistry::RegisterGameViews();
+    engine::GameObject* root = engine::GameObject::Create("UIRoot");
+    root->AddComponent<engine::Canvas>();
+    views = root->AddComponent<ViewMgr>();
+    views->InitViewMgr();
+  }
+  void TearDown() override {
+    ViewMgr::ClearViewClasses();
+    GameMgr::ResetStatics();
+    Analytics::Reset();
+    FoundationTest::TearDown();
+  }
+
+  bool FramesUntil(const std::function<bool()>& done, int limit = 300) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done();
+  }
+  MainView* OpenHome() {
+    views->ShowView<MainView>(MainViewArgs{.tryPopups = false});
+    return FramesUntil([&] { return views->IsViewShow<MainView>(); }) ? views->GetView<MainView>() : nullptr;
+  }
+  static bool Reported(const std::string& part) {
+    const auto& reports = platform::firebase::Crashlytics::Instance().DeliveredReports();
+    return std::any_of(reports.begin(), reports.end(),
+                       [&](const auto& report) { return report.message.find(part) != std::string::npos; });
+  }
+
+  ViewMgr* views = nullptr;
+};
+
+TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPicture) {
+  UserInfoManager::Instance().Data().level = 1;
+  MainView* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  home->OnLevelStartBtnClick();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }));
+  EXPECT_FALSE(views->IsViewShow<MainView>());
+  const auto& asset = LevelManager::Instance().CurLevelAsset();
+  ASSERT_NE(asset, nullptr);
+  EXPECT_TRUE(asset->IsAssetLoadComplete());
+  EXPECT_EQ(asset->PictureId(), DifferenceLibraryManager::Instance().GetLevelDatas(1).front());
+}
+
+TEST_F(HomeScreenTest, PlayOnALevelWithoutAPictureIsReportedAndStaysHome) {
+  UserInfoManager::Instance().Data().level = 100000;
+  MainView* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  home->OnLevelStartBtnClick();
+  FramesUntil([] { return false; }, 10);
+  EXPECT_TRUE(views->IsViewShow<MainView>());
+  EXPECT_FALSE(views->IsViewShow<LevelView>());
+  EXPECT_TRUE(Reported("main level 100000 is not available"));
+}
+
+}  // namespace
+}  // namespace game
