@@ -101,7 +101,13 @@ void Tuft(cairo_t* cr, double x, double y, double size, Colour c) {
   cairo_stroke(cr);
 }
 
+// The ground's top edge below the horizon, and how far its wave strays from it.
+constexpr double kGroundWave = 18;
+double GroundEdge(const Palette& pal) { return pal.sea ? 50 : 40; }
+
 }  // namespace
+
+double Backdrop::GroundTop() const { return horizon + GroundEdge(PaletteOf(theme)) + kGroundWave; }
 
 const std::vector<std::string>& Backdrop::Themes() {
   static const std::vector<std::string> themes{"meadow", "beach", "sunset", "snow", "autumn"};
@@ -147,11 +153,11 @@ void Backdrop::Draw(cairo_t* cr, int width, int height) const {
   }
 
   // The ground: a soft wave along its top edge, then a gradient down to the bottom.
-  const double top = horizon + (pal.sea ? 50 : 40);
+  const double top = horizon + GroundEdge(pal);
   cairo_move_to(cr, 0, height);
   cairo_line_to(cr, 0, top);
   for (double x = 0; x < width; x += 300) {
-    const double dip = rng.Range(-18, 18);
+    const double dip = rng.Range(-kGroundWave, kGroundWave);
     cairo_curve_to(cr, x + 100, top + dip, x + 200, top - dip, x + 300, top);
   }
   cairo_line_to(cr, width, height);

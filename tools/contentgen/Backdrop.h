@@ -16,6 +16,9 @@ struct Backdrop {
   uint64_t seed = 0;
 
   static const std::vector<std::string>& Themes();
+  // The highest y where the ground lies under every x (below the sea and the ground's wavy
+  // top edge): the feet of an object standing lower than this touch the ground.
+  double GroundTop() const;
   void Draw(cairo_t* cr, int width, int height) const;
 };
 

@@ -149,8 +149,15 @@ std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, co
     object.name = item["name"].get<std::string>();
     object.file = item["file"].get<std::string>();
     object.group = item["group"].get<std::string>();
-    object.size = item.value("size", 1.0);
-    object.sky = item.value("place", std::string()) == "sky";
+    for (const char* key : {"size", "kind"})
+      if (item.contains(key) && !item[key].is_string())
+        return fail(catalogue.string() + ": " + object.name + ": " + key + " is a name");
+    const auto size = ParseSizeClass(item.value("size", std::string("medium")));
+    if (!size) return fail(catalogue.string() + ": " + object.name + ": size is tiny, small, medium, large or huge");
+    object.size = *size;
+    const std::string kind = item.value("kind", std::string("ground"));
+    if (kind != "ground" && kind != "sky") return fail(catalogue.string() + ": " + object.name + ": kind is ground or sky");
+    object.sky = kind == "sky";
     if (item.contains("themes")) {
       if (!item["themes"].is_array()) return fail(catalogue.string() + ": " + object.name + ": themes is a list");
       for (const auto& theme : item["themes"])
@@ -183,6 +190,15 @@ std::optional<ClipartLibrary> ClipartLibrary::Load(const fs::path& catalogue, co
   library._objects = std::move(kept);
   if (library._objects.empty()) return fail("no usable clip art under " + clipartRoot.string());
   return library;
+}
+
+std::optional<SizeClass> ParseSizeClass(std::string_view name) {
+  if (name == "tiny") return SizeClass::Tiny;
+  if (name == "small") return SizeClass::Small;
+  if (name == "medium") return SizeClass::Medium;
+  if (name == "large") return SizeClass::Large;
+  if (name == "huge") return SizeClass::Huge;
+  return std::nullopt;
 }
 
 bool ClipartObject::Suits(std::string_view theme) const {

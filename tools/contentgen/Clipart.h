@@ -17,12 +17,17 @@
 
 namespace contentgen {
 
+// Real-world size classes, smallest first: a bug or a fruit, a cat or a flower, a dog or a
+// bicycle, a cow or a car, a house or a tree.
+enum class SizeClass { Tiny, Small, Medium, Large, Huge };
+std::optional<SizeClass> ParseSizeClass(std::string_view name);
+
 struct ClipartObject {
   std::string name;
   std::string file;                 // relative to the clip-art folder
   std::string group;                // objects of one group stand in for one another
-  double size = 1.0;                // height relative to an animal
-  bool sky = false;                 // drawn above the horizon, without a shadow
+  SizeClass size = SizeClass::Medium;
+  bool sky = false;                 // flies above the horizon, without a shadow; else stands on the ground
   std::vector<std::string> themes;  // the backdrops it suits; empty: all
   // Measured: the ink's box in the drawing's reference frame, whether a mirror image looks
   // different, and whether turning its hues shows.

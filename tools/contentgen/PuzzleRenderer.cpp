@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace contentgen {
 
@@ -71,10 +73,42 @@ Surface DrawFrame(const Box& region) {
   return frame;
 }
 
+Surface CutPatch(const Surface& base, const Surface& changed, const Box& region) {
+  Surface patch = changed.Crop(region);
+  cairo_surface_flush(patch.Get());
+  const int w = patch.Width(), h = patch.Height(), x0 = static_cast<int>(region.x), y0 = static_cast<int>(region.y);
+  // Opaque only where the pictures differ and kPatchBleed pixels round that: the patch's
+  // edge then lies over pixels equal to the base, so wherever the game's filtering puts it,
+  // it meets the backdrop without a step.
+  std::vector<uint8_t> differs(static_cast<std::size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      differs[static_cast<std::size_t>(y) * w + x] = patch.Pixel(x, y) != base.Pixel(x0 + x, y0 + y);
+  std::vector<uint8_t> across(differs.size(), 0);  // dilated along rows, then columns
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int k = std::max(0, x - kPatchBleed); k <= std::min(w - 1, x + kPatchBleed); ++k)
+        if (differs[static_cast<std::size_t>(y) * w + k]) {
+          across[static_cast<std::size_t>(y) * w + x] = 1;
+          break;
+        }
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = patch.Row(y);
+    for (int x = 0; x < w; ++x) {
+      bool keep = false;
+      for (int k = std::max(0, y - kPatchBleed); k <= std::min(h - 1, y + kPatchBleed) && !keep; ++k)
+        keep = across[static_cast<std::size_t>(k) * w + x];
+      if (!keep) row[x] = 0;
+    }
+  }
+  cairo_surface_mark_dirty(patch.Get());
+  return patch;
+}
+
 RenderedPuzzle RenderPuzzle(const ClipartLibrary& library, const PicturePlan& plan) {
   RenderedPuzzle out{DrawScene(library, plan, false), DrawScene(library, plan, true), {}, {}};
   for (const auto& d : plan.differences) {
-    out.patches.push_back(out.changed.Crop(d.region));
+    out.patches.push_back(CutPatch(out.base, out.changed, d.region));
     out.frames.push_back(DrawFrame(d.region));
   }
   return out;

@@ -1,7 +1,11 @@
 #if defined(CONTENTGEN_CLIPART_DIR)
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -16,6 +20,7 @@
 #include "tools/contentgen/BundleReader.h"
 #include "tools/contentgen/Clipart.h"
 #include "tools/contentgen/PuzzleComposer.h"
+#include "tools/contentgen/PuzzleRenderer.h"
 #include "tools/contentgen/SampleSet.h"
 
 namespace contentgen {
@@ -112,6 +117,7 @@ TEST_F(ContentGenTest, EveryDifferenceIsInsideApartAndVisible) {
     ASSERT_EQ(picture->frames.size(), static_cast<std::size_t>(data.DiffCount));
     ASSERT_EQ(data.DiffFramePos.size(), data.DiffPos.size());
 
+    const auto laid = LayPatches(*picture);
     std::vector<Box> regions;
     for (int n = 1; n <= data.DiffCount; ++n) {
       const auto& patch = *picture->patches.at(n);
@@ -130,15 +136,90 @@ TEST_F(ContentGenTest, EveryDifferenceIsInsideApartAndVisible) {
                       .Inside(Box{0, 0, 1500, 1000}))
           << "frame " << n << " leaves the picture";
 
-      // The patch must change what a player sees: enough clearly different pixels.
+      // The patch must change what a player sees: enough clearly different pixels once laid.
       int changed = 0;
       for (int y = 0; y < patch.Height(); ++y)
         for (int x = 0; x < patch.Width(); ++x) {
-          const auto a = patch.GetPixel(x, y);
-          const auto b = picture->base->GetPixel(static_cast<int>(region.x) + x, static_cast<int>(region.y) + y);
+          const int px = static_cast<int>(region.x) + x, py = static_cast<int>(region.y) + y;
+          const auto a = laid->GetPixel(px, py);
+          const auto b = picture->base->GetPixel(px, py);
           if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.25f) ++changed;
         }
       EXPECT_GE(changed, std::max(150, patch.Width() * patch.Height() / 50)) << "difference " << n << " hardly shows";
+    }
+  }
+}
+
+bool SamePixel(const engine::Color& a, const engine::Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// A patch whose edge differs from the base shows a step where it meets the backdrop (the
+// game draws it filtered, at any scale): the changed picture equals the base outside every
+// region, and each patch is clear along its whole border.
+TEST_F(ContentGenTest, PatchesBlendIntoTheBaseWithoutASeam) {
+  for (const auto& file : Bundles(tree->Path() / "a")) {
+    std::string error;
+    auto picture = ReadPictureBundle(file, &error);
+    ASSERT_TRUE(picture) << error;
+    SCOPED_TRACE(file.filename().string());
+    const auto laid = LayPatches(*picture);
+    const auto& base = *picture->base;
+    std::vector<uint8_t> inside(static_cast<std::size_t>(base.Width()) * base.Height(), 0);
+    for (const auto& [n, patch] : picture->patches) {
+      const auto& centre = picture->data.DiffPos[static_cast<std::size_t>(n - 1)];
+      const int x0 = static_cast<int>(std::lround(centre.x - patch->Width() / 2.0));
+      const int y0 = static_cast<int>(std::lround(centre.y - patch->Height() / 2.0));
+      for (int y = 0; y < patch->Height(); ++y)
+        for (int x = 0; x < patch->Width(); ++x) {
+          inside[static_cast<std::size_t>(y0 + y) * base.Width() + x0 + x] = 1;
+          const bool border = x == 0 || y == 0 || x == patch->Width() - 1 || y == patch->Height() - 1;
+          if (border) ASSERT_EQ(patch->GetPixel(x, y).a, 0.0f) << "patch " << n << " is opaque at its edge " << x << "," << y;
+        }
+    }
+    int differing = 0;
+    for (int y = 0; y < base.Height(); ++y)
+      for (int x = 0; x < base.Width(); ++x)
+        if (!inside[static_cast<std::size_t>(y) * base.Width() + x] && !SamePixel(laid->GetPixel(x, y), base.GetPixel(x, y)))
+          ++differing;
+    EXPECT_EQ(differing, 0) << "pixels outside every region differ from the base";
+  }
+}
+
+// The patches carry the change and nothing else: laid over the base they give the changed
+// picture exactly, and they are clear (the base shows) away from the edited object.
+TEST_F(ContentGenTest, PatchesAreOpaqueOnlyAroundTheEditedObject) {
+  for (int diff : {5, 15}) {
+    std::string error;
+    auto plan = ComposePicture(*library, "seam" + std::to_string(diff), diff, 7, {}, &error);
+    ASSERT_TRUE(plan) << error;
+    RenderedPuzzle picture = RenderPuzzle(*library, *plan);
+    Surface laid = picture.base.Crop(Box{0, 0, 1500, 1000});
+    cairo_t* cr = cairo_create(laid.Get());
+    for (std::size_t i = 0; i < plan->differences.size(); ++i) {
+      const Box& region = plan->differences[i].region;
+      cairo_set_source_surface(cr, picture.patches[i].Get(), region.x, region.y);
+      cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(laid.Get());
+    int wrong = 0;
+    for (int y = 0; y < 1000; ++y)
+      for (int x = 0; x < 1500; ++x) wrong += laid.Pixel(x, y) != picture.changed.Pixel(x, y);
+    EXPECT_EQ(wrong, 0) << diff << ": the laid patches do not give the changed picture";
+
+    for (std::size_t i = 0; i < plan->differences.size(); ++i) {
+      const Difference& d = plan->differences[i];
+      const Box object = Box::Union(d.before.Extent(), d.after.Extent()).Snapped().Grown(kPatchBleed + 1);
+      const Surface& patch = picture.patches[i];
+      int stray = 0;
+      for (int y = 0; y < patch.Height(); ++y)
+        for (int x = 0; x < patch.Width(); ++x)
+          if ((patch.Pixel(x, y) >> 24) != 0 &&
+              !(Box{d.region.x + x, d.region.y + y, 1, 1}).Inside(object))
+            ++stray;
+      EXPECT_EQ(stray, 0) << diff << ": patch " << i + 1 << " (" << EditKindName(d.kind)
+                          << ") covers pixels away from its object";
     }
   }
 }
@@ -202,6 +283,106 @@ TEST(ContentGenCompose, EditsOfEveryKindStayInSeparateSlotsForEveryCount) {
       }
     }
   EXPECT_EQ(kinds.size(), 6u) << "removed, added, replaced, mirrored, resized and recoloured all occur";
+}
+
+// Every placement of a plan as drawn in either picture, with whether its size follows its
+// depth (a resized object is the one meant not to).
+std::vector<std::pair<Placement, bool>> DrawnPlacements(const PicturePlan& plan) {
+  std::vector<std::pair<Placement, bool>> all;
+  for (const auto& p : plan.fixed) all.push_back({p, true});
+  for (const auto& d : plan.differences) {
+    if (d.before.Present()) all.push_back({d.before, true});
+    if (d.after.Present()) all.push_back({d.after, d.kind != EditKind::Resized});
+  }
+  return all;
+}
+
+std::vector<PicturePlan> Scenes(const ClipartLibrary& library) {
+  std::vector<PicturePlan> plans;
+  for (int diff : {5, 7, 9, 10, 15})
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+      std::string error;
+      auto plan = ComposePicture(library, "scene" + std::to_string(diff), diff, seed, {}, &error);
+      EXPECT_TRUE(plan) << error;
+      if (plan) plans.push_back(std::move(*plan));
+    }
+  return plans;
+}
+
+TEST_F(ContentGenTest, GroundObjectsStandOnTheGroundAndSkyObjectsFly) {
+  for (const auto& plan : Scenes(*library)) {
+    SCOPED_TRACE(plan.id + " " + plan.backdrop.theme);
+    for (const auto& [p, _] : DrawnPlacements(plan)) {
+      const ClipartObject& object = library->Object(p.object);
+      if (object.sky) {
+        EXPECT_LT(p.ink.Bottom(), plan.backdrop.horizon) << object.name << " flies below the horizon";
+        EXPECT_FALSE(p.shadow) << object.name << " casts a shadow in the air";
+      } else {
+        EXPECT_GE(p.ink.Bottom(), plan.backdrop.GroundTop()) << object.name << " stands in the sky, sea or hills";
+        EXPECT_LE(p.ink.Bottom(), plan.height - 40) << object.name;
+        EXPECT_TRUE(p.shadow) << object.name;
+      }
+    }
+  }
+}
+
+// Perspective and real-world size: of one class the nearer object is never the smaller, and
+// a bigger class is taller than a smaller one standing as far away or farther.
+TEST_F(ContentGenTest, SizesFollowTheSizeClassAndTheDepth) {
+  for (const auto& plan : Scenes(*library)) {
+    SCOPED_TRACE(plan.id + " " + plan.backdrop.theme);
+    const auto all = DrawnPlacements(plan);
+    for (const auto& [a, aLawful] : all)
+      for (const auto& [b, bLawful] : all) {
+        const ClipartObject &near = library->Object(a.object), &far = library->Object(b.object);
+        if (!aLawful || !bLawful || near.sky || far.sky || a.ink.Bottom() < b.ink.Bottom()) continue;
+        if (near.size == far.size)
+          EXPECT_GE(a.ink.h + 1e-6, b.ink.h) << far.name << " far away is taller than " << near.name << " nearby";
+        if (near.size > far.size)
+          EXPECT_GT(a.ink.h, b.ink.h) << near.name << " is not taller than " << far.name << " standing farther";
+      }
+  }
+}
+
+// No large bare patch of ground: a 4 x 2 grid over the ground has some object in every cell
+// of the base picture.
+TEST_F(ContentGenTest, ObjectsFillTheGroundEvenly) {
+  for (const auto& plan : Scenes(*library)) {
+    SCOPED_TRACE(plan.id + " " + plan.backdrop.theme);
+    std::vector<Box> inks;
+    for (const auto& p : plan.fixed) inks.push_back(p.ink);
+    for (const auto& d : plan.differences)
+      if (d.before.Present()) inks.push_back(d.before.ink);
+    const double top = plan.backdrop.GroundTop(), bottom = plan.height - 40.0;
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 4; ++column) {
+        const Box cell{40 + 355.0 * column, top + (bottom - top) / 2 * row, 355, (bottom - top) / 2};
+        EXPECT_TRUE(std::any_of(inks.begin(), inks.end(), [&](const Box& ink) { return ink.Overlaps(cell); }))
+            << "nothing in the ground's cell " << column << "," << row << [&] {
+                 std::string kinds;
+                 for (const auto& d : plan.differences)
+                   if (d.after.ink.Overlaps(cell) || d.before.ink.Overlaps(cell)) kinds += EditKindName(d.kind) + std::string(" ");
+                 return kinds;
+               }();
+      }
+  }
+}
+
+TEST(ContentGenCatalogue, RefusesAnObjectWithoutAKnownSizeClassOrKind) {
+  engine::TempDir dir("catalogue");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {R"("size": 1.0)", "size"},
+      {R"("size": "giant")", "size"},
+      {R"("size": "small", "kind": "water")", "kind"},
+  };
+  for (const auto& [fields, named] : cases) {
+    const fs::path file = dir.Path() / "clipart.json";
+    std::ofstream(file) << R"({"objects": [{"name": "cat", "file": "animals/mammals/cartoon_cat_gerald_g._01.svg", )"
+                        << R"("group": "animal", )" << fields << "}]}";
+    std::string error;
+    EXPECT_FALSE(ClipartLibrary::Load(file, CONTENTGEN_CLIPART_DIR, 1, &error)) << fields;
+    EXPECT_NE(error.find(named), std::string::npos) << fields << ": " << error;
+  }
 }
 
 }  // namespace
