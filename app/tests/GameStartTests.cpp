@@ -80,6 +80,8 @@ class GameStartTest : public ::testing::Test {
 // A first start opens the tutorial level with its packaged picture; Back leads home.
 TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
+  // The pictures decode on workers; the slots say "Loading" until they arrive.
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);

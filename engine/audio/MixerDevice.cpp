@@ -12,6 +12,9 @@ namespace engine {
 namespace {
 
 constexpr int kChunkFrames = 1024;
+// The silent device's thread sleeps one buffer at a time and closing waits for that sleep: a
+// short buffer keeps exit (and every switch) from waiting tens of milliseconds on nothing.
+constexpr int kSilentChunkFrames = 128;
 
 bool IsSilentDriver(const std::string& driver) { return driver == "dummy" || driver == "disk"; }
 
@@ -43,8 +46,8 @@ bool MixerDevice::OpenLocked(bool silent, std::string* error) {
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
       Log::Warning(std::string("audio: the OGG decoder is not available: ") + Mix_GetError());
   }
-  if (Mix_OpenAudioDevice(AudioClip::kMixFrequency, AUDIO_S16SYS, AudioClip::kMixChannels, kChunkFrames, nullptr,
-                          0) != 0) {
+  if (Mix_OpenAudioDevice(AudioClip::kMixFrequency, AUDIO_S16SYS, AudioClip::kMixChannels,
+                          silent ? kSilentChunkFrames : kChunkFrames, nullptr, 0) != 0) {
     if (error) *error = std::string("cannot open the audio device: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

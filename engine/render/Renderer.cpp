@@ -64,8 +64,39 @@ struct CachedTexture {
   uint64_t version = 0;
   int width = 0;
   int height = 0;
+  bool opaque = false;  // every texel's alpha is 255: untinted copies need no blending
   SdlPtr<SDL_Texture> texture;
 };
+
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+  for (std::size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return false;
+  return true;
+}
+
+bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
+
+// One quad of a mesh that lands as an upright rectangle on the target with an upright
+// rectangle of the texture and one colour: drawable as a copy instead of two triangles.
+struct CopyQuad {
+  SDL_FRect destination;
+  SDL_Rect source;  // whole texels, inside the texture
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Color color;
+};
+
+// The quads of `indices` in the two splits the mesh builders produce (either diagonal).
+bool QuadCorners(const std::vector<int>& indices, std::size_t at, int (&corners)[4]) {
+  const int* t = indices.data() + at;
+  const int b = t[0];
+  if (t[1] == b + 1 && t[2] == b + 3 && t[3] == b + 1 && t[4] == b + 2 && t[5] == b + 3) {
+  } else if (t[1] == b + 1 && t[2] == b + 2 && t[3] == b + 2 && t[4] == b + 3 && t[5] == b) {
+  } else {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) corners[i] = b + i;
+  return true;
+}
 
 }  // namespace
 
@@ -81,6 +112,8 @@ struct Renderer::Impl {
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
   std::unordered_map<const Texture*, CachedTexture> textures;
   std::vector<SDL_Vertex> vertices;
+  std::vector<CopyQuad> copies;
+  std::vector<uint8_t> uploadScratch;
   RenderStats stats;
   // Views of the handles above.
   SDL_Window* window = nullptr;
@@ -158,15 +191,16 @@ struct Renderer::Impl {
     y = (wh - height * scale) / 2;
   }
 
-  SDL_Texture* Upload(const std::shared_ptr<Texture>& texture) {
+  CachedTexture* Upload(const std::shared_ptr<Texture>& texture) {
     if (!texture || texture->Width() <= 0 || texture->Height() <= 0) return nullptr;
     CachedTexture& entry = textures[texture.get()];
     // A new texture at the address of a dead one is not the cached one.
     if (entry.texture && entry.owner.lock() != texture) entry = {};
-    if (entry.texture && entry.version == texture->Version()) return entry.texture.get();
+    if (entry.texture && entry.version == texture->Version()) return &entry;
     if (entry.texture && (entry.width != texture->Width() || entry.height != texture->Height())) entry.texture.reset();
     if (!entry.texture) {
-      entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+      // The target's own layout, so copies blit without a per-pixel format conversion.
+      entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                             texture->Width(), texture->Height()));
       if (!entry.texture) {
         Log::Error(fmt::format("Renderer: cannot create a {}x{} texture for '{}': {}", texture->Width(),
@@ -177,13 +211,18 @@ struct Renderer::Impl {
       SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(entry.texture.get(), nullptr, texture->Pixels().data(), texture->Width() * 4);
+    const int pitch = texture->Width() * 4;
+    uploadScratch.resize(texture->Pixels().size());
+    SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), pitch,
+                      SDL_PIXELFORMAT_ARGB8888, uploadScratch.data(), pitch);
+    SDL_UpdateTexture(entry.texture.get(), nullptr, uploadScratch.data(), pitch);
+    entry.opaque = AllOpaque(texture->Pixels());
     entry.owner = texture;
     entry.version = texture->Version();
     entry.width = texture->Width();
     entry.height = texture->Height();
     ++stats.uploads;
-    return entry.texture.get();
+    return &entry;
   }
 
   void Collect() {
@@ -216,6 +255,97 @@ struct Renderer::Impl {
   }
 
   SDL_FPoint ToTarget(Vector2 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
+
+  // Fills `copies` when every quad of the mesh (already in `vertices`, target space) is an upright
+  // rectangle with an upright texture rectangle and one colour; false leaves it to the triangles.
+  bool AsCopies(const std::vector<int>& indices, int textureWidth, int textureHeight) {
+    copies.clear();
+    if (indices.size() % 6 != 0) return false;
+    constexpr float kPixel = 1e-3f;   // target pixels
+    constexpr float kTexel = 1e-2f;   // texels
+    const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+    for (std::size_t at = 0; at < indices.size(); at += 6) {
+      int corner[4];
+      if (!QuadCorners(indices, at, corner)) return false;
+      // Top left and bottom right on the target (y down), found among the four.
+      const SDL_Vertex* v[4] = {&vertices[corner[0]], &vertices[corner[1]], &vertices[corner[2]], &vertices[corner[3]]};
+      float x0 = v[0]->position.x, x1 = x0, y0 = v[0]->position.y, y1 = y0;
+      for (const SDL_Vertex* q : v) {
+        x0 = std::min(x0, q->position.x);
+        x1 = std::max(x1, q->position.x);
+        y0 = std::min(y0, q->position.y);
+        y1 = std::max(y1, q->position.y);
+      }
+      const SDL_Vertex* topLeft = nullptr;
+      const SDL_Vertex* bottomRight = nullptr;
+      for (const SDL_Vertex* q : v) {
+        const bool left = Near(q->position.x, x0, kPixel), right = Near(q->position.x, x1, kPixel);
+        const bool top = Near(q->position.y, y0, kPixel), bottom = Near(q->position.y, y1, kPixel);
+        if (!(left || right) || !(top || bottom)) return false;  // rotated or skewed
+        if (left && top) topLeft = q;
+        if (right && bottom) bottomRight = q;
+        const SDL_Color& c = v[0]->color;
+        if (q->color.r != c.r || q->color.g != c.g || q->color.b != c.b || q->color.a != c.a) return false;
+      }
+      if (!topLeft || !bottomRight || topLeft == bottomRight) return false;
+      // The texture rectangle must follow the same axes: u along x, v along y at every corner.
+      for (const SDL_Vertex* q : v) {
+        const bool left = Near(q->position.x, x0, kPixel), top = Near(q->position.y, y0, kPixel);
+        const SDL_Vertex* sameColumn = left ? topLeft : bottomRight;
+        const SDL_Vertex* sameRow = top ? topLeft : bottomRight;
+        if (!Near(q->tex_coord.x * tw, sameColumn->tex_coord.x * tw, kTexel) ||
+            !Near(q->tex_coord.y * th, sameRow->tex_coord.y * th, kTexel))
+          return false;
+      }
+      if (x1 - x0 <= 0 || y1 - y0 <= 0) continue;  // covers no pixel
+      CopyQuad quad;
+      quad.destination = {x0, y0, x1 - x0, y1 - y0};
+      quad.color = v[0]->color;
+      if (textureWidth > 0) {
+        float u0 = topLeft->tex_coord.x * tw, u1 = bottomRight->tex_coord.x * tw;
+        float t0 = topLeft->tex_coord.y * th, t1 = bottomRight->tex_coord.y * th;
+        if (u0 > u1) {
+          std::swap(u0, u1);
+          quad.flip = static_cast<SDL_RendererFlip>(quad.flip | SDL_FLIP_HORIZONTAL);
+        }
+        if (t0 > t1) {
+          std::swap(t0, t1);
+          quad.flip = static_cast<SDL_RendererFlip>(quad.flip | SDL_FLIP_VERTICAL);
+        }
+        const float su0 = std::round(u0), su1 = std::round(u1), st0 = std::round(t0), st1 = std::round(t1);
+        // Partial texels (and repeats past the edge) are for the triangles to sample.
+        if (!Near(u0, su0, kTexel) || !Near(u1, su1, kTexel) || !Near(t0, st0, kTexel) || !Near(t1, st1, kTexel))
+          return false;
+        if (su0 < 0 || st0 < 0 || su1 > tw || st1 > th || su1 <= su0 || st1 <= st0) return false;
+        quad.source = {static_cast<int>(su0), static_cast<int>(st0), static_cast<int>(su1 - su0),
+                       static_cast<int>(st1 - st0)};
+      }
+      copies.push_back(quad);
+    }
+    return true;
+  }
+
+  void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
+    if (copies.empty()) return;
+    if (!ApplyClip(clip)) return;
+    for (const CopyQuad& quad : copies) {
+      int result = 0;
+      if (!texture) {
+        SDL_SetRenderDrawColor(renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+        result = SDL_RenderFillRectF(renderer, &quad.destination);
+      } else {
+        SDL_Texture* sdl = texture->texture.get();
+        SDL_SetTextureColorMod(sdl, quad.color.r, quad.color.g, quad.color.b);
+        SDL_SetTextureAlphaMod(sdl, quad.color.a);
+        SDL_SetTextureBlendMode(sdl, texture->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        result = quad.flip == SDL_FLIP_NONE
+                     ? SDL_RenderCopyF(renderer, sdl, &quad.source, &quad.destination)
+                     : SDL_RenderCopyExF(renderer, sdl, &quad.source, &quad.destination, 0, nullptr, quad.flip);
+      }
+      if (result != 0) Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
+      ++stats.drawCalls;
+    }
+  }
 
   void Submit(SDL_Texture* texture, const std::vector<int>& indices, const std::optional<Rect>& clip) {
     if (vertices.empty() || indices.empty()) return;
@@ -255,6 +385,12 @@ std::unique_ptr<Renderer> Renderer::Create(RendererOptions options) {
   bool ok = impl->options.target == RenderTarget::Window ? impl->CreateWindowed() : impl->CreateOffscreen();
   if (!ok) return nullptr;
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+    Log::Info(fmt::format("Renderer: {} {}x{} with SDL's {} renderer ({})",
+                          impl->window ? "window" : "offscreen", impl->width, impl->height, info.name,
+                          (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "software"));
+  }
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -328,10 +464,10 @@ void Renderer::EndFrame() {
 void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::shared_ptr<Texture>& texture,
                         const std::optional<Rect>& clip) {
   if (mesh.Empty()) return;
-  SDL_Texture* sdlTexture = nullptr;
+  CachedTexture* cached = nullptr;
   if (texture) {
-    sdlTexture = _impl->Upload(texture);
-    if (!sdlTexture) return;
+    cached = _impl->Upload(texture);
+    if (!cached) return;
   }
   auto& out = _impl->vertices;
   out.clear();
@@ -345,7 +481,18 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
       return;
     }
   }
-  _impl->Submit(sdlTexture, mesh.indices, clip);
+  if (_impl->AsCopies(mesh.indices, cached ? cached->width : 0, cached ? cached->height : 0)) {
+    _impl->SubmitCopies(cached, clip);
+    return;
+  }
+  if (cached) {
+    // Copies may have left their modulation and blending on the texture.
+    SDL_Texture* sdl = cached->texture.get();
+    SDL_SetTextureColorMod(sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl, 255);
+    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  }
+  _impl->Submit(cached ? cached->texture.get() : nullptr, mesh.indices, clip);
 }
 
 void Renderer::DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,

@@ -3,6 +3,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -22,6 +25,33 @@ std::string Demangle(const char* mangled) {
   auto scope = full.rfind("::", angle == std::string::npos ? std::string::npos : angle);
   return scope == std::string::npos ? full : full.substr(scope + 2);
 }
+
+namespace detail {
+namespace {
+std::mutex& CastMemoMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+}  // namespace
+
+CastMemo& CastMemo::For(const std::type_info& dynamicType) {
+  static std::unordered_map<std::type_index, std::unique_ptr<CastMemo>> memos;
+  std::lock_guard lock(CastMemoMutex());
+  auto& memo = memos[std::type_index(dynamicType)];
+  if (!memo) memo = std::make_unique<CastMemo>();
+  return *memo;
+}
+
+void CastMemo::Add(const void* key, std::ptrdiff_t offset) {
+  std::lock_guard lock(CastMemoMutex());
+  const int n = count.load(std::memory_order_relaxed);
+  for (int i = 0; i < n; ++i)
+    if (entries[i].key == key) return;
+  if (n == kCapacity) return;  // a class asked for that many types keeps using dynamic_cast
+  entries[n] = {key, offset};
+  count.store(n + 1, std::memory_order_release);
+}
+}  // namespace detail
 
 static const std::string kNoName;
 

@@ -5,6 +5,8 @@
 //
 // Derive from engine::Behaviour<MyType> (not Component directly) so the engine can
 // clone the component when a template object is instantiated.
+#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -20,6 +22,28 @@ namespace engine {
 class GameObject;
 class SceneManager;
 class CloneMap;
+
+namespace detail {
+// One address per type, to key the cast memo without comparing type names.
+template <class T>
+inline const char kTypeKey = 0;
+
+// Per dynamic component type: where each type it was asked for sits inside it (found once with
+// dynamic_cast; the layout of one dynamic type never changes). Appends lock; reads do not.
+struct CastMemo {
+  static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  static constexpr int kCapacity = 48;
+  struct Entry {
+    const void* key;
+    std::ptrdiff_t offset;
+  };
+  Entry entries[kCapacity];
+  std::atomic<int> count{0};
+
+  static CastMemo& For(const std::type_info& dynamicType);
+  void Add(const void* key, std::ptrdiff_t offset);
+};
+}  // namespace detail
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -37,6 +61,23 @@ class Component : public std::enable_shared_from_this<Component> {
 
   template <class T>
   T* GetComponent() const;
+
+  // This component as a T (a base or an interface of its class), or null; dynamic_cast without its cost.
+  template <class T>
+  T* As() {
+    if (!_casts) _casts = &detail::CastMemo::For(typeid(*this));
+    const void* key = &detail::kTypeKey<T>;
+    const int n = _casts->count.load(std::memory_order_acquire);
+    for (int i = 0; i < n; ++i) {
+      const auto& entry = _casts->entries[i];
+      if (entry.key != key) continue;
+      if (entry.offset == detail::CastMemo::kNotA) return nullptr;
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + entry.offset);
+    }
+    T* typed = dynamic_cast<T*>(this);
+    _casts->Add(key, typed ? reinterpret_cast<char*>(typed) - reinterpret_cast<char*>(this) : detail::CastMemo::kNotA);
+    return typed;
+  }
 
   // Routines hosted by this component stop when it is deactivated or destroyed.
   RoutineHandle StartCoroutine(Routine routine);
@@ -82,6 +123,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool _destroyQueued = false;
   std::size_t _registryIndex = static_cast<std::size_t>(-1);
   std::unique_ptr<CancellationTokenSource> _destroySource;
+  detail::CastMemo* _casts = nullptr;  // of this component's dynamic type
 };
 
 // Base for concrete components: gives them Clone() through their copy constructor.

@@ -65,7 +65,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T* GetComponent() const {
     for (const auto& component : _components)
       if (!component->_destroyQueued)
-        if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        if (auto* typed = component->template As<T>()) return typed;
     return nullptr;
   }
   template <class T>
@@ -73,8 +73,15 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     std::vector<T*> result;
     for (const auto& component : _components)
       if (!component->_destroyQueued)
-        if (auto* typed = dynamic_cast<T*>(component.get())) result.push_back(typed);
+        if (auto* typed = component->template As<T>()) result.push_back(typed);
     return result;
+  }
+  // Calls fn(T*) for each live component that is a T, in order, without collecting them.
+  template <class T, class F>
+  void ForEachComponent(F&& fn) const {
+    for (const auto& component : _components)
+      if (!component->_destroyQueued)
+        if (auto* typed = component->template As<T>()) fn(typed);
   }
   template <class T>
   T* GetOrAddComponent() {

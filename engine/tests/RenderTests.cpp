@@ -846,3 +846,53 @@ TEST_F(RenderSceneTest, WidgetsMeasureWithTheTextEngineWhileTheSceneRendererLive
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Upright quads are drawn as texture copies: mirrored texture rectangles, tints and fading must
+// come out as the triangles drew them.
+TEST_F(RenderDeviceTest, UprightQuadsKeepOrientationTintAndBlending) {
+  auto halves = std::make_shared<Texture>(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) halves->SetPixel(x, y, x < 2 ? kRed : kBlue);
+  const Color half{1, 1, 1, 0.5f};
+  struct Case {
+    const char* name;
+    ScreenQuad corners;
+    Color tint;
+    Color left, right;  // sampled at (30, 50) and (90, 50)
+  };
+  const Case cases[] = {
+      {"upright", {Vector2{20, 20}, Vector2{20, 80}, Vector2{100, 80}, Vector2{100, 20}}, kWhite, kRed, kBlue},
+      {"mirrored", {Vector2{100, 20}, Vector2{100, 80}, Vector2{20, 80}, Vector2{20, 20}}, kWhite, kBlue, kRed},
+      {"tinted", {Vector2{20, 20}, Vector2{20, 80}, Vector2{100, 80}, Vector2{100, 20}}, Color{0.5f, 0.5f, 0.5f, 1},
+       Color{0.5f, 0, 0, 1}, Color{0, 0, 0.5f, 1}},
+      {"faded over green", {Vector2{20, 20}, Vector2{20, 80}, Vector2{100, 80}, Vector2{100, 20}}, half,
+       Color{0.5f, 0.5f, 0, 1}, Color{0, 0.5f, 0.5f, 1}},
+  };
+  for (const Case& c : cases) {
+    renderer->BeginFrame(Color{0, 1, 0, 1});
+    renderer->DrawTexture(halves, {0, 0, 4, 2}, c.corners, c.tint);
+    renderer->EndFrame();
+    auto shot = renderer->Screenshot();
+    EXPECT_TRUE(Near(At(*shot, 30, 50), c.left, 3.0f / 255)) << c.name;
+    EXPECT_TRUE(Near(At(*shot, 90, 50), c.right, 3.0f / 255)) << c.name;
+  }
+}
+
+TEST_F(RenderDeviceTest, SameFrameGivesTheSameBytes) {
+  auto picture = Solid(300, 200, Color{0.2f, 0.6f, 0.9f, 1});
+  auto drawOnce = [&] {
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(picture, {0, 0, 300, 200}, {Vector2{3.3f, 7.1f}, Vector2{3.3f, 120.6f}, Vector2{170.2f, 120.6f},
+                                                      Vector2{170.2f, 7.1f}}, Color{1, 1, 1, 0.7f}, Rect{10, 10, 120, 90});
+    renderer->DrawRect({50, 40, 60, 30}, Color{1, 0, 0, 0.4f});
+    renderer->EndFrame();
+    return renderer->Screenshot()->Pixels();
+  };
+  EXPECT_EQ(drawOnce(), drawOnce());
+}
+
+}  // namespace
+}  // namespace engine

@@ -66,38 +66,41 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   return roots;
 }
 
+namespace {
+// Visits the enabled groups from the object up, until `visit` returns false or a group ignores its parents.
+// Walks the components in place: this runs for every selectable and graphic each frame.
+template <class F>
+void ForEachGroupUp(const GameObject* object, F&& visit) {
+  for (const GameObject* p = object; p; p = p->Parent()) {
+    bool stop = false;
+    p->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) {
+      if (stop || !group->Enabled()) return;
+      if (!visit(*group) || group->ignoreParentGroups) stop = true;
+    });
+    if (stop) return;
+  }
+}
+}  // namespace
+
 float CanvasGroup::EffectiveAlpha(const GameObject* object) {
   float alpha = 1;
-  for (const GameObject* p = object; p; p = p->Parent()) {
-    for (auto* group : p->GetComponents<CanvasGroup>()) {
-      if (!group->Enabled()) continue;
-      alpha *= group->alpha;
-      if (group->ignoreParentGroups) return alpha;
-    }
-  }
+  ForEachGroupUp(object, [&](const CanvasGroup& group) {
+    alpha *= group.alpha;
+    return true;
+  });
   return alpha;
 }
 
 bool CanvasGroup::IsInteractable(const GameObject* object) {
-  for (const GameObject* p = object; p; p = p->Parent()) {
-    for (auto* group : p->GetComponents<CanvasGroup>()) {
-      if (!group->Enabled()) continue;
-      if (!group->interactable) return false;
-      if (group->ignoreParentGroups) return true;
-    }
-  }
-  return true;
+  bool result = true;
+  ForEachGroupUp(object, [&](const CanvasGroup& group) { return result = group.interactable; });
+  return result;
 }
 
 bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
-  for (const GameObject* p = object; p; p = p->Parent()) {
-    for (auto* group : p->GetComponents<CanvasGroup>()) {
-      if (!group->Enabled()) continue;
-      if (!group->blocksRaycasts) return false;
-      if (group->ignoreParentGroups) return true;
-    }
-  }
-  return true;
+  bool result = true;
+  ForEachGroupUp(object, [&](const CanvasGroup& group) { return result = group.blocksRaycasts; });
+  return result;
 }
 
 float Material::GetFloat(const std::string& name, float fallback) const {

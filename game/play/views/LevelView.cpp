@@ -41,8 +41,37 @@ void LevelView::ShowPictures(const std::shared_ptr<LevelAsset>& asset) {
     for (engine::GameObject* child : slot->Children()) engine::Destroy(child);
     if (auto* image = slot->GetComponent<engine::Image>()) image->overrideSprite = nullptr;
   }
-  if (!asset || !asset->IsAssetLoadComplete()) return;
+  const uint64_t load = ++_pictureLoad;
+  if (!asset || !asset->IsAssetLoadComplete() || !asset->Bundle()) return;
+  for (const char* path : {"Picture1", "Picture2"}) {
+    engine::GameObject* slot = GetGameObject()->Find(path);
+    if (!slot) continue;
+    engine::GameObject* label = engine::GameObject::Create("Loading", slot);
+    auto* rect = label->GetOrAddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = "Loading";
+    text->fontSize = 48;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = engine::Color{0.36f, 0.45f, 0.62f, 1};
+    text->raycastTarget = false;
+  }
+  // Every sprite decodes on a worker; placing them later reads them from the bundle's loaded set.
+  engine::Ref<LevelView> self(this);
+  asset->Bundle()->LoadAllAssetsAsync(typeid(engine::Sprite))->OnCompleted([self, asset, load](const auto&) {
+    if (self && self->_pictureLoad == load) self->PlacePictures(asset);
+  });
+}
+
+void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
+  for (const char* path : {"Picture1", "Picture2"}) {
+    if (engine::GameObject* slot = GetGameObject()->Find(path))
+      if (engine::GameObject* label = slot->Find("Loading")) engine::Destroy(label);
+  }
   const auto& bundle = asset->Bundle();
+  if (!bundle || !bundle->IsLoaded()) return;
   auto base = bundle->LoadAsset<engine::Sprite>(content::kBaseSprite);
   std::optional<LevelData> data = asset->GetLevelData();
   if (!base || !data || data->DesignSize.x <= 0 || data->DesignSize.y <= 0) return;

@@ -1,5 +1,6 @@
 #pragma once
 // The play screen. So far its title, the level's two pictures and the way back to the home screen.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@ struct LevelViewArgs {
   std::shared_ptr<LevelAsset> asset;
 };
 
+// The pictures decode on the worker pool; until they arrive each slot shows a "Loading" label.
 class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
   std::string ViewName() const override { return "LevelView"; }
@@ -34,6 +36,9 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
 
  private:
   void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
+  void PlacePictures(const std::shared_ptr<LevelAsset>& asset);
+
+  uint64_t _pictureLoad = 0;  // the latest load; an older one arriving late is dropped
 };
 
 }  // namespace game
