@@ -113,6 +113,7 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   InputInjector::Tap({540, 630});
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
