@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Checks that every project include goes down the layers.
+
+Reads each `#include "..."` (and `<...>` naming a project folder) under the layer folders,
+tools/ and bench/, and reports every include that breaks one of these rules:
+
+  layer        a layer includes only itself and the layers below it:
+               engine < platform < framework < uikit < game < devtools < app.
+               Tests of a layer follow the same rule.
+  tools        tools/ and bench/ build on the layers; nothing in a layer includes them,
+               and nothing but bench/ includes bench/.
+  test-helper  code that ships includes no test code (`tests/`, `testing/`); tests and
+               the tools may.
+  seam         the game reaches the framework only through the types it calls by name
+               (GAME_FACING_FRAMEWORK_TYPES: a framework header named after one of them);
+               the framework reaches the game only through the application protocol that
+               game/integration implements, so it includes no game header.
+  foundation   game/foundation is the game's base: it includes no other game area.
+
+Each finding is one line "file:line: error: [rule] message". Exit status 1 on any error.
+`--foundation-rule=warn` reports the foundation rule as warnings only.
+"""
+import argparse
+import os
+import posixpath
+import re
+import sys
+
+LAYERS = ["engine", "platform", "framework", "uikit", "game", "devtools", "app"]
+RANK = {name: i for i, name in enumerate(LAYERS)}
+# Built on the layers, included by none of them.
+ON_TOP = ["tools", "bench"]
+TOP_FOLDERS = set(LAYERS) | set(ON_TOP)
+
+# The framework types the game calls by name; a framework header is game-facing when its
+# file is named after one of them (one main type per file pair).
+GAME_FACING_FRAMEWORK_TYPES = {
+    "CoroutineHelper",
+    "LegacySDKProxy",
+    "Log",
+    "MavoAppVersion",
+    "MavoSettings",
+    "MulticastAction",
+    "PlatformUtils",
+    "Singleton",
+    "TimeUtil",
+}
+
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+CHAIN = " < ".join(LAYERS)
+
+
+def is_test_path(path):
+    return any(part in ("tests", "testing") for part in path.split("/")[:-1])
+
+
+def resolve(root, including, written, quoted):
+    """The root-relative path an include names, or None when it is not a project file."""
+    first = written.split("/", 1)[0]
+    if first in TOP_FOLDERS and "/" in written:
+        return posixpath.normpath(written)
+    if not quoted:
+        return None
+    # A quoted include may also be found beside the including file.
+    candidate = posixpath.normpath(posixpath.join(posixpath.dirname(including), written))
+    if candidate.startswith("../") or candidate.split("/", 1)[0] not in TOP_FOLDERS:
+        return None
+    if os.path.isfile(os.path.join(root, candidate)):
+        return candidate
+    return None
+
+
+def game_area(path):
+    parts = path.split("/")
+    return parts[1] if len(parts) > 2 and parts[0] == "game" else None
+
+
+def check_include(src, dst):
+    """(rule, message) for an include of dst from src, or None when it is allowed."""
+    src_top, dst_top = src.split("/", 1)[0], dst.split("/", 1)[0]
+    src_test, dst_test = is_test_path(src), is_test_path(dst)
+
+    if dst_top in ON_TOP:
+        if src_top == dst_top or (src_top == "bench" and dst_top == "tools"):
+            return None
+        if src_top in ON_TOP:
+            return ("tools", f"tools/ includes nothing of bench/: {dst}")
+        return ("tools", f"{src_top} includes {dst}: tools/ and bench/ build on the layers and no layer includes them")
+
+    if src_top in ON_TOP:
+        if dst_top == "app":
+            return ("layer", f"{src_top}/ includes {dst}: app is the executable at the top and nothing includes it")
+        return None
+
+    if RANK[dst_top] > RANK[src_top]:
+        if src_top == "framework" and dst_top == "game":
+            return ("seam", f"framework includes {dst}: the framework reaches the game only through the "
+                            "application protocol that game/integration implements, never a game header")
+        return ("layer", f"{src_top} includes {dst}, a layer above it ({CHAIN})")
+
+    if dst_test and not src_test:
+        return ("test-helper", f"{src} ships and includes the test code {dst}")
+
+    if src_test:
+        return None
+
+    if src_top == "game" and dst_top == "framework":
+        stem = posixpath.splitext(posixpath.basename(dst))[0]
+        if stem not in GAME_FACING_FRAMEWORK_TYPES:
+            return ("seam", f"game includes {dst}: the game reaches the framework only through the types it "
+                            "calls by name (GAME_FACING_FRAMEWORK_TYPES in tools/check-layers.py)")
+
+    if game_area(src) == "foundation":
+        area = game_area(dst)
+        if area is not None and area != "foundation":
+            return ("foundation", f"game/foundation includes {dst}: the foundation is the game's base and "
+                                  f"includes no other game area ({area})")
+    return None
+
+
+def source_files(root):
+    for top in sorted(TOP_FOLDERS):
+        base = os.path.join(root, top)
+        if not os.path.isdir(base):
+            continue
+        for folder, dirs, files in os.walk(base):
+            dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    full = os.path.join(folder, name)
+                    yield os.path.relpath(full, root).replace(os.sep, "/"), full
+
+
+def includes(full):
+    """(line number, written path, quoted) of each include outside block comments."""
+    in_comment = False
+    with open(full, encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            if in_comment:
+                end = line.find("*/")
+                if end < 0:
+                    continue
+                line, in_comment = line[end + 2:], False
+            match = INCLUDE.match(line)
+            if match:
+                quoted = match.group(1) is not None
+                yield number, match.group(1) if quoted else match.group(2), quoted
+            code = line.split("//", 1)[0]
+            start = code.rfind("/*")
+            if start >= 0 and code.find("*/", start) < 0:
+                in_comment = True
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Checks that every project include goes down the layers.")
+    parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                        help="the source tree (default: the one holding this script)")
+    parser.add_argument("--foundation-rule", choices=["error", "warn"], default="error",
+                        help="whether game/foundation including another game area fails the check")
+    args = parser.parse_args(argv)
+
+    errors = warnings = 0
+    for path, full in source_files(args.root):
+        for number, written, quoted in includes(full):
+            target = resolve(args.root, path, written, quoted)
+            if target is None:
+                continue
+            finding = check_include(path, target)
+            if finding is None:
+                continue
+            rule, message = finding
+            if rule == "foundation" and args.foundation_rule == "warn":
+                warnings += 1
+                print(f"{path}:{number}: warning: [{rule}] {message}")
+            else:
+                errors += 1
+                print(f"{path}:{number}: error: [{rule}] {message}")
+    print(f"layer check: {errors} error(s), {warnings} warning(s)", file=sys.stderr)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""The layer check over tiny trees written by each test."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check-layers.py")
+
+# Every include here is allowed; each planted case below adds one that is not.
+CLEAN_TREE = {
+    "engine/core/Log.h": "#pragma once\n",
+    "engine/ui/Text.h": '#include "engine/core/Log.h"\n#include "Widget.h"\n',
+    "engine/ui/Widget.h": "#pragma once\n",
+    "engine/testing/TempDir.h": '#include "engine/core/Log.h"\n',
+    "engine/tests/TextTests.cpp": '#include "engine/ui/Text.h"\n#include "engine/testing/TempDir.h"\n',
+    "platform/firebase/Crashlytics.h": '#include "engine/core/Log.h"\n',
+    "framework/core/LegacySDKProxy.h": '#include "platform/firebase/Crashlytics.h"\n',
+    "framework/ads/AdQueue.h": '#include "framework/core/LegacySDKProxy.h"\n',
+    "game/foundation/ViewMgr.h": ('#include "engine/ui/Text.h"\n#include "framework/core/LegacySDKProxy.h"\n'
+                                  '#include "platform/firebase/Crashlytics.h"\n#include <vector>\n'),
+    "game/play/PictureDiff.h": '#include "game/foundation/ViewMgr.h"\n',
+    "game/integration/Analytics.h": '#include "game/play/PictureDiff.h"\n',
+    "game/tests/Fixture.h": '#include "engine/testing/TempDir.h"\n',
+    # Tests may reach below the seam and into any area.
+    "game/tests/ViewTests.cpp": ('#include "game/tests/Fixture.h"\n#include "game/play/PictureDiff.h"\n'
+                                 '#include "framework/ads/AdQueue.h"\n'),
+    "devtools/Console.cpp": '#include "game/integration/Analytics.h"\n',
+    "app/main.cpp": '#include "devtools/Console.cpp"\n#include "game/play/PictureDiff.h"\n',
+    "app/tests/StartTests.cpp": '#include "game/tests/Fixture.h"\n',
+    "tools/contentgen/Clipart.h": '#include "game/play/PictureDiff.h"\n#include "engine/testing/TempDir.h"\n',
+    "bench/ContentGenBench.cpp": '#include "tools/contentgen/Clipart.h"\n',
+    # Commented-out includes are not includes.
+    "engine/core/Notes.cpp": ('// #include "game/play/PictureDiff.h"\n'
+                              '/* an old road:\n#include "app/main.cpp"\n*/\n'),
+}
+
+# (file, the include line planted into it, rule, the words the finding carries)
+PLANTED = [
+    ("engine/core/Log.h", '#include "game/play/PictureDiff.h"', "layer",
+     "engine includes game/play/PictureDiff.h, a layer above it"),
+    ("engine/core/Log.h", "#include <game/play/PictureDiff.h>", "layer", "engine includes game/play/PictureDiff.h"),
+    ("platform/firebase/Crashlytics.h", '#include "framework/core/LegacySDKProxy.h"', "layer",
+     "platform includes framework/core/LegacySDKProxy.h"),
+    ("game/foundation/ViewMgr.h", '#include "devtools/Console.cpp"', "layer", "game includes devtools/Console.cpp"),
+    ("engine/tests/TextTests.cpp", '#include "game/tests/Fixture.h"', "layer", "engine includes game/tests/Fixture.h"),
+    ("tools/contentgen/Clipart.h", '#include "app/main.cpp"', "layer", "nothing includes it"),
+    ("engine/ui/Text.h", '#include "tools/contentgen/Clipart.h"', "tools", "no layer includes them"),
+    ("app/main.cpp", '#include "bench/ContentGenBench.cpp"', "tools", "app includes bench/ContentGenBench.cpp"),
+    ("tools/contentgen/Clipart.h", '#include "bench/ContentGenBench.cpp"', "tools", "nothing of bench/"),
+    ("platform/firebase/Crashlytics.h", '#include "engine/testing/TempDir.h"', "test-helper",
+     "platform/firebase/Crashlytics.h ships and includes the test code engine/testing/TempDir.h"),
+    ("game/play/PictureDiff.h", '#include "game/tests/Fixture.h"', "test-helper", "game/tests/Fixture.h"),
+    ("game/play/PictureDiff.h", '#include "framework/ads/AdQueue.h"', "seam",
+     "the game reaches the framework only through the types it calls by name"),
+    ("framework/core/LegacySDKProxy.h", '#include "game/integration/Analytics.h"', "seam",
+     "application protocol that game/integration implements"),
+    ("game/foundation/ViewMgr.h", '#include "game/play/PictureDiff.h"', "foundation",
+     "game/foundation includes game/play/PictureDiff.h"),
+    # A top folder that does not exist yet is another area all the same.
+    ("game/foundation/ViewMgr.h", '#include "game/startup/GameRoot.h"', "foundation", "(startup)"),
+    # A relative path is no way around the check.
+    ("game/foundation/ViewMgr.h", '#include "../play/PictureDiff.h"', "foundation",
+     "game/foundation includes game/play/PictureDiff.h"),
+]
+
+
+class LayerCheckTest(unittest.TestCase):
+    def write_tree(self, files):
+        root = tempfile.mkdtemp(prefix="layers-")
+        self.addCleanup(shutil.rmtree, root)
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as out:
+                out.write(text)
+        return root
+
+    def run_check(self, root, *options):
+        done = subprocess.run([sys.executable, CHECK, "--root", root, *options],
+                              capture_output=True, text=True, check=False)
+        return done.returncode, done.stdout.splitlines()
+
+    def planted(self, path, line):
+        files = dict(CLEAN_TREE)
+        # Planted after the file's own includes, so its line number is known.
+        files[path] = CLEAN_TREE[path] + line + "\n"
+        return self.write_tree(files), CLEAN_TREE[path].count("\n") + 1
+
+    def test_a_clean_tree_passes(self):
+        status, lines = self.run_check(self.write_tree(CLEAN_TREE))
+        self.assertEqual(lines, [])
+        self.assertEqual(status, 0)
+
+    def test_each_planted_include_fails_naming_file_line_and_rule(self):
+        for path, line, rule, words in PLANTED:
+            with self.subTest(path=path, include=line):
+                root, number = self.planted(path, line)
+                status, lines = self.run_check(root)
+                self.assertEqual(status, 1)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith(f"{path}:{number}: error: [{rule}] "), lines[0])
+                self.assertIn(words, lines[0])
+
+    def test_foundation_rule_in_warn_mode_only_warns(self):
+        root, number = self.planted("game/foundation/ViewMgr.h", '#include "game/play/PictureDiff.h"')
+        status, lines = self.run_check(root, "--foundation-rule=warn")
+        self.assertEqual(status, 0)
+        self.assertEqual(len(lines), 1, lines)
+        self.assertTrue(lines[0].startswith(f"game/foundation/ViewMgr.h:{number}: warning: [foundation] "), lines[0])
+
+    def test_warn_mode_still_fails_on_every_other_rule(self):
+        files = dict(CLEAN_TREE)
+        files["game/foundation/ViewMgr.h"] += '#include "game/play/PictureDiff.h"\n'
+        files["engine/core/Log.h"] += '#include "game/play/PictureDiff.h"\n'
+        status, lines = self.run_check(self.write_tree(files), "--foundation-rule=warn")
+        self.assertEqual(status, 1)
+        self.assertEqual(sorted(line.split(": ")[1] for line in lines), ["error", "warning"])
+
+
+if __name__ == "__main__":
+    unittest.main()
