@@ -5,11 +5,12 @@
 #include <any>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "game/tests/ViewFixture.h"
 #include "platform/firebase/Crashlytics.h"
+#include "game/tests/ViewFixture.h"
 
 namespace game::testing {
 namespace {
