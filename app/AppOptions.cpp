@@ -53,6 +53,17 @@ std::string ContentRootUrl(const AppOptions& options, const std::string& default
   return FileUrl(defaultFolder);
 }
 
+engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder) {
+  engine::AppSettings settings;
+  settings.logFile = options.logFile;
+  settings.dataDir = options.dataDir;
+  settings.deviceOverrides = options.deviceOverrides;
+  settings.contentCaFile = options.contentCaFile;
+  settings.contentRoot = ContentRootUrl(options, defaultContentFolder);
+  settings.debug = options.debug;
+  return settings;
+}
+
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   AppOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AppSettings.h"
+
 namespace app {
 
 struct AppOptions {
@@ -27,5 +29,8 @@ std::string UsageText();
 
 // The content root the game uses: the given one, or `defaultFolder` as a file:// URL.
 std::string ContentRootUrl(const AppOptions& options, const std::string& defaultFolder);
+
+// The process-wide settings the options choose; the content root as ContentRootUrl gives it.
+engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// spotdiff: composition root. Parses the options, starts the engine, the renderer and
-// audio, opens the game's first scene and runs the frame loop: headless (fixed 1/60 s
-// frames when --frames is given) or in real time in a desktop window.
+// spotdiff: composition root. Parses the options, hands the settings to the services, starts
+// the engine, the renderer and audio, opens the game's first scene and runs the frame loop:
+// headless (fixed 1/60 s frames when --frames is given) or in real time in a desktop window.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,23 +9,19 @@
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "app/Services.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/device/DeviceInfo.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/UiDump.h"
-#include "engine/net/WebRequest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/WindowEvents.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
-#include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
-#include "game/catalogue/FirebaseConst.h"
-#include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/GameScene.h"
 
 namespace {
@@ -53,23 +49,7 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText();
     return 0;
   }
-  if (!options->logFile.empty() && !engine::Log::SetFile(options->logFile)) {
-    return Fail("cannot open log file '" + options->logFile + "'");
-  }
-  if (!options->dataDir.empty()) engine::Paths::SetPersistentDataPath(options->dataDir);
-  for (const auto& assignment : options->deviceOverrides) {
-    std::string deviceError;
-    if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
-      return Fail("--device " + assignment + ": " + deviceError);
-    }
-  }
-  if (!options->contentCaFile.empty()) {
-    if (!engine::FileSystem::IsFile(options->contentCaFile)) {
-      return Fail("--content-ca: no such file '" + options->contentCaFile + "'");
-    }
-    engine::WebRequest::SetExtraCaFile(options->contentCaFile);
-  }
-  game::FirebaseConst::SetCDNRoot(app::ContentRootUrl(*options, SPOTDIFF_SAMPLE_CONTENT_DIR));
+  if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
   std::shared_ptr<engine::InputScriptPlayer> player;
   std::optional<engine::InputScript> script;
   if (!options->inputScript.empty()) {
@@ -96,7 +76,6 @@ int main(int argc, char** argv) {
   if (!options->headless) sceneRenderer.Attach(engine);
 
   engine::Log::Info(options->headless ? "spotdiff starting headless" : "spotdiff starting");
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(options->debug);
   game::GameScene::Register();
   if (!engine.Scenes().LoadScene(game::GameScene::kFirstScene)) return Fail("cannot build the first scene");
   if (script) player = engine::InputScriptPlayer::Play(std::move(*script));

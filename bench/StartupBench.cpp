@@ -10,44 +10,24 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Singleton.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
-#include "engine/ui/layout/LayoutLoader.h"
-#include "game/collections/AtlasLocalData.h"
-#include "game/collections/EventManager.h"
-#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameMgr.h"
 #include "game/foundation/GameScene.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/integration/Analytics.h"
-#include "game/integration/RevaRUVService.h"
-#include "game/progression/GlorySystem.h"
-#include "game/progression/RankManager.h"
-#include "game/progression/TaskManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
 namespace {
 
 void ResetProcessState(const std::filesystem::path& data) {
-  engine::SingletonRegistry::ResetAll();
-  engine::AssetCatalogue::ResetDefault();
-  engine::LayoutLoader::ClearCache();
-  game::GameMgr::ResetStatics();
-  game::RevaRUVService::Reset();
-  game::FirebaseExtension::Reset();
-  game::Analytics::Reset();
-  game::ViewMgr::ClearViewClasses();
-  for (auto reset : {&game::GlorySystem::Reset, &game::RankManager::Reset, &game::TaskManager::Reset,
-                     &game::AtlasLocalData::Reset, &game::EventManager::Reset})
-    reset();
+  engine::ResetRegistry::ResetAll();
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   engine::Paths::SetPersistentDataPath(data);

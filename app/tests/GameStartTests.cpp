@@ -14,16 +14,13 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Singleton.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
-#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameMgr.h"
 #include "game/foundation/GameScene.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/integration/Analytics.h"
-#include "game/integration/RevaRUVService.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
@@ -36,15 +33,9 @@ class GameStartTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SingletonRegistry::ResetAll();
-    game::GameMgr::ResetStatics();
-    game::RevaRUVService::Reset();
-    game::FirebaseExtension::Reset();
-    game::Analytics::Reset();
-    game::ViewMgr::ClearViewClasses();
+    ResetRegistry::ResetAll();
     Paths::SetPersistentDataPath(data.Path());
     Preferences::Instance().Reset(data.Path());
-    DeviceInfo::Instance().Reset();
     DeviceInfo::Instance().SetScreenSize(1080, 1920);
     renderer = Renderer::Create({});
     ASSERT_NE(renderer, nullptr);

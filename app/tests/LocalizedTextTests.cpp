@@ -13,7 +13,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextEngine.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Singleton.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -46,8 +46,7 @@ class LocalizedTextTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SingletonRegistry::ResetAll();
-    DeviceInfo::Instance().Reset();
+    ResetRegistry::ResetAll();
     DeviceInfo::Instance().SetScreenSize(kScreenW, kScreenH);
     renderer = Renderer::Create({RenderTarget::Offscreen, kScreenW, kScreenH});
     ASSERT_NE(renderer, nullptr);

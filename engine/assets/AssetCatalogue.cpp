@@ -291,7 +291,7 @@ AssetCatalogue& AssetCatalogue::Default() {
     Resources::InstallTemplateLoader();
     if (!state.registered) {
       state.registered = true;
-      SingletonRegistry::Register([] { ResetDefault(); });
+      ResetRegistry::Register([] { ResetDefault(); });
     }
   }
   return *state.instance;

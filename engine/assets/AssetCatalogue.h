@@ -55,7 +55,7 @@ class AssetCatalogue {
   AssetCatalogue(const AssetCatalogue&) = delete;
   AssetCatalogue& operator=(const AssetCatalogue&) = delete;
 
-  // The catalogue of Paths::AssetsPath(), read on first use; ResetDefault (or SingletonRegistry::ResetAll) drops it.
+  // The catalogue of Paths::AssetsPath(), read on first use; ResetDefault (or ResetRegistry::ResetAll) drops it.
   static AssetCatalogue& Default();
   static void ResetDefault();
 

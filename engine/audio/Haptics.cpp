@@ -1,6 +1,7 @@
 #include "engine/audio/Haptics.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -87,5 +88,9 @@ std::vector<HapticType> Haptics::Delivered() {
 }
 
 void Haptics::Reset() { TheState() = State{}; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Haptics::Reset(); });
+}  // namespace
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/ResetRegistry.h"
+
 namespace engine {
 namespace {
 
@@ -67,6 +69,15 @@ void Log::SetMinimumLevel(LogLevel level) {
   std::lock_guard lock(sink.mutex);
   sink.minimum = level;
 }
+
+void Log::Reset() {
+  SetMinimumLevel(LogLevel::Info);
+  SetFile({});
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Log::Reset(); });
+}  // namespace
 
 void Log::SetStderrEnabled(bool enabled) {
   Sink& sink = GetSink();

@@ -29,6 +29,8 @@ class Log {
   // Lines below this level are dropped before they reach any output.
   static void SetMinimumLevel(LogLevel level);
   static void SetStderrEnabled(bool enabled);
+  // Back to the start state: every level passes, no log file. Stderr and listeners stay as they are.
+  static void Reset();
 
   // Listeners are called under the sink's lock, in registration order, from the writing thread.
   static int AddListener(Listener listener);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace engine {
 
@@ -18,6 +19,12 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
 inline bool Approximately(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)}); }
+// The phone runtime's float equality, which game code compares with: relative 1e-6, or a few
+// smallest floats near zero (so unlike Approximately, 0.001 and 0.0011 differ).
+inline bool FloatApproximately(float a, float b) {
+  return std::fabs(b - a) <
+         std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
+}
 
 struct Vector2 {
   float x = 0, y = 0;

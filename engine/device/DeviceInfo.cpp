@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -292,6 +293,10 @@ DeviceInfo& DeviceInfo::Instance() {
   static DeviceInfo instance;
   return instance;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { DeviceInfo::Instance().Reset(); });
+}  // namespace
 
 void DeviceInfo::Reset() {
   Facts defaults = Defaults();

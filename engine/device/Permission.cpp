@@ -1,5 +1,7 @@
 #include "engine/device/Permission.h"
 
+#include "engine/core/ResetRegistry.h"
+
 #include <mutex>
 
 
@@ -25,5 +27,9 @@ void Permission::Reset() {
   std::lock_guard lock(gMutex);
   gRequested.clear();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Permission::Reset(); });
+}  // namespace
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebTransport.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -153,6 +154,10 @@ void WebRequest::SetExtraCaFile(std::string path) {
   std::lock_guard lock(gCaMutex);
   gExtraCaFile = std::move(path);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { WebRequest::SetExtraCaFile({}); });
+}  // namespace
 
 std::string WebRequest::ExtraCaFile() {
   std::lock_guard lock(gCaMutex);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -23,17 +24,11 @@
 
 namespace engine {
 
-// Resets every Singleton instance; tests use it so each test starts from fresh managers.
-class SingletonRegistry {
- public:
-  static void Register(std::function<void()> reset);
-  static void ResetAll();
-};
-
 template <class T>
 class Singleton {
  public:
   // Created on first use with T's default constructor, then Init() runs once; thread-safe.
+  // The first creation registers Reset with the ResetRegistry.
   static T& Instance() {
     T* existing = _instance.load(std::memory_order_acquire);
     if (existing) return *existing;
@@ -47,7 +42,7 @@ class Singleton {
       static bool registered = false;
       if (!registered) {
         registered = true;
-        SingletonRegistry::Register([] { Reset(); });
+        ResetRegistry::Register([] { Reset(); });
       }
     }
     return *existing;

@@ -1,5 +1,7 @@
 #include "engine/storage/FileSystem.h"
 
+#include "engine/core/ResetRegistry.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,5 +321,9 @@ void FileSystem::InjectWriteFault(WriteFault fault, fs::path scope) {
   state.fault = fault;
   state.scope = fault == WriteFault::None ? fs::path() : std::move(scope);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { FileSystem::ClearWriteFault(); });
+}  // namespace
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -91,6 +92,10 @@ Preferences& Preferences::Instance() {
   static Preferences instance;
   return instance;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Preferences::Instance().Reset(); });
+}  // namespace
 
 fs::path Preferences::FolderLocked() {
   if (_resolvedFolder.empty()) _resolvedFolder = _folder.empty() ? Paths::PersistentDataPath() : _folder;

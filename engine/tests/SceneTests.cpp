@@ -286,7 +286,7 @@ TEST(Singleton, CreatedOnceAcrossThreadsWithInitRunOnce) {
   for (auto& t : threads) t.join();
   for (auto* m : seen) EXPECT_EQ(m, seen[0]);
   EXPECT_EQ(Manager::Instance().initCalls, 1);
-  SingletonRegistry::ResetAll();
+  ResetRegistry::ResetAll();
   EXPECT_FALSE(Manager::HasInstance());
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
@@ -149,5 +150,15 @@ std::string LegacySDKProxy::UID() {
   auto user = platform::firebase::FirebaseAuth::Instance().CurrentUser();
   return user ? user->userId : std::string();
 }
+
+namespace {
+// A release build, no remote table, the built-in app facts, no fetch listeners.
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
+  LegacySDKProxy::SetIsDebug(false);
+  LegacySDKProxy::SetRemoteValues(std::nullopt);
+  LegacySDKProxy::SetAppSpec(AppSpecFacts{}.productName, {});
+  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Clear();
+});
+}  // namespace
 
 }  // namespace mavo::sdk::framework

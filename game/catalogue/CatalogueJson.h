@@ -35,6 +35,21 @@ void ReadPicFields(const engine::Json& j, PicConfig& pic);
 void CheckText(const std::string& text, std::string_view path, std::size_t maxBytes);
 void CheckCount(std::size_t count, std::string_view path, std::size_t maxCount);
 
+// The list under `key` as an array of its items' JSON.
+template <class List>
+void WriteList(engine::Json& j, const char* key, const List& items) {
+  engine::Json array = engine::Json::array();
+  for (const auto& item : items) array.push_back(item);
+  j[key] = std::move(array);
+}
+// Reads the list under `key`, refusing the record when it holds more than maxCount items (checked
+// before any item is read, so an oversized list costs no item conversions).
+template <class List>
+void ReadCappedList(const engine::Json& j, const char* key, std::size_t maxCount, List& items) {
+  if (auto it = j.find(key); it != j.end() && it->is_array()) CheckCount(it->size(), key, maxCount);
+  engine::JsonReadMember(j, key, items);
+}
+
 // Reads a top-level JSON object into T (T's from_json does the work and checks limits).
 // Never throws; on failure gives nullopt and the reason.
 template <class T>

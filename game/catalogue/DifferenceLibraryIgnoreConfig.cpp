@@ -21,17 +21,12 @@ void from_json(const engine::Json& j, IgnoreItem& item) {
 
 void to_json(engine::Json& j, const DifferenceLibraryIgnoreConfig& config) {
   j = engine::Json::object();
-  engine::Json datas = engine::Json::array();
-  for (const auto& item : config.datas) datas.push_back(item);
-  j["datas"] = std::move(datas);
+  catalogue_json::WriteList(j, "datas", config.datas);
 }
 
 void from_json(const engine::Json& j, DifferenceLibraryIgnoreConfig& config) {
   if (!engine::json_detail::BeginRecord(j, "DifferenceLibraryIgnoreConfig")) return;
-  if (auto it = j.find("datas"); it != j.end() && it->is_array()) {
-    catalogue_json::CheckCount(it->size(), "datas", DifferenceLibraryIgnoreConfig::kMaxItems);
-  }
-  engine::JsonReadMember(j, "datas", config.datas);
+  catalogue_json::ReadCappedList(j, "datas", DifferenceLibraryIgnoreConfig::kMaxItems, config.datas);
 }
 
 std::optional<DifferenceLibraryIgnoreConfig> DifferenceLibraryIgnoreConfig::Parse(std::string_view text,

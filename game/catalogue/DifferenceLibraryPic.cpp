@@ -22,17 +22,12 @@ void from_json(const engine::Json& j, DifferenceLibraryPic& pic) {
 
 void to_json(engine::Json& j, const DifferenceLibraryConfig& config) {
   j = engine::Json::object();
-  engine::Json datas = engine::Json::array();
-  for (const auto& pic : config.datas) datas.push_back(pic);
-  j["datas"] = std::move(datas);
+  catalogue_json::WriteList(j, "datas", config.datas);
 }
 
 void from_json(const engine::Json& j, DifferenceLibraryConfig& config) {
   if (!engine::json_detail::BeginRecord(j, "DifferenceLibraryConfig")) return;
-  if (auto it = j.find("datas"); it != j.end() && it->is_array()) {
-    catalogue_json::CheckCount(it->size(), "datas", DifferenceLibraryConfig::kMaxPictures);
-  }
-  engine::JsonReadMember(j, "datas", config.datas);
+  catalogue_json::ReadCappedList(j, "datas", DifferenceLibraryConfig::kMaxPictures, config.datas);
 }
 
 std::optional<DifferenceLibraryConfig> DifferenceLibraryConfig::Parse(std::string_view text, std::string* error) {

@@ -1,5 +1,7 @@
 #include "game/catalogue/FirebaseConst.h"
 
+#include "engine/core/ResetRegistry.h"
+
 namespace game {
 
 namespace {
@@ -15,5 +17,9 @@ void FirebaseConst::SetCDNRoot(std::string_view root) {
   while (!root.empty() && root.back() == '/') root.remove_suffix(1);
   Root() = std::string(root);
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseConst::SetCDNRoot({}); });
+}  // namespace
 
 }  // namespace game

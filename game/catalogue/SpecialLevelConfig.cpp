@@ -20,17 +20,12 @@ void from_json(const engine::Json& j, SpecialPicConfig& pic) {
 
 void to_json(engine::Json& j, const SpecialLevelConfig& config) {
   j = engine::Json::object();
-  engine::Json pics = engine::Json::array();
-  for (const auto& pic : config.pics) pics.push_back(pic);
-  j["pics"] = std::move(pics);
+  catalogue_json::WriteList(j, "pics", config.pics);
 }
 
 void from_json(const engine::Json& j, SpecialLevelConfig& config) {
   if (!engine::json_detail::BeginRecord(j, "SpecialLevelConfig")) return;
-  if (auto it = j.find("pics"); it != j.end() && it->is_array()) {
-    catalogue_json::CheckCount(it->size(), "pics", SpecialLevelConfig::kMaxLevels);
-  }
-  engine::JsonReadMember(j, "pics", config.pics);
+  catalogue_json::ReadCappedList(j, "pics", SpecialLevelConfig::kMaxLevels, config.pics);
 }
 
 std::string SpecialPicConfig::GetThumbnailLinkUrl(bool isHigh) const {

@@ -1,6 +1,7 @@
 #include "game/collections/AtlasLocalData.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -16,5 +17,9 @@ void AtlasLocalData::Init() {
 bool AtlasLocalData::IsInitialized() { return gInitialized; }
 
 void AtlasLocalData::Reset() { gInitialized = false; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AtlasLocalData::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/collections/EventManager.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -16,5 +17,9 @@ void EventManager::Init() {
 bool EventManager::IsInitialized() { return gInitialized; }
 
 void EventManager::Reset() { gInitialized = false; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { EventManager::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Math.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -13,16 +14,6 @@
 #include "game/progression/UserInfoManager.h"
 
 namespace game {
-namespace {
-
-// The engine's float equality of the phone runtime: relative 1e-6, or a few smallest floats near zero.
-bool FloatApproximately(float a, float b) {
-  return std::fabs(b - a) <
-         std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-}
-
-}  // namespace
-
 float CheckBannerSafeArea::GetBannerHeightDp() { return IsTablet() ? TabletBannerHeightDp : PhoneBannerHeightDp; }
 
 bool CheckBannerSafeArea::IsTablet() { return mavo::sdk::framework::PlatformUtils::IsTablet(); }
@@ -56,7 +47,7 @@ void CheckBannerSafeArea::Update() { Refresh(); }
 
 void CheckBannerSafeArea::Refresh() {
   engine::Rect area = GetSafeArea();
-  if (area == LastSafeArea && FloatApproximately(BannerHeight, LastBannerHeight)) return;
+  if (area == LastSafeArea && engine::FloatApproximately(BannerHeight, LastBannerHeight)) return;
   ApplySafeArea(area);
 }
 

@@ -4,21 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Math.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SmoothDamp.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
-namespace {
-
-bool FloatApproximately(float a, float b) {
-  return std::fabs(b - a) <
-         std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-}
-
-}  // namespace
-
 void CircleShrinkExpand::Update() {
   auto* rect = engine::RectTransform::Of(GetGameObject());
   engine::Vector3& scale = rect->localScale;
@@ -31,7 +23,7 @@ void CircleShrinkExpand::Update() {
   const float x = scale.x;
   const float next =
       engine::SmoothDamp(x, target, _shrinkVelocity, _shrinkTime, engine::Engine::Current().Time().deltaTime);
-  if (!FloatApproximately(next, x)) scale = {next, next, next};
+  if (!engine::FloatApproximately(next, x)) scale = {next, next, next};
   if (std::fabs(scale.x - target) <= 0.1f) _isShrink = !_isShrink;
 }
 

@@ -35,7 +35,7 @@ Shared& SharedState() {
   static bool registered = false;
   if (!registered) {
     registered = true;
-    engine::SingletonRegistry::Register([] {
+    engine::ResetRegistry::Register([] {
       std::lock_guard guard(shared.lock);
       shared.instance.reset();
     });

@@ -10,6 +10,7 @@
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
 #include "platform/firebase/FirebaseInstallations.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
@@ -182,5 +183,9 @@ void FirebaseExtension::Reset() {
   s.abTestId.clear();
   ++s.generation;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseExtension::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -6,10 +6,15 @@
 #include "engine/core/Engine.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
 GameLoopCoroutine::TickEvent GameLoopCoroutine::OnBackUpdateEvent;
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { GameLoopCoroutine::OnBackUpdateEvent.Clear(); });
+}  // namespace
 
 GameLoopCoroutine::TickEvent::TickEvent() : _list(std::make_shared<std::vector<Action>>()) {}
 

@@ -26,6 +26,7 @@
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "platform/firebase/FirebaseAuth.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
@@ -53,6 +54,10 @@ void GameMgr::Try(const std::function<void()>& method, const std::function<void(
 }
 
 void GameMgr::Start() { StartCoroutine(StartupSequence()); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { GameMgr::ResetStatics(); });
+}  // namespace
 
 void GameMgr::OnDestroy() { _debugSubscription = engine::Subscription(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ResetRegistry.h"
 #include "game/foundation/SerializeTools.h"
 #include "game/foundation/TypeNames.h"
 
@@ -42,6 +43,8 @@ class NativeDataBase {
 
   static T& Instance() {
     if (!Storage()) {
+      static const bool registered = engine::ResetRegistry::Register([] { ResetInstance(); });
+      (void)registered;
       Rade();
       Storage()->Init();
     }

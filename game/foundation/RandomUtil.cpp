@@ -5,6 +5,7 @@
 #include <random>
 
 #include "framework/core/TimeUtil.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 
@@ -53,6 +54,10 @@ void RandomUtil::Reset() {
   shared.generator.reset();
   shared.seed = 0;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RandomUtil::Reset(); });
+}  // namespace
 
 std::int32_t RandomUtil::Seed() {
   Shared& shared = State();

@@ -18,6 +18,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -27,6 +28,10 @@ float gDeadline = SplashView::kDefaultDeadlineSeconds;
 }  // namespace
 
 void SplashView::SetDeadlineSeconds(float seconds) { gDeadline = seconds; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { SplashView::SetDeadlineSeconds(SplashView::kDefaultDeadlineSeconds); });
+}  // namespace
 
 float SplashView::DeadlineSeconds() { return gDeadline; }
 

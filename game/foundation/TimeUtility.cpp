@@ -1,5 +1,7 @@
 #include "game/foundation/TimeUtility.h"
 
+#include "engine/core/ResetRegistry.h"
+
 namespace game {
 
 namespace {
@@ -20,6 +22,10 @@ DateTime TimeUtility::START_TIME() {
 }
 
 int TimeUtility::GetCurrentTimeStamp() { return Stamp(DateTime::UtcNow()); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { TimeUtility::CHEAT_TIME_OFFSET = 0; });
+}  // namespace
 
 DateTime TimeUtility::GetCurrentTime() { return DateTime::UtcNow().AddSeconds(CHEAT_TIME_OFFSET.load()); }
 

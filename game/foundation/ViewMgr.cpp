@@ -10,6 +10,7 @@
 #include "game/foundation/GameLog.h"
 #include "game/foundation/SerializeTools.h"
 #include "game/integration/Analytics.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -50,6 +51,13 @@ void ViewMgr::Declare(ViewDeclaration declaration) {
 const std::vector<ViewDeclaration>& ViewMgr::ViewClasses() { return DeclarationTable(); }
 
 void ViewMgr::ClearViewClasses() { DeclarationTable().clear(); }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { 
+  ViewMgr::ClearViewClasses();
+  ViewMgr::disableBack = false;
+ });
+}  // namespace
 
 std::string ViewMgr::ClassNameOf(const std::string& fullName) {
   std::size_t dot = fullName.rfind('.');

@@ -1,6 +1,7 @@
 #include "game/integration/Analytics.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -57,5 +58,9 @@ void Analytics::SpecialImp() { LogEvent("special_imp"); }
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 
 void Analytics::Reset() { Current() = State{}; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Analytics::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameMgr.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -26,6 +27,10 @@ void RevaRUVService::Reset() {
   Instance() = RevaRUVService();
   gReadyDelay = kDefaultSdkReadyDelay;
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RevaRUVService::Reset(); });
+}  // namespace
 
 void RevaRUVService::InitService(std::function<void()> onSdkInitComplete) {
   if (_started) return;

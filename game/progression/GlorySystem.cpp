@@ -1,6 +1,7 @@
 #include "game/progression/GlorySystem.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -16,5 +17,9 @@ void GlorySystem::Initialize() {
 bool GlorySystem::IsInitialized() { return gInitialized; }
 
 void GlorySystem::Reset() { gInitialized = false; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { GlorySystem::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/progression/RankManager.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -16,5 +17,9 @@ void RankManager::InitRankData() {
 bool RankManager::IsInitialized() { return gInitialized; }
 
 void RankManager::Reset() { gInitialized = false; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RankManager::Reset(); });
+}  // namespace
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/progression/TaskManager.h"
 
 #include "game/foundation/GameLog.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace game {
 namespace {
@@ -16,5 +17,9 @@ void TaskManager::InitDailyTaskData() {
 bool TaskManager::IsInitialized() { return gInitialized; }
 
 void TaskManager::Reset() { gInitialized = false; }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { TaskManager::Reset(); });
+}  // namespace
 
 }  // namespace game

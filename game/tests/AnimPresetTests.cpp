@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/testing/TempDir.h"
 #include "engine/tween/Tweens.h"

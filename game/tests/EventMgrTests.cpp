@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/EventMgr.h"
 #include "game/tests/FoundationFixture.h"

@@ -3,7 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "platform/firebase/Crashlytics.h"
+#include "platform/firebase/FirebaseAuth.h"
+#include "platform/firebase/FirebaseInstallations.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

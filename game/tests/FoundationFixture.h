@@ -7,20 +7,12 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Singleton.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
-#include "framework/core/LegacySDKProxy.h"
-#include "game/foundation/FirebaseExtension.h"
-#include "game/foundation/GameLoopCoroutine.h"
 #include "game/foundation/StorageTool.h"
-#include "game/foundation/TimeUtility.h"
-#include "platform/firebase/Crashlytics.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseInstallations.h"
 
 namespace game::testing {
 
@@ -56,20 +48,8 @@ class FoundationTest : public ::testing::Test {
     engine.GetClock().SetFixed(engine::Clock::FromCivil(civil));
   }
 
-  static void ResetServices() {
-    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
-    engine::SingletonRegistry::ResetAll();
-    platform::firebase::Crashlytics::Instance().Reset();
-    platform::firebase::FirebaseAuth::Instance().SignOut();
-    platform::firebase::FirebaseInstallations::Instance().SetNextOutcome(
-        platform::firebase::FirebaseInstallations::Outcome::Token);
-    platform::firebase::FirebaseInstallations::Instance().SetToken({});
-    FirebaseExtension::Reset();
-    GameLoopCoroutine::OnBackUpdateEvent.Clear();
-    mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
-    mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::nullopt);
-    TimeUtility::CHEAT_TIME_OFFSET = 0;
-  }
+  // Every process-wide service registers its own reset; one call brings them all back.
+  static void ResetServices() { engine::ResetRegistry::ResetAll(); }
 
   std::filesystem::path _previousData;
   engine::TempDir dir{"foundation-test"};

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/BundleBuilder.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/collections/views/EventPopupWindow.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameLogExtension.h"
-#include "game/collections/views/EventPopupWindow.h"
 #include "game/progression/views/SettingView.h"
 #include "game/tests/FoundationFixture.h"
 

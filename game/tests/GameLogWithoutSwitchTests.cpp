@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameLogExtension.h"
 #include "game/tests/FoundationFixture.h"

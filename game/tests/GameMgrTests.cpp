@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
-#include "game/catalogue/PackageLevelConfig.h"
-#include "game/foundation/GameAssetManager.h"
-#include "game/progression/GloryConfig.h"
 #include "engine/scene/GameObject.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameMgr.h"
+#include "game/progression/GloryConfig.h"
+#include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

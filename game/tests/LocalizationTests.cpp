@@ -16,6 +16,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ReverseCharacterTool.h"
 #include "game/foundation/TextAutoSize.h"
+#include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game::testing {

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/CoroutineTools.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLoopCoroutine.h"
 #include "game/foundation/LinkedAction.h"
 #include "game/tests/FoundationFixture.h"

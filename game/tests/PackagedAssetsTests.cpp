@@ -8,6 +8,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
 #include "game/collections/PostcardSkinConfig.h"

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"

@@ -7,12 +7,13 @@
 
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/TempDir.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "engine/storage/Paths.h"
-#include "engine/testing/TempDir.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameMgr.h"
 #include "game/foundation/GameViewRegistry.h"
 #include "game/foundation/SplashView.h"
@@ -22,6 +23,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
+#include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
@@ -34,13 +36,7 @@ class SplashViewTest : public testing::FoundationTest {
  protected:
   void SetUp() override {
     FoundationTest::SetUp();
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
-    GameMgr::ResetStatics();
-    Analytics::Reset();
     FirebaseExtension::Enable();
-    SplashView::SetDeadlineSeconds(SplashView::kDefaultDeadlineSeconds);
-    ViewMgr::ClearViewClasses();
     GameViewRegistry::RegisterGameViews();
     UserInfoManager::Instance().Data().level = 2;
 
@@ -59,10 +55,6 @@ class SplashViewTest : public testing::FoundationTest {
   }
   void TearDown() override {
     engine::Paths::SetStreamingAssetsPath({});
-    SplashView::SetDeadlineSeconds(SplashView::kDefaultDeadlineSeconds);
-    ViewMgr::ClearViewClasses();
-    GameMgr::ResetStatics();
-    Analytics::Reset();
     FoundationTest::TearDown();
   }
 

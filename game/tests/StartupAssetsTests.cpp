@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/foundation/GameViewRegistry.h"
@@ -16,13 +17,7 @@ class StartupAssetsTest : public testing::FoundationTest {
  protected:
   void SetUp() override {
     FoundationTest::SetUp();
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
     GameViewRegistry::RegisterGameViews();  // the screen classes are component types of their layouts
-  }
-  void TearDown() override {
-    ViewMgr::ClearViewClasses();
-    FoundationTest::TearDown();
   }
 };
 

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Log.h"
 #include "engine/device/Permission.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
+#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoSettings.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
@@ -20,6 +23,7 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "platform/firebase/FirebaseAuth.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
@@ -33,29 +37,13 @@ class StartupSequenceTest : public testing::FoundationTest {
  protected:
   void SetUp() override {
     FoundationTest::SetUp();
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
-    ResetStartup();
     LegacySDKProxy::SetIsDebug(true);  // a debug build: the step lines reach the log
     MavoSettings::Instance().Reload();
   }
   void TearDown() override {
-    ResetStartup();
     FoundationTest::TearDown();
     MavoSettings::Instance().Reload();
   }
-  static void ResetStartup() {
-    GameMgr::ResetStatics();
-    RevaRUVService::Reset();
-    Analytics::Reset();
-    ViewMgr::ClearViewClasses();
-    DebugToolsGate::Reset();
-    engine::Permission::Reset();
-    for (auto reset : {&GlorySystem::Reset, &RankManager::Reset, &TaskManager::Reset, &AtlasLocalData::Reset,
-                       &EventManager::Reset})
-      reset();
-  }
-
   void StartGameScene() {
     engine::GameObject* root = engine::GameObject::Create("UIRoot");
     root->AddComponent<engine::Canvas>();

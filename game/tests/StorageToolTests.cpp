@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
 #include "game/foundation/NrbfReader.h"
 #include "game/foundation/NrbfWriter.h"

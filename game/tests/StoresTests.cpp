@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
 #include "game/foundation/FileTools.h"
 #include "game/foundation/LocalStorageKit.h"
 #include "game/foundation/NativeDataBase.h"
 #include "game/foundation/SerializeTools.h"
+#include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

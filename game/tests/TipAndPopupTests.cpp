@@ -6,9 +6,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/TipViewBase.h"
+#include "platform/firebase/Crashlytics.h"
 #include "game/tests/ViewFixture.h"
 
 namespace game {

@@ -99,9 +99,6 @@ class ViewTest : public FoundationTest {
     engine::AssetCatalogue::ResetDefault();
     engine::LayoutLoader::ClearCache();
 
-    ViewMgr::ClearViewClasses();
-    ViewMgr::disableBack = false;
-    Analytics::Reset();
     Analytics::InitAnalytics();
     ViewMgr::RegisterViewClass<FadeView>("FadeView", {"Views/FadeView"});
     ViewMgr::RegisterViewClass<HomeView>("HomeView", {"Views/HomeView"});
@@ -115,11 +112,6 @@ class ViewTest : public FoundationTest {
   void TearDown() override {
     engine.Settle();
     engine::Paths::SetAssetsPath(_previousAssets);
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
-    ViewMgr::ClearViewClasses();
-    ViewMgr::disableBack = false;
-    Analytics::Reset();
     FoundationTest::TearDown();
   }
 

@@ -4,11 +4,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "game/tests/ViewFixture.h"
 #include "platform/firebase/Crashlytics.h"
+#include "game/tests/ViewFixture.h"
 
 namespace game::testing {
 namespace {

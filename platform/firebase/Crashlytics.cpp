@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace platform::firebase {
 
@@ -196,5 +197,9 @@ void Crashlytics::Reset() {
   _dropped = 0;
   _delivered.clear();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Crashlytics::Instance().Reset(); });
+}  // namespace
 
 }  // namespace platform::firebase

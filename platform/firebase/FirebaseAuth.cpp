@@ -1,5 +1,7 @@
 #include "platform/firebase/FirebaseAuth.h"
 
+#include "engine/core/ResetRegistry.h"
+
 namespace platform::firebase {
 
 FirebaseAuth& FirebaseAuth::Instance() {
@@ -25,5 +27,9 @@ void FirebaseAuth::SignOut() {
   std::lock_guard lock(_mutex);
   _user.reset();
 }
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseAuth::Instance().SignOut(); });
+}  // namespace
 
 }  // namespace platform::firebase

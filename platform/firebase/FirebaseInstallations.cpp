@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace platform::firebase {
 
@@ -33,6 +34,18 @@ void FirebaseInstallations::SetToken(std::string token) {
   std::lock_guard lock(_mutex);
   _token = std::move(token);
 }
+
+void FirebaseInstallations::Reset() {
+  std::lock_guard lock(_mutex);
+  _outcome = Outcome::Token;
+  _token.clear();
+  _current.clear();
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    engine::ResetRegistry::Register([] { FirebaseInstallations::Instance().Reset(); });
+}  // namespace
 
 engine::Task<std::string> FirebaseInstallations::GetTokenAsync(bool forceRefresh) {
   Outcome outcome;

@@ -22,6 +22,8 @@ class FirebaseInstallations {
   void SetNextOutcome(Outcome outcome);
   // The token the next successful request gives (empty: a fresh random one).
   void SetToken(std::string token);
+  // Back to the state at process start: the next request succeeds with a freshly made token (tests).
+  void Reset();
 
  private:
   std::mutex _mutex;

@@ -169,7 +169,7 @@ void LayoutLoader::InstallAssetLoader() {
     loader.needsFile = true;
     loader.load = LoadLayoutAsset;
     AssetLoaders::Register(std::move(loader));
-    SingletonRegistry::Register([] { ClearCache(); });
+    ResetRegistry::Register([] { ClearCache(); });
   });
 }
 

@@ -1,0 +1,38 @@
+#include "app/Services.h"
+
+#include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/net/WebRequest.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/FirebaseConst.h"
+
+namespace app {
+
+bool StartServices(const engine::AppSettings& settings, std::string& error) {
+  if (!settings.logFile.empty() && !engine::Log::SetFile(settings.logFile)) {
+    error = "cannot open log file '" + settings.logFile + "'";
+    return false;
+  }
+  if (!settings.dataDir.empty()) engine::Paths::SetPersistentDataPath(settings.dataDir);
+  for (const auto& assignment : settings.deviceOverrides) {
+    std::string deviceError;
+    if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
+      error = "--device " + assignment + ": " + deviceError;
+      return false;
+    }
+  }
+  if (!settings.contentCaFile.empty()) {
+    if (!engine::FileSystem::IsFile(settings.contentCaFile)) {
+      error = "--content-ca: no such file '" + settings.contentCaFile + "'";
+      return false;
+    }
+    engine::WebRequest::SetExtraCaFile(settings.contentCaFile);
+  }
+  game::FirebaseConst::SetCDNRoot(settings.contentRoot);
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(settings.debug);
+  return true;
+}
+
+}  // namespace app
