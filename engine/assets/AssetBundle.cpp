@@ -280,6 +280,10 @@ std::unique_ptr<AssetBundle::Impl> Open(const fs::path& path, std::string* error
       skip("unknown asset type '" + type + "'");
       continue;
     }
+    if (bf::IsEscapingEntryName(entry)) {
+      skip("the entry '" + entry + "' of '" + info.name + "' is absolute or leaves the bundle");
+      continue;
+    }
     zip_int64_t index = zip_name_locate(archive.get(), entry.c_str(), 0);
     if (index < 0 || index == manifestIndex) {
       skip("the data of '" + info.name + "' is missing");
@@ -526,6 +530,19 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   _impl->isLoaded = false;
   _impl->loaded.clear();
   TheRegistry().Remove(_impl->registryKey, this);
+}
+
+std::vector<std::string> AssetBundle::EscapingEntries(const fs::path& path) {
+  std::vector<std::string> out;
+  int code = 0;
+  ZipPtr archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
+  if (!archive) return out;
+  zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!name || bf::IsEscapingEntryName(name)) out.emplace_back(name ? name : "");
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -94,6 +94,9 @@ class AssetBundleRequest : public AsyncRequest<AssetList> {
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
   static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
+  // The zip entries of a bundle file named so that unpacking would leave its folder (absolute,
+  // or with ".." parts). The reader never reads an asset from one; a checker reports them.
+  static std::vector<std::string> EscapingEntries(const std::filesystem::path& path);
   static std::shared_ptr<AssetBundleCreateRequest> LoadFromFileAsync(const std::filesystem::path& path);
   static std::vector<std::shared_ptr<AssetBundle>> GetAllLoadedAssetBundles();
   // Whether the file opens as a bundle, without loading it (and whether or not it is loaded now); no log line.

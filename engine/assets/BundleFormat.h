@@ -46,4 +46,19 @@ inline bool IsValidAssetName(std::string_view name, std::string* why) {
   return true;
 }
 
+// A zip entry name that a tool unpacking the bundle would write outside its folder: absolute
+// ("/x", "C:x"), or with a ".." part, or with a backslash (a separator elsewhere).
+inline bool IsEscapingEntryName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return true;
+  if (name.size() >= 2 && name[1] == ':') return true;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = name.find('/', start);
+    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
 }  // namespace engine::bundle_format

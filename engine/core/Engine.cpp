@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Preferences.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,12 @@ Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) 
   _scheduler = std::make_unique<Scheduler>(*this);
   _timers = std::make_unique<Timers>(*this);
   _scenes = std::make_unique<SceneManager>(*this);
+  // Preferences reach the disk shortly after they change, not only at a clean quit: a killed
+  // process would otherwise lose them while the records written at once survive.
+  AddFrameHook(FramePhase::Update, [this] {
+    if (Preferences::Instance().SaveWhenSettled(_time.unscaledTime))
+      _workers->Post([] { Preferences::Instance().Save(); });
+  });
 }
 
 Engine::~Engine() {
@@ -112,6 +119,7 @@ void Engine::SetApplicationPause(bool paused) {
   if (_paused == paused) return;
   _paused = paused;
   _scenes->BroadcastPause(paused);
+  if (paused) Preferences::Instance().Save();  // the system may end a paused app without notice
 }
 
 void Engine::SetApplicationFocus(bool focused) {
@@ -124,6 +132,7 @@ void Engine::Quit() {
   if (_quitting) return;
   _quitting = true;
   _scenes->BroadcastQuit();
+  Preferences::Instance().Save();
 }
 
 }  // namespace engine

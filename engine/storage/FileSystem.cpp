@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -74,11 +77,13 @@ class Fd {
 
 FileResult<std::string> ReadRaw(const fs::path& path, std::size_t maxBytes) {
   using Result = FileResult<std::string>;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.Valid()) return Result::Failure("cannot open " + Quote(path) + ": " + ErrnoText(errno));
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return Result::Failure("cannot read " + Quote(path) + ": " + ErrnoText(errno));
   if (S_ISDIR(st.st_mode)) return Result::Failure("cannot read " + Quote(path) + ": it is a folder");
+  if (!S_ISREG(st.st_mode)) return Result::Failure("cannot read " + Quote(path) + ": it is not a regular file");
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
     return Result::Failure("cannot read " + Quote(path) + ": " + std::to_string(st.st_size) +
                            " bytes is over the limit of " + std::to_string(maxBytes));
@@ -281,8 +286,11 @@ bool FileSystem::WriteFileAtomic(const fs::path& path, std::span<const std::uint
 
   if (FaultHits(WriteFault::Write, path)) return fail("write", EIO);
   std::size_t written = 0;
+  const bool diskFull = FaultHits(WriteFault::DiskFull, path);
+  const std::size_t room = diskFull ? bytes.size() / 2 : bytes.size();
   while (written < bytes.size()) {
-    ssize_t n = ::write(fd.Get(), bytes.data() + written, bytes.size() - written);
+    if (written >= room) return fail("write", ENOSPC);
+    ssize_t n = ::write(fd.Get(), bytes.data() + written, room - written);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail("write", errno);
@@ -313,6 +321,94 @@ std::optional<fs::path> FileSystem::JoinUnder(const fs::path& base, std::string_
   }
   if (!hasName) return std::nullopt;
   return (base / rel).lexically_normal();
+}
+
+FileSystem::StoreEntry FileSystem::InspectStoreFile(const fs::path& base, const fs::path& path, std::string* why) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return StoreEntry::Missing;
+  if (fs::is_symlink(status)) {
+    fs::path target = fs::weakly_canonical(path, ec);
+    fs::path root = fs::weakly_canonical(base, ec);
+    if (ec || !IsWithin(target, root)) {
+      SetError(why, Quote(path) + " is a link out of " + Quote(base));
+      return StoreEntry::Unusable;
+    }
+    status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+      SetError(why, Quote(path) + " is a broken link");
+      return StoreEntry::Unusable;
+    }
+  }
+  if (!fs::is_regular_file(status)) {
+    SetError(why, Quote(path) + (fs::is_directory(status) ? " is a folder" : " is not a regular file"));
+    return StoreEntry::Unusable;
+  }
+  return StoreEntry::Regular;
+}
+
+std::optional<fs::path> FileSystem::KeepAside(const fs::path& path, bool move, std::size_t keep, std::string* error) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) {
+    SetError(error, "cannot keep " + Quote(path) + ": it does not exist");
+    return std::nullopt;
+  }
+  const std::string prefix = path.filename().string() + ".corrupt-";
+  auto now = std::chrono::system_clock::now();
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc {};
+  ::gmtime_r(&seconds, &utc);
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  fs::path aside = path.parent_path() / (prefix + stamp);
+  // Two corruptions within one millisecond must not overwrite each other.
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%04d", n);  // padded, so the names still sort by age
+    aside = path.parent_path() / (prefix + stamp + suffix);
+  }
+
+  bool regular = fs::is_regular_file(status);
+  if (move || !regular) {
+    fs::rename(path, aside, ec);
+  } else {
+    fs::copy_file(path, aside, fs::copy_options::none, ec);
+  }
+  if (ec) {
+    SetError(error, "cannot keep " + Quote(path) + " as " + Quote(aside) + ": " + ec.message());
+    return std::nullopt;
+  }
+
+  // Names sort by time, so the oldest copies come first.
+  std::vector<fs::path> copies;
+  for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0) copies.push_back(it->path());
+  }
+  std::sort(copies.begin(), copies.end());
+  for (std::size_t i = 0; i + keep < copies.size(); ++i) fs::remove_all(copies[i], ec);
+  return aside;
+}
+
+std::size_t FileSystem::RemoveStaleTemporaries(const fs::path& folder, std::string_view fileName) {
+  const std::string prefix = "." + std::string(fileName) + ".tmp-";
+  const std::string own = prefix + std::to_string(::getpid()) + "-";
+  std::size_t removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    // This process's own temporaries belong to saves still running.
+    if (name.rfind(prefix, 0) == 0 && name.rfind(own, 0) != 0) stale.push_back(it->path());
+  }
+  for (const auto& path : stale) {
+    std::error_code removeEc;
+    if (!fs::is_directory(fs::symlink_status(path, removeEc)) && fs::remove(path, removeEc)) ++removed;
+  }
+  return removed;
 }
 
 void FileSystem::InjectWriteFault(WriteFault fault, fs::path scope) {

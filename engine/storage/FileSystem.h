@@ -34,13 +34,15 @@ struct FileResult {
 };
 
 // Steps of WriteFileAtomic that a test can make fail, to exercise the recovery path.
-enum class WriteFault { None, Write, Sync, Rename };
+// DiskFull writes half of the bytes, then fails as a full disk would.
+enum class WriteFault { None, Write, DiskFull, Sync, Rename };
 
 class FileSystem {
  public:
   static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
-  // Whole-file reads. A file larger than maxBytes is refused rather than read.
+  // Whole-file reads. A file larger than maxBytes is refused rather than read. Only regular
+  // files are read: a FIFO, socket or device is refused without blocking on it.
   static FileResult<Bytes> ReadBytes(const std::filesystem::path& path, std::size_t maxBytes = kNoLimit);
   static FileResult<std::string> ReadText(const std::filesystem::path& path, std::size_t maxBytes = kNoLimit);
 
@@ -75,6 +77,23 @@ class FileSystem {
   // Joins a relative name from outside (a record name, a downloaded file's name) onto a base
   // folder, refusing anything that could leave it: absolute paths, "..", empty names, NUL bytes.
   static std::optional<std::filesystem::path> JoinUnder(const std::filesystem::path& base, std::string_view relative);
+
+  // What a store finds at one of its file paths. Anything but a regular file inside `base`
+  // (after following links) is Unusable: a store must not read it, nor silently replace it.
+  enum class StoreEntry { Missing, Regular, Unusable };
+  static StoreEntry InspectStoreFile(const std::filesystem::path& base, const std::filesystem::path& path,
+                                     std::string* why = nullptr);
+
+  // Keeps a file a store could not use beside it as "<name>.corrupt-<UTC time>", so a later
+  // replacement loses nothing; only the newest `keep` such copies of that name survive. A regular
+  // file is copied (it stays in place until its owner replaces it) unless `move` is set; anything
+  // else is moved aside. Gives the kept copy's path, or nullopt with the reason in `error`.
+  static std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& path, bool move,
+                                                        std::size_t keep = 3, std::string* error = nullptr);
+
+  // Removes temporaries of WriteFileAtomic for `fileName` in `folder` left by another process
+  // (one killed part-way through a save). Gives how many were removed.
+  static std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view fileName);
 
   // Test hook: makes the given step of WriteFileAtomic fail for targets inside `scope`
   // (every target when empty) until cleared.

@@ -49,6 +49,10 @@ bool JsonNestingExceeds(std::string_view text, int maxDepth = kJsonMaxDepth);
 // Parses one JSON value; on failure gives nullopt and, when asked, the reason.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// Adds a member without looking for an existing one of that name (an ordered object's lookup is
+// linear): for building large objects whose keys are known to be distinct.
+void JsonAppendUnique(Json& object, std::string key, Json value);
+
 // indent < 0: one line without spaces. Invalid UTF-8 in strings is replaced, never thrown.
 std::string DumpJson(const Json& value, int indent = -1);
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Far above anything the app stores; a larger file is damaged or not ours.
-constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 constexpr int kFormat = 1;
 
 // JSON has no NaN or infinity, so those are written as text.
@@ -108,13 +108,18 @@ void Preferences::LoadLocked(std::string& error) {
   _dirty = false;
   ++_generation;
 
-  fs::path path = FolderLocked() / kFileName;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return;
+  fs::path folder = FolderLocked();
+  fs::path path = folder / kFileName;
+  FileSystem::RemoveStaleTemporaries(folder, kFileName);
+  std::string unusable;
+  auto entry = FileSystem::InspectStoreFile(folder, path, &unusable);
+  if (entry == FileSystem::StoreEntry::Missing) return;
 
   std::string why;
   std::map<std::string, Value, std::less<>> loaded;
-  if (auto text = FileSystem::ReadText(path, kMaxFileBytes); !text) {
+  if (entry == FileSystem::StoreEntry::Unusable) {
+    why = unusable;
+  } else if (auto text = FileSystem::ReadText(path, kMaxFileBytes); !text) {
     why = text.error;
   } else if (auto root = ParseJson(*text, &why); !root) {
     // why is set by the parser
@@ -155,13 +160,10 @@ void Preferences::LoadLocked(std::string& error) {
     _values = std::move(loaded);
     return;
   }
-  fs::path aside = path;
-  aside += ".corrupt";
   std::string moveError;
-  bool setAside = FileSystem::Move(path, aside, &moveError);
+  auto aside = FileSystem::KeepAside(path, /*move=*/true, kKeptCorruptCopies, &moveError);
   error = "Preferences: cannot use '" + path.string() + "' (" + why + "); starting with empty preferences, " +
-          (setAside ? "the file was kept as '" + aside.string() + "'"
-                    : "and it could not be set aside: " + moveError);
+          (aside ? "the file was kept as '" + aside->string() + "'" : "and it could not be set aside: " + moveError);
 }
 
 bool Preferences::Load(fs::path folder) {
@@ -259,6 +261,26 @@ std::vector<std::string> Preferences::Keys() {
   return keys;
 }
 
+bool Preferences::SaveWhenSettled(double now, double quietSeconds, double maxDelaySeconds) {
+  Access access(*this, false);
+  // Changes already handed to a save are not handed over again while it runs.
+  if (!_dirty || _generation == _handedOverGeneration) {
+    _dirtySince.reset();
+    return false;
+  }
+  if (_generation != _seenGeneration) {
+    _seenGeneration = _generation;
+    _lastChange = now;
+    if (!_dirtySince) _dirtySince = now;
+  }
+  bool quiet = now - _lastChange >= quietSeconds;
+  bool overdue = now - _dirtySince.value_or(now) >= maxDelaySeconds;
+  if (!quiet && !overdue) return false;
+  _dirtySince.reset();
+  _handedOverGeneration = _generation;
+  return true;
+}
+
 bool Preferences::IsDirty() {
   Access access(*this);
   return _dirty;
@@ -275,16 +297,17 @@ bool Preferences::Save() {
   fs::path path;
   std::uint64_t generation = 0;
   {
-    Access access(*this);
-    if (!_dirty) return true;
+    Access access(*this, false);
+    if (!_loaded || !_dirty) return true;
     Json ints = Json::object(), floats = Json::object(), strings = Json::object();
+    // Keys of the map are distinct: append rather than look each up.
     for (const auto& [key, value] : _values) {
       if (const int* i = std::get_if<int>(&value)) {
-        ints[key] = *i;
+        JsonAppendUnique(ints, key, *i);
       } else if (const float* f = std::get_if<float>(&value)) {
-        floats[key] = FloatToJson(*f);
+        JsonAppendUnique(floats, key, FloatToJson(*f));
       } else {
-        strings[key] = std::get<std::string>(value);
+        JsonAppendUnique(strings, key, std::get<std::string>(value));
       }
     }
     Json root = Json::object();

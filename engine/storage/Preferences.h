@@ -4,8 +4,13 @@
 //
 // A key holds one value of one type; setting another type replaces it. A getter
 // whose key is missing or holds another type answers its default. The file is read
-// on first use (or by Load); a file that cannot be read or parsed is logged once,
-// moved aside to "preferences.json.corrupt", and the store starts empty.
+// on first use (or by Load); a file that cannot be read or parsed (or is no regular file
+// inside the folder) is logged once, moved aside to "preferences.json.corrupt-<UTC time>"
+// (the newest few such copies are kept), and the store starts empty. Temporaries of saves
+// that a killed process left behind are removed at that first read.
+//
+// Changes are written shortly after they settle: the engine asks SaveWhenSettled each frame
+// and saves on a worker, and saves at pause and at quit.
 //
 // Thread-safe: the main thread and workers may use the same store.
 #include <cstdint>
@@ -25,6 +30,10 @@ enum class PrefType { Int, Float, String };
 class Preferences {
  public:
   static constexpr const char* kFileName = "preferences.json";
+  static constexpr std::size_t kKeptCorruptCopies = 3;
+  // A save follows the last change by this much frame time, or the first unsaved one by the longer.
+  static constexpr double kSaveQuietSeconds = 0.5;
+  static constexpr double kSaveMaxDelaySeconds = 3.0;
 
   // `folder` empty: the persistent data folder, resolved at first use.
   explicit Preferences(std::filesystem::path folder = {});
@@ -59,6 +68,10 @@ class Preferences {
   // the changes stay pending for the next Save.
   bool Save();
   bool IsDirty();
+  // The debounce: true when the unsaved changes have been quiet for `quietSeconds` of the frame
+  // clock `now` (or unsaved for `maxDelaySeconds`), i.e. when the caller should Save now.
+  bool SaveWhenSettled(double now, double quietSeconds = kSaveQuietSeconds,
+                       double maxDelaySeconds = kSaveMaxDelaySeconds);
   std::filesystem::path FilePath();
 
  private:
@@ -77,6 +90,10 @@ class Preferences {
   bool _loaded = false;
   bool _dirty = false;
   std::uint64_t _generation = 0;  // bumped by every change
+  std::uint64_t _seenGeneration = 0;
+  std::uint64_t _handedOverGeneration = 0;
+  double _lastChange = 0;
+  std::optional<double> _dirtySince;
 };
 
 }  // namespace engine

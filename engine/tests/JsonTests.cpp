@@ -187,3 +187,40 @@ TEST(Json, InvalidUtf8IsReplacedOnOutput) {
   EXPECT_EQ(text, "{\"level\":1,\"pic\":\"ok\xef\xbf\xbd\"}");
   EXPECT_TRUE(FromJson<Pic>(text));
 }
+
+namespace {
+
+// The parser appends members without looking each key up; a repeated key still ends as the
+// library's own parser leaves it: the last value, in the place of the first.
+TEST(Json, RepeatedKeysKeepTheLastValueInTheFirstPlace) {
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+  many += "\"k3\": \"again\", \"k0\": [1, {\"x\": 1, \"x\": 2}]}";
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": 2})", R"({"a":1,"b":2})"},
+      {R"({"a": 1, "b": 2, "a": 3})", R"({"a":3,"b":2})"},
+      {R"([{"a": {"c": 1, "c": 2}}, {"a": 0}])", R"([{"a":{"c":2}},{"a":0}])"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = engine::ParseJson(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(engine::DumpJson(*parsed), c.expected);
+  }
+  auto parsed = engine::ParseJson(many);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->size(), 40u);
+  EXPECT_EQ(parsed->begin().key(), "k0");
+  EXPECT_EQ((*parsed)["k0"].dump(), R"([1,{"x":2}])");
+  EXPECT_EQ((*parsed)["k3"], "again");
+  EXPECT_EQ(std::next(parsed->begin(), 3).key(), "k3");
+  std::string error;
+  EXPECT_FALSE(engine::ParseJson(R"({"a": 1e999})", &error));
+  EXPECT_FALSE(engine::ParseJson(R"({"a": 1,})", &error));
+  EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
@@ -29,6 +34,19 @@ class StorageTest : public ::testing::Test {
     FileSystem::ClearWriteFault();
     Preferences::Instance().Reset();
     Paths::Reset();
+  }
+
+  // The copies of damaged preference files, oldest first (their names sort by time).
+  std::vector<fs::path> CorruptCopies() const {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind("preferences.json.corrupt-", 0) == 0) copies.push_back(entry.path());
+    std::sort(copies.begin(), copies.end());
+    return copies;
+  }
+  fs::path NewestCorruptCopy() const {
+    auto copies = CorruptCopies();
+    return copies.empty() ? fs::path() : copies.back();
   }
 
   std::vector<std::string> Names(const fs::path& folder) const {
@@ -143,17 +161,21 @@ TEST_F(StorageTest, CorruptPreferencesGiveOneErrorDefaultsAndAreSetAside) {
     auto lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, LogLevel::Error);
-    EXPECT_NE(lines[0].text.find("preferences.json.corrupt"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find("preferences.json.corrupt-"), std::string::npos) << lines[0].text;
 
     EXPECT_FALSE(fs::exists(PrefsFile()));
-    EXPECT_EQ(*FileSystem::ReadText(dir / "preferences.json.corrupt"), text);
+    const fs::path kept = NewestCorruptCopy();
+    EXPECT_EQ(*FileSystem::ReadText(kept), text);
 
     // The next save writes a fresh file and leaves the damaged one where it was put.
     prefs.SetInt("a", 1);
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(dir.Path()).GetInt("a"), 1);
-    EXPECT_EQ(*FileSystem::ReadText(dir / "preferences.json.corrupt"), text);
+    EXPECT_EQ(*FileSystem::ReadText(kept), text);
   }
+  // Each corruption got its own copy, and only the newest few are kept.
+  EXPECT_EQ(CorruptCopies().size(), Preferences::kKeptCorruptCopies);
+  EXPECT_EQ(*FileSystem::ReadText(NewestCorruptCopy()), corrupt.back());
 }
 
 TEST_F(StorageTest, UnreadablePreferencesAreSetAsideToo) {
@@ -162,14 +184,14 @@ TEST_F(StorageTest, UnreadablePreferencesAreSetAsideToo) {
   Preferences prefs(dir.Path());
   EXPECT_FALSE(prefs.HasKey("x"));
   EXPECT_EQ(log.Count("Preferences"), 1);
-  EXPECT_TRUE(fs::is_directory(dir / "preferences.json.corrupt" / "inside"));
+  EXPECT_TRUE(fs::is_directory(NewestCorruptCopy() / "inside"));
   prefs.SetString("x", "y");
   EXPECT_TRUE(prefs.Save());
   EXPECT_EQ(Preferences(dir.Path()).GetString("x"), "y");
 }
 
 TEST_F(StorageTest, FailedSaveLeavesOldPreferencesReadable) {
-  for (WriteFault fault : {WriteFault::Write, WriteFault::Sync, WriteFault::Rename}) {
+  for (WriteFault fault : {WriteFault::Write, WriteFault::DiskFull, WriteFault::Sync, WriteFault::Rename}) {
     SCOPED_TRACE(static_cast<int>(fault));
     TempDir folder;
     Preferences prefs(folder.Path());
@@ -375,3 +397,98 @@ TEST_F(StorageTest, PreferencesSurviveConcurrentWritersAndSaves) {
   EXPECT_EQ(fresh.Keys().size(), static_cast<std::size_t>(kThreads * kKeys));
   EXPECT_EQ(fresh.GetInt("t3_199"), 199);
 }
+
+namespace {
+
+TEST_F(StorageTest, SpecialFilesAndLinksOutOfTheFolderAreNeitherReadNorLost) {
+  TempDir outside;
+  const fs::path foreign = outside / "elsewhere.json";
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(foreign, std::string(R"({"ints": {"a": 1}})")));
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      // Opening a FIFO for reading used to wait for a writer for ever.
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link out of the folder", [&](const fs::path& p) { fs::create_symlink(foreign, p); }},
+      {"a broken link", [](const fs::path& p) { fs::create_symlink("/nonexistent/prefs.json", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& copy : CorruptCopies()) fs::remove(copy);
+    c.plant(PrefsFile());
+    LogCapture log;
+    Preferences prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("a", 7), 7);
+    EXPECT_EQ(log.Count("Preferences"), 1);
+    // The odd entry is set aside, not followed, and what it pointed at is untouched.
+    EXPECT_FALSE(fs::exists(fs::symlink_status(PrefsFile())));
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+    EXPECT_EQ(*FileSystem::ReadText(foreign), R"({"ints": {"a": 1}})");
+    prefs.SetInt("a", 2);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(dir.Path()).GetInt("a"), 2);
+    fs::remove(PrefsFile());
+  }
+}
+
+TEST_F(StorageTest, AnOversizedPreferencesFileIsRefusedWithItsSize) {
+  WriteRaw(PrefsFile(), "{}");
+  fs::resize_file(PrefsFile(), 16u * 1024u * 1024u + 1);  // sparse: costs no disk
+  LogCapture log;
+  Preferences prefs(dir.Path());
+  EXPECT_FALSE(prefs.HasKey("a"));
+  auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].text.find("16777217 bytes is over the limit of 16777216"), std::string::npos) << lines[0].text;
+}
+
+TEST_F(StorageTest, TemporariesOfAKilledSaveAreRemovedAtTheNextStart) {
+  const fs::path stale = dir / ".preferences.json.tmp-999999999-0";
+  const fs::path running = dir / (".preferences.json.tmp-" + std::to_string(::getpid()) + "-77");
+  const fs::path other = dir / ".other.json.tmp-999999999-0";
+  for (const auto& p : {stale, running, other}) WriteRaw(p, "{}");
+  Preferences prefs(dir.Path());
+  EXPECT_FALSE(prefs.HasKey("x"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));  // this process's own save may still be writing it
+  EXPECT_TRUE(fs::exists(other));    // another store's
+}
+
+// The process-wide store as the engine saves it: after changes settle on the frame clock, and at
+// pause and quit, so a killed process loses at most the last moment's changes.
+TEST_F(StorageTest, PreferencesAreSavedSoonAfterChangesAndAtPauseAndQuit) {
+  Engine engine;
+  Preferences& prefs = Preferences::Instance();
+  prefs.Reset(dir.Path());
+  auto onDisk = [&](const char* key) {
+    engine.DrainWorkers();
+    return Preferences(dir.Path()).GetInt(key, -1);
+  };
+
+  prefs.SetInt("a", 1);
+  engine.RunFrames(4, 0.1f);
+  EXPECT_EQ(onDisk("a"), -1);  // still within the quiet period
+  engine.RunFrames(3, 0.1f);
+  EXPECT_EQ(onDisk("a"), 1);
+  EXPECT_FALSE(prefs.IsDirty());
+
+  // A change every frame still reaches the disk within the longest delay.
+  for (int frame = 0; frame < 40; ++frame) {
+    prefs.SetInt("b", frame + 1);
+    engine.Step(0.1f);
+  }
+  EXPECT_GE(onDisk("b"), 20);
+
+  prefs.SetInt("c", 3);
+  engine.SetApplicationPause(true);
+  EXPECT_EQ(Preferences(dir.Path()).GetInt("c"), 3);
+  engine.SetApplicationPause(false);
+
+  prefs.SetInt("d", 4);
+  engine.Quit();
+  EXPECT_EQ(Preferences(dir.Path()).GetInt("d"), 4);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 namespace game {
@@ -49,9 +51,23 @@ std::int64_t LocalOffsetTicks() {
 
 }  // namespace
 
+bool DateTime::IsValidCivil(int year, int month, int day, int hour, int minute, int second) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12) return false;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  int monthDays = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day >= 1 && day <= monthDays && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+         second < 60;
+}
+
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
+  // Out-of-range parts are clamped into the valid range first: with them, the sums below overflow.
+  year = std::clamp(year, 1, 9999);
+  month = std::clamp(month, 1, 12);
+  day = std::clamp(day, 1, 31);
   std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  std::int64_t seconds = static_cast<std::int64_t>(hour) * 3600 + minute * 60 + second;
+  std::int64_t seconds = std::clamp<std::int64_t>(hour, 0, 23) * 3600 + std::clamp<std::int64_t>(minute, 0, 59) * 60 +
+                         std::clamp<std::int64_t>(second, 0, 59);
   return DateTime(days * kTicksPerDay + seconds * kTicksPerSecond, kind);
 }
 

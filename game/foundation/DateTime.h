@@ -23,6 +23,9 @@ class DateTime {
   // Ticks outside 0001-01-01 .. 9999-12-31 are clamped into that range.
   constexpr DateTime(std::int64_t ticks, DateTimeKind kind)
       : _ticks(ticks < 0 ? 0 : (ticks > kMaxTicks ? kMaxTicks : ticks)), _kind(kind) {}
+  // Whether the parts name a real moment of 0001-01-01 .. 9999-12-31 (dates from files are checked).
+  static bool IsValidCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+  // Parts outside their ranges are clamped into them (a day 31 in a short month runs into the next).
   static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                             DateTimeKind kind = DateTimeKind::Unspecified);
   static DateTime FromUnixMs(std::int64_t unixMs, DateTimeKind kind = DateTimeKind::Utc);

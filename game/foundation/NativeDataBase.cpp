@@ -3,6 +3,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/foundation/FileTools.h"
+#include "game/foundation/GameLog.h"
 #include "platform/firebase/Crashlytics.h"
 
 namespace game::detail {
@@ -11,9 +12,53 @@ std::filesystem::path NativeDataFiles::PathFor(const std::string& className) {
   return engine::Paths::PersistentDataPath() / "NativeData" / (className + ".json");
 }
 
-bool NativeDataFiles::Exists(const std::filesystem::path& path) { return engine::FileSystem::IsFile(path); }
+namespace {
 
-std::string NativeDataFiles::Read(const std::filesystem::path& path) { return FileTools::ReadTextFile(path); }
+constexpr const char* kReadFailed = " Read Persistent File Exception";
+
+std::string Describe(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+// The line the log gets, naming where the bad file now is.
+void LogRejected(const std::filesystem::path& path, const std::string& fullName, const std::string& why, bool move) {
+  std::string keepError;
+  auto kept = engine::FileSystem::KeepAside(path, move, 3, &keepError);
+  GameLog::LogError(fullName + kReadFailed, "cannot use '" + path.string() + "' (" + why + "); a fresh record is used, " +
+                                                (kept ? "the file was kept as '" + kept->string() + "'"
+                                                      : "and it could not be kept: " + keepError));
+}
+
+}  // namespace
+
+std::optional<std::string> NativeDataFiles::ReadForLoad(const std::filesystem::path& path,
+                                                        const std::string& fullName) {
+  engine::FileSystem::RemoveStaleTemporaries(path.parent_path(), path.filename().string());
+  std::string why;
+  auto entry = engine::FileSystem::InspectStoreFile(engine::Paths::PersistentDataPath(), path, &why);
+  if (entry == engine::FileSystem::StoreEntry::Missing) return std::nullopt;
+  if (entry == engine::FileSystem::StoreEntry::Regular) {
+    auto text = engine::FileSystem::ReadText(path, kMaxFileBytes);
+    if (text) return std::move(*text);
+    why = text.error;
+  }
+  auto error = std::make_exception_ptr(FileIOException(why));
+  Report(fullName, kReadFailed, error);
+  LogRejected(path, fullName, why, entry == engine::FileSystem::StoreEntry::Unusable);
+  return std::nullopt;
+}
+
+void NativeDataFiles::RejectFile(const std::filesystem::path& path, const std::string& fullName,
+                                 std::exception_ptr error) {
+  Report(fullName, kReadFailed, error);
+  LogRejected(path, fullName, Describe(error), false);
+}
 
 void NativeDataFiles::Write(const std::filesystem::path& path, const std::string& text) {
   FileTools::WriteTextFile(path, text);

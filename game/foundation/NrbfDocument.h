@@ -5,6 +5,7 @@
 // document; neither knows any record class.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,15 @@ struct NrbfValue {
   }
 };
 
+// A class's member list, shared by every object of that class: a stream may hold many
+// objects that reuse one class definition, and each copying the list made memory grow
+// with objects times members.
+struct NrbfClassLayout {
+  std::vector<std::string> memberNames;
+  std::vector<NrbfMemberType> memberTypes;
+};
+using NrbfLayoutPtr = std::shared_ptr<const NrbfClassLayout>;
+
 struct NrbfNode {
   enum class Kind : std::uint8_t { Class, Array, String };
 
@@ -104,20 +114,27 @@ struct NrbfNode {
   // Class
   std::string className;
   bool systemClass = false;  // a class of the runtime library (lists), not of the game
-  std::vector<std::string> memberNames;
-  std::vector<NrbfMemberType> memberTypes;
+  NrbfLayoutPtr layout;
   std::vector<NrbfValue> values;  // members, or the array's elements
   // Array
   NrbfMemberType elementType;
   // String
   std::string text;
 
+  const std::vector<std::string>& MemberNames() const { return layout ? layout->memberNames : kNoNames; }
+  const std::vector<NrbfMemberType>& MemberTypes() const { return layout ? layout->memberTypes : kNoTypes; }
+
   // The member's value, or null when the class has no such member.
   const NrbfValue* Member(const std::string& name) const {
-    for (std::size_t i = 0; i < memberNames.size(); ++i)
-      if (memberNames[i] == name) return i < values.size() ? &values[i] : nullptr;
+    const auto& names = MemberNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return i < values.size() ? &values[i] : nullptr;
     return nullptr;
   }
+
+ private:
+  static inline const std::vector<std::string> kNoNames;
+  static inline const std::vector<NrbfMemberType> kNoTypes;
 };
 
 struct NrbfDocument {

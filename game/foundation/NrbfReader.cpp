@@ -20,14 +20,13 @@ class FormatError : public std::runtime_error {
 struct Metadata {
   std::string className;
   bool systemClass = false;
-  std::vector<std::string> memberNames;
-  std::vector<NrbfMemberType> memberTypes;
-  bool typed = false;
+  NrbfLayoutPtr layout;
 };
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : _bytes(bytes) {}
+  explicit Reader(std::span<const std::uint8_t> bytes)
+      : _bytes(bytes), _budget(bytes.size() * NrbfReader::kMemoryPerByte + NrbfReader::kMemoryBase) {}
 
   NrbfDocument Run() {
     if (U8() != 0) throw FormatError("the stream does not start with a header record");
@@ -84,9 +83,18 @@ class Reader {
     }
     if (length > 0x7FFFFFFF) throw FormatError("bad string length");
     if (length > Remaining()) throw FormatError("a string length exceeds the stream");
+    Charge(length);
     std::string text(reinterpret_cast<const char*>(_bytes.data() + _pos), length);
     _pos += length;
     return text;
+  }
+
+  // Every object, value and text the document will hold is charged to one budget, so a stream
+  // cannot make the reader use more than a fixed multiple of its own size (runs of nulls and
+  // reused class definitions cost a few bytes of stream for many values).
+  void Charge(std::size_t bytes) {
+    if (bytes > _budget) throw FormatError("the stream would need more memory than a record file may use");
+    _budget -= bytes;
   }
 
   // --- values --------------------------------------------------------------------------------
@@ -190,6 +198,7 @@ class Reader {
   }
 
   void AddNode(NrbfNode node) {
+    Charge(sizeof(NrbfNode) + 64 + node.className.size() + node.text.size());
     std::int32_t id = node.id;
     if (!_doc.nodes.emplace(id, std::move(node)).second) throw FormatError("an object id is used twice");
   }
@@ -202,6 +211,7 @@ class Reader {
   // nulls may stand for several values.
   void ReadValues(std::vector<NrbfValue>& out, std::size_t count, const std::vector<NrbfMemberType>& types,
                   const NrbfMemberType* sameType) {
+    if (count > 0) Charge(count * sizeof(NrbfValue));
     out.reserve(std::min(count, Remaining() + 1));
     while (out.size() < count) {
       const NrbfMemberType& type = sameType ? *sameType : types[out.size()];
@@ -294,19 +304,21 @@ class Reader {
     node.kind = NrbfNode::Kind::Class;
     node.id = I32();
     const Metadata* meta = nullptr;
-    Metadata fresh;
     if (type == 1) {
       auto it = _metadata.find(I32());
       if (it == _metadata.end()) throw FormatError("an object refers to class metadata that was not given");
       meta = &it->second;
     } else {
+      Metadata fresh;
+      auto layout = std::make_shared<NrbfClassLayout>();
       fresh.className = Text();
       std::size_t count = Count(I32(), NrbfReader::kMaxMembers, "member count");
       if (count > Remaining()) throw FormatError("a member count exceeds the stream");
-      for (std::size_t i = 0; i < count; ++i) fresh.memberNames.push_back(Text());
+      Charge(count * (sizeof(std::string) + sizeof(NrbfMemberType)));
+      for (std::size_t i = 0; i < count; ++i) layout->memberNames.push_back(Text());
       fresh.systemClass = type == 2 || type == 4;
-      fresh.typed = type == 4 || type == 5;
-      if (fresh.typed) {
+      bool typed = type == 4 || type == 5;
+      if (typed) {
         std::vector<NrbfBinaryType> kinds;
         Need(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -314,19 +326,19 @@ class Reader {
           if (kind > 7) throw FormatError("unknown member type");
           kinds.push_back(static_cast<NrbfBinaryType>(kind));
         }
-        for (auto kind : kinds) fresh.memberTypes.push_back(TypeInfo(kind));
+        for (auto kind : kinds) layout->memberTypes.push_back(TypeInfo(kind));
       } else {
-        fresh.memberTypes.assign(count, NrbfMemberType{});
+        layout->memberTypes.assign(count, NrbfMemberType{});
       }
       if (type == 3 || type == 5) I32();  // library id
+      fresh.layout = std::move(layout);
       meta = &_metadata.insert_or_assign(node.id, std::move(fresh)).first->second;
     }
     node.className = meta->className;
     node.systemClass = meta->systemClass;
-    node.memberNames = meta->memberNames;
-    node.memberTypes = meta->memberTypes;
+    node.layout = meta->layout;
     std::vector<NrbfValue> values;
-    ReadValues(values, node.memberNames.size(), node.memberTypes, nullptr);
+    ReadValues(values, node.layout->memberNames.size(), node.layout->memberTypes, nullptr);
     node.values = std::move(values);
     std::int32_t id = node.id;
     AddNode(std::move(node));
@@ -383,6 +395,7 @@ class Reader {
   std::size_t _pos = 0;
   int _depth = 0;
   std::size_t _elements = 0;
+  std::size_t _budget;
   NrbfDocument _doc;
   std::map<std::int32_t, Metadata> _metadata;
 };

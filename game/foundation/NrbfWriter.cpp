@@ -159,14 +159,14 @@ class Writer {
   }
 
   void WriteClass(const NrbfNode& node) {
-    if (node.memberNames.size() != node.memberTypes.size() || node.memberNames.size() != node.values.size())
+    if (node.MemberNames().size() != node.MemberTypes().size() || node.MemberNames().size() != node.values.size())
       throw std::invalid_argument("a class whose member lists differ in length");
     bool usesLibrary = !node.systemClass;
-    for (const auto& type : node.memberTypes) usesLibrary |= type.type == NrbfBinaryType::Class;
+    for (const auto& type : node.MemberTypes()) usesLibrary |= type.type == NrbfBinaryType::Class;
     if (usesLibrary) Library();
     auto known = _metadata.find(node.className);
-    if (known != _metadata.end() && known->second.first->memberNames == node.memberNames &&
-        known->second.first->memberTypes.size() == node.memberTypes.size()) {
+    if (known != _metadata.end() && (known->second.first->layout == node.layout || known->second.first->MemberNames() == node.MemberNames()) &&
+        known->second.first->MemberTypes().size() == node.MemberTypes().size()) {
       _out.U8(ClassWithId);
       _out.I32(node.id);
       _out.I32(known->second.second);
@@ -175,13 +175,13 @@ class Writer {
       _out.U8(node.systemClass ? SystemClassWithMembersAndTypes : ClassWithMembersAndTypes);
       _out.I32(node.id);
       _out.Text(node.className);
-      _out.I32(static_cast<std::int32_t>(node.memberNames.size()));
-      for (const auto& name : node.memberNames) _out.Text(name);
-      for (const auto& type : node.memberTypes) _out.U8(static_cast<std::uint8_t>(type.type));
-      for (const auto& type : node.memberTypes) TypeInfo(type);
+      _out.I32(static_cast<std::int32_t>(node.MemberNames().size()));
+      for (const auto& name : node.MemberNames()) _out.Text(name);
+      for (const auto& type : node.MemberTypes()) _out.U8(static_cast<std::uint8_t>(type.type));
+      for (const auto& type : node.MemberTypes()) TypeInfo(type);
       if (!node.systemClass) _out.I32(_libraryId);
     }
-    for (std::size_t i = 0; i < node.values.size(); ++i) WriteMember(node.memberTypes[i], node.values[i]);
+    for (std::size_t i = 0; i < node.values.size(); ++i) WriteMember(node.MemberTypes()[i], node.values[i]);
   }
 
   void WriteMember(const NrbfMemberType& type, const NrbfValue& value) {

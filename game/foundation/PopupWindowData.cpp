@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/foundation/GameLog.h"
+
 namespace game {
 namespace detail {
 
@@ -19,6 +21,11 @@ DateTime ParseLocalDateTime(const std::string& text) {
   int read = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d.%7lld", &year, &month, &day, &hour, &minute, &second,
                          &fraction);
   if (read < 3) throw engine::JsonFieldError("SaveData", "expected a date-time, got \"" + text + "\"");
+  if (!DateTime::IsValidCivil(year, month, day, hour, minute, second) || fraction < 0) {
+    // A date that cannot be is no date: the record then starts a new day.
+    GameLog::LogWarning("PopupWindowData", "SaveData \"" + text + "\" is not a valid date; it is read as no date");
+    return DateTime::MinValue();
+  }
   DateTime whole = DateTime::FromCivil(year, month, day, hour, minute, second, DateTimeKind::Local);
   return DateTime(whole.Ticks() + (read == 7 ? fraction : 0), DateTimeKind::Local);
 }

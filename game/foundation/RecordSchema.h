@@ -18,6 +18,8 @@
 // class does not declare are ignored.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <set>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,10 +55,12 @@ inline constexpr const char* kGameAssembly = ", Assembly-CSharp, Version=0.0.0.0
 struct ReadContext {
   const NrbfDocument& doc;
   int depth = 0;
+  // Receives one line per record class whose stored members differ from its fields.
+  std::set<std::string>* mismatches = nullptr;
 
   ReadContext Deeper() const {
     if (depth + 1 > kMaxDepth) throw RecordReadError("records nested too deeply");
-    return ReadContext{doc, depth + 1};
+    return ReadContext{doc, depth + 1, mismatches};
   }
   const NrbfNode& Node(std::int32_t id) const {
     const NrbfNode* node = doc.Find(id);
@@ -290,11 +294,14 @@ struct Codec {
     node.kind = NrbfNode::Kind::Class;
     node.systemClass = true;
     node.className = ListName();
-    node.memberNames = {"_items", "_size", "_version"};
-    NrbfMemberType count;
-    count.type = NrbfBinaryType::Primitive;
-    count.primitive = NrbfPrimitive::Int32;
-    node.memberTypes = {ItemsMember(), count, count};
+    static const NrbfLayoutPtr layout = [] {
+      NrbfMemberType count;
+      count.type = NrbfBinaryType::Primitive;
+      count.primitive = NrbfPrimitive::Int32;
+      return std::make_shared<const NrbfClassLayout>(
+          NrbfClassLayout{{"_items", "_size", "_version"}, {ItemsMember(), count, count}});
+    }();
+    node.layout = layout;
     node.values = {NrbfValue::Reference(itemsId), NrbfValue::Signed(NrbfPrimitive::Int32, static_cast<std::int64_t>(list.size())),
                    NrbfValue::Signed(NrbfPrimitive::Int32, 0)};
     return NrbfValue::Reference(doc.Add(std::move(node)));
@@ -382,17 +389,16 @@ class RecordSchema {
     node.kind = NrbfNode::Kind::Class;
     node.id = id;
     node.className = _name;
-    for (const auto& field : _fields) {
-      node.memberNames.push_back(field.name);
-      node.memberTypes.push_back(field.type);
-      node.values.push_back(field.write(doc, record));
-    }
+    node.layout = _layout;
+    node.values.reserve(_fields.size());
+    for (const auto& field : _fields) node.values.push_back(field.write(doc, record));
     doc.nodes[id] = std::move(node);
     return id;
   }
 
   // Fills `record` from a class object of this record's class; throws RecordReadError.
   void ReadNode(const record_detail::ReadContext& ctx, const NrbfNode& node, T& record) const {
+    if (ctx.mismatches) NoteMismatch(*ctx.mismatches, node);
     for (const auto& field : _fields) {
       const NrbfValue* value = node.Member(field.name);
       if (!value) continue;
@@ -412,15 +418,41 @@ class RecordSchema {
     std::function<void(const record_detail::ReadContext&, const NrbfValue&, T&)> read;
   };
 
+  // A damaged or foreign member name would otherwise silently leave a field at its default.
+  void NoteMismatch(std::set<std::string>& out, const NrbfNode& node) const {
+    if (node.layout == _layout) return;
+    std::string unknown, missing;
+    for (const auto& name : node.MemberNames()) {
+      bool known = false;
+      for (const auto& field : _fields) known = known || field.name == name;
+      if (!known) unknown += (unknown.empty() ? "" : ", ") + name;
+    }
+    for (const auto& field : _fields)
+      if (!node.Member(field.name)) missing += (missing.empty() ? "" : ", ") + field.name;
+    if (unknown.empty() && missing.empty()) return;
+    std::string line = _name + ":";
+    if (!unknown.empty()) line += " unknown members " + unknown + ";";
+    if (!missing.empty()) line += " missing members " + missing + " (they keep their defaults);";
+    line.pop_back();
+    out.insert(std::move(line));
+  }
+
   static RecordSchema Build() {
     RecordSchema schema;
     T::DescribeRecord(schema);
     if (schema._name.empty()) schema._name = TypeNames::NameOf<T>();
+    auto layout = std::make_shared<NrbfClassLayout>();
+    for (const auto& field : schema._fields) {
+      layout->memberNames.push_back(field.name);
+      layout->memberTypes.push_back(field.type);
+    }
+    schema._layout = std::move(layout);
     return schema;
   }
 
   std::string _name;
   std::vector<Entry> _fields;
+  NrbfLayoutPtr _layout;  // every object of this class shares it
 };
 
 }  // namespace game

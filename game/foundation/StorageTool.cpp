@@ -18,7 +18,7 @@ namespace {
 
 struct PendingWrite {
   fs::path path;
-  engine::Bytes bytes;
+  StorageTool::Encoder encode;
 };
 
 struct Store {
@@ -44,6 +44,16 @@ Store& S() {
 
 void StorageTool::Init() {
   fs::path base = engine::Paths::PersistentDataPath();
+  // A save killed part-way leaves ".<record file>.tmp-<pid>-<n>" beside the record.
+  if (auto files = engine::FileSystem::ListFiles(base)) {
+    const std::string marker = std::string(FileTag) + ".data.tmp-";
+    for (const auto& file : *files) {
+      std::string name = file.filename().string();
+      auto at = name.find(marker);
+      if (name.front() == '.' && at != std::string::npos)
+        engine::FileSystem::RemoveStaleTemporaries(base, name.substr(1, at - 1 + marker.size() - 5));
+    }
+  }
   std::lock_guard lock(S().baseMutex);
   S().basePath = std::move(base);
 }
@@ -72,10 +82,10 @@ std::optional<fs::path> StorageTool::PathFor(std::string_view recordName) {
 
 engine::Bytes StorageTool::Encode(const NrbfDocument& doc) { return NrbfWriter::Write(doc); }
 
-void StorageTool::QueueWrite(fs::path path, engine::Bytes bytes) {
+void StorageTool::QueueWrite(fs::path path, Encoder encode) {
   {
     std::lock_guard lock(S().queueMutex);
-    S().queue.push_back(PendingWrite{std::move(path), std::move(bytes)});
+    S().queue.push_back(PendingWrite{std::move(path), std::move(encode)});
   }
   if (engine::Engine* live = engine::Engine::TryCurrent()) {
     live->Workers().Post([] { WriteNext(); });
@@ -96,9 +106,25 @@ void StorageTool::WriteNext() {
     for (const auto& later : s.queue)
       if (later.path == next.path) return;  // a newer save of the same file follows
   }
+  engine::Bytes bytes;
+  try {
+    bytes = next.encode();
+  } catch (const std::exception& e) {
+    GameLog::LogError(kSaveFailedTag, e.what());
+    return;
+  }
   std::string error;
-  if (!engine::FileSystem::WriteFileAtomic(next.path, std::span<const std::uint8_t>(next.bytes), &error)) {
+  if (!engine::FileSystem::WriteFileAtomic(next.path, std::span<const std::uint8_t>(bytes), &error)) {
     GameLog::LogError(kSaveFailedTag, error);
+  }
+}
+
+void StorageTool::KeepRejected(const fs::path& path, bool move) {
+  std::string error;
+  if (auto kept = engine::FileSystem::KeepAside(path, move, 3, &error)) {
+    GameLog::LogError(kLoadTag, "the unusable file " + path.string() + " was kept as " + kept->string());
+  } else {
+    GameLog::LogError(kLoadTag, "the unusable file " + path.string() + " could not be kept: " + error);
   }
 }
 
@@ -108,30 +134,43 @@ std::size_t StorageTool::PendingWriteCount() {
 }
 
 std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
-  std::optional<engine::Bytes> inFlight;
+  Encoder inFlight;
   {
     std::lock_guard lock(S().queueMutex);
     for (auto it = S().queue.rbegin(); it != S().queue.rend(); ++it) {
       if (it->path == path) {
-        inFlight = it->bytes;
+        inFlight = it->encode;
         break;
       }
     }
   }
-  if (!inFlight && !engine::FileSystem::IsFile(path)) return std::nullopt;
-  GameLog::Log(kLoadTag, path.string());
-  engine::Bytes bytes;
   if (inFlight) {
-    bytes = std::move(*inFlight);
-  } else {
-    auto read = engine::FileSystem::ReadBytes(path, kMaxFileBytes);
-    if (!read) {
-      GameLog::LogError(kLoadFailedTag, read.error);
+    GameLog::Log(kLoadTag, path.string());
+    try {
+      return Decode(inFlight());
+    } catch (const std::exception& e) {
+      GameLog::LogError(kLoadFailedTag, e.what());
       return std::nullopt;
     }
-    bytes = std::move(*read);
   }
-  return Decode(bytes);
+  std::string why;
+  auto entry = engine::FileSystem::InspectStoreFile(BasePath(), path, &why);
+  if (entry == engine::FileSystem::StoreEntry::Missing) return std::nullopt;
+  GameLog::Log(kLoadTag, path.string());
+  if (entry == engine::FileSystem::StoreEntry::Unusable) {
+    GameLog::LogError(kLoadFailedTag, why);
+    KeepRejected(path, true);
+    return std::nullopt;
+  }
+  auto read = engine::FileSystem::ReadBytes(path, kMaxFileBytes);
+  if (!read) {
+    GameLog::LogError(kLoadFailedTag, read.error);
+    KeepRejected(path, false);
+    return std::nullopt;
+  }
+  std::optional<NrbfDocument> doc = Decode(*read);
+  if (!doc) KeepRejected(path, false);
+  return doc;
 }
 
 std::optional<NrbfDocument> StorageTool::Decode(std::span<const std::uint8_t> bytes) {
@@ -149,14 +188,8 @@ void StorageTool::SaveFileToLocal(std::string_view name, std::string_view data) 
   text.kind = NrbfNode::Kind::String;
   text.text = std::string(data);
   doc.rootId = doc.Add(std::move(text));
-  engine::Bytes bytes;
-  try {
-    bytes = Encode(doc);
-  } catch (const std::exception& e) {
-    GameLog::LogError(kSaveFailedTag, e.what());
-    return;
-  }
-  QueueWrite(std::move(*path), std::move(bytes));
+  auto shared = std::make_shared<const NrbfDocument>(std::move(doc));
+  QueueWrite(std::move(*path), [shared] { return Encode(*shared); });
 }
 
 bool StorageTool::LoadFileFromLocal(std::string_view name, std::string& model) {

@@ -2,18 +2,27 @@
 // Whole records kept on the device, one file per record class:
 // "<persistent folder>/<ClassName>_RELEASE.data", holding one binary record stream.
 //
-// A save turns the record into bytes on the calling thread (so later changes of the
-// record cannot tear it), then writes them on a worker under the store's one lock,
-// through a temporary file renamed over the old one: a crash or a full disk leaves
-// the previous record. Saves are written in the order they were made; a save that a
-// newer one of the same file overtakes in the queue is skipped. A load reads the
-// file on the caller's thread, or the bytes of a save of it still in flight.
+// A save takes a snapshot of the record on the calling thread (a copy of its values, so
+// later changes cannot tear it and the caller pays only the copy), then a worker encodes
+// and writes it under the store's one lock, through a temporary file renamed over the old
+// one: a crash or a full disk leaves the previous record. Saves are written in the order
+// they were made; a save that a newer one of the same file overtakes in the queue is
+// skipped. A load reads the file on the caller's thread, or a save of it still in flight.
+//
+// A file that cannot be used (unreadable, damaged, another class, not a regular file inside
+// the folder) loads as false with an error line, and is first kept beside itself as
+// "<name>.corrupt-<UTC time>", since its owner then saves a fresh record over it. Members
+// that differ from the class's fields are logged by name. Temporaries left by a killed save
+// are removed by Init.
 //
 // Only record classes that describe themselves (RecordSchema) can be saved or
 // loaded, and a file is only read into the class asked for.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +42,7 @@ class StorageTool {
   static constexpr const char* kLoadTag = "【StorageTool】";
   static constexpr const char* kLoadFailedTag = "【本地读取数据异常】:";
   // Larger record files are refused unread.
-  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
 
   // Fixes the folder of the record files: the persistent data folder. The engine runs it after
   // the first scene has loaded; until then the first use runs it.
@@ -45,16 +54,18 @@ class StorageTool {
     const auto& schema = RecordSchema<T>::Get();
     std::optional<std::filesystem::path> path = PathFor(schema.ClassName());
     if (!path) return;
-    engine::Bytes bytes;
+    std::shared_ptr<const T> snapshot;
     try {
-      NrbfDocument doc;
-      doc.rootId = schema.AddTo(doc, model);
-      bytes = Encode(doc);
+      snapshot = std::make_shared<const T>(model);
     } catch (const std::exception& e) {
       GameLog::LogError(kSaveFailedTag, e.what());
       return;
     }
-    QueueWrite(std::move(*path), std::move(bytes));
+    QueueWrite(std::move(*path), [snapshot] {
+      NrbfDocument doc;
+      doc.rootId = RecordSchema<T>::Get().AddTo(doc, *snapshot);
+      return Encode(doc);
+    });
   }
 
   // True when the file existed and was read into `model`; otherwise `model` is unchanged.
@@ -63,7 +74,10 @@ class StorageTool {
     std::optional<std::filesystem::path> path = PathFor(RecordSchema<T>::Get().ClassName());
     if (!path) return false;
     std::optional<NrbfDocument> doc = LoadDocument(*path);
-    return doc && BindRoot(*doc, model);
+    if (!doc) return false;
+    if (BindRoot(*doc, model)) return true;
+    KeepRejected(*path, false);
+    return false;
   }
 
   // The reading half of a load, for bytes at hand: false (with the load's error line) when they
@@ -91,13 +105,18 @@ class StorageTool {
     DeleteNamed(TypeNames::FullNameOf<T>());
   }
 
+  // Encodes a snapshot taken by a save; runs on the worker, or on a load that finds the save in flight.
+  using Encoder = std::function<engine::Bytes()>;
+
   // Saves queued and not yet written.
   static std::size_t PendingWriteCount();
 
  private:
   static std::optional<std::filesystem::path> PathFor(std::string_view recordName);
   static engine::Bytes Encode(const NrbfDocument& doc);
-  static void QueueWrite(std::filesystem::path path, engine::Bytes bytes);
+  static void QueueWrite(std::filesystem::path path, Encoder encode);
+  // Keeps a file that could not be used beside itself and logs where it went.
+  static void KeepRejected(const std::filesystem::path& path, bool move);
   static void WriteNext();
   // The stream of the file (or of a save still in flight); nullopt when missing (silent) or bad (logged).
   static std::optional<NrbfDocument> LoadDocument(const std::filesystem::path& path);
@@ -114,7 +133,14 @@ class StorageTool {
                               ", not " + schema.ClassName());
       }
       T loaded = model;
-      schema.ReadNode(record_detail::ReadContext{doc, 0}, *root, loaded);
+      std::set<std::string> mismatches;
+      try {
+        schema.ReadNode(record_detail::ReadContext{doc, 0, &mismatches}, *root, loaded);
+      } catch (...) {
+        for (const auto& line : mismatches) GameLog::LogWarning(kLoadTag, line);
+        throw;
+      }
+      for (const auto& line : mismatches) GameLog::LogWarning(kLoadTag, line);
       model = std::move(loaded);
       return true;
     } catch (const std::exception& e) {

@@ -25,6 +25,9 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   LocalUserInfo& LocalUserData() { return _local; }
 
  private:
+  static constexpr const char* kCheatPreference = "Cheat_IsOpenCheat";
+  void ReconcileDeveloperMode();
+
   UserData _data;
   LocalUserInfo _local;
   bool _loaded = false;

@@ -161,6 +161,12 @@ ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_uni
   });
   // One request per connection, so a client's idle connection cannot hold up Stop.
   impl.server->set_keep_alive_max_count(1);
+  // The handshake and the request line are read under this limit; a silent client is dropped.
+  const auto idle = std::max(impl.options.idleTimeout, std::chrono::milliseconds(1));
+  impl.server->set_read_timeout(idle);
+  impl.server->set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(idle).count()));
+  const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
+  impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
 
   if (impl.options.port > 0) {
     if (!impl.server->bind_to_port("127.0.0.1", impl.options.port)) {

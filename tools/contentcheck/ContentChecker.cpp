@@ -82,6 +82,7 @@ std::vector<ContentFault> ContentChecker::Check() {
     return _faults;
   }
 
+  CheckLinks();
   CheckLibraryList(std::string(content::kLibrary15Release), 15, false);
   CheckLibraryList(std::string(content::kLibrary15Debug), 15, false);
   const std::string packaged(content::kPackagedFolder);
@@ -269,6 +270,8 @@ int ContentChecker::CheckBundle(const std::string& relative, const std::string& 
     Error(relative, "does not open as a bundle: " + why);
     return -1;
   }
+  for (const auto& entry : engine::AssetBundle::EscapingEntries(path))
+    Error(relative, "holds the entry '" + entry + "', which is absolute or leaves the bundle");
   auto bundle = engine::AssetBundle::LoadFromFile(path);
   if (!bundle) {
     Error(relative, "does not open as a bundle");
@@ -415,6 +418,21 @@ void ContentChecker::CheckThumbnail(const std::string& listFile, const std::stri
     if (!ok) Error(relative, "is not a PNG or JPEG image: " + why);
   }
   _thumbnails[relative] = ok;
+}
+
+void ContentChecker::CheckLinks() {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(_root, ec);
+  // Links are not followed by the walk itself, so a link loop cannot make it endless.
+  fs::recursive_directory_iterator it(_root, fs::directory_options::none, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (!it->is_symlink(ec)) continue;
+    const std::string relative = it->path().lexically_relative(_root).generic_string();
+    std::error_code targetEc;
+    const fs::path target = fs::weakly_canonical(it->path(), targetEc);
+    auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    if (targetEc || r != root.end()) Error(relative, "is a link out of the content tree");
+  }
 }
 
 void ContentChecker::CheckOrphans() {

@@ -54,6 +54,7 @@ class ContentChecker {
   void CheckSpecialList(const std::string& relative);
   void CheckReplaceTable(const std::string& relative);
   void CheckPackageLevels(const std::string& relative);
+  void CheckLinks();
   void CheckOrphans();
 
   // Checks the reference's names and then its bundle (once per bundle file).
