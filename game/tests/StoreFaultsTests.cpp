@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Preferences.h"
 #include "game/foundation/NrbfReader.h"
@@ -19,6 +20,7 @@
 #include "game/progression/UserData.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
+#include "platform/firebase/Crashlytics.h"
 
 namespace game {
 namespace {
@@ -263,8 +265,9 @@ TEST_F(StoreFaultsTest, AKillAtAnyMomentLeavesTheSettingsStoresAgreeingAfterTheN
     engine.RunFrames(killAfterFrames, 1.0f / 60);
     // The kill: whatever reached the disk stays, nothing in memory is saved.
     engine.DrainWorkers();
+    engine::ResetRegistry::ResetAll();
     engine::Preferences::Instance().Reset(run.Path());
-    engine::SingletonRegistry::ResetAll();
+    StorageTool::Init();
 
     UserInfoManager::Instance().InitLocalUserData();
     const bool record = UserInfoManager::Instance().LocalUserData().IsCheatModule();
