@@ -26,7 +26,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/foundation/GameScene.h"
+#include "game/startup/GameScene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/foundation/SplashScene.h"
+#include "game/startup/SplashScene.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

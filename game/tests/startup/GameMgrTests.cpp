@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/scene/GameObject.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/progression/GloryConfig.h"
-#include "engine/scene/GameObject.h"
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -12,7 +12,6 @@
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
-#include "game/foundation/GameMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
@@ -20,6 +19,7 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
