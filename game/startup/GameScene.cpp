@@ -11,6 +11,7 @@
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/startup/AreaWiring.h"
 #include "game/startup/GameMgr.h"
 #include "game/startup/SplashScene.h"
 #include "game/startup/SplashView.h"
@@ -75,6 +76,7 @@ void BuildGameScene(Scene&) {
 }  // namespace
 
 void GameScene::Register() {
+  AreaWiring::Install();
   auto& scenes = SceneManager::Current();
   scenes.RegisterScene(kFirstScene, BuildFirstScene);
   scenes.RegisterScene(kGameScene, BuildGameScene);
