@@ -22,7 +22,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Preferences.h"
-#include "game/foundation/GameScene.h"
+#include "game/startup/GameScene.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "framework/core/LegacySDKProxy.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/PlatformUtils.h"
+#include "game/foundation/AreaHooks.h"
 #include "game/foundation/CheckSafeArea.h"
 #include "game/foundation/EventMgr.h"
-#include "game/progression/UserInfoManager.h"
 
 namespace game {
 float CheckBannerSafeArea::GetBannerHeightDp() { return IsTablet() ? TabletBannerHeightDp : PhoneBannerHeightDp; }
@@ -26,7 +26,8 @@ float CheckBannerSafeArea::GetBannerHeightPx() { return GetBannerHeightDp() * Ge
 
 void CheckBannerSafeArea::Awake() {
   Panel = engine::RectTransform::Of(GetGameObject());
-  BannerHeight = UserInfoManager::Instance().IsNoAD() ? 0.0f : GetBannerHeightPx();
+  const bool noAd = AreaHooks::IsNoAD && AreaHooks::IsNoAD();
+  BannerHeight = noAd ? 0.0f : GetBannerHeightPx();
   Refresh();
 }
 

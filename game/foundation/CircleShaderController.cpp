@@ -6,7 +6,6 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/play/PictureDiff.h"
 
 namespace game {
 
@@ -70,11 +69,11 @@ void CircleShaderController::InitMaskRect() {
   rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, height);
 }
 
-void CircleShaderController::ShowTip(engine::RectTransform* rectTipCanvas, PictureDiff* diff, bool showMask,
+void CircleShaderController::ShowTip(engine::RectTransform* rectTipCanvas, engine::Image* diffFrame, bool showMask,
                                      bool showFinger) {
   _rectCanvas = rectTipCanvas;
   _isShowTip = true;
-  _imgTarget = diff ? diff->ImgFrame.Get() : nullptr;
+  _imgTarget = diffFrame;
   engine::Image* img = _img.Get();
   if (!img) {
     engine::Log::Error("CircleShaderController _img is null");

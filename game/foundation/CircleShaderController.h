@@ -21,8 +21,6 @@ class RectTransform;
 
 namespace game {
 
-class PictureDiff;
-
 class CircleShaderController : public engine::Behaviour<CircleShaderController> {
  public:
   engine::Ref<engine::Image> ImgTipFinger;
@@ -47,7 +45,8 @@ class CircleShaderController : public engine::Behaviour<CircleShaderController> 
   void OnCloned(const engine::CloneMap& map) override;
 
   void InitMaskRect();
-  void ShowTip(engine::RectTransform* rectTipCanvas, PictureDiff* diff, bool showMask, bool showFinger);
+  // `diffFrame` is the frame image of the difference to light up (a play item's ImgFrame).
+  void ShowTip(engine::RectTransform* rectTipCanvas, engine::Image* diffFrame, bool showMask, bool showFinger);
   void UpdateTipShow(bool tween, bool isEndTweenScale, std::function<void()> showFingerAction = {});
   void CloseTip();
   engine::Vector2 WorldToCanvasPos(engine::Vector3 world) const;

@@ -5,8 +5,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
-#include "game/catalogue/FunctionRemoteConfig.h"
-#include "game/catalogue/GameConfig.h"
+#include "game/foundation/AreaHooks.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/ViewMgr.h"
 
@@ -114,7 +113,7 @@ void PopupWindowsMgr::ShowView(std::type_index type) {
       popupWindowData->Save();
       break;
     case ShowTypePopup::EveryTime:
-      if (name == kEventPopup && !GameConfig::GetConfig<FunctionRemoteConfig>().isOpenEvent) return;
+      if (name == kEventPopup && AreaHooks::IsEventOpen && !AreaHooks::IsEventOpen()) return;
       if (views) views->ShowViewByType(type, {});
       showTypeName.push_back(name);
       break;

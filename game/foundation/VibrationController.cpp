@@ -1,6 +1,6 @@
 #include "game/foundation/VibrationController.h"
 
-#include "game/progression/UserInfoManager.h"
+#include "game/foundation/AreaHooks.h"
 
 namespace game {
 
@@ -8,10 +8,7 @@ void VibrationController::Init() { engine::Haptics::Prepare(); }
 
 VibrationController::~VibrationController() { engine::Haptics::Release(); }
 
-bool VibrationController::IsVibrationOn() {
-  UserInfoManager& users = UserInfoManager::Instance();
-  return users.IsLoaded() && !users.LocalUserData().IsDisableVibration();
-}
+bool VibrationController::IsVibrationOn() { return AreaHooks::IsVibrationOn && AreaHooks::IsVibrationOn(); }
 
 void VibrationController::Vibration(engine::HapticType type) {
   if (!IsVibrationOn()) return;

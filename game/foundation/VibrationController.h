@@ -1,7 +1,7 @@
 #pragma once
-// Short haptic feedback behind the player's vibration setting: every call reads the
-// device-only settings record and does nothing while vibration is off or before the record
-// has been loaded; nothing is cached here. The haptics package decides what each kind
+// Short haptic feedback behind the player's vibration setting: every call asks the setting
+// (AreaHooks::IsVibrationOn, the device-only settings record) and does nothing while vibration
+// is off or before the record has been loaded; nothing is cached here. The haptics package decides what each kind
 // feels like.
 #include "engine/audio/Haptics.h"
 #include "engine/scene/Singleton.h"

@@ -6,10 +6,10 @@
 #include "engine/assets/PrefabAsset.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
+#include "game/foundation/AreaHooks.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/SerializeTools.h"
-#include "game/integration/Analytics.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
@@ -281,7 +281,8 @@ void ViewMgr::ShowViewByType(std::type_index type, CloseAction closeAction) {
 
 void ViewMgr::ReportScreen(std::type_index type, ViewBase* view) {
   const ViewDeclaration* declaration = FindDeclaration(type);
-  Analytics::SetCurrentScreen(view->ViewName(), declaration ? declaration->className : std::string());
+  if (AreaHooks::ScreenShown)
+    AreaHooks::ScreenShown(view->ViewName(), declaration ? declaration->className : std::string());
 }
 
 void ViewMgr::OpenView(std::type_index type, ViewBase* view, const AnyCallback& callback,

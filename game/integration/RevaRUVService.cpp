@@ -4,7 +4,6 @@
 #include "engine/core/Timers.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/GameLog.h"
-#include "game/foundation/GameMgr.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
@@ -43,7 +42,6 @@ void RevaRUVService::InitService(std::function<void()> onSdkInitComplete) {
 void RevaRUVService::OnSdkCloudReady() {
   if (!_started || _ready) return;
   _ready = true;
-  GameMgr::IsSDKInited = true;
   GameLog::Log(std::string("[Game] --- RevaRUV init: ") + "Success");
   auto complete = std::move(_onSdkInitComplete);
   _onSdkInitComplete = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The game's bridge to the maker's framework. InitService starts the framework once
-// and, when the framework reports its cloud services ready, marks the game as ready
-// (GameMgr::IsSDKInited) and runs the game's completion action. Until the framework's
+// and, when the framework reports its cloud services ready, runs the game's completion
+// action (the start-up root marks the game as ready there). Until the framework's
 // start-up exists, "ready" arrives after a settable delay of game time.
 #include <functional>
 

@@ -149,7 +149,7 @@ TEST_F(EffectsShotTest, SpotlightOverAPictureWithCoinsInFlight) {
   auto* spotlight = mask->AddComponent<CircleShaderController>();
   spotlight->ImgTipFinger = finger;
   spotlight->Awake();
-  spotlight->ShowTip(RectTransform::Of(mask), diff, true, true);
+  spotlight->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
 
   // The burst, from below the picture up to the counter.
   GameObject* burstObject = engine::LayoutLoader::Instantiate("Effects/CoinBurst", canvas);

@@ -12,7 +12,7 @@
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 #include "game/foundation/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"

@@ -4,7 +4,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/foundation/MailUtil.h"
+#include "game/progression/MailUtil.h"
 #include "game/foundation/StringExtension.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "game/foundation/UIPool.h"
+#include "game/play/UIPool.h"
 #include "game/play/DiffFlyItem.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/PictureMiss.h"

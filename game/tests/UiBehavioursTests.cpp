@@ -160,7 +160,7 @@ class SpotlightTest : public UiTest {
 };
 
 TEST_F(SpotlightTest, HoleClosesInOnTheFrameThenPulsesBetweenItsRadiusAndTwentyMore) {
-  controller->ShowTip(RectTransform::Of(mask), diff, true, true);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
   EXPECT_TRUE(controller->IsEnableTipShader());
   EXPECT_TRUE(maskImage->Enabled());
   EXPECT_EQ(mask->GetSiblingIndex(), half->ChildCount() - 1);
@@ -190,7 +190,7 @@ TEST_F(SpotlightTest, HoleClosesInOnTheFrameThenPulsesBetweenItsRadiusAndTwentyM
 
 TEST_F(SpotlightTest, WithoutTheMaskTheHoleIsSetAtOnceAndAHiddenFingerStillMovesTheMarker) {
   centre->SetActive(false);
-  controller->ShowTip(RectTransform::Of(mask), diff, false, false);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), false, false);
   EXPECT_FALSE(maskImage->Enabled());
   EXPECT_FLOAT_EQ(Radius(), 85);
   EXPECT_TRUE(centre->ActiveSelf());
@@ -199,7 +199,7 @@ TEST_F(SpotlightTest, WithoutTheMaskTheHoleIsSetAtOnceAndAHiddenFingerStillMoves
 }
 
 TEST_F(SpotlightTest, ClosingDuringTheClosingInStopsItForGood) {
-  controller->ShowTip(RectTransform::Of(mask), diff, true, true);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
   Run(0.2f);
   controller->CloseTip();
   controller->CloseTip();  // harmless twice

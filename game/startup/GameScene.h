@@ -11,6 +11,7 @@ class GameScene {
   static constexpr const char* kGameScene = "Game";
   static constexpr const char* kSplashLayout = "Views/SplashView";
 
+  // Also installs the foundation's hooks into the areas (AreaWiring).
   static void Register();
 };
 

@@ -1,4 +1,4 @@
-#include "game/foundation/SplashScene.h"
+#include "game/startup/SplashScene.h"
 
 #include "engine/assets/AssetCatalogue.h"
 #include "game/foundation/GameLog.h"

@@ -10,7 +10,7 @@
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameAssetManager.h"
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 #include "game/progression/GloryConfig.h"
 #include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"

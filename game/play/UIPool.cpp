@@ -1,4 +1,4 @@
-#include "game/foundation/UIPool.h"
+#include "game/play/UIPool.h"
 
 #include "engine/core/Log.h"
 #include "engine/pool/SpawnPool.h"

@@ -15,7 +15,7 @@
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/RevaRUVService.h"
@@ -24,6 +24,7 @@
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "platform/firebase/FirebaseAuth.h"
+#include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/foundation/SplashView.h"
+#include "game/startup/SplashView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,17 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
-#include "game/integration/Analytics.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
-#include "game/foundation/GameMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
 #include "engine/core/ResetRegistry.h"
+#include "game/startup/GameMgr.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/foundation/GameScene.h"
+#include "game/startup/GameScene.h"
 
 #include "engine/input/EventSystem.h"
 #include "engine/scene/GameObject.h"
@@ -10,10 +10,11 @@
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
-#include "game/foundation/GameMgr.h"
-#include "game/foundation/SplashScene.h"
-#include "game/foundation/SplashView.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/startup/AreaWiring.h"
+#include "game/startup/GameMgr.h"
+#include "game/startup/SplashScene.h"
+#include "game/startup/SplashView.h"
 
 namespace game {
 namespace {
@@ -75,6 +76,7 @@ void BuildGameScene(Scene&) {
 }  // namespace
 
 void GameScene::Register() {
+  AreaWiring::Install();
   auto& scenes = SceneManager::Current();
   scenes.RegisterScene(kFirstScene, BuildFirstScene);
   scenes.RegisterScene(kGameScene, BuildGameScene);

@@ -1,4 +1,4 @@
-#include "game/foundation/MailUtil.h"
+#include "game/progression/MailUtil.h"
 
 #include "engine/device/Application.h"
 #include "engine/device/DeviceInfo.h"

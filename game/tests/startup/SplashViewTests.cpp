@@ -14,9 +14,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 #include "game/foundation/GameViewRegistry.h"
-#include "game/foundation/SplashView.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/play/views/LevelView.h"
@@ -24,6 +23,8 @@
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
 #include "platform/firebase/Crashlytics.h"
+#include "game/startup/GameMgr.h"
+#include "game/startup/SplashView.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include "engine/core/Routine.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/scene/Singleton.h"
-#include "game/foundation/FirebaseExtension.h"
 #include "game/catalogue/PackageLevelConfig.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
 #include "game/progression/GloryConfig.h"
 
@@ -37,7 +37,7 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
   static constexpr const char* kPackageLevelConfigAddress = PackageLevelConfig::addressablePath.data();
   static constexpr const char* kGloryConfigAddress = GloryConfig::AddressablePath;
 
-  // Set once by the bridge service when the framework's cloud services are ready.
+  // Set once when the bridge service reports the framework's cloud services ready.
   inline static bool IsSDKInited = false;
 
   // Runs `method`; an exception goes to crash reporting, then to `onException`, and does not
@@ -81,4 +81,4 @@ class GameMgr : public engine::MonoSingleton<GameMgr> {
 
 }  // namespace game
 
-#include "game/foundation/GameMgr.inl"
+#include "game/startup/GameMgr.inl"

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/foundation/SplashScene.h"
+#include "game/startup/SplashScene.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/foundation/GameMgr.h"
+#include "game/startup/GameMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -111,7 +111,10 @@ engine::Routine GameMgr::StartupSequence() {
   co_yield nullptr;
 
   LogStep("RevaRUVService.InitService");
-  RevaRUVService::Instance().InitService(&GameMgr::GameLaunchInitAfterFirebase);
+  RevaRUVService::Instance().InitService([] {
+    IsSDKInited = true;
+    GameLaunchInitAfterFirebase();
+  });
 }
 
 void GameMgr::ObserveDebug() {
