@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
 #include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 #include "game/foundation/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/tests/FoundationFixture.h"
@@ -43,6 +50,33 @@ TEST_F(StartupAssetsTest, EveryScreenLayoutLoadsAndBuilds) {
     engine::Destroy(built);
   }
   EXPECT_GE(layouts, 41);
+}
+
+// Every component type any layout file names is registered: by its own file's registrar (which
+// the linker must keep although no code calls into it) or, for screens, by the screen registry.
+TEST_F(StartupAssetsTest, EveryTypeALayoutFileNamesIsRegistered) {
+  std::map<std::string, std::string> named;  // type -> first file naming it
+  std::function<void(const nlohmann::json&, const std::string&)> visit = [&](const nlohmann::json& object,
+                                                                            const std::string& file) {
+    for (const auto& component : object.value("components", nlohmann::json::array()))
+      named.emplace(component.value("type", ""), file);
+    for (const auto& child : object.value("children", nlohmann::json::array())) visit(child, file);
+  };
+  const std::filesystem::path root = engine::Paths::AssetsPath();
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".layout") continue;
+    auto text = engine::FileSystem::ReadText(entry.path());
+    ASSERT_TRUE(text.Ok()) << entry.path() << ": " << text.error;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << entry.path();
+    visit(json["root"], std::filesystem::relative(entry.path(), root).string());
+    ++files;
+  }
+  ASSERT_GT(files, 0) << "no layout under " << root;
+  for (const auto& [type, file] : named)
+    EXPECT_NE(engine::LayoutRegistry::Find(type), nullptr) << "'" << type << "' (named by " << file << ") is not registered";
+  EXPECT_TRUE(engine::LayoutRegistry::ClaimedTwice().empty());
 }
 
 }  // namespace
