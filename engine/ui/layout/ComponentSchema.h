@@ -17,7 +17,6 @@
 // references are also remapped inside vectors and string-keyed maps.
 #include <algorithm>
 #include <concepts>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
