@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventSystem.h"
+#include "engine/scene/ComponentDescription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 
@@ -62,6 +63,50 @@ Json ToJson(const UiDumpFields::Value& value) {
       value);
 }
 
+// Builds JSON from a described component's fields.
+class JsonFieldWriter : public FieldWriter {
+ public:
+  void Null() override { Put(Json(nullptr)); }
+  void Bool(bool value) override { Put(Json(value)); }
+  void Integer(long long value) override { Put(Json(value)); }
+  void Number(double value) override { Put(std::isfinite(value) ? Json(Round(value)) : Json(nullptr)); }
+  void String(std::string_view value) override { Put(Json(std::string(value))); }
+  void BeginArray() override { Open(Json::array()); }
+  void EndArray() override { Close(); }
+  void BeginObject() override { Open(Json::object()); }
+  void Key(std::string_view key) override { _key = std::string(key); }
+  void EndObject() override { Close(); }
+
+  Json Take() { return std::move(_result); }
+
+ private:
+  struct Level {
+    Json value;
+    std::string key;  // where it goes in its parent object
+  };
+  void Put(Json value) {
+    if (_open.empty()) {
+      _result = std::move(value);
+    } else if (_open.back().value.is_array()) {
+      _open.back().value.push_back(std::move(value));
+    } else {
+      _open.back().value[_key] = std::move(value);
+    }
+  }
+  void Open(Json container) { _open.push_back({std::move(container), _key}); }
+  void Close() {
+    if (_open.empty()) return;
+    Level level = std::move(_open.back());
+    _open.pop_back();
+    _key = level.key;
+    Put(std::move(level.value));
+  }
+
+  std::vector<Level> _open;
+  std::string _key;
+  Json _result;
+};
+
 class Dumper {
  public:
   Dumper(const UiDumpOptions& options, std::map<std::string, UiDumper> dumpers)
@@ -91,6 +136,7 @@ class Dumper {
     node["blocksRaycasts"] = CanvasGroup::BlocksRaycasts(object);
     node["alpha"] = Round(CanvasGroup::EffectiveAlpha(object));
     AddDumperFields(object, node);
+    AddDescribedFields(object, node);
 
     Json children = Json::array();
     for (GameObject* child : object->Children())
@@ -100,6 +146,33 @@ class Dumper {
   }
 
  private:
+  // "fields": {"Text": {"text": ..., "fontSize": ...}, ...}: what each described component's schema shows.
+  void AddDescribedFields(const GameObject* object, Json& node) {
+    Json fields = Json::object();
+    for (const auto& component : object->AllComponents()) {
+      if (component->IsDestroyed()) continue;
+      auto description = ComponentDescriptions::Of(*component);
+      if (!description) continue;
+      JsonFieldWriter writer;
+      writer.BeginObject();
+      for (const auto& field : description->fields) {
+        if (!field.write) continue;
+        writer.Key(field.name);
+        try {
+          field.write(*component, writer);
+        } catch (const std::exception& e) {
+          Log::Error("UI dump: field " + description->typeName + "." + field.name + " failed on " + object->Path() +
+                     ": " + e.what());
+          writer.Null();
+        }
+      }
+      writer.EndObject();
+      Json written = writer.Take();
+      if (!written.empty() && !fields.contains(description->typeName)) fields[description->typeName] = std::move(written);
+    }
+    if (!fields.empty()) node["fields"] = std::move(fields);
+  }
+
   void AddDumperFields(const GameObject* object, Json& node) {
     if (_dumpers.empty()) return;
     UiDumpFields fields;

@@ -9,7 +9,9 @@
 //        left; objects with a RectTransform), "components": ["Image", ...], "canvas": {"sortingOrder",
 //        "overrideSorting", "scaleFactor"} (canvas objects), "raycastTarget" (objects with a
 //        Graphic), "interactable", "blocksRaycasts", "alpha" (the CanvasGroup alpha), fields the
-//        dumpers add, "children": [node...]}
+//        dumpers add, "fields": {"Type": {field: value}} (the fields each described component's
+//        schema shows: references as object paths, sprites by name, enumerations by label),
+//        "children": [node...]}
 //
 // Modules describe their own widgets by registering dumpers (a text's string, a toggle's state);
 // a dumper's field never replaces one of the keys above.

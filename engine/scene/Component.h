@@ -89,7 +89,8 @@ class Component : public std::enable_shared_from_this<Component> {
   // The class name without namespace, for log lines.
   virtual std::string TypeName() const;
   virtual std::shared_ptr<Component> Clone() const { return nullptr; }
-  // After cloning: point handles that referred into the template at their clones.
+  // After cloning, once the described reference fields point at the copies: state no field
+  // describes (caches, handles kept in containers) is fixed here.
   virtual void OnCloned(const CloneMap& map) {}
 
   // Lifecycle hooks.

@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/scene/ComponentDescription.h"
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -177,7 +179,6 @@ void DestroyImmediate(GameObject* object) {
   if (object) SceneManager::Current().DestroyNow(object);
 }
 
-
 GameObject* Instantiate(const GameObject* original, GameObject* parent) {
   if (!original || original->IsDestroyed()) {
     Log::Error("Instantiate: the object to clone is null or destroyed");
@@ -217,7 +218,11 @@ GameObject* Instantiate(const GameObject* original, GameObject* parent) {
       jobs.push_back({child, childCopy});
     }
   }
-  for (auto& [component, owner] : pending) component->OnCloned(map);
+  // Described reference fields first, so an OnCloned that reads them sees the copies.
+  for (auto& [component, owner] : pending) {
+    if (auto description = ComponentDescriptions::Of(*component)) description->Remap(*component, map);
+    component->OnCloned(map);
+  }
   root->SetParent(parent);
   root->SetActive(original->ActiveSelf());
   return root;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -103,5 +104,47 @@ void Animator::Update() {
     onStateFinished.Invoke(name);
   }
 }
+
+namespace {
+
+// "states": [{"name": "Idle", "length": 1, "loop": true}, ...]
+LayoutProperty<Animator> StatesReader() {
+  return LayoutProperty<Animator>("states", [](const LayoutValue& value, LayoutParseContext&) {
+    value.ExpectArray();
+    if (value.Size() > 256) throw LayoutValueError("more than 256 states");
+    std::vector<Animator::State> states;
+    for (std::size_t i = 0; i < value.Size(); ++i) {
+      LayoutValue item = value.At(i);
+      item.ExpectObject();
+      Animator::State state;
+      for (const auto& [key, member] : item.Members()) {
+        if (key == "name") {
+          state.name = member.AsString();
+        } else if (key == "length") {
+          state.length = member.AsFloat();
+        } else if (key == "loop") {
+          state.loop = member.AsBool();
+        } else {
+          throw LayoutValueError("state " + std::to_string(i) + ": no member '" + key + "' (name, length, loop)");
+        }
+      }
+      if (state.name.empty()) throw LayoutValueError("state " + std::to_string(i) + " has no name");
+      if (state.length < 0) throw LayoutValueError("state '" + state.name + "' has a negative length");
+      states.push_back(std::move(state));
+    }
+    LayoutPrepared<Animator> prepared;
+    prepared.now = [states = std::move(states)](Animator& animator, LayoutContext&) {
+      for (const auto& state : states) animator.AddState(state.name, state.length, state.loop);
+    };
+    return prepared;
+  });
+}
+
+}  // namespace
+
+void Animator::Describe(ComponentSchema& schema) {
+  schema.Field("speed", &Animator::speed).Field("useUnscaledTime", &Animator::useUnscaledTime).Setting(StatesReader());
+}
+SPOTDIFF_COMPONENT(Animator, "Animator");
 
 }  // namespace engine

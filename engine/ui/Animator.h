@@ -12,8 +12,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Animator : public Behaviour<Animator> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   struct State {
     std::string name;
     float length = 0;  // seconds

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -46,5 +47,17 @@ void AspectRatioFitter::OnEnable() {
 }
 
 void AspectRatioFitter::OnDisable() { LayoutRebuilder::Unregister(this); }
+
+void AspectRatioFitter::Describe(ComponentSchema& schema) {
+  schema
+      .Enum("aspectMode", &AspectRatioFitter::aspectMode,
+            {{"None", AspectMode::None},
+             {"WidthControlsHeight", AspectMode::WidthControlsHeight},
+             {"HeightControlsWidth", AspectMode::HeightControlsWidth},
+             {"FitInParent", AspectMode::FitInParent},
+             {"EnvelopeParent", AspectMode::EnvelopeParent}})
+      .Field("aspectRatio", &AspectRatioFitter::aspectRatio);
+}
+SPOTDIFF_COMPONENT(AspectRatioFitter, "AspectRatioFitter");
 
 }  // namespace engine

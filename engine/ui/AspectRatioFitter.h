@@ -6,8 +6,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class AspectRatioFitter : public Behaviour<AspectRatioFitter>, public ILayoutSelfController {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
 
   AspectMode aspectMode = AspectMode::None;

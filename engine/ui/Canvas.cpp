@@ -6,6 +6,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -137,6 +138,29 @@ void Graphic::SetNativeSize() {
   Vector2 size = PreferredSize();
   rect->anchorMax = rect->anchorMin;
   rect->sizeDelta = size;
+}
+
+void Canvas::Describe(ComponentSchema& schema) {
+  schema.Field("sortingOrder", &Canvas::sortingOrder).Field("overrideSorting", &Canvas::overrideSorting);
+}
+SPOTDIFF_COMPONENT(Canvas, "Canvas");
+
+void CanvasScaler::Describe(ComponentSchema& schema) {
+  schema.Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+}
+SPOTDIFF_COMPONENT(CanvasScaler, "CanvasScaler");
+
+void CanvasGroup::Describe(ComponentSchema& schema) {
+  schema.Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+SPOTDIFF_COMPONENT(CanvasGroup, "CanvasGroup");
+
+void Graphic::Describe(ComponentSchema& schema) {
+  schema.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material);
 }
 
 }  // namespace engine

@@ -11,12 +11,16 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Sprite;
 class Texture;
 
 // Scales a canvas so the reference resolution fits the screen, blending width and height matching.
 class CanvasScaler : public Behaviour<CanvasScaler> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   Vector2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;  // 0: match width, 1: match height
   float ScaleFactorFor(Vector2 screen) const;
@@ -26,6 +30,8 @@ class CanvasScaler : public Behaviour<CanvasScaler> {
 // ascending sorting order, and within one canvas in hierarchy order.
 class Canvas : public Behaviour<Canvas> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   int sortingOrder = 0;
   bool overrideSorting = false;  // a nested canvas with its own order
 
@@ -49,6 +55,8 @@ class Canvas : public Behaviour<Canvas> {
 // hold for everything below unless a lower group ignores its parents.
 class CanvasGroup : public Behaviour<CanvasGroup> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -83,6 +91,8 @@ class Material {
 // Base of drawn widgets: colour, raycast target and material.
 class Graphic : public Component {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   Color color = Color::White();
   bool raycastTarget = true;
   std::shared_ptr<Material> material;

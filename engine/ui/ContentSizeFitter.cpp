@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -16,5 +17,13 @@ void ContentSizeFitter::Fit(int axis) {
 
 void ContentSizeFitter::OnEnable() { LayoutRebuilder::Register(this); }
 void ContentSizeFitter::OnDisable() { LayoutRebuilder::Unregister(this); }
+
+void ContentSizeFitter::Describe(ComponentSchema& schema) {
+  const std::vector<std::pair<std::string, FitMode>> modes = {
+      {"Unconstrained", FitMode::Unconstrained}, {"MinSize", FitMode::MinSize}, {"PreferredSize", FitMode::PreferredSize}};
+  schema.Enum("horizontalFit", &ContentSizeFitter::horizontalFit, modes)
+      .Enum("verticalFit", &ContentSizeFitter::verticalFit, modes);
+}
+SPOTDIFF_COMPONENT(ContentSizeFitter, "ContentSizeFitter");
 
 }  // namespace engine

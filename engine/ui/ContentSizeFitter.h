@@ -6,8 +6,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class ContentSizeFitter : public Behaviour<ContentSizeFitter>, public ILayoutSelfController {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class FitMode { Unconstrained, MinSize, PreferredSize };
 
   FitMode horizontalFit = FitMode::Unconstrained;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -110,5 +111,23 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
                       cellSize.y, 1);
   }
 }
+
+void GridLayoutGroup::Describe(ComponentSchema& schema) {
+  LayoutGroup::Describe(schema);
+  schema.Field("cellSize", &GridLayoutGroup::cellSize)
+      .Field("spacing", &GridLayoutGroup::spacing)
+      .Enum("startCorner", &GridLayoutGroup::startCorner,
+            {{"UpperLeft", Corner::UpperLeft},
+             {"UpperRight", Corner::UpperRight},
+             {"LowerLeft", Corner::LowerLeft},
+             {"LowerRight", Corner::LowerRight}})
+      .Enum("startAxis", &GridLayoutGroup::startAxis, {{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}})
+      .Enum("constraint", &GridLayoutGroup::constraint,
+            {{"Flexible", Constraint::Flexible},
+             {"FixedColumnCount", Constraint::FixedColumnCount},
+             {"FixedRowCount", Constraint::FixedRowCount}})
+      .Field("constraintCount", &GridLayoutGroup::constraintCount);
+}
+SPOTDIFF_COMPONENT(GridLayoutGroup, "GridLayoutGroup");
 
 }  // namespace engine

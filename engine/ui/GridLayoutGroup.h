@@ -5,8 +5,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class GridLayoutGroup : public Behaviour<GridLayoutGroup, LayoutGroup> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
   enum class Axis { Horizontal, Vertical };
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };

@@ -1,5 +1,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
+#include "engine/ui/layout/LayoutRegistry.h"
+
 namespace engine {
 
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -11,5 +13,7 @@ void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
   LayoutGroup::CalculateLayoutInputVertical();
   CalcAlongAxis(1, false);
 }
+
+SPOTDIFF_COMPONENT(HorizontalLayoutGroup, "HorizontalLayoutGroup");
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -109,6 +110,19 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     pos += childSize * scale + spacing;
   }
+}
+
+void HorizontalOrVerticalLayoutGroup::Describe(ComponentSchema& schema) {
+  using G = HorizontalOrVerticalLayoutGroup;
+  LayoutGroup::Describe(schema);
+  schema.Field("spacing", &G::spacing)
+      .Field("childForceExpandWidth", &G::childForceExpandWidth)
+      .Field("childForceExpandHeight", &G::childForceExpandHeight)
+      .Field("childControlWidth", &G::childControlWidth)
+      .Field("childControlHeight", &G::childControlHeight)
+      .Field("childScaleWidth", &G::childScaleWidth)
+      .Field("childScaleHeight", &G::childScaleHeight)
+      .Field("reverseArrangement", &G::reverseArrangement);
 }
 
 }  // namespace engine

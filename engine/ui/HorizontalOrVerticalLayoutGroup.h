@@ -6,8 +6,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   float spacing = 0;
   bool childForceExpandWidth = true;
   bool childForceExpandHeight = true;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -330,5 +331,27 @@ bool Image::PassesAlphaTest(Vector2 local) const {
   int py = std::clamp(static_cast<int>(std::floor(uv.y * static_cast<float>(h))), 0, std::max(0, h - 1));
   return texture.GetPixel(px, py).a >= alphaHitTestMinimumThreshold;
 }
+
+void Image::Describe(ComponentSchema& schema) {
+  Graphic::Describe(schema);
+  schema.Field("sprite", &Image::sprite)
+      // "type" names the component type itself.
+      .Enum("imageType", &Image::type,
+            {{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Tiled", Type::Tiled}, {"Filled", Type::Filled}})
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter)
+      .Enum("fillMethod", &Image::fillMethod,
+            {{"Horizontal", FillMethod::Horizontal},
+             {"Vertical", FillMethod::Vertical},
+             {"Radial90", FillMethod::Radial90},
+             {"Radial180", FillMethod::Radial180},
+             {"Radial360", FillMethod::Radial360}})
+      .Field("fillOrigin", &Image::fillOrigin)
+      .Field("fillClockwise", &Image::fillClockwise)
+      .Field("fillAmount", &Image::_fillAmount, [](Image& image, float v) { image.SetFillAmount(v); })
+      .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier)
+      .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold);
+}
+SPOTDIFF_COMPONENT(Image, "Image");
 
 }  // namespace engine

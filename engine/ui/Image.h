@@ -9,10 +9,14 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Sprite;
 
 class Image : public Behaviour<Image, Graphic>, public ILayoutElement {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Type { Simple, Sliced, Tiled, Filled };
   enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
   // Values of `fillOrigin` by fill method.

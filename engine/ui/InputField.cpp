@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -240,10 +241,29 @@ void InputField::OnDisable() {
   Selectable::OnDisable();
 }
 
-void InputField::OnCloned(const CloneMap& map) {
-  Selectable::OnCloned(map);
-  textComponent = map.Remap(textComponent);
-  placeholder = map.Remap(placeholder);
+void InputField::Describe(ComponentSchema& schema) {
+  Selectable::Describe(schema);
+  schema.Field("textComponent", &InputField::textComponent)
+      .Field("placeholder", &InputField::placeholder)
+      .Enum("contentType", &InputField::contentType,
+            {{"Standard", ContentType::Standard},
+             {"Autocorrected", ContentType::Autocorrected},
+             {"IntegerNumber", ContentType::IntegerNumber},
+             {"DecimalNumber", ContentType::DecimalNumber},
+             {"Alphanumeric", ContentType::Alphanumeric},
+             {"Name", ContentType::Name},
+             {"EmailAddress", ContentType::EmailAddress},
+             {"Password", ContentType::Password},
+             {"Pin", ContentType::Pin}})
+      .Enum("lineType", &InputField::lineType,
+            {{"SingleLine", LineType::SingleLine},
+             {"MultiLineSubmit", LineType::MultiLineSubmit},
+             {"MultiLineNewline", LineType::MultiLineNewline}})
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("readOnly", &InputField::readOnly)
+      // Last, so the limit and the content type apply to it.
+      .Field("text", &InputField::_text, [](InputField& f, std::string t) { f.SetTextWithoutNotify(t); });
 }
+SPOTDIFF_COMPONENT(InputField, "InputField");
 
 }  // namespace engine

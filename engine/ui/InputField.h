@@ -15,11 +15,15 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Graphic;
 class Text;
 
 class InputField : public Behaviour<InputField, Selectable>, public IPointerClickHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin };
   enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };
   enum class Key { Backspace, Delete, Left, Right, Home, End, Return, Escape };
@@ -66,7 +70,6 @@ class InputField : public Behaviour<InputField, Selectable>, public IPointerClic
   void OnPointerClick(PointerEventData& data) override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnCloned(const CloneMap& map) override;
 
  private:
   bool MayEdit() const;

@@ -6,8 +6,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class LayoutElement : public Behaviour<LayoutElement>, public ILayoutElement, public ILayoutIgnorer {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   bool ignoreLayout = false;
   float minWidth = -1;
   float minHeight = -1;

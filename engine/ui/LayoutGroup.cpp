@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -64,5 +65,16 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
 
 void LayoutGroup::OnEnable() { LayoutRebuilder::Register(this); }
 void LayoutGroup::OnDisable() { LayoutRebuilder::Unregister(this); }
+
+void LayoutGroup::Describe(ComponentSchema& schema) {
+  schema
+      .Nested("padding", &LayoutGroup::padding,
+              RecordSchema<RectOffset>()
+                  .Field("left", &RectOffset::left)
+                  .Field("right", &RectOffset::right)
+                  .Field("top", &RectOffset::top)
+                  .Field("bottom", &RectOffset::bottom))
+      .Enum("childAlignment", &LayoutGroup::childAlignment, TextAnchorNames());
+}
 
 }  // namespace engine

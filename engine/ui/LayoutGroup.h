@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class RectTransform;
 
 struct RectOffset {
@@ -19,6 +21,8 @@ struct RectOffset {
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

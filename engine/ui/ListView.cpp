@@ -9,6 +9,7 @@
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -33,10 +34,6 @@ ListView::ListView(const ListView& other)
       paddingEnd(other.paddingEnd),
       margin(other.margin),
       _templates(other._templates) {}
-
-void ListView::OnCloned(const CloneMap& map) {
-  for (auto& [name, object] : _templates) object = map.Remap(object);
-}
 
 ScrollRect* ListView::GetScrollRect() const { return GetComponent<ScrollRect>(); }
 
@@ -535,5 +532,43 @@ int ListView::LastVisibleItemIndex() const {
   int last = static_cast<int>(std::lower_bound(_starts.begin(), _starts.end(), to) - _starts.begin()) - 1;
   return last >= 0 && last >= FirstVisibleItemIndex() ? last : -1;
 }
+
+namespace {
+
+// "itemTemplates": {"Row": {"ref": "Viewport/Content/Row"}, ...}
+LayoutProperty<ListView> ItemTemplatesReader() {
+  return LayoutProperty<ListView>("itemTemplates", [](const LayoutValue& value, LayoutParseContext& parse) {
+    value.ExpectObject();
+    std::vector<std::pair<std::string, LayoutProducer<GameObject*>>> templates;
+    for (const auto& [name, reference] : value.Members()) {
+      try {
+        templates.emplace_back(name, LayoutConvert<GameObject*>::Read(reference, parse));
+      } catch (const LayoutValueError& e) {
+        throw LayoutValueError(name + ": " + e.what());
+      }
+    }
+    LayoutPrepared<ListView> prepared;
+    prepared.later = [templates = std::move(templates)](ListView& list, LayoutContext& context) {
+      for (const auto& [name, produce] : templates)
+        if (GameObject* object = produce(context)) list.AddItemTemplate(name, object);
+    };
+    return prepared;
+  });
+}
+
+}  // namespace
+
+void ListView::Describe(ComponentSchema& schema) {
+  schema
+      .Enum("orientation", &ListView::orientation,
+            {{"TopToBottom", Orientation::TopToBottom}, {"LeftToRight", Orientation::LeftToRight}})
+      .Field("itemSize", &ListView::itemSize)
+      .Field("spacing", &ListView::spacing)
+      .Field("paddingStart", &ListView::paddingStart)
+      .Field("paddingEnd", &ListView::paddingEnd)
+      .Field("margin", &ListView::margin)
+      .Field("itemTemplates", &ListView::_templates, ItemTemplatesReader());
+}
+SPOTDIFF_COMPONENT(ListView, "ListView");
 
 }  // namespace engine

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class GameObject;
 class ListViewItem;
 class RectTransform;
@@ -29,6 +31,8 @@ float EvaluateScrollEase(ScrollEase ease, float t);
 
 class ListView : public Behaviour<ListView> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Orientation { TopToBottom, LeftToRight };
   // Returns the row for the item: a row from NewListViewItem, filled for `index`.
   using ItemProvider = std::function<ListViewItem*(ListView& list, int index)>;
@@ -112,7 +116,6 @@ class ListView : public Behaviour<ListView> {
   ScrollRect* GetScrollRect() const;
 
   void Awake() override;
-  void OnCloned(const CloneMap& map) override;
   void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -20,5 +21,8 @@ bool Mask::IsRaycastLocationValid(Vector2 screenPoint) const {
 bool Mask::ContainsScreenPoint(Vector2 screenPoint) const {
   return RectTransformUtility::RectangleContainsScreenPoint(GetComponent<RectTransform>(), screenPoint);
 }
+
+void Mask::Describe(ComponentSchema& schema) { schema.Field("showMaskGraphic", &Mask::showMaskGraphic); }
+SPOTDIFF_COMPONENT(Mask, "Mask");
 
 }  // namespace engine

@@ -7,8 +7,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Mask : public Behaviour<Mask>, public ICanvasRaycastFilter {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   bool showMaskGraphic = true;
 
   // Masks only with a graphic on the object, as the graphic gives the mask's shape.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -69,5 +70,14 @@ void ParticleSystem::Update() {
     onStopped.Invoke();
   }
 }
+
+void ParticleSystem::Describe(ComponentSchema& schema) {
+  schema.Field("duration", &ParticleSystem::duration)
+      .Field("loop", &ParticleSystem::loop)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("simulationSpeed", &ParticleSystem::simulationSpeed)
+      .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
+}
+SPOTDIFF_COMPONENT(ParticleSystem, "ParticleSystem");
 
 }  // namespace engine

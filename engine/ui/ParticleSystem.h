@@ -7,8 +7,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class ParticleSystem : public Behaviour<ParticleSystem> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   float duration = 5;  // seconds
   bool loop = true;
   bool playOnAwake = true;

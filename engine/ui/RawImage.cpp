@@ -4,6 +4,7 @@
 
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -24,5 +25,11 @@ void RawImage::SetNativeSize() {
   if (!texture) return;
   Graphic::SetNativeSize();
 }
+
+void RawImage::Describe(ComponentSchema& schema) {
+  Graphic::Describe(schema);
+  schema.Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);
+}
+SPOTDIFF_COMPONENT(RawImage, "RawImage");
 
 }  // namespace engine

@@ -8,10 +8,14 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Texture;
 
 class RawImage : public Behaviour<RawImage, Graphic> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   std::shared_ptr<Texture> texture;
   Rect uvRect{0, 0, 1, 1};  // the part of the texture shown, (0, 0) at its bottom left
 

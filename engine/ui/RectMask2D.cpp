@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -44,5 +45,8 @@ bool RectMask2D::ContainsScreenPoint(Vector2 screenPoint) const {
   Rect r = LocalClipRect();
   return local.x >= r.x && local.x <= r.XMax() && local.y >= r.y && local.y <= r.YMax();
 }
+
+void RectMask2D::Describe(ComponentSchema& schema) { schema.Field("padding", &RectMask2D::padding); }
+SPOTDIFF_COMPONENT(RectMask2D, "RectMask2D");
 
 }  // namespace engine

@@ -6,8 +6,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class RectMask2D : public Behaviour<RectMask2D>, public ICanvasRaycastFilter {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   Vector4 padding;  // left, bottom, right, top, in rectangle units; negative values grow the area
 
   // The clipped area in the object's own rectangle space.

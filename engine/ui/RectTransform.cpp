@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -176,5 +177,17 @@ bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint
 Vector2 WorldToScreenPoint(Vector3 world) { return world.XY(); }
 
 }  // namespace RectTransformUtility
+
+void RectTransform::Describe(ComponentSchema& schema) {
+  schema.Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("localScale", &RectTransform::localScale)
+      .Field("localEulerZ", &RectTransform::localEulerZ);
+}
+// Every object has one already.
+SPOTDIFF_COMPONENT(RectTransform, "RectTransform", [](GameObject& object) { return RectTransform::Of(&object); });
 
 }  // namespace engine

@@ -10,8 +10,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class RectTransform : public Behaviour<RectTransform> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
   Vector2 anchorMin{0.5f, 0.5f};

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -238,9 +239,20 @@ void ScrollRect::OnDisable() {
   _velocity = {0, 0};
 }
 
-void ScrollRect::OnCloned(const CloneMap& map) {
-  content = map.Remap(content);
-  viewport = map.Remap(viewport);
+void ScrollRect::Describe(ComponentSchema& schema) {
+  schema.Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Enum("movementType", &ScrollRect::movementType,
+            {{"Unrestricted", MovementType::Unrestricted},
+             {"Elastic", MovementType::Elastic},
+             {"Clamped", MovementType::Clamped}})
+      .Field("elasticity", &ScrollRect::elasticity)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
 }
+SPOTDIFF_COMPONENT(ScrollRect, "ScrollRect");
 
 }  // namespace engine

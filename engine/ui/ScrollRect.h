@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class RectTransform;
 
 class ScrollRect : public Behaviour<ScrollRect>,
@@ -20,6 +22,8 @@ class ScrollRect : public Behaviour<ScrollRect>,
                    public IEndDragHandler,
                    public IScrollHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class MovementType { Unrestricted, Elastic, Clamped };
 
   Ref<RectTransform> content;
@@ -64,7 +68,6 @@ class ScrollRect : public Behaviour<ScrollRect>,
 
   void LateUpdate() override;
   void OnDisable() override;
-  void OnCloned(const CloneMap& map) override;
 
  private:
   struct Bounds {

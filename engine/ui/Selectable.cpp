@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -14,8 +15,6 @@ Selectable::Selectable(const Selectable& other)
       spriteState(other.spriteState),
       targetGraphic(other.targetGraphic),
       _interactable(other._interactable) {}
-
-void Selectable::OnCloned(const CloneMap& map) { targetGraphic = map.Remap(targetGraphic); }
 
 void Selectable::SetInteractable(bool interactable) {
   if (_interactable == interactable) return;
@@ -138,6 +137,28 @@ void Selectable::Update() {
   float t = Clamp01(_fadeElapsed / _fadeDuration);
   ApplyTint(Color::Lerp(_fadeFrom, _fadeTo, t));
   if (t >= 1) _fadeDuration = 0;
+}
+
+void Selectable::Describe(ComponentSchema& schema) {
+  schema.Field("interactable", &Selectable::_interactable, [](Selectable& s, bool on) { s.SetInteractable(on); })
+      .Enum("transition", &Selectable::transition,
+            {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"SpriteSwap", Transition::SpriteSwap}})
+      .Nested("colors", &Selectable::colors,
+              RecordSchema<ColorBlock>()
+                  .Field("normalColor", &ColorBlock::normalColor)
+                  .Field("highlightedColor", &ColorBlock::highlightedColor)
+                  .Field("pressedColor", &ColorBlock::pressedColor)
+                  .Field("selectedColor", &ColorBlock::selectedColor)
+                  .Field("disabledColor", &ColorBlock::disabledColor)
+                  .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+                  .Field("fadeDuration", &ColorBlock::fadeDuration))
+      .Nested("spriteState", &Selectable::spriteState,
+              RecordSchema<SpriteState>()
+                  .Field("highlightedSprite", &SpriteState::highlightedSprite)
+                  .Field("pressedSprite", &SpriteState::pressedSprite)
+                  .Field("selectedSprite", &SpriteState::selectedSprite)
+                  .Field("disabledSprite", &SpriteState::disabledSprite))
+      .Field("targetGraphic", &Selectable::targetGraphic);
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Graphic;
 class Sprite;
 
@@ -38,6 +40,8 @@ class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Transition { None, ColorTint, SpriteSwap };
   enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
@@ -64,7 +68,6 @@ class Selectable : public Component,
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
-  void OnCloned(const CloneMap& map) override;
 
  protected:
   Selectable() = default;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -123,10 +124,21 @@ void Slider::OnEnable() {
   UpdateVisuals();
 }
 
-void Slider::OnCloned(const CloneMap& map) {
-  Selectable::OnCloned(map);
-  fillRect = map.Remap(fillRect);
-  handleRect = map.Remap(handleRect);
+void Slider::Describe(ComponentSchema& schema) {
+  Selectable::Describe(schema);
+  schema.Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Enum("direction", &Slider::direction,
+            {{"LeftToRight", Direction::LeftToRight},
+             {"RightToLeft", Direction::RightToLeft},
+             {"BottomToTop", Direction::BottomToTop},
+             {"TopToBottom", Direction::TopToBottom}})
+      // The range before the value, so the value is clamped to the range the file gives.
+      .Field("minValue", &Slider::_min, [](Slider& s, float v) { s.SetMinValue(v); })
+      .Field("maxValue", &Slider::_max, [](Slider& s, float v) { s.SetMaxValue(v); })
+      .Field("wholeNumbers", &Slider::_wholeNumbers, [](Slider& s, bool v) { s.SetWholeNumbers(v); })
+      .Field("value", &Slider::_value, [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
 }
+SPOTDIFF_COMPONENT(Slider, "Slider");
 
 }  // namespace engine

@@ -7,10 +7,14 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class RectTransform;
 
 class Slider : public Behaviour<Slider, Selectable>, public IDragHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
   // Stretched from the start of its parent to the value (a filled image gets the amount instead).
@@ -40,7 +44,6 @@ class Slider : public Behaviour<Slider, Selectable>, public IDragHandler {
   void OnPointerDown(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
   void OnEnable() override;
-  void OnCloned(const CloneMap& map) override;
 
  private:
   int Axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -62,5 +63,29 @@ int Text::DrawnFontSize() const {
   }
   return lo;
 }
+
+void Text::Describe(ComponentSchema& schema) {
+  Graphic::Describe(schema);
+  schema.Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Enum("fontStyle", &Text::fontStyle,
+            {{"Normal", FontStyle::Normal},
+             {"Bold", FontStyle::Bold},
+             {"Italic", FontStyle::Italic},
+             {"BoldAndItalic", FontStyle::BoldAndItalic}})
+      .Enum("alignment", &Text::alignment, TextAnchorNames())
+      .Enum("horizontalOverflow", &Text::horizontalOverflow,
+            {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
+      .Enum("verticalOverflow", &Text::verticalOverflow,
+            {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("supportRichText", &Text::supportRichText)
+      .Field("visualOrder", &Text::visualOrder);
+}
+SPOTDIFF_COMPONENT(Text, "Text");
 
 }  // namespace engine

@@ -12,8 +12,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Text : public Behaviour<Text, Graphic>, public ILayoutElement {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   enum class HorizontalWrapMode { Wrap, Overflow };
   enum class VerticalWrapMode { Truncate, Overflow };
 

@@ -1,5 +1,9 @@
 #pragma once
 // The nine anchor points texts align to and layout groups place their children by.
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 enum class TextAnchor {
@@ -13,6 +17,15 @@ enum class TextAnchor {
   LowerCenter,
   LowerRight,
 };
+
+// As layout files and the UI dump name them.
+inline std::vector<std::pair<std::string, TextAnchor>> TextAnchorNames() {
+  return {{"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+          {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+          {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+          {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+          {"LowerRight", TextAnchor::LowerRight}};
+}
 
 // 0 left, 0.5 centre, 1 right.
 inline float HorizontalAlignment(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f; }

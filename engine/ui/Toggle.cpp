@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -55,10 +56,12 @@ void Toggle::OnDisable() {
   Selectable::OnDisable();
 }
 
-void Toggle::OnCloned(const CloneMap& map) {
-  Selectable::OnCloned(map);
-  graphic = map.Remap(graphic);
-  _group = map.Remap(_group);
+void Toggle::Describe(ComponentSchema& schema) {
+  Selectable::Describe(schema);
+  schema.Field("graphic", &Toggle::graphic)
+      .Field("isOn", &Toggle::_isOn, [](Toggle& t, bool on) { t.SetIsOnWithoutNotify(on); })
+      .Field("group", &Toggle::_group, [](Toggle& t, Ref<ToggleGroup> g) { t.SetGroup(g.Get()); });
 }
+SPOTDIFF_COMPONENT(Toggle, "Toggle");
 
 }  // namespace engine

@@ -7,11 +7,15 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Graphic;
 class ToggleGroup;
 
 class Toggle : public Behaviour<Toggle, Selectable>, public IPointerClickHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   // Runs once per change of the value, with the new value.
   UIEvent<bool> onValueChanged;
   // Enabled while the toggle is on (the check mark).
@@ -26,7 +30,6 @@ class Toggle : public Behaviour<Toggle, Selectable>, public IPointerClickHandler
   void OnPointerClick(PointerEventData& data) override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnCloned(const CloneMap& map) override;
 
  private:
   friend class ToggleGroup;

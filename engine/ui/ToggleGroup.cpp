@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/Toggle.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -66,5 +67,8 @@ void ToggleGroup::EnsureValidState() {
     }
   }
 }
+
+void ToggleGroup::Describe(ComponentSchema& schema) { schema.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+SPOTDIFF_COMPONENT(ToggleGroup, "ToggleGroup");
 
 }  // namespace engine

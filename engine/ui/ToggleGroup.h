@@ -7,10 +7,14 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class Toggle;
 
 class ToggleGroup : public Behaviour<ToggleGroup> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   bool allowSwitchOff = false;
 
   ToggleGroup() = default;

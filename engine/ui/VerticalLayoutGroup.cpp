@@ -1,5 +1,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
+#include "engine/ui/layout/LayoutRegistry.h"
+
 namespace engine {
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -11,5 +13,7 @@ void VerticalLayoutGroup::CalculateLayoutInputVertical() {
   LayoutGroup::CalculateLayoutInputVertical();
   CalcAlongAxis(1, true);
 }
+
+SPOTDIFF_COMPONENT(VerticalLayoutGroup, "VerticalLayoutGroup");
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 #include "game/foundation/CommonAnimMgr.h"
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
@@ -38,12 +39,6 @@ void ButtonAnimation::Awake() {
   }
 }
 
-void ButtonAnimation::OnCloned(const engine::CloneMap& map) {
-  MyButton = map.Remap(MyButton);
-  animationTransform = map.Remap(animationTransform);
-  Transform = map.Remap(Transform);
-}
-
 void ButtonAnimation::OnPointerDown(engine::PointerEventData&) {
   engine::Button* button = MyButton.Get();
   if (!ifPlayAnimation || !button || !button->Interactable()) return;
@@ -66,5 +61,13 @@ void ButtonAnimation::Play(bool down) {
   engine::Tweens::KillTweensOf(element);
   CommonAnimMgr::Instance().PlayBtnClickAnim(element, PresetOf(BtnType, down), scaleOriginal, 0, {});
 }
+
+void ButtonAnimation::Describe(engine::ComponentSchema& schema) {
+  schema.Internal("MyButton", &ButtonAnimation::MyButton)
+      .Internal("animationTransform", &ButtonAnimation::animationTransform)
+      .Internal("Transform", &ButtonAnimation::Transform);
+}
+// Added by code to buttons, never named by a file.
+SPOTDIFF_COMPONENT(ButtonAnimation, "");
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/ui/EventInterfaces.h"
 
 namespace engine {
+class ComponentSchema;
 class Button;
 class RectTransform;
 }  // namespace engine
@@ -23,6 +24,8 @@ class ButtonAnimation : public engine::Behaviour<ButtonAnimation>,
                         public engine::IPointerUpHandler,
                         public engine::IPointerClickHandler {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::Button> MyButton;
   engine::Vector3 scaleOriginal{1, 1, 1};
   engine::Ref<engine::RectTransform> animationTransform;
@@ -32,7 +35,6 @@ class ButtonAnimation : public engine::Behaviour<ButtonAnimation>,
   bool ifPlayAnimation = true;
 
   void Awake() override;
-  void OnCloned(const engine::CloneMap& map) override;
   void OnPointerDown(engine::PointerEventData& data) override;
   void OnPointerUp(engine::PointerEventData& data) override;
   void OnPointerClick(engine::PointerEventData& data) override;

@@ -8,6 +8,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 #include "framework/core/PlatformUtils.h"
 #include "game/foundation/AreaHooks.h"
 #include "game/foundation/CheckSafeArea.h"
@@ -63,5 +64,7 @@ void CheckBannerSafeArea::ApplySafeArea(engine::Rect r) {
   panel->anchorMin = {r.x / w, (r.y + BannerHeight) / h};
   panel->anchorMax = {(r.x + r.width) / w, (r.y + r.height) / h};
 }
+
+SPOTDIFF_COMPONENT(CheckBannerSafeArea, "CheckBannerSafeArea");
 
 }  // namespace game

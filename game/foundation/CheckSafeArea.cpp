@@ -3,6 +3,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace game {
 
@@ -33,5 +34,10 @@ void CheckSafeArea::ApplySafeArea(engine::Rect r) {
   panel->anchorMin = IsAdapterBottom ? engine::Vector2{r.x / w, r.y / h} : engine::Vector2{0, 0};
   panel->anchorMax = {(r.x + r.width) / w, (r.y + r.height) / h};
 }
+
+void CheckSafeArea::Describe(engine::ComponentSchema& schema) {
+  schema.Field("IsAdapterBottom", &CheckSafeArea::IsAdapterBottom);
+}
+SPOTDIFF_COMPONENT(CheckSafeArea, "CheckSafeArea");
 
 }  // namespace game

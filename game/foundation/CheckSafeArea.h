@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class ComponentSchema;
 class RectTransform;
 }
 
@@ -12,6 +13,8 @@ namespace game {
 
 class CheckSafeArea : public engine::Behaviour<CheckSafeArea> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   // Off: the lower-left anchor stays at the screen's corner.
   bool IsAdapterBottom = true;
   engine::Ref<engine::RectTransform> Panel;

@@ -6,6 +6,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace game {
 
@@ -25,13 +26,8 @@ void CircleShaderController::Awake() {
   ResetMaterial();
 }
 
+// The material and the tweens belong to the template's run; a copy starts without them.
 void CircleShaderController::OnCloned(const engine::CloneMap& map) {
-  ImgTipFinger = map.Remap(ImgTipFinger);
-  _img = map.Remap(_img);
-  _imgTarget = map.Remap(_imgTarget);
-  _rectCanvas = map.Remap(_rectCanvas);
-  _animTip = map.Remap(_animTip);
-  _tipCenter = map.Remap(_tipCenter);
   _material.reset();
   _scaleLoopTween = {};
   _openTween = {};
@@ -162,5 +158,17 @@ Vector2 CircleShaderController::WorldToCanvasPos(Vector3 world) const {
     engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(canvas, {world.x, world.y}, local);
   return local;
 }
+
+void CircleShaderController::Describe(engine::ComponentSchema& schema) {
+  using C = CircleShaderController;
+  schema.Field("ImgTipFinger", &C::ImgTipFinger)
+      .Field("_shrinkNum", &C::_shrinkNum)
+      .Internal("_img", &C::_img)
+      .Internal("_imgTarget", &C::_imgTarget)
+      .Internal("_rectCanvas", &C::_rectCanvas)
+      .Internal("_animTip", &C::_animTip)
+      .Internal("_tipCenter", &C::_tipCenter);
+}
+SPOTDIFF_COMPONENT(CircleShaderController, "CircleShaderController");
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/tween/Tween.h"
 
 namespace engine {
+class ComponentSchema;
 class Animator;
 class Image;
 class Material;
@@ -23,6 +24,8 @@ namespace game {
 
 class CircleShaderController : public engine::Behaviour<CircleShaderController> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::Image> ImgTipFinger;
   bool _isShowTip = false;
   std::shared_ptr<engine::Material> _material;

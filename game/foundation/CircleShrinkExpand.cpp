@@ -9,6 +9,7 @@
 #include "engine/core/SmoothDamp.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace game {
 void CircleShrinkExpand::Update() {
@@ -26,5 +27,13 @@ void CircleShrinkExpand::Update() {
   if (!engine::FloatApproximately(next, x)) scale = {next, next, next};
   if (std::fabs(scale.x - target) <= 0.1f) _isShrink = !_isShrink;
 }
+
+void CircleShrinkExpand::Describe(engine::ComponentSchema& schema) {
+  schema.Field("IsEnable", &CircleShrinkExpand::IsEnable)
+      .Field("_shrinkTime", &CircleShrinkExpand::_shrinkTime)
+      .Field("_shrinkNum", &CircleShrinkExpand::_shrinkNum)
+      .Field("_expandNum", &CircleShrinkExpand::_expandNum);
+}
+SPOTDIFF_COMPONENT(CircleShrinkExpand, "CircleShrinkExpand");
 
 }  // namespace game

@@ -3,10 +3,16 @@
 // enabled; snaps back to normal size when switched off.
 #include "engine/scene/Component.h"
 
+namespace engine {
+class ComponentSchema;
+}  // namespace engine
+
 namespace game {
 
 class CircleShrinkExpand : public engine::Behaviour<CircleShrinkExpand> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   bool IsEnable = false;
   bool _isShrink = true;
   float _shrinkTime = 1;

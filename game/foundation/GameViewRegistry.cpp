@@ -1,8 +1,6 @@
 #include "game/foundation/GameViewRegistry.h"
 
-#include "game/foundation/EffectsLayoutTypes.h"
 #include "game/foundation/PopupWindowsMgr.h"
-#include "game/foundation/TipViewBase.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/catalogue/views/SpecialTipView.h"
 #include "game/catalogue/views/SpecialView.h"
@@ -48,14 +46,11 @@
 namespace game {
 
 void GameViewRegistry::RegisterGameViews() {
-  // Screen layouts may name the game's widgets as well as their screen classes.
-  RegisterEffectsLayoutTypes();
   ViewMgr::RegisterViewClass<AtlasSystemView>("AtlasSystemView", {"Views/AtlasSystemView", false});
   ViewMgr::RegisterViewClass<AtlasView>("AtlasView", {"Views/AtlasView", false});
   ViewMgr::RegisterViewClass<PurchaseAtlasView>("PurchaseAtlasView", {"Views/PurchaseAtlasView", false});
   ViewMgr::RegisterViewClass<DisplayCaseView>("DisplayCaseView", {"Views/NewEvent/DisplayCaseView", false});
-  ViewMgr::RegisterViewClass<SpecialTipView>("SpecialTipView", {"Views/Special/SpecialTipView", false},
-      engine::LayoutPropertyList<SpecialTipView>(TipViewBase::TipLayoutProperties()));
+  ViewMgr::RegisterViewClass<SpecialTipView>("SpecialTipView", {"Views/Special/SpecialTipView", false});
   ViewMgr::RegisterViewClass<SpecialView>("SpecialView", {"Views/Special/SpecialView", false});
   ViewMgr::RegisterViewClass<UnlockSpecialView>("UnlockSpecialView", {"Views/Special/UnlockSpecialView", false});
   ViewMgr::RegisterViewClass<AcceptanceLevelEndView>("AcceptanceLevelEndView", {"Views/Acceptance/AcceptanceLevelEndView", false});
@@ -89,8 +84,7 @@ void GameViewRegistry::RegisterGameViews() {
   ViewMgr::RegisterViewClass<NewEvent::EventLevelEndView>("NewEvent.EventLevelEndView", {"Views/NewEvent/EventLevelEndView", false});
   ViewMgr::RegisterViewClass<NewEvent::EventLoadingView>("NewEvent.EventLoadingView", {"Views/NewEvent/EventLoadingView", false});
   ViewMgr::RegisterViewClass<NewEvent::EventPopupWindow>("NewEvent.EventPopupWindow", {"Views/NewEvent/EventPopupWindow", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventTipView>("NewEvent.EventTipView", {"Views/NewEvent/EventTipView", false},
-      engine::LayoutPropertyList<NewEvent::EventTipView>(TipViewBase::TipLayoutProperties()));
+  ViewMgr::RegisterViewClass<NewEvent::EventTipView>("NewEvent.EventTipView", {"Views/NewEvent/EventTipView", false});
   ViewMgr::RegisterViewClass<NewEvent::EventView>("NewEvent.EventView", {"Views/NewEvent/EventView", true});
   PopupWindowsMgr::RegisterPopupClass<NewEvent::EventPopupWindow>("NewEvent.EventPopupWindow");
 }

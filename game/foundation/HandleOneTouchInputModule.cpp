@@ -2,6 +2,7 @@
 
 #include "engine/input/EventSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace game {
 
@@ -12,5 +13,7 @@ void HandleOneTouchInputModule::OnEnable() {
   system->singleTouch = true;
   system->ignoreEventsWithoutFocus = true;
 }
+
+SPOTDIFF_COMPONENT(HandleOneTouchInputModule, "HandleOneTouchInputModule");
 
 }  // namespace game

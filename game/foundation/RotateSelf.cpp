@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 #include "game/foundation/CoroutineTools.h"
 
 namespace game {
@@ -29,5 +30,10 @@ void RotateSelf::Step() {
   if (!_isRotate) return;
   engine::RectTransform::Of(GetGameObject())->localEulerZ += speed * engine::Engine::Current().Time().deltaTime;
 }
+
+void RotateSelf::Describe(engine::ComponentSchema& schema) {
+  schema.Field("speed", &RotateSelf::speed).Field("isRotate", &RotateSelf::_isRotate);
+}
+SPOTDIFF_COMPONENT(RotateSelf, "RotateSelf");
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace game {
 
@@ -24,5 +25,8 @@ void ScaleSelf::Shrink() {
     if (ScaleSelf* s = self.Get()) s->Grow();
   });
 }
+
+void ScaleSelf::Describe(engine::ComponentSchema& schema) { schema.Field("maxScale", &ScaleSelf::maxScale); }
+SPOTDIFF_COMPONENT(ScaleSelf, "ScaleSelf");
 
 }  // namespace game

@@ -3,10 +3,16 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+namespace engine {
+class ComponentSchema;
+}  // namespace engine
+
 namespace game {
 
 class ScaleSelf : public engine::Behaviour<ScaleSelf> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Vector3 maxScale{1.5f, 1.5f, 1};
 
   void Start() override;

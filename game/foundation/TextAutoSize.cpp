@@ -6,38 +6,37 @@
 
 namespace game {
 
-void TextAutoSize::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<TextAutoSize>(
-      "TextAutoSize",
-      {
-       engine::LayoutField("English", &TextAutoSize::English),
-       engine::LayoutField("Chinese", &TextAutoSize::Chinese),
-       engine::LayoutField("ChineseTW", &TextAutoSize::ChineseTW),
-       engine::LayoutField("Japanese", &TextAutoSize::Japanese),
-       engine::LayoutField("Korean", &TextAutoSize::Korean),
-       engine::LayoutField("French", &TextAutoSize::French),
-       engine::LayoutField("German", &TextAutoSize::German),
-       engine::LayoutField("Russian", &TextAutoSize::Russian),
-       engine::LayoutField("Italian", &TextAutoSize::Italian),
-       engine::LayoutField("Portuguese", &TextAutoSize::Portuguese),
-       engine::LayoutField("Spanish", &TextAutoSize::Spanish),
-       engine::LayoutField("Dutch", &TextAutoSize::Dutch),
-       engine::LayoutField("Vietnamese", &TextAutoSize::Vietnamese),
-       engine::LayoutField("Turkish", &TextAutoSize::Turkish),
-       engine::LayoutField("Indonesian", &TextAutoSize::Indonesian),
-       engine::LayoutField("Polish", &TextAutoSize::Polish),
-       engine::LayoutField("Malay", &TextAutoSize::Malay),
-       engine::LayoutField("Thai", &TextAutoSize::Thai),
-       engine::LayoutField("Greek", &TextAutoSize::Greek),
-       engine::LayoutField("Arabic", &TextAutoSize::Arabic),
-       engine::LayoutField("Hebrew", &TextAutoSize::Hebrew),
-       engine::LayoutField("Swedish", &TextAutoSize::Swedish),
-       engine::LayoutField("Danish", &TextAutoSize::Danish),
-       engine::LayoutField("Norwegian", &TextAutoSize::Norwegian),
-       engine::LayoutField("Finnish", &TextAutoSize::Finnish),
-       engine::LayoutField("Icelandic", &TextAutoSize::Icelandic),
-      });
+void TextAutoSize::Describe(engine::ComponentSchema& schema) {
+  // The font size per language.
+  schema
+      .Field("English", &TextAutoSize::English)
+      .Field("Chinese", &TextAutoSize::Chinese)
+      .Field("ChineseTW", &TextAutoSize::ChineseTW)
+      .Field("Japanese", &TextAutoSize::Japanese)
+      .Field("Korean", &TextAutoSize::Korean)
+      .Field("French", &TextAutoSize::French)
+      .Field("German", &TextAutoSize::German)
+      .Field("Russian", &TextAutoSize::Russian)
+      .Field("Italian", &TextAutoSize::Italian)
+      .Field("Portuguese", &TextAutoSize::Portuguese)
+      .Field("Spanish", &TextAutoSize::Spanish)
+      .Field("Dutch", &TextAutoSize::Dutch)
+      .Field("Vietnamese", &TextAutoSize::Vietnamese)
+      .Field("Turkish", &TextAutoSize::Turkish)
+      .Field("Indonesian", &TextAutoSize::Indonesian)
+      .Field("Polish", &TextAutoSize::Polish)
+      .Field("Malay", &TextAutoSize::Malay)
+      .Field("Thai", &TextAutoSize::Thai)
+      .Field("Greek", &TextAutoSize::Greek)
+      .Field("Arabic", &TextAutoSize::Arabic)
+      .Field("Hebrew", &TextAutoSize::Hebrew)
+      .Field("Swedish", &TextAutoSize::Swedish)
+      .Field("Danish", &TextAutoSize::Danish)
+      .Field("Norwegian", &TextAutoSize::Norwegian)
+      .Field("Finnish", &TextAutoSize::Finnish)
+      .Field("Icelandic", &TextAutoSize::Icelandic);
 }
+SPOTDIFF_COMPONENT(TextAutoSize, "TextAutoSize");
 
 float TextAutoSize::GetSize() const {
   switch (ILTranslate::CurrentLanguage) {

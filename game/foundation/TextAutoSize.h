@@ -9,8 +9,8 @@ namespace game {
 
 class TextAutoSize : public engine::Behaviour<TextAutoSize> {
  public:
-  // Makes the component available to layout files as "TextAutoSize" with one size per language.
-  static void RegisterLayoutType();
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
 
   engine::Ref<engine::Text> _text;  // the widget of the same object, found on awake
 

@@ -1,5 +1,6 @@
 #include "game/foundation/TipViewBase.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -24,21 +25,20 @@ TipViewBase::TipViewBase(const TipViewBase& other)
       button(other.button),
       waitTime(other.waitTime) {}
 
-std::vector<engine::LayoutProperty<TipViewBase>> TipViewBase::TipLayoutProperties() {
-  using engine::LayoutField;
-  return {LayoutField("image1", &TipViewBase::image1),         LayoutField("image2", &TipViewBase::image2),
-          LayoutField("image3", &TipViewBase::image3),         LayoutField("arrow1", &TipViewBase::arrow1),
-          LayoutField("arrow2", &TipViewBase::arrow2),         LayoutField("text1", &TipViewBase::text1),
-          LayoutField("text2", &TipViewBase::text2),           LayoutField("text3", &TipViewBase::text3),
-          LayoutField("textTitle", &TipViewBase::textTitle),   LayoutField("textBottom", &TipViewBase::textBottom),
-          LayoutField("button", &TipViewBase::button),         LayoutField("waitTime", &TipViewBase::waitTime)};
-}
-
-void TipViewBase::OnCloned(const engine::CloneMap& map) {
-  ViewBase::OnCloned(map);
-  for (auto* ref : {&image1, &image2, &image3, &arrow1, &arrow2}) *ref = map.Remap(*ref);
-  for (auto* ref : {&text1, &text2, &text3, &textTitle, &textBottom}) *ref = map.Remap(*ref);
-  button = map.Remap(button);
+void TipViewBase::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("image1", &TipViewBase::image1)
+      .Field("image2", &TipViewBase::image2)
+      .Field("image3", &TipViewBase::image3)
+      .Field("arrow1", &TipViewBase::arrow1)
+      .Field("arrow2", &TipViewBase::arrow2)
+      .Field("text1", &TipViewBase::text1)
+      .Field("text2", &TipViewBase::text2)
+      .Field("text3", &TipViewBase::text3)
+      .Field("textTitle", &TipViewBase::textTitle)
+      .Field("textBottom", &TipViewBase::textBottom)
+      .Field("button", &TipViewBase::button)
+      .Field("waitTime", &TipViewBase::waitTime);
 }
 
 void TipViewBase::OnInitView() {

@@ -3,9 +3,7 @@
 // line, revealed one after another (7 steps of `waitTime`) when the panel opens; its button closes
 // it. Closing stops the reveal: no step starts after the panel closed.
 //
-// A panel class derives through engine::Behaviour and adds TipLayoutProperties to its layout type:
-//   ViewMgr::RegisterViewClass<SpecialTipView>("SpecialTipView", {...}, engine::LayoutPropertyList<SpecialTipView>(
-//       TipViewBase::TipLayoutProperties()));
+// A panel class derives through engine::Behaviour; its layout type takes the parts below.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -16,6 +14,7 @@
 
 namespace engine {
 class Button;
+class ComponentSchema;
 class Image;
 class Text;
 }  // namespace engine
@@ -47,9 +46,8 @@ class TipViewBase : public ViewBase {
   virtual void ActionShowSixth();
   virtual void ActionShowSeventh();
 
-  // The panel's parts, for the layout type of a panel class.
-  static std::vector<engine::LayoutProperty<TipViewBase>> TipLayoutProperties();
-  void OnCloned(const engine::CloneMap& map) override;
+  // The panel's parts, which every panel class's layout type takes.
+  static void Describe(engine::ComponentSchema& schema);
 
  protected:
   TipViewBase() = default;

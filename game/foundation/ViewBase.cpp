@@ -1,5 +1,6 @@
 #include "game/foundation/ViewBase.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
@@ -24,13 +25,8 @@ const engine::Vector3 kOne{1, 1, 1};
 ViewBase::ViewBase(const ViewBase& other)
     : engine::Component(other), IView(other), PanelAnimRoot(other.PanelAnimRoot), _viewAnimTime(other._viewAnimTime) {}
 
-void ViewBase::OnCloned(const engine::CloneMap& map) { PanelAnimRoot = map.Remap(PanelAnimRoot); }
-
-std::vector<engine::LayoutProperty<ViewBase>> ViewBase::LayoutProperties() {
-  return {
-      engine::LayoutField("PanelAnimRoot", &ViewBase::PanelAnimRoot),
-      engine::LayoutSetter<ViewBase, float>("_viewAnimTime", [](ViewBase& view, float time) { view._viewAnimTime = time; }),
-  };
+void ViewBase::Describe(engine::ComponentSchema& schema) {
+  schema.Field("PanelAnimRoot", &ViewBase::PanelAnimRoot).Field("_viewAnimTime", &ViewBase::_viewAnimTime);
 }
 
 engine::RectTransform* ViewBase::AnimTarget() {

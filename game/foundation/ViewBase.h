@@ -8,8 +8,8 @@
 //
 //   class MainView : public engine::Behaviour<MainView, game::ViewBase> { ... };
 //
-// Its layout names it as a component type (ViewMgr::RegisterViewClass registers it) and may
-// set "PanelAnimRoot" (a reference) and "_viewAnimTime".
+// Its layout names it as a component type (ViewMgr::RegisterViewClass registers it, with the
+// fields the class describes) and may set "PanelAnimRoot" (a reference) and "_viewAnimTime".
 //
 // A screen without opening arguments overrides OnShow(); one with arguments derives from
 // ViewWithArgs<ItsArgs> and overrides OnShow(const ItsArgs&), so ViewMgr::ShowView<T> takes
@@ -28,6 +28,7 @@
 
 namespace engine {
 class CanvasGroup;
+class ComponentSchema;
 class RectTransform;
 }  // namespace engine
 
@@ -68,9 +69,8 @@ class ViewBase : public engine::Component, public IView {
   // Interactable and blocks input together.
   void SetViewClickActive(bool active);
 
-  // What a layout may set on every screen, for the layout type of a screen class.
-  static std::vector<engine::LayoutProperty<ViewBase>> LayoutProperties();
-  void OnCloned(const engine::CloneMap& map) override;
+  // What a layout may set on every screen; a screen with fields of its own calls this first.
+  static void Describe(engine::ComponentSchema& schema);
 
  protected:
   ViewBase() = default;

@@ -77,10 +77,9 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
 
   // --- The registry of screen classes -------------------------------------------
   // Declares T (replacing an earlier declaration of T) and registers its layout component type
-  // under the class name, with ViewBase's properties followed by `ownProperties`.
+  // under the class name, with the fields T describes (ViewBase::Describe unless T has its own).
   template <class T>
-  static void RegisterViewClass(std::string fullName, ViewAttribute attribute,
-                                std::vector<engine::LayoutProperty<T>> ownProperties = {}) {
+  static void RegisterViewClass(std::string fullName, ViewAttribute attribute) {
     static_assert(std::is_base_of_v<ViewBase, T>, "a screen class derives from ViewBase");
     // Screens are copies of their layout's template object; a class that cannot be copied would lose its component.
     static_assert(std::is_copy_constructible_v<T>, "a screen class must be copy-constructible");
@@ -88,8 +87,7 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
     declaration.className = ClassNameOf(declaration.fullName);
     declaration.argsType = typeid(typename T::Args);
     if constexpr (HasOpeningArgs<T> && OpensWithoutArgs<T>) declaration.defaultArgs = [] { return DefaultArgs<T>(); };
-    engine::LayoutRegistry::Register<T>(
-        declaration.className, engine::LayoutPropertyList<T>(ViewBase::LayoutProperties(), std::move(ownProperties)));
+    engine::LayoutRegistry::RegisterDescribed<T>(declaration.className);
     Declare(std::move(declaration));
   }
   // Declarations in registration order.

@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class ComponentSchema;
 class Image;
 }
 
@@ -11,9 +12,10 @@ namespace game {
 
 class PictureDiff : public engine::Behaviour<PictureDiff> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::Image> ImgFrame;
 
-  void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

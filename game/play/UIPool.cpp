@@ -6,7 +6,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "game/foundation/EffectsLayoutTypes.h"
 #include "game/play/DiffFlyItem.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/PictureMiss.h"
@@ -14,7 +13,6 @@
 namespace game {
 
 void UIPool::Awake() {
-  RegisterEffectsLayoutTypes();
   engine::GameObject* own = GetGameObject();
   engine::RectTransform::Of(own);
   engine::GameObject* templates = engine::GameObject::Create("Templates", own);

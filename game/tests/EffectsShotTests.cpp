@@ -19,7 +19,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/foundation/CircleShaderController.h"
-#include "game/foundation/EffectsLayoutTypes.h"
 #include "game/foundation/vfx/FlyingItemController.h"
 #include "game/play/PictureDiff.h"
 #include "game/tests/FoundationFixture.h"
@@ -79,7 +78,6 @@ class EffectsShotTest : public testing::FoundationTest {
     engine::DeviceInfo::Instance().SetScreenSize(kW, kH);
     engine::AssetCatalogue::ResetDefault();
     engine::LayoutLoader::ClearCache();
-    RegisterEffectsLayoutTypes();
     engine::Random::InitState(7);
     renderer = engine::Renderer::Create();
     ASSERT_NE(renderer, nullptr);

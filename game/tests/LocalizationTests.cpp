@@ -260,7 +260,6 @@ TEST_F(LocalizationTest, TextAutoSizeSetsTheSizeOfTheCurrentLanguageOnce) {
   EXPECT_EQ(bare->GetComponent<engine::Text>(), nullptr);
   EXPECT_EQ(bare->GetComponent<TextAutoSize>()->_text.Get(), nullptr);
 
-  TextAutoSize::RegisterLayoutType();
   auto type = engine::LayoutRegistry::Find("TextAutoSize");
   ASSERT_NE(type, nullptr);
   EXPECT_NE(type->FindProperty("Icelandic"), nullptr);

@@ -58,11 +58,8 @@ class TipViewTest : public testing::ViewTest {
         {"key": "Views/TestTipView", "path": "Views/TestTipView.layout", "type": "layout"},
         {"key": "Views/StoppingTipView", "path": "Views/StoppingTipView.layout", "type": "layout"}]})");
     engine::AssetCatalogue::ResetDefault();
-    ViewMgr::RegisterViewClass<TestTipView>("TestTipView", {"Views/TestTipView"},
-                                            engine::LayoutPropertyList<TestTipView>(TipViewBase::TipLayoutProperties()));
-    ViewMgr::RegisterViewClass<StoppingTipView>(
-        "StoppingTipView", {"Views/StoppingTipView"},
-        engine::LayoutPropertyList<StoppingTipView>(TipViewBase::TipLayoutProperties()));
+    ViewMgr::RegisterViewClass<TestTipView>("TestTipView", {"Views/TestTipView"});
+    ViewMgr::RegisterViewClass<StoppingTipView>("StoppingTipView", {"Views/StoppingTipView"});
     manager = MakeManager();
   }
   static float ScaleOf(const engine::Ref<engine::Image>& image) {

@@ -1,6 +1,7 @@
 #include "engine/ui/layout/LayoutInstance.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
 
@@ -34,8 +35,10 @@ LayoutInstance* LayoutInstance::Of(const GameObject* object) {
   return object ? object->GetComponentInParent<LayoutInstance>() : nullptr;
 }
 
-void LayoutInstance::OnCloned(const CloneMap& map) {
-  for (auto& [name, object] : _templates) object = map.Remap(object);
+void LayoutInstance::Describe(ComponentSchema& schema) {
+  schema.Internal("layoutName", &LayoutInstance::_layoutName).Internal("templates", &LayoutInstance::_templates);
 }
+// Added by the loader, never named by a file.
+SPOTDIFF_COMPONENT(LayoutInstance, "");
 
 }  // namespace engine

@@ -14,8 +14,12 @@
 
 namespace engine {
 
+class ComponentSchema;
+
 class LayoutInstance : public Behaviour<LayoutInstance> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(ComponentSchema& schema);
   const std::string& LayoutName() const { return _layoutName; }
   // The template object, or null (with an error naming the layout) when there is no such template.
   GameObject* Template(std::string_view name) const;
@@ -25,8 +29,6 @@ class LayoutInstance : public Behaviour<LayoutInstance> {
 
   // The instance that `object` belongs to: on it or on its nearest ancestor that has one.
   static LayoutInstance* Of(const GameObject* object);
-
-  void OnCloned(const CloneMap& map) override;
 
   // Set by the loader.
   void SetLayoutName(std::string name) { _layoutName = std::move(name); }

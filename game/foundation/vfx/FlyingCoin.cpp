@@ -5,6 +5,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace mavo::vfx {
 
@@ -31,10 +32,11 @@ void FlyingCoin::OnMoveEnd() {
   if (_itemObj) _itemObj->SetActive(false);
 }
 
-void FlyingCoin::OnCloned(const engine::CloneMap& map) {
-  _itemObj = map.Remap(_itemObj);
-  _fxTrial = map.Remap(_fxTrial);
-  _animator = map.Remap(_animator);
+void FlyingCoin::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_itemObj", &FlyingCoin::_itemObj)
+      .Field("_fxTrial", &FlyingCoin::_fxTrial)
+      .Field("_animator", &FlyingCoin::_animator);
 }
+SPOTDIFF_COMPONENT(FlyingCoin, "FlyingCoin");
 
 }  // namespace mavo::vfx

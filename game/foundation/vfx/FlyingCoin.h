@@ -5,6 +5,7 @@
 #include "game/foundation/vfx/FlyingItemBase.h"
 
 namespace engine {
+class ComponentSchema;
 class Animator;
 class GameObject;
 class ParticleSystem;
@@ -14,6 +15,8 @@ namespace mavo::vfx {
 
 class FlyingCoin : public engine::Behaviour<FlyingCoin, FlyingItemBase> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::GameObject> _itemObj;
   engine::Ref<engine::ParticleSystem> _fxTrial;  // optional
   engine::Ref<engine::Animator> _animator;       // optional
@@ -24,7 +27,6 @@ class FlyingCoin : public engine::Behaviour<FlyingCoin, FlyingItemBase> {
   void Init() override;
   void OnMoveStart() override;
   void OnMoveEnd() override;
-  void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace mavo::vfx

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 #include "game/foundation/vfx/FlyingItemBase.h"
 
 namespace mavo::vfx {
@@ -25,14 +26,8 @@ void FlyingItemController::Start() {
   StartFlying(_itemNum, WorldPosition(_endObject.Get()), _itemEase);
 }
 
-void FlyingItemController::OnCloned(const engine::CloneMap& map) {
-  _startObject = map.Remap(_startObject);
-  _endObject = map.Remap(_endObject);
-  _pathNode = map.Remap(_pathNode);
-  _itemPrefab = map.Remap(_itemPrefab);
-  _pathPoint = map.Remap(_pathPoint);
-  _itemPool.clear();
-}
+// The pool holds items the template made; a copy makes its own.
+void FlyingItemController::OnCloned(const engine::CloneMap& map) { _itemPool.clear(); }
 
 void FlyingItemController::CreatePool() {
   _itemPool.clear();
@@ -144,5 +139,23 @@ std::vector<Vector3> FlyingItemController::BuildPath(Vector3 endPoint) {
 Vector3 FlyingItemController::WorldPosition(engine::GameObject* object) const {
   return object ? engine::RectTransform::Of(object)->Position() : Vector3{};
 }
+
+void FlyingItemController::Describe(engine::ComponentSchema& schema) {
+  using C = FlyingItemController;
+  schema.Field("_startObject", &C::_startObject)
+      .Field("_endObject", &C::_endObject)
+      .Field("_autoStart", &C::_autoStart)
+      .Field("_pathNode", &C::_pathNode)
+      .Field("_itemPrefab", &C::_itemPrefab)
+      .Field("_itemNum", &C::_itemNum)
+      .Field("_maxItemNum", &C::_maxItemNum)
+      .Field("flyingTime", &C::flyingTime)
+      .Field("separateRange", &C::separateRange)
+      .Field("startScalePeak", &C::startScalePeak)
+      .Field("endScale", &C::endScale)
+      .Field("_pathPoint", &C::_pathPoint)
+      .Field("_pathPointRandomRange", &C::_pathPointRandomRange);
+}
+SPOTDIFF_COMPONENT(FlyingItemController, "FlyingItemController");
 
 }  // namespace mavo::vfx

@@ -12,6 +12,7 @@
 #include "game/foundation/vfx/IFlyingItem.h"
 
 namespace engine {
+class ComponentSchema;
 class GameObject;
 class RectTransform;
 }  // namespace engine
@@ -22,6 +23,8 @@ class FlyingItemBase;
 
 class FlyingItemController : public engine::Behaviour<FlyingItemController> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   static inline const std::string Tag = "[VFX]";
 
   engine::Ref<engine::GameObject> _startObject;

@@ -6,6 +6,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace mavo::vfx {
 
@@ -28,10 +29,11 @@ void FlyingStar::OnMoveEnd() {
   if (_itemObj) _itemObj->SetActive(false);
 }
 
-void FlyingStar::OnCloned(const engine::CloneMap& map) {
-  _animator = map.Remap(_animator);
-  _itemObj = map.Remap(_itemObj);
-  _fxTrial = map.Remap(_fxTrial);
+void FlyingStar::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_animator", &FlyingStar::_animator)
+      .Field("_itemObj", &FlyingStar::_itemObj)
+      .Field("_fxTrial", &FlyingStar::_fxTrial);
 }
+SPOTDIFF_COMPONENT(FlyingStar, "FlyingStar");
 
 }  // namespace mavo::vfx

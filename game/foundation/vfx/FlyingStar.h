@@ -4,6 +4,7 @@
 #include "game/foundation/vfx/FlyingItemBase.h"
 
 namespace engine {
+class ComponentSchema;
 class Animator;
 class GameObject;
 class ParticleSystem;
@@ -13,6 +14,8 @@ namespace mavo::vfx {
 
 class FlyingStar : public engine::Behaviour<FlyingStar, FlyingItemBase> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::Animator> _animator;  // required
   engine::Ref<engine::GameObject> _itemObj;
   engine::Ref<engine::ParticleSystem> _fxTrial;  // optional
@@ -23,7 +26,6 @@ class FlyingStar : public engine::Behaviour<FlyingStar, FlyingItemBase> {
   void Init() override;
   void OnMoveStart() override;
   void OnMoveEnd() override;
-  void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace mavo::vfx

@@ -2,16 +2,18 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/layout/LayoutRegistry.h"
 
 namespace mavo::vfx {
 
 void MavoVFXRoot::Dispose() { engine::Destroy(GetGameObject()); }
 
-void MavoVFXRoot::OnCloned(const engine::CloneMap& map) {
-  _root = map.Remap(_root);
-  _content = map.Remap(_content);
-  _fx = map.Remap(_fx);
-  _top = map.Remap(_top);
+void MavoVFXRoot::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_root", &MavoVFXRoot::_root)
+      .Field("_content", &MavoVFXRoot::_content)
+      .Field("_fx", &MavoVFXRoot::_fx)
+      .Field("_top", &MavoVFXRoot::_top);
 }
+SPOTDIFF_COMPONENT(MavoVFXRoot, "MavoVFXRoot");
 
 }  // namespace mavo::vfx

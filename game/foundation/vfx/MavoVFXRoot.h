@@ -4,6 +4,7 @@
 #include "engine/scene/Ref.h"
 
 namespace engine {
+class ComponentSchema;
 class RectTransform;
 }
 
@@ -11,6 +12,8 @@ namespace mavo::vfx {
 
 class MavoVFXRoot : public engine::Behaviour<MavoVFXRoot> {
  public:
+  // Its fields, for layouts, copies and the UI dump.
+  static void Describe(engine::ComponentSchema& schema);
   engine::Ref<engine::RectTransform> _root;
   engine::Ref<engine::RectTransform> _content;
   engine::Ref<engine::RectTransform> _fx;
@@ -21,7 +24,6 @@ class MavoVFXRoot : public engine::Behaviour<MavoVFXRoot> {
   engine::RectTransform* FxNode() const { return _fx.Get(); }
   engine::RectTransform* TopNode() const { return _top.Get(); }
   void Dispose();
-  void OnCloned(const engine::CloneMap& map) override;
 };
 
 }  // namespace mavo::vfx

@@ -1,0 +1,12 @@
+#include "engine/tests/ScoreBadge.h"
+
+#include "engine/ui/layout/LayoutRegistry.h"
+
+namespace engine {
+
+void ScoreBadge::Describe(ComponentSchema& schema) {
+  schema.Field("score", &ScoreBadge::score).Field("caption", &ScoreBadge::caption).Field("label", &ScoreBadge::label);
+}
+SPOTDIFF_COMPONENT(ScoreBadge, "ScoreBadge");
+
+}  // namespace engine
