@@ -18,7 +18,6 @@ tools/ and bench/, and reports every include that breaks one of these rules:
   foundation   game/foundation is the game's base: it includes no other game area.
 
 Each finding is one line "file:line: error: [rule] message". Exit status 1 on any error.
-`--foundation-rule=warn` reports the foundation rule as warnings only.
 """
 import argparse
 import os
@@ -156,11 +155,9 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Checks that every project include goes down the layers.")
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         help="the source tree (default: the one holding this script)")
-    parser.add_argument("--foundation-rule", choices=["error", "warn"], default="error",
-                        help="whether game/foundation including another game area fails the check")
     args = parser.parse_args(argv)
 
-    errors = warnings = 0
+    errors = 0
     for path, full in source_files(args.root):
         for number, written, quoted in includes(full):
             target = resolve(args.root, path, written, quoted)
@@ -170,13 +167,9 @@ def main(argv=None):
             if finding is None:
                 continue
             rule, message = finding
-            if rule == "foundation" and args.foundation_rule == "warn":
-                warnings += 1
-                print(f"{path}:{number}: warning: [{rule}] {message}")
-            else:
-                errors += 1
-                print(f"{path}:{number}: error: [{rule}] {message}")
-    print(f"layer check: {errors} error(s), {warnings} warning(s)", file=sys.stderr)
+            errors += 1
+            print(f"{path}:{number}: error: [{rule}] {message}")
+    print(f"layer check: {errors} error(s)", file=sys.stderr)
     return 1 if errors else 0
 
 

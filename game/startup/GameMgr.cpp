@@ -15,7 +15,7 @@
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"

@@ -20,7 +20,7 @@
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLoopCoroutine.h"
 #include "game/startup/GameMgr.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/RandomUtil.h"
 #include "game/startup/SplashView.h"

@@ -16,7 +16,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "engine/ui/layout/LayoutRegistry.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/tests/FoundationFixture.h"
 

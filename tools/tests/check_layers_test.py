@@ -104,21 +104,6 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertTrue(lines[0].startswith(f"{path}:{number}: error: [{rule}] "), lines[0])
                 self.assertIn(words, lines[0])
 
-    def test_foundation_rule_in_warn_mode_only_warns(self):
-        root, number = self.planted("game/foundation/ViewMgr.h", '#include "game/play/PictureDiff.h"')
-        status, lines = self.run_check(root, "--foundation-rule=warn")
-        self.assertEqual(status, 0)
-        self.assertEqual(len(lines), 1, lines)
-        self.assertTrue(lines[0].startswith(f"game/foundation/ViewMgr.h:{number}: warning: [foundation] "), lines[0])
-
-    def test_warn_mode_still_fails_on_every_other_rule(self):
-        files = dict(CLEAN_TREE)
-        files["game/foundation/ViewMgr.h"] += '#include "game/play/PictureDiff.h"\n'
-        files["engine/core/Log.h"] += '#include "game/play/PictureDiff.h"\n'
-        status, lines = self.run_check(self.write_tree(files), "--foundation-rule=warn")
-        self.assertEqual(status, 1)
-        self.assertEqual(sorted(line.split(": ")[1] for line in lines), ["error", "warning"])
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -15,8 +15,8 @@
 #include "game/catalogue/LevelAsset.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
-#include "game/progression/views/MainView.h"
 
 namespace game {
 
@@ -102,7 +102,7 @@ void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
 }
 
 void LevelView::Back() {
-  ViewMgr::Instance()->ShowView<MainView>();
+  if (const auto& play = LevelManager::Instance().GamePlay) play->OnBackBtnClick();
   CloseSelf();
 }
 

@@ -15,7 +15,7 @@
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/startup/GameMgr.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/play/views/LevelView.h"
