@@ -1,17 +1,15 @@
 #include "engine/testing/HttpsTestServer.h"
 
 #include <httplib.h>
-#include <signal.h>
 
-#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/testing/Certificates.h"
+#include "engine/testing/LoopbackListener.h"
 #include "engine/testing/TempDir.h"
 
 namespace engine {
@@ -48,9 +46,7 @@ struct HttpsTestServer::Impl {
   TempDir folder{"loopback-tls"};
   std::string caFile;
   std::unique_ptr<httplib::Server> server;
-  int port = 0;
-  std::thread thread;
-  std::atomic<bool> listenEnded{false};
+  std::unique_ptr<LoopbackListener> listener;
 
   mutable std::mutex mutex;
   std::condition_variable stopped;
@@ -132,20 +128,11 @@ HttpsTestServer::HttpsTestServer(Mode mode) : _impl(std::make_unique<Impl>()) {
   // One request per connection: a client that keeps its connections open cannot hold up Stop.
   impl.server->set_keep_alive_max_count(1);
 
-  impl.port = impl.server->bind_to_any_port("127.0.0.1");
-  if (impl.port <= 0) Fail("cannot bind to 127.0.0.1");
-  impl.thread = std::thread([&impl] {
-    // Clients that hang up early must not end the test run through SIGPIPE; the server's
-    // worker threads inherit this mask.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    impl.server->listen_after_bind();
-    impl.listenEnded = true;
-  });
-  // stop() only works once the accept loop runs.
-  while (!impl.server->is_running() && !impl.listenEnded) std::this_thread::yield();
+  try {
+    impl.listener = std::make_unique<LoopbackListener>(*impl.server);
+  } catch (const std::runtime_error& error) {
+    Fail(error.what());
+  }
 }
 
 HttpsTestServer::~HttpsTestServer() { Stop(); }
@@ -157,12 +144,12 @@ void HttpsTestServer::Route(std::string path, TestRoute route) {
 
 std::string HttpsTestServer::Url(std::string_view path) const {
   std::string url = _impl->mode == Mode::Plain ? "http://" : "https://";
-  url += "127.0.0.1:" + std::to_string(_impl->port);
+  url += "127.0.0.1:" + std::to_string(_impl->listener->Port());
   url += path;
   return url;
 }
 
-int HttpsTestServer::Port() const { return _impl->port; }
+int HttpsTestServer::Port() const { return _impl->listener->Port(); }
 
 const std::string& HttpsTestServer::CaFile() const { return _impl->caFile; }
 
@@ -183,8 +170,7 @@ void HttpsTestServer::Stop() {
     _impl->stopping = true;
   }
   _impl->stopped.notify_all();
-  _impl->server->stop();
-  if (_impl->thread.joinable()) _impl->thread.join();
+  _impl->listener->Stop();
 }
 
 }  // namespace engine

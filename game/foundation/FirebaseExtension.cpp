@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HeldQueue.h"
 #include "game/foundation/GameLog.h"
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
@@ -20,8 +21,7 @@ namespace {
 struct State {
   std::mutex mutex;
   bool enabled = false;
-  std::deque<RecordException> pending;
-  std::size_t dropped = 0;
+  engine::HeldQueue<RecordException> pending{FirebaseExtension::kMaxPendingReports};
   std::string currentAuthUserId;
   std::string abTestId;
   std::uint64_t generation = 0;  // bumped by Reset, so a late token of an older run is dropped
@@ -58,11 +58,7 @@ void FirebaseExtension::Hold(RecordException record) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (!s.enabled) {
-      s.pending.push_back(std::move(record));
-      while (s.pending.size() > kMaxPendingReports) {
-        s.pending.pop_front();
-        ++s.dropped;
-      }
+      s.pending.Push(std::move(record));
       return;
     }
   }
@@ -111,8 +107,8 @@ void FirebaseExtension::LogCurrentRecordExceptions() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     if (!s.enabled) return;
-    held.swap(s.pending);
-    dropped = std::exchange(s.dropped, 0);
+    held = s.pending.TakeAll();
+    dropped = s.pending.TakeDropped();
   }
   if (dropped > 0) {
     GameLog::LogError("[FirebaseExtension]", std::to_string(dropped) + " reports made before Enable were dropped");
@@ -164,21 +160,20 @@ std::string FirebaseExtension::FirebaseABTestID() {
 std::size_t FirebaseExtension::PendingCount() {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  return s.pending.size();
+  return s.pending.Size();
 }
 
 std::size_t FirebaseExtension::DroppedCount() {
   State& s = S();
   std::lock_guard lock(s.mutex);
-  return s.dropped;
+  return s.pending.Dropped();
 }
 
 void FirebaseExtension::Reset() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.enabled = false;
-  s.pending.clear();
-  s.dropped = 0;
+  s.pending.Clear();
   s.currentAuthUserId.clear();
   s.abTestId.clear();
   ++s.generation;

@@ -75,11 +75,7 @@ void Crashlytics::Record(const ExceptionInfo& info) {
     DeliverLocked(std::move(report));
     return;
   }
-  _pending.push_back(std::move(report));
-  while (_pending.size() > kMaxPendingReports) {
-    _pending.pop_front();
-    ++_dropped;
-  }
+  _pending.Push(std::move(report));
 }
 
 void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
@@ -87,15 +83,11 @@ void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   if (!enabled) return;
-  if (_dropped > 0) {
-    engine::Log::Warning("Crashlytics: " + std::to_string(_dropped) +
+  if (_pending.Dropped() > 0) {
+    engine::Log::Warning("Crashlytics: " + std::to_string(_pending.Dropped()) +
                          " reports made before collection was enabled were dropped");
   }
-  while (!_pending.empty()) {
-    CrashReport report = std::move(_pending.front());
-    _pending.pop_front();
-    DeliverLocked(std::move(report));
-  }
+  for (CrashReport& report : _pending.TakeAll()) DeliverLocked(std::move(report));
 }
 
 void Crashlytics::DeliverLocked(CrashReport report) {
@@ -137,12 +129,12 @@ std::vector<CrashReport> Crashlytics::DeliveredReports() const {
 
 std::size_t Crashlytics::PendingReportCount() const {
   std::lock_guard lock(_mutex);
-  return _pending.size();
+  return _pending.Size();
 }
 
 std::size_t Crashlytics::DroppedReportCount() const {
   std::lock_guard lock(_mutex);
-  return _dropped;
+  return _pending.Dropped();
 }
 
 std::vector<std::string> Crashlytics::LogLines() const {
@@ -193,8 +185,7 @@ void Crashlytics::Reset() {
   _uncaughtFatal = false;
   _logs.clear();
   _keys.clear();
-  _pending.clear();
-  _dropped = 0;
+  _pending.Clear();
   _delivered.clear();
 }
 

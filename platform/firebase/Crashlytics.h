@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/HeldQueue.h"
 #include "platform/firebase/ExceptionInfo.h"
 
 namespace platform::firebase {
@@ -78,8 +79,7 @@ class Crashlytics {
   bool _uncaughtFatal = false;
   std::deque<std::string> _logs;
   std::map<std::string, std::string> _keys;
-  std::deque<CrashReport> _pending;
-  std::size_t _dropped = 0;
+  engine::HeldQueue<CrashReport> _pending{kMaxPendingReports};
   std::deque<CrashReport> _delivered;
 };
 

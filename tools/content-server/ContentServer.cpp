@@ -2,7 +2,6 @@
 
 #include <fnmatch.h>
 #include <httplib.h>
-#include <signal.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -11,8 +10,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
+#include "engine/testing/LoopbackListener.h"
 #include "tools/content-server/DevCertificates.h"
 
 namespace contentserver {
@@ -57,9 +56,7 @@ struct ContentServer::Impl {
   fs::path canonicalRoot;
   DevCertificates certificates;
   std::unique_ptr<httplib::SSLServer> server;
-  int port = 0;
-  std::thread thread;
-  std::atomic<bool> listenEnded{false};
+  std::unique_ptr<engine::LoopbackListener> listener;
   std::atomic<std::size_t> requests{0};
 
   std::mutex mutex;
@@ -168,33 +165,15 @@ ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_uni
   const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
   impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
 
-  if (impl.options.port > 0) {
-    if (!impl.server->bind_to_port("127.0.0.1", impl.options.port)) {
-      throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(impl.options.port));
-    }
-    impl.port = impl.options.port;
-  } else {
-    impl.port = impl.server->bind_to_any_port("127.0.0.1");
-    if (impl.port <= 0) throw std::runtime_error("cannot bind to 127.0.0.1");
-  }
-  impl.thread = std::thread([&impl] {
-    // A client that hangs up early must not end the process through SIGPIPE.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    impl.server->listen_after_bind();
-    impl.listenEnded = true;
-  });
-  while (!impl.server->is_running() && !impl.listenEnded) std::this_thread::yield();
+  impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
 }
 
 ContentServer::~ContentServer() { Stop(); }
 
-int ContentServer::Port() const { return _impl->port; }
+int ContentServer::Port() const { return _impl->listener->Port(); }
 
 std::string ContentServer::Url(std::string_view path) const {
-  return "https://127.0.0.1:" + std::to_string(_impl->port) + std::string(path);
+  return "https://127.0.0.1:" + std::to_string(_impl->listener->Port()) + std::string(path);
 }
 
 const fs::path& ContentServer::CaFile() const { return _impl->certificates.caFile; }
@@ -208,8 +187,7 @@ void ContentServer::Stop() {
     _impl->stopping = true;
   }
   _impl->stopped.notify_all();
-  _impl->server->stop();
-  if (_impl->thread.joinable()) _impl->thread.join();
+  _impl->listener->Stop();
 }
 
 }  // namespace contentserver
