@@ -30,9 +30,9 @@ struct ContentServerOptions {
   std::vector<std::string> failPaths;
   int failStatus = 503;
   // A connection that sends nothing for this long is closed, so idle clients cannot hold every
-  // worker and stall the others.
-  std::chrono::milliseconds idleTimeout{500};
-  std::size_t workers = 32;          // connections served at once
+  // worker and stall the others. Long enough for a TLS handshake on a loaded, instrumented build.
+  std::chrono::milliseconds idleTimeout{3000};
+  std::size_t workers = 64;          // connections served at once
   std::function<void(const std::string&)> log;  // one line per request; may be empty
 };
 
