@@ -112,6 +112,36 @@ std::string LegacySDKProxy::Device::Brand() { return engine::DeviceInfo::Instanc
 
 std::string LegacySDKProxy::Device::Model() { return engine::DeviceInfo::Instance().DeviceModel(); }
 
+std::string LegacySDKProxy::Device::CountryCode() { return engine::DeviceInfo::Instance().Country(); }
+
+namespace {
+
+struct UserProperties {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> reported;
+};
+
+UserProperties& Properties() {
+  static UserProperties properties;
+  return properties;
+}
+
+void ReportUserProperty(std::string key, int value) {
+  std::lock_guard lock(Properties().mutex);
+  Properties().reported.emplace_back(std::move(key), std::to_string(value));
+}
+
+}  // namespace
+
+void LegacySDKProxy::SetUserBLevel(int level) { ReportUserProperty("b_level", level); }
+
+void LegacySDKProxy::SetUserBPlay(int play) { ReportUserProperty("b_play", play); }
+
+std::vector<std::pair<std::string, std::string>> LegacySDKProxy::ReportedUserProperties() {
+  std::lock_guard lock(Properties().mutex);
+  return Properties().reported;
+}
+
 namespace {
 
 struct AppSpecFacts {
@@ -158,6 +188,8 @@ namespace {
   LegacySDKProxy::SetRemoteValues(std::nullopt);
   LegacySDKProxy::SetAppSpec(AppSpecFacts{}.productName, {});
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Clear();
+  std::lock_guard lock(Properties().mutex);
+  Properties().reported.clear();
 });
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/core/MulticastAction.h"
 
@@ -41,7 +43,15 @@ class LegacySDKProxy {
     // The device brand (the engine's device name when the native facts know none).
     static std::string Brand();
     static std::string Model();
+    // The device's two-letter country code; the empty text when the locale names none.
+    static std::string CountryCode();
   };
+
+  // The player's main levels done ("b_level") and levels won ("b_play"), as user properties.
+  static void SetUserBLevel(int level);
+  static void SetUserBPlay(int play);
+  // The user properties reported through the two calls above, in order.
+  static std::vector<std::pair<std::string, std::string>> ReportedUserProperties();
 
   // The app's product name and support mail address (the empty text when none).
   static std::string ProductName();

@@ -21,6 +21,10 @@
 
 namespace game {
 
+namespace delegate_detail {
+inline std::atomic<std::uint64_t> gUniqueCounter{0};
+}  // namespace delegate_detail
+
 struct DelegateKey {
   const void* receiver = nullptr;
   const std::type_info* method = nullptr;  // the type of the member or function pointer
@@ -100,10 +104,8 @@ class Delegate {
     }
   }
 
-  static std::uint64_t NextUnique() {
-    static std::atomic<std::uint64_t> counter{0};
-    return ++counter;
-  }
+  // One counter for every signature: keys of different event classes share one lookup.
+  static std::uint64_t NextUnique() { return ++delegate_detail::gUniqueCounter; }
 
   DelegateKey _key;
   std::function<void(Args...)> _call;

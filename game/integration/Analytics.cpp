@@ -2,6 +2,7 @@
 
 #include "game/foundation/GameLog.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/storage/Preferences.h"
 
 namespace game {
 namespace {
@@ -11,6 +12,7 @@ struct State {
   std::vector<Analytics::ScreenReport> screens;
   std::vector<std::pair<std::string, std::string>> properties;
   std::vector<std::string> events;
+  std::vector<Analytics::EventReport> reports;
 };
 
 
@@ -19,11 +21,24 @@ State& Current() {
   return state;
 }
 
-void LogEvent(std::string name) {
+void LogEvent(std::string name, std::vector<std::pair<std::string, std::string>> parameters = {}) {
   State& state = Current();
   if (!state.inited) return;
-  GameLog::Log("Analytics", "event " + name);
-  state.events.push_back(std::move(name));
+  std::string line = "event " + name;
+  for (const auto& [key, value] : parameters) line += " " + key + "=" + value;
+  GameLog::Log("Analytics", line);
+  state.events.push_back(name);
+  state.reports.push_back({std::move(name), std::move(parameters)});
+}
+
+void LogCurrency(const char* event, std::string_view category, int amount, int balance) {
+  std::string levelName = engine::Preferences::Instance().GetString(Analytics::kLastLevelNameKey, "");
+  if (levelName.empty()) levelName = "no_start";
+  LogEvent(event, {{"virtual_currency_name", "coin"},
+                   {"value", std::to_string(amount)},
+                   {"item_category", std::string(category)},
+                   {"balance", std::to_string(balance)},
+                   {"level_name", std::move(levelName)}});
 }
 
 }  // namespace
@@ -56,6 +71,16 @@ void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
 void Analytics::SpecialImp() { LogEvent("special_imp"); }
 
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
+
+const std::vector<Analytics::EventReport>& Analytics::EventReports() { return Current().reports; }
+
+void Analytics::EarnVirtualCurrency(std::string_view category, int amount, int balance) {
+  LogCurrency("earn_virtual_currency", category, amount, balance);
+}
+
+void Analytics::SpendVirtualCurrency(std::string_view category, int amount, int balance) {
+  LogCurrency("spend_virtual_currency", category, amount, balance);
+}
 
 void Analytics::Reset() { Current() = State{}; }
 

@@ -31,6 +31,29 @@ class Analytics {
   static void TutorialBegin();
   static void SpecialImp();
   static const std::vector<std::string>& Events();
+  struct EventReport {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> parameters;  // values as decimal or plain text
+  };
+  // The events with their parameters, in the order of Events().
+  static const std::vector<EventReport>& EventReports();
+
+  // Coins earned or spent: "earn_virtual_currency" / "spend_virtual_currency" with the amount, the
+  // category, the balance after and the last level started ("no_start" before any).
+  static void EarnVirtualCurrency(std::string_view category, int amount, int balance);
+  static void SpendVirtualCurrency(std::string_view category, int amount, int balance);
+
+  static constexpr const char* PropertyCoin = "coin";
+  static constexpr const char* PropertyLevel = "b_level";
+  static constexpr const char* PropertyPlayLevel = "b_play";
+  static constexpr const char* PropertyIsIAPUser = "is_iap_user";
+  static constexpr const char* PropertyIAPCoin = "iap_coin";
+  static constexpr const char* PropertyNonIAPCoin = "noniap_coin";
+  static constexpr const char* PropertyNoAds = "no_ads";
+  // The earn category of coins bought in the shop.
+  static constexpr const char* EarnIAPCategory = "iap_buy";
+  // The preference holding the name of the last level started.
+  static constexpr const char* kLastLevelNameKey = "player_last_level_name";
   // The user-property key of the number of special levels won.
   static constexpr const char* PropertySpecialLevel = "special_level";
 

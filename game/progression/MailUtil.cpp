@@ -46,8 +46,8 @@ std::string MailUtil::GenerateMailUserContent() {
   line("USER_ID:" + LegacySDKProxy::UID());
   line("FINISH_LEVEL:" + DifferenceLibraryManager::Instance().GetPlayerPlayedLevelArrName());
   line("NEXT_LEVEL:" + DifferenceLibraryManager::Instance().GetPlayerNextLevelArrName());
-  line("LEVEL:" + std::to_string(data.level));
-  line("COIN:" + std::to_string(data.gold));
+  line("LEVEL:" + std::to_string(data.Level()));
+  line("COIN:" + std::to_string(data.Gold()));
   // The game's culture is en-US whatever the device says, so its region is too.
   line("COUNTRY:US");
   line("LANGUAGE:" + std::string(ILLanguageName(ILTranslate::CurrentLanguage)));

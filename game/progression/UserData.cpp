@@ -1,29 +1,216 @@
 #include "game/progression/UserData.h"
 
+#include <algorithm>
+#include <exception>
+
+#include "framework/core/LegacySDKProxy.h"
+#include "game/collections/AtlasLocalData.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/GetRandomName.h"
 #include "game/foundation/StorageTool.h"
+#include "game/integration/Analytics.h"
 
 namespace game {
 
-void UserData::SetPlayerID(const std::string& id, bool isSave) {
-  udid = id;
-  if (isSave) {
-    _isSave = true;
-    SaveUserData();
-  }
+using mavo::sdk::framework::LegacySDKProxy;
+
+UserData::UserData() : _country(LegacySDKProxy::Device::CountryCode()) {}
+
+std::vector<std::string>& UserData::PurchasedAtlas() {
+  if (!_purchasedAtlas) _purchasedAtlas.emplace();
+  return *_purchasedAtlas;
 }
 
-void UserData::SetPlayerLevel(int newLevel, bool isSave) {
-  level = newLevel;
-  if (isSave) {
-    _isSave = true;
-    SaveUserData();
-  }
+void UserData::SetPurchasedAtlas(std::vector<std::string> atlas) {
+  _purchasedAtlas = std::move(atlas);
+  SaveUserData(true);
 }
 
-void UserData::SaveUserData() {
-  if (!_isSave) return;
-  _isSave = false;
-  StorageTool::SaveClassToLocal(*this);
+void UserData::SetIsNewOldEventIsTest(bool value) {
+  _isNewOldEventIsTest = value;
+  SaveUserData(true);
+}
+
+void UserData::SetIsEventNewOld(bool value) {
+  _isEventNewOld = value;
+  SaveUserData(true);
+}
+
+void UserData::InitUserData() {
+  _udid.clear();
+  _name = GetRandomName::Create(8);
+  _country = LegacySDKProxy::Device::CountryCode();
+  _noAD = false;
+  _hasBuyProp = false;
+  _isNoUseTaskButton = false;
+  _gold = 10;
+  _level = 1;
+  _playLevel = 0;
+  SaveUserData(true);
+}
+
+void UserData::SaveUserData(bool isSave) {
+  if (isSave) StorageTool::SaveClassToLocal(*this);
+}
+
+void UserData::SetPlayerID(const std::string& udid, bool isSave) {
+  _udid = udid;
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerName(const std::string& name, bool isSave) {
+  _name = name;
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerCountry(const std::string& country, bool isSave) {
+  _country = country;
+  SaveUserData(isSave);
+}
+
+void UserData::SetEventTEst(bool eventTest, bool isSave) {
+  _eventTest = eventTest;
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerGold(int gold, bool isSave) {
+  _gold = std::max(gold, 0);
+  Analytics::SetUserProperty(Analytics::PropertyCoin, std::to_string(_gold));
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerLevel(int level, bool isSave) {
+  _level = level;
+  LegacySDKProxy::SetUserBLevel(level - 1);
+  EventMgr::Instance().Raise(EventPlayedLevelCountChange(level));
+  SaveUserData(isSave);
+}
+
+void UserData::AddPlayerPlayLevel(bool isSave) {
+  _playLevel += 1;
+  LegacySDKProxy::SetUserBPlay(_playLevel);
+  SaveUserData(isSave);
+}
+
+void UserData::DebugPlayLevel(int playLevel, bool isSave) {
+  _playLevel = std::max(playLevel, 0);
+  LegacySDKProxy::SetUserBPlay(_playLevel);
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerNoAD(bool noAD, bool isSave) {
+  _noAD = noAD;
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerChestBonusFinishLevel(int value, bool isSave) {
+  GameLog::Log("UserData", "宝箱完成关卡 _chestBonusFinishLevel:" + std::to_string(value));
+  _chestBonusFinishLevel = value;
+  SaveUserData(isSave);
+}
+
+void UserData::SetPlayerHasBuyProp(bool hasBuyProp, bool isSave) {
+  _hasBuyProp = hasBuyProp;
+  SaveUserData(isSave);
+}
+
+void UserData::SetIsNoUesTaskButton(bool b) {
+  _isNoUseTaskButton = b;
+  SaveUserData(true);
+}
+
+bool UserData::AddPurchasedAtlas(const std::string& atlasId) {
+  auto& list = PurchasedAtlas();
+  if (std::find(list.begin(), list.end(), atlasId) != list.end()) return false;
+  list.push_back(atlasId);
+  return true;
+}
+
+void UserData::SetServerUserData(const UserData& data) {
+  _gold = std::max(_gold, data._gold);
+  _level = std::max(_level, data._level);
+  _playLevel = std::max(_playLevel, data._playLevel);
+  _noAD = _noAD || data._noAD;
+  _hasBuyProp = _noAD ? true : (_hasBuyProp || data._hasBuyProp);
+  try {
+    const std::vector<std::string> cloud = data._purchasedAtlas.value_or(std::vector<std::string>{});
+    AtlasLocalData::SetServerUserPurchasedAtlas(cloud);
+    for (const auto& id : cloud) {
+      if (!_purchasedAtlas) {
+        GameLog::LogError("_purchasedAtlas == null");
+        _purchasedAtlas.emplace();
+      }
+      if (std::find(_purchasedAtlas->begin(), _purchasedAtlas->end(), id) != _purchasedAtlas->end()) continue;
+      _purchasedAtlas->push_back(id);
+      SaveUserData(true);
+    }
+  } catch (const std::exception& e) {
+    GameLog::LogError(std::string("恢复图集出错:") + e.what());
+  }
+  SaveUserData(true);
+}
+
+int UserData::CompareTo(const UserData& other) const {
+  if (_level == other._level) return 0;
+  return _level > other._level ? -1 : 1;
+}
+
+engine::Json UserData::ToJson() const {
+  engine::Json json = engine::Json::object();
+  json["_udid"] = _udid;
+  json["_name"] = _name;
+  json["_country"] = _country;
+  json["_gold"] = _gold;
+  json["_chestBonusFinishLevel"] = _chestBonusFinishLevel;
+  json["_level"] = _level;
+  json["_noAD"] = _noAD;
+  json["_hasBuyProp"] = _hasBuyProp;
+  json["_isNoUseTaskButton"] = _isNoUseTaskButton;
+  json["_playLevel"] = _playLevel;
+  json["_eventTest"] = _eventTest;
+  json["_isNewOldEventIsTest"] = _isNewOldEventIsTest;
+  json["_isEventNewOld"] = _isEventNewOld;
+  json["_purchasedAtlas"] = _purchasedAtlas.value_or(std::vector<std::string>{});
+  return json;
+}
+
+UserData UserData::FromJson(const engine::Json& json) {
+  UserData data;
+  if (!json.is_object()) return data;
+  auto text = [&](const char* key, std::string& out) {
+    if (auto it = json.find(key); it != json.end() && it->is_string()) out = it->get<std::string>();
+  };
+  auto number = [&](const char* key, int& out) {
+    auto it = json.find(key);
+    if (it == json.end() || !it->is_number_integer()) return;
+    const auto value = it->get<std::int64_t>();
+    if (std::in_range<int>(value)) out = static_cast<int>(value);
+  };
+  auto flag = [&](const char* key, bool& out) {
+    if (auto it = json.find(key); it != json.end() && it->is_boolean()) out = it->get<bool>();
+  };
+  text("_udid", data._udid);
+  text("_name", data._name);
+  text("_country", data._country);
+  number("_gold", data._gold);
+  data._gold = std::max(data._gold, 0);
+  number("_chestBonusFinishLevel", data._chestBonusFinishLevel);
+  number("_level", data._level);
+  flag("_noAD", data._noAD);
+  flag("_hasBuyProp", data._hasBuyProp);
+  flag("_isNoUseTaskButton", data._isNoUseTaskButton);
+  number("_playLevel", data._playLevel);
+  flag("_eventTest", data._eventTest);
+  flag("_isNewOldEventIsTest", data._isNewOldEventIsTest);
+  flag("_isEventNewOld", data._isEventNewOld);
+  if (auto it = json.find("_purchasedAtlas"); it != json.end() && it->is_array()) {
+    std::vector<std::string> ids;
+    for (const auto& id : *it)
+      if (id.is_string()) ids.push_back(id.get<std::string>());
+    data._purchasedAtlas = std::move(ids);
+  }
+  return data;
 }
 
 }  // namespace game

@@ -1,30 +1,106 @@
 #pragma once
-// The player record, kept whole in its record file and uploaded to the cloud.
+// The player record, kept whole in its record file and copied to the cloud. Every setter
+// saves the whole record when asked to.
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/storage/Json.h"
 #include "game/foundation/RecordSchema.h"
 
 namespace game {
 
 class UserData {
  public:
-  std::string udid;  // the player id: the cloud account's user id
-  int level = 1;     // the next main level to play
-  int gold = 0;
-  bool noAD = false;  // the no-ads entitlement; stored once the record's full field list is built
+  // The defaults of a record; the country is the device's.
+  UserData();
 
-  void SetPlayerID(const std::string& id, bool isSave);
-  void SetPlayerLevel(int newLevel, bool isSave);
-  // Writes the record when it was marked for saving.
-  void SaveUserData();
-  void MarkSave() { _isSave = true; }
+  const std::string& UDID() const { return _udid; }
+  const std::string& Name() const { return _name; }
+  const std::string& Country() const { return _country; }
+  int Gold() const { return _gold; }
+  int ChestBonusFinishLevel() const { return _chestBonusFinishLevel; }
+  int Level() const { return _level; }
+  bool NoAD() const { return _noAD; }
+  bool HasBuyProp() const { return _hasBuyProp; }
+  bool IsNoUseTaskButton() const { return _isNoUseTaskButton; }
+  int PlayLevel() const { return _playLevel; }
+  bool EventTest() const { return _eventTest; }
+  bool IsNewOldEventIsTest() const { return _isNewOldEventIsTest; }
+  void SetIsNewOldEventIsTest(bool value);
+  bool IsEventNewOld() const { return _isEventNewOld; }
+  void SetIsEventNewOld(bool value);
+  // Created empty on first access.
+  std::vector<std::string>& PurchasedAtlas();
+  void SetPurchasedAtlas(std::vector<std::string> atlas);
+  bool HasPurchasedAtlasList() const { return _purchasedAtlas.has_value(); }
+
+  // A new player's record: an 8-character random name, 10 coins, level 1; saved.
+  void InitUserData();
+  void SaveUserData(bool isSave);
+
+  void SetPlayerID(const std::string& udid, bool isSave);
+  void SetPlayerName(const std::string& name, bool isSave);
+  void SetPlayerCountry(const std::string& country, bool isSave);
+  void SetEventTEst(bool eventTest, bool isSave);
+  // Never below 0; reports the balance as the "coin" user property.
+  void SetPlayerGold(int gold, bool isSave);
+  void SetPlayerLevel(int level, bool isSave);
+  void AddPlayerPlayLevel(bool isSave);
+  void DebugPlayLevel(int playLevel, bool isSave);
+  void SetPlayerNoAD(bool noAD, bool isSave);
+  void SetPlayerChestBonusFinishLevel(int value, bool isSave);
+  void SetPlayerHasBuyProp(bool hasBuyProp, bool isSave);
+  void SetIsNoUesTaskButton(bool b);
+
+  // True when the id was not there yet; does not save.
+  bool AddPurchasedAtlas(const std::string& atlasId);
+  // Merges a copy read from the cloud: the higher progress and any entitlement win.
+  void SetServerUserData(const UserData& data);
+  // Higher level first.
+  int CompareTo(const UserData& other) const;
+  bool IsNewUser() const { return _level == 1 && _gold == 10; }
+
+  // The fields `_udid` to `_purchasedAtlas` under their own names.
+  engine::Json ToJson() const;
+  // Fields missing or of the wrong kind keep their defaults.
+  static UserData FromJson(const engine::Json& json);
 
   static void DescribeRecord(RecordSchema<UserData>& schema) {
-    schema.Name("UserData").Field("udid", &UserData::udid).Field("level", &UserData::level).Field("gold", &UserData::gold);
+    schema.Name("UserData")
+        .Field("_userDataFile", &UserData::_userDataFile)
+        .Field("_udid", &UserData::_udid)
+        .Field("_name", &UserData::_name)
+        .Field("_country", &UserData::_country)
+        .Field("_gold", &UserData::_gold)
+        .Field("_chestBonusFinishLevel", &UserData::_chestBonusFinishLevel)
+        .Field("_level", &UserData::_level)
+        .Field("_noAD", &UserData::_noAD)
+        .Field("_hasBuyProp", &UserData::_hasBuyProp)
+        .Field("_isNoUseTaskButton", &UserData::_isNoUseTaskButton)
+        .Field("_playLevel", &UserData::_playLevel)
+        .Field("_eventTest", &UserData::_eventTest)
+        .Field("_isNewOldEventIsTest", &UserData::_isNewOldEventIsTest)
+        .Field("_isEventNewOld", &UserData::_isEventNewOld)
+        .Field("_purchasedAtlas", &UserData::_purchasedAtlas);
   }
 
  private:
-  bool _isSave = false;
+  std::string _userDataFile = "UserData";
+  std::string _udid;
+  std::string _name = "Player";
+  std::string _country;
+  int _gold = 10;
+  int _chestBonusFinishLevel = 0;
+  int _level = 1;
+  bool _noAD = false;
+  bool _hasBuyProp = false;
+  bool _isNoUseTaskButton = false;
+  int _playLevel = 0;
+  bool _eventTest = false;
+  bool _isNewOldEventIsTest = false;
+  bool _isEventNewOld = false;
+  std::optional<std::vector<std::string>> _purchasedAtlas;
 };
 
 }  // namespace game

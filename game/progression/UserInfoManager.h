@@ -1,28 +1,50 @@
 #pragma once
 // The manager of the player record and the device-only record. InitLocalUserData loads
-// both at start-up, before any screen shows.
+// both at start-up, before any screen shows. Coins are granted and spent only here, each
+// change announced with ChangeItemEvent.
+#include <string>
+
 #include "engine/scene/Singleton.h"
 #include "game/progression/LocalUserInfo.h"
 #include "game/progression/UserData.h"
 
 namespace game {
 
+enum class UserItemType : int { Gold = 0 };
+
 class UserInfoManager : public engine::Singleton<UserInfoManager> {
  public:
-  // Throws what the loads throw: start-up guards the call.
+  // Reads both records (a new player's and a default device record when none can be read),
+  // takes the device country and runs the start-up counters. Start-up guards the call.
   void InitLocalUserData();
   bool IsLoaded() const { return _loaded; }
 
   // True on the first start: main level 1, the tutorial level, comes next.
-  bool IsFirstLevelUser() const { return _data.level == 1; }
-  int Level() const { return _data.level; }
+  bool IsFirstLevelUser() const { return _data.Level() == 1; }
+  int Level() const { return _data.Level(); }
   static int level() { return Instance().Level(); }
-  int Gold() const { return _data.gold; }
-  // The no-ads entitlement of the player record as held in memory.
-  bool IsNoAD() const { return _data.noAD; }
+  static int chest_finish_level() { return Instance()._data.ChestBonusFinishLevel(); }
+  int Gold() const { return _data.Gold(); }
+  bool IsNoUseTaskButton() const { return _data.IsNoUseTaskButton(); }
+  bool IsUserCheat() const { return _local.IsCheatUser(); }
+  bool IsNoAD() const { return _data.NoAD(); }
+  bool IsBuyProp() const { return _data.HasBuyProp(); }
+  // The coin balance for Gold, else -1.
+  int GetItemValue(UserItemType itemType) const;
 
   UserData& Data() { return _data; }
   LocalUserInfo& LocalUserData() { return _local; }
+
+  // Grants coins under an earn category; productID is not used.
+  void AddItem(UserItemType itemType, int addValue, const std::string& category, const std::string& productID = {});
+  // Spends coins. More than the balance spends nothing and answers false.
+  bool CostItem(UserItemType itemType, int costValue, const std::string& category);
+  void IncreaseUserLevel();
+  // Records a collection bought with coins; the purchase's coin payment saves the record.
+  bool AddPurchasedAtlas(const std::string& atlasId);
+  void UpdateUserNoADProperty(bool isNoAD);
+  void UpdateUserHasBuyProperty(bool value);
+  void RefreshUploadUserTime();
 
  private:
   static constexpr const char* kCheatPreference = "Cheat_IsOpenCheat";

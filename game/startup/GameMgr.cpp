@@ -136,7 +136,7 @@ void GameMgr::ApplyDebugMode() {
   // The framework's debug mode switches developer mode on; it never switches it off, so a later
   // debug launch keeps what the player chose on the debug page.
   LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
-  if (!local.IsCheatModule() && !local.isCheatUser) local.SetIsCheatModule(true);
+  if (!local.IsCheatModule() && !local.IsCheatUser()) local.SetIsCheatModule(true);
   if (DebugToolsGate::InitDebugPanel) DebugToolsGate::InitDebugPanel();
   if (DebugToolsGate::ShowDebugPanel) DebugToolsGate::ShowDebugPanel();
 }

@@ -60,6 +60,18 @@ TEST_F(EventMgrTest, ListenersAreCalledOnceEachInRegistrationOrder) {
   EXPECT_EQ(Bus().RegisteredCount(), 2u);
 }
 
+// Plain callables of different event classes once drew the same key and the second was dropped.
+TEST_F(EventMgrTest, CallableListenersOfDifferentClassesAreAllRegistered) {
+  Bus().AddListener<EventTutorialHint>(EventDelegate<EventTutorialHint>([&](const EventTutorialHint&) {
+    calls.push_back("hint");
+  }));
+  Bus().AddListener<EventPlayedLevelCountChange>(EventDelegate<EventPlayedLevelCountChange>(
+      [&](const EventPlayedLevelCountChange&) { calls.push_back("count"); }));
+  RaiseHint(1);
+  Bus().Raise(EventPlayedLevelCountChange(2));
+  EXPECT_EQ(calls, (Calls{"hint", "count"}));
+}
+
 TEST_F(EventMgrTest, RemovalsThatMatchNothingChangeNothing) {
   Listener a{&calls, "a"}, stranger{&calls, "x"};
   Bus().AddListener<EventTutorialHint>({&a, &Listener::OnHint});

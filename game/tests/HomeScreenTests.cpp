@@ -71,7 +71,7 @@ class HomeScreenTest : public testing::FoundationTest {
 };
 
 TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPicture) {
-  UserInfoManager::Instance().Data().level = 1;
+  UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
   MainView* home = OpenHome();
   ASSERT_NE(home, nullptr);
   home->OnLevelStartBtnClick();
@@ -84,7 +84,7 @@ TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPic
 }
 
 TEST_F(HomeScreenTest, PlayOnALevelWithoutAPictureIsReportedAndStaysHome) {
-  UserInfoManager::Instance().Data().level = 100000;
+  UserInfoManager::Instance().Data().SetPlayerLevel(100000, false);
   MainView* home = OpenHome();
   ASSERT_NE(home, nullptr);
   home->OnLevelStartBtnClick();

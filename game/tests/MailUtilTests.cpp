@@ -22,8 +22,8 @@ class MailUtilTest : public testing::FoundationTest {
     LegacySDKProxy::SetAppSpec("Spot It Now", "help@example.org");
     engine::DeviceInfo::Instance().Reset();
     engine::DeviceInfo::Instance().SetDeviceModel("Pixel 7");
-    UserInfoManager::Instance().Data().level = 42;
-    UserInfoManager::Instance().Data().gold = 310;
+    UserInfoManager::Instance().Data().SetPlayerLevel(42, false);
+    UserInfoManager::Instance().Data().SetPlayerGold(310, false);
   }
   void TearDown() override {
     engine::Application::ClearOpenedUrls();

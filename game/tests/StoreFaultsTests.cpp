@@ -83,7 +83,7 @@ TEST_F(StoreFaultsTest, SpecialFilesAndLinksOutOfTheFolderAreUnusableNotMissing)
   engine::TempDir outside;
   const fs::path foreign = outside / "UserData_RELEASE.data";
   UserData data;
-  data.level = 9;
+  data.SetPlayerLevel(9, false);
   StorageTool::SaveClassToLocal(data);
   engine.DrainWorkers();
   fs::rename(RecordFile("UserData"), foreign);
@@ -103,7 +103,7 @@ TEST_F(StoreFaultsTest, SpecialFilesAndLinksOutOfTheFolderAreUnusableNotMissing)
     engine::LogCapture lines;
     UserData loaded;
     EXPECT_FALSE(StorageTool::LoadClassFromLocal(loaded));
-    EXPECT_EQ(loaded.level, 1);
+    EXPECT_EQ(loaded.Level(), 1);
     EXPECT_EQ(lines.Count(StorageTool::kLoadFailedTag), 1);
     EXPECT_EQ(KeptCopies(RecordFile("UserData")).size(), 1u);
     EXPECT_FALSE(fs::exists(fs::symlink_status(RecordFile("UserData"))));
@@ -155,7 +155,7 @@ TEST_F(StoreFaultsTest, OutOfRangeDatesInThePopupRecordReadAsNoDate) {
 
 TEST_F(StoreFaultsTest, MembersThatDoNotMatchTheClassAreNamed) {
   UserData data;
-  data.level = 12;
+  data.SetPlayerLevel(12, false);
   StorageTool::SaveClassToLocal(data);
   engine.DrainWorkers();
   engine::Bytes bytes = *FileSystem::ReadBytes(RecordFile("UserData"));
@@ -167,8 +167,8 @@ TEST_F(StoreFaultsTest, MembersThatDoNotMatchTheClassAreNamed) {
 
   UserData loaded;
   EXPECT_TRUE(StorageTool::LoadClassFromLocal(loaded));
-  EXPECT_EQ(loaded.level, 1);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "UserData: unknown members lewel; missing members level"));
+  EXPECT_EQ(loaded.Level(), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "UserData: unknown members _lewel; missing members _level"));
 }
 
 // Objects that reuse one class definition used to copy its member list each: a few megabytes of
@@ -215,7 +215,7 @@ TEST_F(StoreFaultsTest, AFailedWriteKeepsTheLastGoodFileOfEveryStore) {
   auto saveAll = [&](int value) {
     prefs.SetInt("v", value);
     prefs.Save();
-    data.level = value;
+    data.SetPlayerLevel(value, false);
     StorageTool::SaveClassToLocal(data);
     PopupWindowData::Instance().TheDataShowViewName = {std::to_string(value)};
     PopupWindowData::Instance().Save();
@@ -226,7 +226,7 @@ TEST_F(StoreFaultsTest, AFailedWriteKeepsTheLastGoodFileOfEveryStore) {
     StorageTool::LoadClassFromLocal(loaded);
     PopupWindowData::ResetInstance();
     std::string shown = PopupWindowData::Instance().TheDataShowViewName.at(0);
-    return std::to_string(engine::Preferences(dir.Path()).GetInt("v")) + " " + std::to_string(loaded.level) + " " +
+    return std::to_string(engine::Preferences(dir.Path()).GetInt("v")) + " " + std::to_string(loaded.Level()) + " " +
            shown;
   };
   saveAll(5);

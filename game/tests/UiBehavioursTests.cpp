@@ -91,10 +91,10 @@ TEST_F(SafeAreaTest, BannerPanelKeepsTheBannerHeightFreeAboveTheInset) {
 }
 
 TEST_F(SafeAreaTest, APlayerWithoutAdsGetsNoBannerRoom) {
-  game::UserInfoManager::Instance().Data().noAD = true;
+  game::UserInfoManager::Instance().Data().SetPlayerNoAD(true, false);
   Child("Banner")->AddComponent<CheckBannerSafeArea>();
   EXPECT_FLOAT_EQ(CheckBannerSafeArea::BannerHeight, 0);
-  game::UserInfoManager::Instance().Data().noAD = false;
+  game::UserInfoManager::Instance().Data().SetPlayerNoAD(false, false);
 }
 
 TEST_F(SafeAreaTest, ChangesApplyOnTheNextFrameAndTheBottomCanStayAtTheCorner) {

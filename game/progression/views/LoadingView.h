@@ -1,7 +1,9 @@
 #pragma once
-// The level-asset loading screen. So far its title; the back key does nothing on it.
+// The picture-download screen: closed by its opener when the download ends, or by itself after
+// 15 s with a network tip. The back key does nothing on it.
 #include <string>
 
+#include "engine/core/Timers.h"
 #include "game/foundation/ViewBase.h"
 
 namespace game {
@@ -15,10 +17,22 @@ class LoadingView : public engine::Behaviour<LoadingView, ViewBase> {
   bool DontDestroy() const override { return false; }
   void Back() override {}
 
+  // Describes the level being loaded; shown nowhere.
+  void SetData(const std::string& levelType, const std::string& pictureId, const std::string& levelName);
+  const std::string& LevelName() const { return levelName; }
+
+  static constexpr double kTimeOutSeconds = 15;
+
  protected:
   void OnInitView() override;
-  void OnShow() override {}
-  void OnClose() override {}
+  void OnShow() override;
+  void OnClose() override;
+
+ private:
+  void StopWait();
+
+  engine::TimerHandle _timeOutWait{};
+  std::string levelType, pictureId, levelName;
 };
 
 }  // namespace game

@@ -45,7 +45,7 @@ TEST_F(AreaWiringTest, RegisteringTheGameSceneConnectsEveryFoundationHookToItsAr
   EXPECT_FALSE(AreaHooks::IsVibrationOn());
 
   EXPECT_FALSE(AreaHooks::IsNoAD());
-  users.Data().noAD = true;
+  users.Data().SetPlayerNoAD(true, false);
   EXPECT_TRUE(AreaHooks::IsNoAD());
 
   EXPECT_TRUE(AreaHooks::IsEventOpen()) << "switches are on by default";

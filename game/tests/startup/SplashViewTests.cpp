@@ -39,7 +39,7 @@ class SplashViewTest : public testing::FoundationTest {
     FoundationTest::SetUp();
     FirebaseExtension::Enable();
     GameViewRegistry::RegisterGameViews();
-    UserInfoManager::Instance().Data().level = 2;
+    UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
 
     engine::GameObject* root = engine::GameObject::Create("UIRoot");
     root->AddComponent<engine::Canvas>();
@@ -124,7 +124,7 @@ TEST_F(SplashViewTest, WithBothFlagsAtOnceTheBarStillRunsFiftyFramesBeforeTheBac
 
 TEST_F(SplashViewTest, AFirstStartOpensTheTutorialLevelWithItsPicture) {
   Analytics::InitAnalytics();
-  UserInfoManager::Instance().Data().level = 1;
+  UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
   GameMgr::IsSDKInited = true;
   views->InitViewMgr();
   ASSERT_GT(FramesUntil([&] { return views->IsViewShow<LevelView>() && SplashGone(); }), 0);
@@ -136,7 +136,7 @@ TEST_F(SplashViewTest, AFirstStartOpensTheTutorialLevelWithItsPicture) {
 TEST_F(SplashViewTest, AFirstStartWhoseTutorialPictureDoesNotLoadGoesHomeAndReportsIt) {
   engine::TempDir empty{"no-packaged-pictures"};
   engine::Paths::SetStreamingAssetsPath(empty.Path());
-  UserInfoManager::Instance().Data().level = 1;
+  UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
   GameMgr::IsSDKInited = true;
   views->InitViewMgr();
   ASSERT_GT(FramesUntil([&] { return views->IsViewShow<MainView>() && SplashGone(); }), 0);

@@ -103,7 +103,7 @@ TEST_F(StartupSequenceTest, TheFrameworkReadyStepsRunOnceWithTheSignedInPlayer) 
   ASSERT_TRUE(GameMgr::IsSDKInited);
   EXPECT_TRUE(FirebaseExtension::IsEnable());
   EXPECT_TRUE(Analytics::IsInited());
-  EXPECT_EQ(UserInfoManager::Instance().Data().udid, "cloud-user-7");
+  EXPECT_EQ(UserInfoManager::Instance().Data().UDID(), "cloud-user-7");
   EXPECT_TRUE(GlorySystem::IsInitialized());
   EXPECT_TRUE(RankManager::IsInitialized());
   EXPECT_TRUE(AtlasLocalData::IsInitialized());
@@ -119,7 +119,7 @@ TEST_F(StartupSequenceTest, WithNobodySignedInThePlayerRecordKeepsItsStoredId) {
   UserInfoManager::Instance().Data().SetPlayerID("stored-id", true);
   engine.Settle();
   GameMgr::GameLaunchInitAfterFirebase();
-  EXPECT_EQ(UserInfoManager::Instance().Data().udid, "stored-id");
+  EXPECT_EQ(UserInfoManager::Instance().Data().UDID(), "stored-id");
 }
 
 // Debug mode switches developer mode on, once; a later debug report leaves the player's choice alone.
@@ -134,7 +134,7 @@ TEST_F(StartupSequenceTest, DebugModeTurnsDeveloperModeOnAndShowsThePanel) {
 
   MavoSettings::Instance().SetDebugMode(true);
   EXPECT_TRUE(local.IsCheatModule());
-  EXPECT_TRUE(local.isCheatUser);
+  EXPECT_TRUE(local.IsCheatUser());
   EXPECT_EQ(engine::Preferences::Instance().GetInt("Cheat_IsOpenCheat"), 1);
   EXPECT_EQ(panelShown, 1);
 
