@@ -11,7 +11,7 @@ bool gInitialized = false;
 void AtlasLocalData::Init() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("AtlasLocalData", "collection progress read");
+  SPOTDIFF_LOG("AtlasLocalData", "collection progress read");
 }
 
 bool AtlasLocalData::IsInitialized() { return gInitialized; }

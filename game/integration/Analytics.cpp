@@ -22,7 +22,7 @@ State& Current() {
 void LogEvent(std::string name) {
   State& state = Current();
   if (!state.inited) return;
-  GameLog::Log("Analytics", "event " + name);
+  SPOTDIFF_LOG("Analytics", "event " + name);
   state.events.push_back(std::move(name));
 }
 
@@ -37,13 +37,13 @@ void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view s
   State& state = Current();
   if (!state.inited) return;
   state.screens.push_back({std::string(screenName), std::string(screenClass)});
-  GameLog::Log("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
+  SPOTDIFF_LOG("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
 }
 
 const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
 
 void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
-  GameLog::Log("Analytics", "user property " + std::string(key) + " = " + std::string(value));
+  SPOTDIFF_LOG("Analytics", "user property " + std::string(key) + " = " + std::string(value));
   State& state = Current();
   if (!state.inited) return;
   state.properties.emplace_back(std::string(key), std::string(value));

@@ -14,7 +14,7 @@ void UserInfoManager::InitLocalUserData() {
   _local = StorageTool::LoadClassFromLocal(local) ? local : LocalUserInfo();
   ReconcileDeveloperMode();
   _loaded = true;
-  GameLog::Log("UserInfoManager", "player record loaded, level " + std::to_string(_data.level));
+  SPOTDIFF_LOG("UserInfoManager", "player record loaded, level " + std::to_string(_data.level));
 }
 
 void UserInfoManager::ReconcileDeveloperMode() {
@@ -23,7 +23,7 @@ void UserInfoManager::ReconcileDeveloperMode() {
   auto& prefs = engine::Preferences::Instance();
   const int stored = _local.IsCheatModule() ? 1 : 0;
   if (prefs.GetInt(kCheatPreference, 0) == stored) return;
-  GameLog::LogWarning("UserInfoManager", std::string("developer mode differed between the device record and the "
+  SPOTDIFF_LOG_WARNING("UserInfoManager", std::string("developer mode differed between the device record and the "
                                                      "preferences; the record's ") +
                                              (stored ? "on" : "off") + " is kept");
   prefs.SetInt(kCheatPreference, stored);
