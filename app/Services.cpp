@@ -19,7 +19,7 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
   for (const auto& assignment : settings.deviceOverrides) {
     std::string deviceError;
     if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
-      error = "--device " + assignment + ": " + deviceError;
+      error = deviceError;  // it names the option and its value already
       return false;
     }
   }

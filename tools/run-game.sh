@@ -4,5 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/install-deps.sh"
-"$root/tools/build.sh" "$root/build" >/dev/null
+# The build's own progress lines show; the first build takes several minutes.
+echo "building (the first build takes about 8 minutes)..." >&2
+"$root/tools/build.sh" "$root/build" >&2
 exec "$root/build/bin/spotdiff" "$@"

@@ -96,6 +96,7 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
     std::string error;
     EXPECT_FALSE(StartServices(Settings(c.args), error)) << c.args.back();
     EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
+    EXPECT_EQ(error.find(c.errorStart, 1), std::string::npos) << "the option is named once: " << error;
   }
 }
 

@@ -528,11 +528,12 @@ bool DeviceInfo::ApplyOverride(std::string_view key, std::string_view value, std
         auto parts = Split(*code, '-');
         std::string_view region = parts.size() > 1 && parts.back().size() == 2 ? parts.back() : std::string_view();
         std::string_view script = parts.size() > 1 && parts[1].size() == 4 ? parts[1] : std::string_view();
+        // A language the engine has no name for is reported as a phone does: "Unknown", with the
+        // code as the device language, which the game matches against its own list.
         std::string name = SystemLanguageForCode(parts[0], region, script);
-        if (name != "Unknown") {
-          SetSystemLanguage(std::move(name));
-          return true;
-        }
+        if (name == "Unknown") SetLocaleCode(*code);
+        SetSystemLanguage(std::move(name));
+        return true;
       }
       std::string names;
       for (auto name : SystemLanguageNames()) names += (names.empty() ? "" : ", ") + std::string(name);
@@ -584,7 +585,7 @@ bool DeviceInfo::ApplyOverride(std::string_view key, std::string_view value, std
       SetTablet(value == "1");
       return true;
     }
-    problem = "--device: unknown key '" + std::string(key) + "' (known: " + JoinKeys() + ")";
+    problem = "--device " + std::string(key) + "=" + std::string(value) + ": unknown key '" + std::string(key) + "' (known: " + JoinKeys() + ")";
     return false;
   }();
 

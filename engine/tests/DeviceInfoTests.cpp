@@ -103,6 +103,9 @@ TEST_F(DeviceInfoTest, OverridesAcceptGoodValues) {
       {"language", "chinesetraditional", [](DeviceInfo& d) { return d.SystemLanguage() == "ChineseTraditional"; }},
       {"language", "pt-BR", [](DeviceInfo& d) { return d.SystemLanguage() == "Portuguese"; }},
       {"language", "Unknown", [](DeviceInfo& d) { return d.SystemLanguage() == "Unknown"; }},
+      // Languages the engine has no name for arrive as a phone reports them: Unknown plus the code.
+      {"language", "fa", [](DeviceInfo& d) { return d.SystemLanguage() == "Unknown" && d.LocaleCode() == "fa"; }},
+      {"language", "ms_my", [](DeviceInfo& d) { return d.SystemLanguage() == "Unknown" && d.LocaleCode() == "ms-MY"; }},
       {"locale", "pt_br", [](DeviceInfo& d) { return d.LocaleCode() == "pt-BR"; }},
       {"locale", "zh-hant-tw", [](DeviceInfo& d) { return d.LocaleCode() == "zh-Hant-TW"; }},
       {"country", "jp", [](DeviceInfo& d) { return d.Country() == "JP"; }},

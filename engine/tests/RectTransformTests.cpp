@@ -47,6 +47,26 @@ TEST_F(RectTransformTest, CanvasCoversTheScreenInReferencePixels) {
   ExpectNear(world.Max(), {540, 960});
 }
 
+// Expand keeps the whole design area on screen: a tall phone shows the full design width and more
+// height, a wide tablet the full design height and more width.
+TEST(CanvasScalerTest, ExpandKeepsTheWholeReferenceAreaOnEveryScreenShape) {
+  CanvasScaler scaler;
+  scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  struct Case {
+    Vector2 screen;
+    Vector2 canvasSize;  // in reference pixels
+  } cases[] = {
+      {{1080, 1920}, {1080, 1920}},
+      {{1080, 2400}, {1080, 2400}},
+      {{720, 1280}, {1080, 1920}},
+      {{1536, 2048}, {1440, 1920}},
+  };
+  for (const Case& c : cases) {
+    const float factor = scaler.ScaleFactorFor(c.screen);
+    ExpectNear(c.screen / factor, c.canvasSize);
+  }
+}
+
 TEST_F(RectTransformTest, AnchorsPivotAndSizeDeltaPlaceTheRectangle) {
   struct Case {
     Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;

@@ -12,6 +12,8 @@ namespace engine {
 
 float CanvasScaler::ScaleFactorFor(Vector2 screen) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  if (screenMatchMode == ScreenMatchMode::Expand)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   float logW = std::log2(screen.x / referenceResolution.x);
   float logH = std::log2(screen.y / referenceResolution.y);
   return std::pow(2.0f, Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
@@ -147,6 +149,8 @@ SPOTDIFF_COMPONENT(Canvas, "Canvas");
 
 void CanvasScaler::Describe(ComponentSchema& schema) {
   schema.Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Enum("screenMatchMode", &CanvasScaler::screenMatchMode,
+            {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight}, {"Expand", ScreenMatchMode::Expand}})
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 SPOTDIFF_COMPONENT(CanvasScaler, "CanvasScaler");

@@ -21,7 +21,11 @@ class CanvasScaler : public Behaviour<CanvasScaler> {
  public:
   // Its fields, for layouts, copies and the UI dump.
   static void Describe(ComponentSchema& schema);
+  // MatchWidthOrHeight blends the two axes by matchWidthOrHeight; Expand scales so the whole
+  // reference area stays on screen (full design width on tall screens, full height on wide ones).
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
   Vector2 referenceResolution{1080, 1920};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0;  // 0: match width, 1: match height
   float ScaleFactorFor(Vector2 screen) const;
 };

@@ -11,7 +11,7 @@ const std::vector<std::string>& DifferenceLibraryManager::PackagedLevelIds() {
 
 engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {
   _initialized = true;
-  GameLog::Log("DifferenceLibraryManager", "picture library ready");
+  SPOTDIFF_LOG("DifferenceLibraryManager", "picture library ready");
   co_return;
 }
 

@@ -15,7 +15,7 @@ namespace game {
 void MainLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
-  GameLog::Log("MainLevelManager", "level configuration read");
+  SPOTDIFF_LOG("MainLevelManager", "level configuration read");
 }
 
 void MainLevelManager::LoadLevel(int level, LoadedAction onLoaded) {

@@ -7,7 +7,7 @@ namespace game {
 void SpecialLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
-  GameLog::Log("SpecialLevelManager", "level configuration read");
+  SPOTDIFF_LOG("SpecialLevelManager", "level configuration read");
 }
 
 }  // namespace game

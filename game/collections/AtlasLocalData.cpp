@@ -14,7 +14,7 @@ std::vector<std::string> gServerPurchased;
 void AtlasLocalData::Init() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("AtlasLocalData", "collection progress read");
+  SPOTDIFF_LOG("AtlasLocalData", "collection progress read");
 }
 
 bool AtlasLocalData::IsInitialized() { return gInitialized; }

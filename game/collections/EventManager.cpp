@@ -11,7 +11,7 @@ bool gInitialized = false;
 void EventManager::Init() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("EventManager", "postcard events set up");
+  SPOTDIFF_LOG("EventManager", "postcard events set up");
 }
 
 bool EventManager::IsInitialized() { return gInitialized; }

@@ -164,9 +164,9 @@ void GameAssetManager::UnloadAllAddressableAssets() {
 }
 
 void GameAssetManager::LogHandleDict() {
-  GameLog::LogWarning(Tag(), "已经缓存资源列表：");
+  SPOTDIFF_LOG_WARNING(Tag(), "已经缓存资源列表：");
   for (const auto& [address, handle] : _handleDict) {
-    GameLog::LogWarning(Tag(), "缓存资源 key:" + address + ", value:" + handle.Result().TypeName());
+    SPOTDIFF_LOG_WARNING(Tag(), "缓存资源 key:" + address + ", value:" + handle.Result().TypeName());
   }
 }
 

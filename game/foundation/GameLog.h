@@ -1,8 +1,9 @@
 #pragma once
 // The game's log facade. Every line goes to the engine's log sink as "> ", the local
 // time "yyyy-MM-dd-HH-mm-ss" and the message; a tagged line puts " [tag]::" between
-// the time and the message. Info and warning calls exist only in builds with
-// ENABLE_LOG (the game is built with it); without it they do nothing. Any thread.
+// the time and the message. Info and warning calls go through the SPOTDIFF_LOG* macros:
+// without ENABLE_LOG (the game is built with it) a call is removed whole, its arguments
+// never evaluated, and the functions themselves do not exist. Any thread.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -109,16 +110,25 @@ class GameLog {
   // Writes nothing, whatever the condition.
   template <class... A>
   static void LogAssert(bool, const A&...) {}
-#else
-  template <class... A>
-  static void Log(const A&...) {}
-  template <class... A>
-  static void LogWarning(const A&...) {}
-  template <class... A>
-  static void LogAssert(bool, const A&...) {}
 #endif
 };
 
 }  // namespace SPOTDIFF_GAME_LOG_ABI
 
+namespace detail {
+// Names the arguments of a removed call so they still compile and count as used; never called.
+template <class... A>
+constexpr void Unevaluated(const A&...) {}
+}  // namespace detail
+
 }  // namespace game
+
+#ifdef ENABLE_LOG
+#define SPOTDIFF_LOG(...) ::game::GameLog::Log(__VA_ARGS__)
+#define SPOTDIFF_LOG_WARNING(...) ::game::GameLog::LogWarning(__VA_ARGS__)
+#define SPOTDIFF_LOG_ASSERT(...) ::game::GameLog::LogAssert(__VA_ARGS__)
+#else
+#define SPOTDIFF_LOG(...) (true ? (void)0 : ::game::detail::Unevaluated(__VA_ARGS__))
+#define SPOTDIFF_LOG_WARNING(...) (true ? (void)0 : ::game::detail::Unevaluated(__VA_ARGS__))
+#define SPOTDIFF_LOG_ASSERT(...) (true ? (void)0 : ::game::detail::Unevaluated(__VA_ARGS__))
+#endif

@@ -1,5 +1,6 @@
 #pragma once
-// Tagged game-log lines for any object, the tag being the full name of its class.
+// Tagged game-log lines for any object, the tag being the full name of its class. Info and
+// warning lines go through SPOTDIFF_LOG_OF / SPOTDIFF_LOG_WARNING_OF (removed without ENABLE_LOG).
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -39,11 +40,6 @@ class GameLogExtension {
   static void LogWarning(const O& obj, detail::LogText format, const A0& arg0, const A&... args) {
     GameLog::LogWarning(TypeNames::FullName(typeid(obj)), Fill(format, arg0, args...));
   }
-#else
-  template <class... A>
-  static void Log(const A&...) {}
-  template <class... A>
-  static void LogWarning(const A&...) {}
 #endif
 
  private:
@@ -56,3 +52,11 @@ class GameLogExtension {
 }  // namespace SPOTDIFF_GAME_LOG_ABI
 
 }  // namespace game
+
+#ifdef ENABLE_LOG
+#define SPOTDIFF_LOG_OF(...) ::game::GameLogExtension::Log(__VA_ARGS__)
+#define SPOTDIFF_LOG_WARNING_OF(...) ::game::GameLogExtension::LogWarning(__VA_ARGS__)
+#else
+#define SPOTDIFF_LOG_OF(...) (true ? (void)0 : ::game::detail::Unevaluated(__VA_ARGS__))
+#define SPOTDIFF_LOG_WARNING_OF(...) (true ? (void)0 : ::game::detail::Unevaluated(__VA_ARGS__))
+#endif

@@ -90,7 +90,10 @@ std::string ILTranslate::Translate(std::string_view termKey) {
     if (!EnsureTable()) return {};
     engine::TranslationOptions options;
     options.fixForRtl = true;
-    std::optional<std::string> text = engine::LocalizationTable::Instance().GetTranslation(termKey, options);
+    const auto& table = engine::LocalizationTable::Instance();
+    std::optional<std::string> text = table.GetTranslation(termKey, options);
+    // A text not yet translated shows in English rather than as a blank label.
+    if (!text || text->empty()) text = table.GetTranslation(termKey, LanguageMap().at(ILLanguage::English), options);
     return text ? std::move(*text) : std::string();
   } catch (const std::exception& e) {
     LegacySDKProxy::CrashSetCustomKeys("termKey", termKey);

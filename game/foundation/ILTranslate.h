@@ -40,8 +40,8 @@ class ILTranslate {
   // For a system language the device layer cannot name: the device's language code, matched
   // exactly against LanguageCodeMap; English when nothing matches.
   static void SetUnknownLanguage();
-  // The term's text in the current language; empty (never an error) when the term or its
-  // text is missing or the lookup fails.
+  // The term's text in the current language, its English text where the language has none;
+  // empty (never an error) when the term is missing or the lookup fails.
   static std::string Translate(std::string_view termKey);
   static bool CurrentIsRTLLanguage();
 

@@ -15,7 +15,7 @@ void LinkedAction::EnqueueAction(std::function<void()> action, bool addFirst) {
 
 void LinkedAction::PlayQueueAction() {
   if (_linkedActions.empty()) {
-    GameLog::Log(queueID, "_queueActions all action excute finish!");
+    SPOTDIFF_LOG(queueID, "_queueActions all action excute finish!");
     return;
   }
   if (RunFront()) return;

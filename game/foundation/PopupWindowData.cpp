@@ -23,7 +23,7 @@ DateTime ParseLocalDateTime(const std::string& text) {
   if (read < 3) throw engine::JsonFieldError("SaveData", "expected a date-time, got \"" + text + "\"");
   if (!DateTime::IsValidCivil(year, month, day, hour, minute, second) || fraction < 0) {
     // A date that cannot be is no date: the record then starts a new day.
-    GameLog::LogWarning("PopupWindowData", "SaveData \"" + text + "\" is not a valid date; it is read as no date");
+    SPOTDIFF_LOG_WARNING("PopupWindowData", "SaveData \"" + text + "\" is not a valid date; it is read as no date");
     return DateTime::MinValue();
   }
   DateTime whole = DateTime::FromCivil(year, month, day, hour, minute, second, DateTimeKind::Local);

@@ -145,7 +145,7 @@ std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
     }
   }
   if (inFlight) {
-    GameLog::Log(kLoadTag, path.string());
+    SPOTDIFF_LOG(kLoadTag, path.string());
     try {
       return Decode(inFlight());
     } catch (const std::exception& e) {
@@ -156,7 +156,7 @@ std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
   std::string why;
   auto entry = engine::FileSystem::InspectStoreFile(BasePath(), path, &why);
   if (entry == engine::FileSystem::StoreEntry::Missing) return std::nullopt;
-  GameLog::Log(kLoadTag, path.string());
+  SPOTDIFF_LOG(kLoadTag, path.string());
   if (entry == engine::FileSystem::StoreEntry::Unusable) {
     GameLog::LogError(kLoadFailedTag, why);
     KeepRejected(path, true);

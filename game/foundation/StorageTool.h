@@ -137,10 +137,10 @@ class StorageTool {
       try {
         schema.ReadNode(record_detail::ReadContext{doc, 0, &mismatches}, *root, loaded);
       } catch (...) {
-        for (const auto& line : mismatches) GameLog::LogWarning(kLoadTag, line);
+        for (const auto& line : mismatches) SPOTDIFF_LOG_WARNING(kLoadTag, line);
         throw;
       }
-      for (const auto& line : mismatches) GameLog::LogWarning(kLoadTag, line);
+      for (const auto& line : mismatches) SPOTDIFF_LOG_WARNING(kLoadTag, line);
       model = std::move(loaded);
       return true;
     } catch (const std::exception& e) {

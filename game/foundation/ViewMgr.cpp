@@ -141,10 +141,10 @@ void ViewMgr::StartPreCache() {
   _cacheCount = 0;
   for (const auto& declaration : _viewAttributeDict)
     if (declaration.attribute.IsPreCache) ++_cacheCount;
-  GameLog::Log("view cacheCount:" + std::to_string(_cacheCount));
+  SPOTDIFF_LOG("view cacheCount:" + std::to_string(_cacheCount));
   // Nothing to wait for: the splash must not wait for a count that never falls.
   if (_cacheCount <= 0) {
-    GameLog::LogWarning("view cache finish!!!");
+    SPOTDIFF_LOG_WARNING("view cache finish!!!");
     _isCacheFinish = true;
     return;
   }
@@ -186,7 +186,7 @@ void ViewMgr::PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& h
 void ViewMgr::CountCached() {
   --_cacheCount;
   if (_cacheCount <= 0 && !_isCacheFinish) {
-    GameLog::LogWarning("view cache finish!!!");
+    SPOTDIFF_LOG_WARNING("view cache finish!!!");
     _isCacheFinish = true;
   }
 }
@@ -350,13 +350,13 @@ std::vector<ViewBase*> ViewMgr::ShowViewStack() const {
 void ViewMgr::Update() {
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (disableBack) {
-    GameLog::Log("disableBack true，禁用了后退键处理");
+    SPOTDIFF_LOG("disableBack true，禁用了后退键处理");
     return;
   }
   if (_showViewStack.empty()) return;
   ViewBase* top = _showViewStack.back().view.Get();
   if (!top || !top->GetGameObject()) return;
-  GameLog::Log(top->GetGameObject()->Name() + " 点击了返回键，执行后退操作");
+  SPOTDIFF_LOG(top->GetGameObject()->Name() + " 点击了返回键，执行后退操作");
   top->Back();
 }
 

@@ -26,7 +26,7 @@ void LogEvent(std::string name, std::vector<std::pair<std::string, std::string>>
   if (!state.inited) return;
   std::string line = "event " + name;
   for (const auto& [key, value] : parameters) line += " " + key + "=" + value;
-  GameLog::Log("Analytics", line);
+  SPOTDIFF_LOG("Analytics", line);
   state.events.push_back(name);
   state.reports.push_back({std::move(name), std::move(parameters)});
 }
@@ -52,13 +52,13 @@ void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view s
   State& state = Current();
   if (!state.inited) return;
   state.screens.push_back({std::string(screenName), std::string(screenClass)});
-  GameLog::Log("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
+  SPOTDIFF_LOG("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
 }
 
 const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
 
 void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
-  GameLog::Log("Analytics", "user property " + std::string(key) + " = " + std::string(value));
+  SPOTDIFF_LOG("Analytics", "user property " + std::string(key) + " = " + std::string(value));
   State& state = Current();
   if (!state.inited) return;
   state.properties.emplace_back(std::string(key), std::string(value));

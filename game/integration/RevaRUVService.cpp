@@ -35,14 +35,14 @@ void RevaRUVService::InitService(std::function<void()> onSdkInitComplete) {
   if (_started) return;
   _started = true;
   _onSdkInitComplete = std::move(onSdkInitComplete);
-  GameLog::Log("[Game] --- RevaRUV init start");
+  SPOTDIFF_LOG("[Game] --- RevaRUV init start");
   engine::Engine::Current().GetTimers().After(gReadyDelay, [] { Instance().OnSdkCloudReady(); });
 }
 
 void RevaRUVService::OnSdkCloudReady() {
   if (!_started || _ready) return;
   _ready = true;
-  GameLog::Log(std::string("[Game] --- RevaRUV init: ") + "Success");
+  SPOTDIFF_LOG(std::string("[Game] --- RevaRUV init: ") + "Success");
   auto complete = std::move(_onSdkInitComplete);
   _onSdkInitComplete = nullptr;
   if (complete) {

@@ -11,7 +11,7 @@ bool gInitialized = false;
 void GlorySystem::Initialize() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("GlorySystem", "glory grades ready");
+  SPOTDIFF_LOG("GlorySystem", "glory grades ready");
 }
 
 bool GlorySystem::IsInitialized() { return gInitialized; }

@@ -61,7 +61,7 @@ void LocalUserInfo::CheckTchValue() {
   // The system's UTC day, without the developer time offset.
   const DateTime today = DateTime::UtcNow().Date();
   if (today != _tchTime.Date()) {
-    GameLog::Log("LocalUserInfo", "重置用户当天太极数据");
+    SPOTDIFF_LOG("LocalUserInfo", "重置用户当天太极数据");
     _tchTime = today;
   }
   SaveLocalUserData();

@@ -11,7 +11,7 @@ bool gInitialized = false;
 void RankManager::InitRankData() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("RankManager", "leaderboards loaded");
+  SPOTDIFF_LOG("RankManager", "leaderboards loaded");
 }
 
 bool RankManager::IsInitialized() { return gInitialized; }

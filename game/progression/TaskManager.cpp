@@ -11,7 +11,7 @@ bool gInitialized = false;
 void TaskManager::InitDailyTaskData() {
   if (gInitialized) return;
   gInitialized = true;
-  GameLog::Log("TaskManager", "daily tasks built");
+  SPOTDIFF_LOG("TaskManager", "daily tasks built");
 }
 
 bool TaskManager::IsInitialized() { return gInitialized; }

@@ -105,7 +105,7 @@ void UserData::SetPlayerNoAD(bool noAD, bool isSave) {
 }
 
 void UserData::SetPlayerChestBonusFinishLevel(int value, bool isSave) {
-  GameLog::Log("UserData", "宝箱完成关卡 _chestBonusFinishLevel:" + std::to_string(value));
+  SPOTDIFF_LOG("UserData", "宝箱完成关卡 _chestBonusFinishLevel:" + std::to_string(value));
   _chestBonusFinishLevel = value;
   SaveUserData(isSave);
 }

@@ -37,7 +37,7 @@ void UserInfoManager::InitLocalUserData() {
   _local.CheckTchValue();
   ReconcileDeveloperMode();
   _loaded = true;
-  GameLog::Log("UserInfoManager", "player record loaded, level " + std::to_string(_data.Level()));
+  SPOTDIFF_LOG("UserInfoManager", "player record loaded, level " + std::to_string(_data.Level()));
 }
 
 void UserInfoManager::ReconcileDeveloperMode() {
@@ -46,7 +46,7 @@ void UserInfoManager::ReconcileDeveloperMode() {
   auto& prefs = engine::Preferences::Instance();
   const int stored = _local.IsCheatModule() ? 1 : 0;
   if (prefs.GetInt(kCheatPreference, 0) == stored) return;
-  GameLog::LogWarning("UserInfoManager", std::string("developer mode differed between the device record and the "
+  SPOTDIFF_LOG_WARNING("UserInfoManager", std::string("developer mode differed between the device record and the "
                                                      "preferences; the record's ") +
                                              (stored ? "on" : "off") + " is kept");
   prefs.SetInt(kCheatPreference, stored);
@@ -78,7 +78,7 @@ bool UserInfoManager::CostItem(UserItemType itemType, int costValue, const std::
   if (itemType == UserItemType::Gold) {
     // Callers check the balance first; one that did not must not get the rest for free.
     if (costValue > _data.Gold()) {
-      GameLog::LogWarning("UserInfoManager", "spending " + std::to_string(costValue) + " coins (" + category +
+      SPOTDIFF_LOG_WARNING("UserInfoManager", "spending " + std::to_string(costValue) + " coins (" + category +
                                                  ") refused: the balance is " + std::to_string(_data.Gold()));
       return false;
     }

@@ -62,7 +62,7 @@ namespace {
 void GameMgr::OnDestroy() { _debugSubscription = engine::Subscription(); }
 
 void GameMgr::LogStep(const char* step) {
-  GameLog::Log("GameMgr", "startup frame " + std::to_string(engine::Engine::Current().Time().frameCount) + ": " + step);
+  SPOTDIFF_LOG("GameMgr", "startup frame " + std::to_string(engine::Engine::Current().Time().frameCount) + ": " + step);
 }
 
 engine::Routine GameMgr::StartupSequence() {
@@ -169,6 +169,9 @@ void GameMgr::GameLaunchInitPreFirebase() {
 void GameMgr::GameLaunchInitAfterFirebase() {
   Try([] {
     FirebaseExtension::Enable();
+    // Crash reports then carry the player's level and coins, and uncaught errors count as fatal.
+    const UserInfoManager& users = UserInfoManager::Instance();
+    FirebaseExtension::InitCrashlytics(users.Level(), users.Gold());
     Analytics::InitAnalytics();
   });
   Try([] {

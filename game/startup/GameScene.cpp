@@ -8,8 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutBinder.h"
 #include "engine/ui/layout/LayoutLoader.h"
+#include "game/foundation/CoroutineTools.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
+#include "game/foundation/GameLoopCoroutine.h"
+#include "game/foundation/HandleOneTouchInputModule.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/startup/AreaWiring.h"
 #include "game/startup/GameMgr.h"
@@ -25,7 +28,7 @@ GameObject* MakeCanvas(const char* name, int sortingOrder) {
   GameObject* object = GameObject::Create(name);
   auto* scaler = object->AddComponent<CanvasScaler>();
   scaler->referenceResolution = {1080, 1920};
-  scaler->matchWidthOrHeight = 0.5f;
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;  // the design area is never cut
   object->AddComponent<Canvas>()->sortingOrder = sortingOrder;
   return object;
 }
@@ -67,7 +70,12 @@ void BuildSplash() {
 }
 
 void BuildGameScene(Scene&) {
-  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  // The main-thread services come first: the start-up steps and the screens already use them.
+  GameObject::Create("CoroutineTools")->AddComponent<CoroutineTools>();
+  GameObject::Create("GameLoopCoroutine")->AddComponent<GameLoopCoroutine>();
+  GameObject* input = GameObject::Create("EventSystem");
+  input->AddComponent<EventSystem>();
+  input->AddComponent<HandleOneTouchInputModule>();
   BuildViewRoot();
   BuildSplash();
   GameObject::Create("GameMgr")->AddComponent<GameMgr>();

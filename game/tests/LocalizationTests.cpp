@@ -103,7 +103,9 @@ TEST_F(LocalizationTest, TranslateNeverGivesNone) {
   ILTranslate::ChangeLanguage(ILLanguage::French);
   EXPECT_EQ(ILTranslate::Translate(ILConsts::Btn_Continue), "Continuer");
   ILTranslate::ChangeLanguage(ILLanguage::Zulu);
-  EXPECT_EQ(ILTranslate::Translate(ILConsts::Level_Level), "") << "no text in the language: empty, no fall-back";
+  EXPECT_EQ(ILTranslate::Translate(ILConsts::Level_Level), "Level") << "no text in the language: its English text";
+  ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+  EXPECT_EQ(ILTranslate::Translate("no_such_term"), "") << "a missing term stays empty in every language";
 }
 
 TEST_F(LocalizationTest, AFailingLookupIsReportedWithItsTermAndGivesEmptyText) {

@@ -10,11 +10,11 @@ namespace game::NewEvent {
 bool EventPopupWindow::IsReady() {
   const int eventsOpen = mavo::sdk::framework::LegacySDKProxy::GetRemoteInt("events_open", kDefaultEventsOpenLevel);
   if (UserInfoManager::level() <= eventsOpen) {
-    GameLog::LogWarning("关卡没达到活动开启条件，不显示活动弹窗");
+    SPOTDIFF_LOG_WARNING("关卡没达到活动开启条件，不显示活动弹窗");
     return false;
   }
   // No postcard event runs before the events feature exists, so none has its resources ready.
-  GameLog::LogWarning("活动资源未准备好，不显示活动弹窗");
+  SPOTDIFF_LOG_WARNING("活动资源未准备好，不显示活动弹窗");
   return false;
 }
 

@@ -144,7 +144,7 @@ TEST_F(SplashViewTest, AFirstStartWhoseTutorialPictureDoesNotLoadGoesHomeAndRepo
   EXPECT_NE(Reports()[0].find("the tutorial picture"), std::string::npos) << Reports()[0];
 }
 
-// Mend: the splash has a deadline; it does not wait for ever for a framework that never answers.
+// A splash must never wait for ever for a framework that never answers: it has a deadline.
 TEST_F(SplashViewTest, PastItsDeadlineTheSplashReportsOnceAndOpensTheHomeScreen) {
   SplashView::SetDeadlineSeconds(3.0f);
   views->InitViewMgr();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
 #include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
@@ -102,6 +104,11 @@ TEST_F(StartupSequenceTest, TheFrameworkReadyStepsRunOnceWithTheSignedInPlayer) 
   for (int i = 0; i < 60 && !GameMgr::IsSDKInited; ++i) Frame();
   ASSERT_TRUE(GameMgr::IsSDKInited);
   EXPECT_TRUE(FirebaseExtension::IsEnable());
+  auto& crash = platform::firebase::Crashlytics::Instance();
+  EXPECT_TRUE(crash.UncaughtExceptionsFatal());
+  const UserInfoManager& users = UserInfoManager::Instance();
+  EXPECT_EQ(crash.CustomKeys(), (std::map<std::string, std::string>{{"coin", std::to_string(users.Gold())},
+                                                                   {"level", std::to_string(users.Level())}}));
   EXPECT_TRUE(Analytics::IsInited());
   EXPECT_EQ(UserInfoManager::Instance().Data().UDID(), "cloud-user-7");
   EXPECT_TRUE(GlorySystem::IsInitialized());
@@ -146,8 +153,8 @@ TEST_F(StartupSequenceTest, DebugModeTurnsDeveloperModeOnAndShowsThePanel) {
   MavoSettings::Instance().SetDebugMode(false);
 }
 
-// Mend: a debug launch reports debug mode before the device record is loaded; the record on disk
-// must not be replaced by a fresh one.
+// A debug launch reports debug mode before the device record is loaded: the player's stored settings
+// must survive it, not be replaced by a fresh record.
 TEST_F(StartupSequenceTest, DebugModeAtLaunchWaitsForTheStoredDeviceRecord) {
   {
     LocalUserInfo stored;
