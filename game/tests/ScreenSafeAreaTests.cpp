@@ -10,7 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/TermText.h"
 #include "game/tests/FoundationFixture.h"

@@ -11,7 +11,7 @@
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/startup/GameMgr.h"
-#include "game/foundation/GameViewRegistry.h"
+#include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/play/LevelManager.h"
