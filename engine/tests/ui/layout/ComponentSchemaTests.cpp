@@ -12,7 +12,7 @@
 #include "engine/media/Texture.h"
 #include "engine/scene/ComponentDescription.h"
 #include "engine/scene/GameObject.h"
-#include "engine/tests/ScoreBadge.h"
+#include "engine/tests/ui/layout/ScoreBadge.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

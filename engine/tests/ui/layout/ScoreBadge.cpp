@@ -1,4 +1,4 @@
-#include "engine/tests/ScoreBadge.h"
+#include "engine/tests/ui/layout/ScoreBadge.h"
 
 #include "engine/ui/layout/LayoutRegistry.h"
 
