@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/testing/TempDir.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
@@ -94,6 +96,28 @@ TEST_F(ContentCheckTest, AnIdThatClimbsOutOfTheTreeIsRefusedWithoutTouchingIt) {
   auto faults = Check();
   const std::string list = std::string(content::kPackagedFolder) + "/5_difference_library.json";
   EXPECT_TRUE(HasError(faults, list, "\"../5_2_meadow\": the id is not a safe name")) << AllFaults(faults);
+}
+
+// Entries that would be written outside the bundle's folder, and links that lead out of the tree.
+TEST_F(ContentCheckTest, EscapingBundleEntriesAndLinksOutOfTheTreeAreFaults) {
+  BuildGoodTree();
+  tree.WriteLists();
+  const std::string bundle = content::BundlePath("5_2_meadow");
+  int code = 0;
+  zip_t* archive = zip_open((tree.Root() / bundle).c_str(), 0, &code);
+  ASSERT_TRUE(archive);
+  const std::string payload = "payload";
+  for (const char* entry : {"../../evil", "/abs/evil"}) {
+    ASSERT_GE(zip_file_add(archive, entry, zip_source_buffer(archive, payload.data(), payload.size(), 0), 0), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+  engine::TempDir outside{"content-outside"};
+  std::filesystem::create_symlink(outside.Path(), tree.Root() / "Level" / "escape");
+
+  auto faults = Check();
+  EXPECT_TRUE(HasError(faults, bundle, "'../../evil', which is absolute or leaves the bundle")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, bundle, "'/abs/evil', which is absolute or leaves the bundle")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, "Level/escape", "is a link out of the content tree")) << AllFaults(faults);
 }
 
 // Each case breaks one thing in the sound tree; the fault must name the file and the fault.

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -6,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
@@ -155,6 +160,28 @@ TEST_F(ContentServerTest, InjectedFailuresAndDelays) {
   EXPECT_EQ(Get(list).status, 503);  // request 3: every third
   EXPECT_EQ(Get(list).status, 200);  // request 4
   EXPECT_EQ(server->RequestCount(), 4u);
+}
+
+// Clients that connect and say nothing must not hold every worker: they are closed after the
+// idle time, and a real request behind them is served.
+TEST_F(ContentServerTest, IdleConnectionsAreClosedAndRequestsBehindThemServed) {
+  ContentServerOptions options;
+  options.workers = 2;
+  options.idleTimeout = 1s;
+  auto server = Start(options);
+  std::vector<int> idle;
+  for (int i = 0; i < 6; ++i) {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    idle.push_back(socket);
+  }
+  EXPECT_TRUE(Get(server->Url("/" + std::string(content::kLibrary15Release))).Succeeded());
+  for (int socket : idle) ::close(socket);
 }
 
 TEST_F(ContentServerTest, RefusesACertificateFolderInsideTheTree) {
