@@ -17,6 +17,7 @@ std::string UsageText() {
          "  --input FILE        replay a recorded input script\n"
          "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"
          "  --content URL       content root (https:// or file://); default: the build's sample content\n"
+         "  --remote-config FILE|URL  remote-configuration document; default: the content root's\n"
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
          "  --debug             run as a debug build of the framework: every log level\n"
          "  --help              show this text\n";
@@ -53,6 +54,12 @@ std::string ContentRootUrl(const AppOptions& options, const std::string& default
   return FileUrl(defaultFolder);
 }
 
+std::string RemoteConfigUrl(const AppOptions& options, const std::string& contentRoot) {
+  if (options.remoteConfig.empty()) return contentRoot + "/RemoteConfig/remote_config.json";
+  if (IsContentUrl(options.remoteConfig)) return options.remoteConfig;
+  return FileUrl(options.remoteConfig);
+}
+
 engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder) {
   engine::AppSettings settings;
   settings.logFile = options.logFile;
@@ -60,6 +67,7 @@ engine::AppSettings SettingsOf(const AppOptions& options, const std::string& def
   settings.deviceOverrides = options.deviceOverrides;
   settings.contentCaFile = options.contentCaFile;
   settings.contentRoot = ContentRootUrl(options, defaultContentFolder);
+  settings.remoteConfigSource = RemoteConfigUrl(options, settings.contentRoot);
   settings.debug = options.debug;
   return settings;
 }
@@ -105,6 +113,12 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.contentRoot)) return std::nullopt;
       if (!IsContentUrl(options.contentRoot)) {
         error = "--content needs an https:// or file:// URL, got '" + options.contentRoot + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--remote-config") {
+      if (!value(options.remoteConfig)) return std::nullopt;
+      if (options.remoteConfig.rfind("http://", 0) == 0) {
+        error = "--remote-config needs a file, or an https:// or file:// URL, got '" + options.remoteConfig + "'";
         return std::nullopt;
       }
     } else if (arg == "--content-ca") {

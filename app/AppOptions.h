@@ -18,6 +18,7 @@ struct AppOptions {
   std::string inputScript;     // recorded input to replay
   std::string dumpUiFile;      // JSON of the open screens when the run ends
   std::string contentRoot;     // https:// or file:// URL; empty: the sample content of the build
+  std::string remoteConfig;    // FILE or https:// / file:// URL; empty: the content root's document
   std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
   bool showHelp = false;
@@ -29,6 +30,10 @@ std::string UsageText();
 
 // The content root the game uses: the given one, or `defaultFolder` as a file:// URL.
 std::string ContentRootUrl(const AppOptions& options, const std::string& defaultFolder);
+
+// The remote-configuration document: the given URL, a given file as a file:// URL, else
+// "RemoteConfig/remote_config.json" under the content root.
+std::string RemoteConfigUrl(const AppOptions& options, const std::string& contentRoot);
 
 // The process-wide settings the options choose; the content root as ContentRootUrl gives it.
 engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);

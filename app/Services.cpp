@@ -7,6 +7,7 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/RemoteConfigManager.h"
 
 namespace app {
 
@@ -31,6 +32,10 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
     engine::WebRequest::SetExtraCaFile(settings.contentCaFile);
   }
   game::FirebaseConst::SetCDNRoot(settings.contentRoot);
+  if (!settings.remoteConfigSource.empty()) {
+    mavo::sdk::framework::LegacySDKProxy::InstallRemoteConfig(settings.remoteConfigSource,
+                                                              game::RemoteConfigManager::DefaultTexts());
+  }
   mavo::sdk::framework::LegacySDKProxy::SetIsDebug(settings.debug);
   return true;
 }

@@ -14,6 +14,7 @@ struct AppSettings {
   std::vector<std::string> deviceOverrides;  // device facts as "key=value", applied in order
   std::string contentCaFile;                 // an extra CA (PEM) trusted by every web request; empty: none
   std::string contentRoot;                   // the content tree as an https:// or file:// URL
+  std::string remoteConfigSource;            // the remote-configuration document as an https:// or file:// URL
   bool debug = false;                        // a debug build of the framework: every log level reaches the sink
 };
 

@@ -77,6 +77,8 @@ class Engine {
   MainThreadQueue& MainQueue() { return _mainQueue; }
   void PostToMain(MainThreadQueue::Action action) { _mainQueue.Post(std::move(action)); }
   WorkerPool& Workers() { return *_workers; }
+  // False once shutdown has stopped the workers (actions drained at shutdown may still run).
+  bool HasWorkers() const { return _workers != nullptr; }
   SceneManager& Scenes() { return *_scenes; }
   Scheduler& GetScheduler() { return *_scheduler; }
   Timers& GetTimers() { return *_timers; }

@@ -11,6 +11,8 @@
 #include "engine/device/DeviceInfo.h"
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
+#include "platform/firebase/RemoteConfig.h"
+#include "engine/core/Log.h"
 
 namespace mavo::sdk::framework {
 
@@ -18,24 +20,13 @@ namespace {
 
 std::atomic<bool> gIsDebug{false};
 
-struct RemoteTable {
-  std::mutex mutex;
-  std::optional<std::map<std::string, std::string, std::less<>>> values;
-};
+// Whether the remote-configuration service is installed; without it the callers' defaults answer.
+std::atomic<bool> gRemoteInstalled{false};
 
-RemoteTable& Remote() {
-  static RemoteTable table;
-  return table;
-}
-
-// nullopt: no table installed; otherwise the value, or nullopt inside for a missing key.
+// nullopt: no service installed; otherwise the value, or nullopt inside for a key it lacks.
 std::optional<std::optional<std::string>> Lookup(std::string_view key) {
-  RemoteTable& table = Remote();
-  std::lock_guard lock(table.mutex);
-  if (!table.values) return std::nullopt;
-  auto it = table.values->find(key);
-  if (it == table.values->end()) return std::optional<std::string>();
-  return std::optional<std::string>(it->second);
+  if (!gRemoteInstalled.load()) return std::nullopt;
+  return std::optional<std::optional<std::string>>(platform::firebase::RemoteConfig::Instance().GetValue(key));
 }
 
 int ParseInt(const std::string& text) {
@@ -97,13 +88,43 @@ std::string LegacySDKProxy::GetRemoteString(std::string_view key, std::string_vi
 }
 
 void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::string>> values) {
-  RemoteTable& table = Remote();
-  std::lock_guard lock(table.mutex);
+  auto& remote = platform::firebase::RemoteConfig::Instance();
   if (!values) {
-    table.values.reset();
-  } else {
-    table.values.emplace(values->begin(), values->end());
+    gRemoteInstalled.store(false);
+    remote.Reset();
+    return;
   }
+  remote.SetActiveEntries(platform::firebase::RemoteConfig::Entries(values->begin(), values->end()));
+  gRemoteInstalled.store(true);
+}
+
+void LegacySDKProxy::InstallRemoteConfig(std::string source, std::map<std::string, std::string> defaults) {
+  auto& remote = platform::firebase::RemoteConfig::Instance();
+  remote.SetSource(std::move(source));
+  remote.SetDefaults(platform::firebase::RemoteConfig::Entries(defaults.begin(), defaults.end()));
+  gRemoteInstalled.store(true);
+}
+
+bool LegacySDKProxy::HasRemoteConfig() { return gRemoteInstalled.load(); }
+
+void LegacySDKProxy::FetchRemoteConfig() {
+  if (!gRemoteInstalled.load()) return;
+  auto& remote = platform::firebase::RemoteConfig::Instance();
+  const std::string source = remote.Source();
+  remote.FetchAndActivate([source](bool success, const std::string& error) {
+    if (success) {
+      engine::Log::Info("[RemoteConfig] activated " + std::to_string(platform::firebase::RemoteConfig::Instance().ActiveEntries().size()) +
+                        " values from " + source);
+    } else {
+      engine::Log::Error("[RemoteConfig] fetch from " + source + " failed: " + error);
+    }
+    try {
+      Callbacks::Remote::OnRemoteFetchComplete.Invoke(success);
+    } catch (const std::exception& e) {
+      engine::Log::Error(std::string("[RemoteConfig] fetch-complete handler: ") + e.what());
+      LogException(e);
+    }
+  });
 }
 
 std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's game-facing facade: the one framework surface the game calls.
 // Crash reports and custom keys go to the platform crash-reporting layer; remote
-// values come from the remote-configuration table installed by the framework.
+// values come from the platform remote-configuration service once it is installed.
 #include <exception>
 #include <map>
 #include <optional>
@@ -32,9 +32,15 @@ class LegacySDKProxy {
   // is answered only while no remote-configuration table is installed.
   static int GetRemoteInt(std::string_view key, int defaultValue);
   static std::string GetRemoteString(std::string_view key, std::string_view defaultValue);
-  // Installs the remote values (the fetched snapshot with the app's defaults under it);
-  // nullopt removes the table again.
+  // Installs the service with these values as its activated ones (tests); nullopt removes
+  // the service again.
   static void SetRemoteValues(std::optional<std::map<std::string, std::string>> values);
+  // Installs the service: the document's address and the app's own defaults for its keys.
+  static void InstallRemoteConfig(std::string source, std::map<std::string, std::string> defaults);
+  static bool HasRemoteConfig();
+  // Fetches and activates; raises Callbacks::Remote::OnRemoteFetchComplete on the main thread
+  // with the outcome. Nothing without the service.
+  static void FetchRemoteConfig();
 
   // Facts of the device as the framework's device layer reports them.
   struct Device {
@@ -66,7 +72,8 @@ class LegacySDKProxy {
   struct Callbacks {
     struct Remote {
       // Raised on the main thread after each fetch and activation; true on success.
-      static inline MulticastAction<bool> OnRemoteFetchComplete;
+      using OnRemoteFetchComplete_t = MulticastAction<bool>;
+      static inline OnRemoteFetchComplete_t OnRemoteFetchComplete;
     };
   };
 };

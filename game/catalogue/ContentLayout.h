@@ -12,6 +12,7 @@
 //   difference-picture-library/library_ignore.json
 //   Level/special-2.33.0-release.json                       special level list (and -debug)
 //   jix/main_replace_config/main_level_replace_config_2.33.0_release.json   (and _debug)
+//   RemoteConfig/remote_config.json                         the remote-configuration document
 //
 // and, beside them, the copies that ship inside the app, under "packaged/":
 //
@@ -57,6 +58,10 @@ inline constexpr std::string_view kMainReplaceRelease =
     "jix/main_replace_config/main_level_replace_config_2.33.0_release.json";
 inline constexpr std::string_view kMainReplaceDebug =
     "jix/main_replace_config/main_level_replace_config_2.33.0_debug.json";
+
+// {"entries": {key: text}}; records whose defaults name content hosts are left out, so
+// their defaults follow wherever the tree is served from.
+inline constexpr std::string_view kRemoteConfigDocument = "RemoteConfig/remote_config.json";
 
 // "PicAssets/Android/<id>"
 inline std::string BundlePath(std::string_view id) {

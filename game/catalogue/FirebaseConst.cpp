@@ -9,6 +9,14 @@ std::string& Root() {
   static std::string root;
   return root;
 }
+FirebaseConst::ContentHosts& Hosts() {
+  static FirebaseConst::ContentHosts hosts;
+  return hosts;
+}
+std::string WithSlash(std::string url) {
+  if (!url.empty() && url.back() != '/') url += '/';
+  return url;
+}
 }  // namespace
 
 const std::string& FirebaseConst::CDNRoot() { return Root(); }
@@ -18,8 +26,30 @@ void FirebaseConst::SetCDNRoot(std::string_view root) {
   Root() = std::string(root);
 }
 
+std::string FirebaseConst::dailyTaskResource_StoragePath() { return CDNRoot() + "/jix/daily_task_resource/"; }
+
+void FirebaseConst::SetContentHosts(ContentHosts hosts) { Hosts() = std::move(hosts); }
+
+std::string FirebaseConst::PrimaryContentRoot() { return CDNRoot() + "/"; }
+
+std::string FirebaseConst::SecondaryContentRoot() {
+  return Hosts().secondaryRoot.empty() ? PrimaryContentRoot() : WithSlash(Hosts().secondaryRoot);
+}
+
+std::string FirebaseConst::StorageDownloadRoot() {
+  return Hosts().storageDownloadRoot.empty() ? CDNRoot() + "/o/" : WithSlash(Hosts().storageDownloadRoot);
+}
+
+std::string FirebaseConst::EarlierContentRoot(int which) {
+  const std::string& root = which == 1 ? Hosts().earlierRoot1 : Hosts().earlierRoot2;
+  return root.empty() ? std::string() : WithSlash(root);
+}
+
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseConst::SetCDNRoot({}); });
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
+  FirebaseConst::SetCDNRoot({});
+  FirebaseConst::SetContentHosts({});
+});
 }  // namespace
 
 }  // namespace game

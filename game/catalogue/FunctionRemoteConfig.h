@@ -1,19 +1,20 @@
 #pragma once
 // The game's feature switches, remote key "function_remote_config"; every switch is on by default.
-#include <string>
+// A remote text that lacks a switch leaves it off (the constructor's value).
+#include "game/catalogue/IRemoteConfig.h"
 
 namespace game {
 
-class FunctionRemoteConfig {
+class FunctionRemoteConfig : public RemoteConfig<FunctionRemoteConfig> {
  public:
-  static constexpr const char* remoteKey = "function_remote_config";
+  bool isOpenAtlasSystem = false;  // picture collections
+  bool isOpenEvent = false;        // postcard events
+  bool isOpenTask = false;         // daily tasks
 
-  bool isOpenAtlasSystem = true;
-  bool isOpenEvent = true;
-  bool isOpenTask = true;
-
-  // The record of the remote text, or the defaults when there is no usable text.
-  static FunctionRemoteConfig Parse(const std::string& text);
+  std::string remoteKey() const override { return "function_remote_config"; }
+  void InitConfig() override;
+  bool ReadJson(std::string_view text, std::string& error) override;
+  std::string ToJson() const override;
 };
 
 }  // namespace game

@@ -25,8 +25,22 @@ struct PackageLevelConfig {
 
   std::vector<std::string> LevelPaths;
 
+ private:
+  void MakeValid();
+ public:
+
   static std::optional<PackageLevelConfig> Parse(std::string_view text, std::string* error = nullptr);
   std::string ToJson(bool indented = false) const;
+  // The packaged table, loaded on first use; the default list stands in for a missing asset
+  // (reported) or a missing or empty list.
+  static std::shared_ptr<PackageLevelConfig> Instance();
+  // The picture id of packaged level `level` (1 to the list's length), else "" and a report.
+  std::string GetLevelID(int level);
+  // Whether the id is one of the packaged pictures (exact, case-sensitive).
+  bool IsPackagePicture(std::string_view pictureID);
+  // Back to no loaded table (tests).
+  static void ResetInstance();
+
   // The packaged-asset decoder (a "record:PackageLevelConfig" catalogue entry); throws on a refused text.
   static std::shared_ptr<PackageLevelConfig> FromAssetText(std::string_view text);
 };

@@ -87,10 +87,11 @@ void StorageTool::QueueWrite(fs::path path, Encoder encode) {
     std::lock_guard lock(S().queueMutex);
     S().queue.push_back(PendingWrite{std::move(path), std::move(encode)});
   }
-  if (engine::Engine* live = engine::Engine::TryCurrent()) {
+  engine::Engine* live = engine::Engine::TryCurrent();
+  if (live && live->HasWorkers()) {
     live->Workers().Post([] { WriteNext(); });
   } else {
-    WriteNext();  // no worker pool without an engine
+    WriteNext();  // no worker pool without an engine, or once its shutdown stopped the workers
   }
 }
 

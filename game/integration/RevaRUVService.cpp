@@ -3,6 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Timers.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/GameLevelConfig.h"
+#include "game/catalogue/MainReplaceConfig.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
 #include "engine/core/ResetRegistry.h"
 
@@ -36,6 +40,8 @@ void RevaRUVService::InitService(std::function<void()> onSdkInitComplete) {
   _started = true;
   _onSdkInitComplete = std::move(onSdkInitComplete);
   SPOTDIFF_LOG("[Game] --- RevaRUV init start");
+  mavo::sdk::framework::LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add(
+      [](bool success) { Instance().OnRemoteFetchComplete(success); });
   engine::Engine::Current().GetTimers().After(gReadyDelay, [] { Instance().OnSdkCloudReady(); });
 }
 
@@ -43,6 +49,8 @@ void RevaRUVService::OnSdkCloudReady() {
   if (!_started || _ready) return;
   _ready = true;
   SPOTDIFF_LOG(std::string("[Game] --- RevaRUV init: ") + "Success");
+  // The framework's asynchronous start-up step: the remote-configuration fetch.
+  mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig();
   auto complete = std::move(_onSdkInitComplete);
   _onSdkInitComplete = nullptr;
   if (complete) {
@@ -52,6 +60,23 @@ void RevaRUVService::OnSdkCloudReady() {
       GameLog::LogError("RevaRUVService", std::string("onSdkInitComplete: ") + e.what());
       mavo::sdk::framework::LegacySDKProxy::LogException(e);
     }
+  }
+}
+
+void RevaRUVService::OnRemoteFetchComplete(bool success) {
+  try {
+    SPOTDIFF_LOG(std::string("[MavoCallback][OnRemoteFetchComplete] success:") + (success ? "True" : "False"));
+    if (success) {
+      _remoteFetchComplete = true;
+      GameConfig::GetConfig<GameLevelConfig>();
+      MainReplaceConfig::CheckHotUpdateConfig("release");
+    } else {
+      engine::Engine::Current().GetTimers().After(kRefetchDelaySeconds,
+                                                  [] { mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig(); });
+    }
+  } catch (const std::exception& e) {
+    GameLog::LogError("RevaRUVService", std::string("OnRemoteFetchComplete: ") + e.what());
+    FirebaseExtension::LogException(e);
   }
 }
 

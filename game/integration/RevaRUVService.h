@@ -17,6 +17,13 @@ class RevaRUVService {
   void InitService(std::function<void()> onSdkInitComplete);
   bool IsInitServiceCalled() const { return _started; }
 
+  static constexpr float kRefetchDelaySeconds = 60.0f;
+
+  // The framework's fetch-complete callback: on success the level configurations and the
+  // replacement table's "release" update; on failure another fetch 60 s later, once per failure.
+  void OnRemoteFetchComplete(bool success);
+  bool IsRemoteFetchComplete() const { return _remoteFetchComplete; }
+
   // Seconds of game time between InitService and the framework's ready callback; 0 means the next frame.
   static void SetSdkReadyDelay(float seconds);
   static float SdkReadyDelay();
@@ -28,6 +35,7 @@ class RevaRUVService {
   void OnSdkCloudReady();
 
   bool _started = false;
+  bool _remoteFetchComplete = false;
   bool _ready = false;
   std::function<void()> _onSdkInitComplete;
 };

@@ -15,7 +15,7 @@ void AreaWiring::Install() {
     return users.IsLoaded() && !users.LocalUserData().IsDisableVibration();
   };
   AreaHooks::IsNoAD = [] { return UserInfoManager::Instance().IsNoAD(); };
-  AreaHooks::IsEventOpen = [] { return GameConfig::GetConfig<FunctionRemoteConfig>().isOpenEvent; };
+  AreaHooks::IsEventOpen = [] { return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenEvent; };
 }
 
 }  // namespace game

@@ -12,7 +12,14 @@
 #include "engine/assets/BundleBuilder.h"
 #include "engine/media/ImageCodec.h"
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
+#include "game/catalogue/ChestConfig.h"
 #include "game/catalogue/ContentLayout.h"
+#include "game/catalogue/EventTimeModSetting.h"
+#include "game/catalogue/FireStoreConfig.h"
+#include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/LevelRemoteConfig.h"
+#include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/DifferenceLibraryIgnoreConfig.h"
 #include "game/catalogue/DifferenceLibraryPic.h"
 #include "game/catalogue/LevelData.h"
@@ -30,6 +37,29 @@ namespace content = game::content;
 
 constexpr std::string_view kSpecialListFile = "LevelConfigs/SpecialLevelConfig.json";
 constexpr int kThumbnailQuality = 85;
+
+template <class Record>
+void AddRecordDefaults(engine::Json& entries) {
+  Record record;
+  record.InitConfig();
+  entries[record.remoteKey()] = record.ToJson();
+}
+
+// The defaults of the game's single values and of the records that name no content host.
+std::string RemoteConfigDocument() {
+  engine::Json entries = engine::Json::object();
+  for (const auto& [key, text] : game::RemoteConfigManager::DefaultTexts()) {
+    if (!text.empty()) entries[key] = text;
+  }
+  AddRecordDefaults<game::ChestConfig>(entries);
+  AddRecordDefaults<game::FireStoreConfig>(entries);
+  AddRecordDefaults<game::FunctionRemoteConfig>(entries);
+  AddRecordDefaults<game::LevelRemoteConfig>(entries);
+  entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
+  engine::Json document = engine::Json::object();
+  document["entries"] = std::move(entries);
+  return engine::DumpJson(document, 2) + "\n";
+}
 
 bool WriteText(const fs::path& path, const std::string& text, std::string* error) {
   if (!engine::FileSystem::CreateDirectories(path.parent_path(), error)) return false;
@@ -220,6 +250,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok && WriteText(pack / (std::string(content::kMainReplaceResource) + ".json"), replace.ToJson(true), error);
   ok = ok &&
        WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
+  ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(), error);
   return ok;
 }
 

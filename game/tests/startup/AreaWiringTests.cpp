@@ -51,6 +51,8 @@ TEST_F(AreaWiringTest, RegisteringTheGameSceneConnectsEveryFoundationHookToItsAr
   EXPECT_TRUE(AreaHooks::IsEventOpen()) << "switches are on by default";
   mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
       {"function_remote_config", R"({"isOpenAtlasSystem": true, "isOpenEvent": false, "isOpenTask": true})"}});
+  // Records are cached by type; the first successful fetch reads them again.
+  mavo::sdk::framework::LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Invoke(true);
   EXPECT_FALSE(AreaHooks::IsEventOpen());
 }
 
