@@ -3,7 +3,7 @@
 #include "uikit/Common/GToggle.h"
 #include "uikit/Common/SimpleButton.h"
 #include "uikit/Root/MavoUIRoot.h"
-#include "uikit/Settings/UISettingsRows.h"
+#include "uikit/Settings/UISettingsPage.h"
 
 namespace uikit {
 
@@ -18,6 +18,12 @@ void RegisterLayoutTypes() {
   UISettingsToggle::RegisterLayoutType();
   UISettingsSpliter::RegisterLayoutType();
   UISettingsGroupFiller::RegisterLayoutType();
+  UISettingsGroup::RegisterLayoutType();
+  UISettingsFiller::RegisterLayoutType();
+  UISettingsScrollView::RegisterLayoutType();
+  UISettingsVersion::RegisterLayoutType();
+  UIOperationEvent::RegisterLayoutType();
+  UISettingsView::RegisterLayoutType();
 }
 
 }  // namespace uikit
