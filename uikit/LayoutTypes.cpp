@@ -1,5 +1,7 @@
 #include "uikit/LayoutTypes.h"
 
+#include "engine/ui/layout/LayoutLoader.h"
+
 #include "uikit/Common/GToggle.h"
 #include "uikit/Common/SimpleButton.h"
 #include "uikit/Root/MavoUIRoot.h"
@@ -9,6 +11,8 @@ namespace uikit {
 
 void RegisterLayoutTypes() {
   using namespace mavo::ui;
+  // The kit's templates are layout files: make sure their loader is part of the program.
+  engine::LayoutLoader::InstallAssetLoader();
   MavoUIRoot::RegisterLayoutType();
   GToggle::RegisterLayoutType();
   GToggleGroup::RegisterLayoutType();
