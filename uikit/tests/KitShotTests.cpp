@@ -1,0 +1,97 @@
+// [KitShots] the settings page drawn offscreen for phone and pad screens in both directions.
+// SPOTDIFF_UIKIT_SHOTS=<folder> also writes each frame there as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/media/ImageCodec.h"
+#include "engine/media/Texture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "uikit/Root/MavoUIRoot.h"
+#include "uikit/Settings/MavoSettingsController.h"
+#include "uikit/tests/KitFixture.h"
+
+namespace mavo::ui {
+namespace {
+
+class KitShotTest : public testing::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    scene.reset();
+    renderer.reset();
+    KitTest::TearDown();
+  }
+  void Screen(int width, int height) {
+    scene.reset();
+    renderer.reset();
+    SetScreen(width, height);
+    renderer = engine::Renderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<engine::SceneRenderer>(*renderer);
+  }
+  std::shared_ptr<engine::Texture> Shot(const std::string& name) {
+    Frames(2);
+    scene->DrawFrame();
+    auto shot = renderer->Screenshot();
+    if (const char* folder = std::getenv("SPOTDIFF_UIKIT_SHOTS"); folder && shot)
+      engine::ImageCodec::SavePng(*shot, (std::filesystem::path(folder) / (name + ".png")).string());
+    return shot;
+  }
+  // Pixels of the text colour in a band of rows, left or right half.
+  static int InkPixels(const engine::Texture& shot, int yTop, int yBottom, bool leftHalf) {
+    int count = 0;
+    const int x0 = leftHalf ? 0 : shot.Width() / 2, x1 = leftHalf ? shot.Width() / 2 : shot.Width();
+    for (int y = yTop; y < yBottom; ++y)
+      for (int x = x0; x < x1; ++x) {
+        engine::Color c = shot.GetPixel(x, y);
+        count += c.r < 0.3f && c.g < 0.35f && c.b < 0.5f;
+      }
+    return count;
+  }
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::SceneRenderer> scene;
+};
+
+TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool rtl;
+  };
+  const Case cases[] = {
+      {"settings_phone_ltr", 1080, 1920, false},
+      {"settings_phone_rtl", 1080, 1920, true},
+      {"settings_pad_ltr", 1536, 2048, false},
+      {"settings_pad_rtl", 1536, 2048, true},
+  };
+  for (const Case& c : cases) {
+    Screen(c.width, c.height);
+    MavoSettingsSpec spec;
+    spec.isRTL = c.rtl;
+    spec.soundEnabled = true;
+    MavoSettingsController controller;
+    controller.Show(nullptr, nullptr, &spec, nullptr);
+    ASSERT_NE(controller.view(), nullptr) << c.name;
+    auto shot = Shot(c.name);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), c.width);
+    // The row labels sit on the reading side: the first third of the screen below the title holds
+    // more ink on that side.
+    const int top = c.height / 8, bottom = c.height / 2;
+    const int lead = InkPixels(*shot, top, bottom, !c.rtl), trail = InkPixels(*shot, top, bottom, c.rtl);
+    EXPECT_GT(lead, trail) << c.name;
+    controller.Dispose();
+    if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
+    Frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace mavo::ui
