@@ -4,6 +4,7 @@
 
 #include "uikit/Common/GToggle.h"
 #include "uikit/Common/SimpleButton.h"
+#include "uikit/Rating/UIRatingView.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/UISettingsPage.h"
 
@@ -28,6 +29,9 @@ void RegisterLayoutTypes() {
   UISettingsVersion::RegisterLayoutType();
   UIOperationEvent::RegisterLayoutType();
   UISettingsView::RegisterLayoutType();
+  UIRatingStarItem::RegisterLayoutType();
+  UIRatingStars::RegisterLayoutType();
+  UIRatingView::RegisterLayoutType();
 }
 
 }  // namespace uikit

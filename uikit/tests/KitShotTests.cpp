@@ -2,6 +2,7 @@
 // SPOTDIFF_UIKIT_SHOTS=<folder> also writes each frame there as a PNG.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "engine/media/Texture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "uikit/Rating/MavoRatingController.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/MavoSettingsController.h"
 #include "uikit/tests/KitFixture.h"
@@ -90,6 +92,60 @@ TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
     controller.Dispose();
     if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
     Frames(1);
+  }
+}
+
+// Counts pixels close to a colour in the whole frame.
+int Near(const engine::Texture& shot, engine::Color target) {
+  int count = 0;
+  for (int y = 0; y < shot.Height(); y += 2)
+    for (int x = 0; x < shot.Width(); x += 2) {
+      engine::Color c = shot.GetPixel(x, y);
+      count += std::abs(c.r - target.r) + std::abs(c.g - target.g) + std::abs(c.b - target.b) < 0.15f;
+    }
+  return count;
+}
+
+TEST_F(KitShotTest, RatePopupInEachState) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool rtl;
+    int stars;  // 0: none picked
+  };
+  const Case cases[] = {
+      {"rating_enter_phone", 1080, 1920, false, 0},      {"rating_feedback_phone", 1080, 1920, false, 2},
+      {"rating_feedback4_phone_rtl", 1080, 1920, true, 4}, {"rating_thanks_phone", 1080, 1920, false, 5},
+      {"rating_enter_pad_rtl", 1536, 2048, true, 0},     {"rating_feedback_pad", 1536, 2048, false, 3},
+  };
+  const engine::Color gold = engine::Color::FromRgba8(0xFF, 0xC8, 0x3D);
+  const engine::Color green = engine::Color::FromRgba8(0x43, 0xC4, 0x63);
+  for (const Case& c : cases) {
+    Screen(c.width, c.height);
+    engine::GameObject* screen = engine::GameObject::Create("RateScreen");
+    auto* canvas = screen->AddComponent<engine::Canvas>();
+    auto* scaler = screen->AddComponent<engine::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = c.width * 1.0f / c.height >= 0.6f ? 1 : 0;
+    MavoRatingSpec spec;
+    spec.isRTL = c.rtl;
+    MavoRatingController popup;
+    popup.Show(screen, canvas, &spec, [](int, const std::string&) {});
+    ASSERT_NE(popup.View(), nullptr);
+    if (c.stars > 0)
+      for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
+        if (star->Id == c.stars) star->_btnTrigger->onClick.Invoke();
+    Frames(60);  // slid in, faded in, five-star wait over
+    auto shot = Shot(c.name);
+    ASSERT_TRUE(shot);
+    if (c.stars == 5) {
+      EXPECT_EQ(popup.State(), MavoRatingController::RATING_STATE_THANKS);
+      EXPECT_GT(Near(*shot, green), 2000) << "the OK button";
+    } else {
+      EXPECT_GT(Near(*shot, gold), c.stars * 500) << c.name << ": lit stars";
+    }
+    if (c.stars > 0 && c.stars < 5) EXPECT_GT(Near(*shot, green), 2000) << "the submit button";
+    engine::DestroyImmediate(screen);
   }
 }
 
