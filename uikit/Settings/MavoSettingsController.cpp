@@ -45,8 +45,7 @@ MavoSettingsController& MavoSettingsController::Init(engine::GameObject* contain
   _canvas = engine::Ref<engine::Canvas>(canvas);
   _onUIEvent = std::move(callback);
   _spec = spec ? *spec : MavoSettingsSpec::Default();
-  iResources()->CreateResources(kModule);
-  iLocalization()->CreateLocalization(kModule);
+  PrepareRegistries();
   _model = UISettingsModel::Load();
   _model->ApplySpec(&_spec);
   _view = engine::Ref<UISettingsView>(CreateView());
@@ -57,6 +56,15 @@ MavoSettingsController& MavoSettingsController::Init(engine::GameObject* contain
     engine::Log::Error("load settings prefab fail!");
   }
   return *this;
+}
+
+void MavoSettingsController::PrepareRegistries() {
+  iResources()->CreateResources(kModule);
+  iLocalization()->CreateLocalization(kModule);
+}
+
+MavoSettingsController::SpritePtr MavoSettingsController::RootBackground() {
+  return Sprite(D::UI_SETTING_SPRITE_NAME_ROOT_BG);
 }
 
 UISettingsView* MavoSettingsController::CreateView() {
@@ -79,7 +87,7 @@ void MavoSettingsController::InitView() {
       rect->anchorMax = {(sa.x + sa.width - p.x) / pixels.x, (sa.y + sa.height - p.y) / pixels.y};
     }
   }
-  if (_view->background) _view->background->sprite = Sprite(D::UI_SETTING_SPRITE_NAME_ROOT_BG);
+  if (_view->background) _view->background->sprite = RootBackground();
   if (_view->scrollView) _view->scrollView->SetScrollViewByDevice();
 }
 
@@ -200,14 +208,6 @@ engine::GameObject* MavoSettingsController::ListContent() const {
   return list ? list->GetContentTransform() : nullptr;
 }
 
-template <class T>
-T* MavoSettingsController::Place(const Prefab& prefab, engine::GameObject* parent) {
-  if (!prefab || !_view) return nullptr;
-  engine::GameObject* object = engine::Instantiate(prefab.Get(), parent);
-  if (!object) return nullptr;
-  object->SetName(prefab->Name());
-  return object->GetComponent<T>();
-}
 
 UISettingsTitle* MavoSettingsController::_AddUISettingTitle(const Prefab& prefab, const std::string& text,
                                                             SpritePtr back, SpritePtr bg) {

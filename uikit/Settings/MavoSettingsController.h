@@ -186,30 +186,36 @@ class MavoSettingsController {
 
  protected:
   virtual UISettingsView* CreateView();
+  // Makes the registries' module available before the page is built.
+  virtual void PrepareRegistries();
+  virtual SpritePtr RootBackground();
   void OnViewEvent(const std::string& event);
-  void OnRefresh(UISettingsModel& model);
+  virtual void OnRefresh(UISettingsModel& model);
   void OnCheckListRange(bool fits);
   void InitView();
   void ToHost(const std::string& event) {
     if (_onUIEvent) _onUIEvent(event);
   }
 
+ protected:
+  engine::GameObject* PageRoot() const;
+  engine::GameObject* ListContent() const;
+  template <class T>
+  T* Place(const Prefab& prefab, engine::GameObject* parent);
+  engine::GameObject* Container() const { return _container.Get(); }
+  // The page may outlive its controller: its hooks check this first.
+  std::weak_ptr<int> Alive() const { return _alive; }
+
  private:
   Prefab Template(std::string_view key);
   SpritePtr Sprite(std::string_view key);
   std::string Text(std::string_view key);
   std::string PanelBackgroundKey(MavoSettingsUIAnchor anchor) const;
-  engine::GameObject* PageRoot() const;
-  engine::GameObject* ListContent() const;
-  template <class T>
-  T* Place(const Prefab& prefab, engine::GameObject* parent);
   UISettingsToggle* AddBuiltInToggle(std::string_view icon, std::string_view contentKey, MavoSettingsUIAnchor anchor,
                                      bool start, std::string_view onText, std::string_view offText);
   void HookFooter(UISettingsVersion* footer);
   MavoSettingsController& AddToGroup(UISettingsGroup* group, const std::function<UISettingItemBase*()>& add);
 
-  // The page may outlive its controller: its hooks check this first.
-  std::weak_ptr<int> Alive() const { return _alive; }
   std::shared_ptr<int> _alive = std::make_shared<int>(0);
 
   engine::Ref<engine::GameObject> _container;
@@ -225,5 +231,14 @@ class MavoSettingsController {
   std::unique_ptr<DefaultResources> _ownResources;
   std::unique_ptr<DefaultLocalization> _ownLocalization;
 };
+
+template <class T>
+inline T* MavoSettingsController::Place(const Prefab& prefab, engine::GameObject* parent) {
+  if (!prefab || !_view) return nullptr;
+  engine::GameObject* object = engine::Instantiate(prefab.Get(), parent);
+  if (!object) return nullptr;
+  object->SetName(prefab->Name());
+  return object->GetComponent<T>();
+}
 
 }  // namespace mavo::ui

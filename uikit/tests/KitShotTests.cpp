@@ -13,6 +13,8 @@
 #include "uikit/Rating/MavoRatingController.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/MavoSettingsController.h"
+#include "uikit/Settings/MavoSettingsControllerV2.h"
+#include "uikit/Util/SpriteAtlas.h"
 #include "uikit/tests/KitFixture.h"
 
 namespace mavo::ui {
@@ -89,6 +91,37 @@ TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
     const int top = c.height / 8, bottom = c.height / 2;
     const int lead = InkPixels(*shot, top, bottom, !c.rtl), trail = InkPixels(*shot, top, bottom, c.rtl);
     EXPECT_GT(lead, trail) << c.name;
+    controller.Dispose();
+    if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
+    Frames(1);
+  }
+}
+
+TEST_F(KitShotTest, StyleDrivenSettingsPage) {
+  for (bool rtl : {false, true}) {
+    Screen(1080, 1920);
+    MavoSettingsSpec spec;
+    spec.isRTL = rtl;
+    MavoSettingsControllerV2 controller;
+    controller.Init(nullptr, nullptr, &spec, nullptr);
+    ASSERT_NE(controller.view(), nullptr);
+    auto atlas = SpriteAtlas::Load("mavo_ui/settings/atlas/mavo_ui_settings");
+    controller.AddUISettingTitleV2("Options", controller.SettingStyle()->TitleBackImage, nullptr);
+    const std::string audio = "AUDIO", about = "ABOUT";
+    UISettingsGroup* sound = controller.AddUISettingGroupV2(&audio);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Sounds"), "Sound effects", sound, nullptr);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Music"), "Music", sound, nullptr);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Shock"), "Vibration", sound, nullptr);
+    controller.AddUISettingsFillerV2();
+    UISettingsGroup* info = controller.AddUISettingGroupV2(&about);
+    controller.AddUISettingItemV2(atlas->GetSprite("Message"), "Contact us", info, nullptr);
+    controller.AddUISettingItemV2(atlas->GetSprite("Message"), "Help and frequently asked questions", info, nullptr);
+    controller.AddUISettingVersionV2("2.4.1", "Privacy Policy", "Terms of Service", nullptr, nullptr, nullptr);
+    controller.RegisterEvent().Complete();
+    auto shot = Shot(rtl ? "settings_v2_phone_rtl" : "settings_v2_phone_ltr");
+    ASSERT_TRUE(shot);
+    const int lead = InkPixels(*shot, 240, 1200, !rtl), trail = InkPixels(*shot, 240, 1200, rtl);
+    EXPECT_GT(lead, trail);
     controller.Dispose();
     if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
     Frames(1);

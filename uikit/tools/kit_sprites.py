@@ -244,6 +244,8 @@ def main(root):
         for name, (w, h, pixel, border) in table.items():
             png(os.path.join(folder, name + ".png"), w, h, pixel)
             entries[name] = {"file": name, "border": border} if border else name
+        if "pic_tittle_bg" in table:
+            entries["pic_title_bg"] = "pic_tittle_bg"  # the name the style-driven page asks for
         with open(os.path.join(folder, manifest + ".json"), "w") as f:
             json.dump({"sprites": entries}, f, indent=1, sort_keys=True)
             f.write("\n")
