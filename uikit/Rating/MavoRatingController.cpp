@@ -65,10 +65,8 @@ void MavoRatingController::Show(engine::GameObject* container, engine::Canvas* c
     engine::Log::Error("UI Root is null, please find a canvas as root");
     return;
   }
-  iResources()->CreateResources(kModule);
-  iLocalization()->CreateLocalization(kModule);
-  Prefab prefab = iResources()->GetPrefab(kModule, _spec.rootPath ? std::string_view(*_spec.rootPath)
-                                                                   : D::UI_RATING_VIEW_PREFAB_PATH_NAME);
+  PrepareContent();
+  Prefab prefab = Template();
   engine::GameObject* object = prefab ? engine::Instantiate(prefab.Get(), container) : nullptr;
   if (object) object->SetName(prefab->Name());
   _view = engine::Ref<UIRatingView>(object ? object->GetComponent<UIRatingView>() : nullptr);
@@ -91,8 +89,37 @@ void MavoRatingController::InitWithData(Callback callback) {
   ApplyLayout();
 }
 
+void MavoRatingController::PrepareContent() {
+  iResources()->CreateResources(kModule);
+  iLocalization()->CreateLocalization(kModule);
+}
+
+Prefab MavoRatingController::Template() {
+  return iResources()->GetPrefab(kModule,
+                                 _spec.rootPath ? std::string_view(*_spec.rootPath) : D::UI_RATING_VIEW_PREFAB_PATH_NAME);
+}
+
 void MavoRatingController::InitView() {
   UIRatingView* view = _view.Get();
+  FillView(*view);
+  auto alive = Alive();
+  for (UIRatingStars* stars : {view->uiStars1.Get(), view->uiStars2.Get()})
+    if (stars) stars->OnValueChanged = [this, alive](int value) {
+      if (!alive.expired()) OnStarChanged(value);
+    };
+  auto close = [this, alive] {
+    if (!alive.expired()) CloseAnimated();
+  };
+  if (view->closeBtn) view->closeBtn->onClick.AddListener(close);
+  if (view->okBtn) view->okBtn->onClick.AddListener(close);
+  if (view->submitBtn) view->submitBtn->onClick.AddListener([this, alive] {
+    if (!alive.expired()) Submit();
+  });
+  SetState(RATING_STATE_ENTER);
+}
+
+void MavoRatingController::FillView(UIRatingView& viewRef) {
+  UIRatingView* view = &viewRef;
   if (view->ratingTitleTxt) FitText(view->ratingTitleTxt.Get(), Text(D::UI_RATING_CONTENT_TITLE), 2);
   if (view->thanksInfoTxt) FitText(view->thanksInfoTxt.Get(), Text(D::UI_RATING_CONTENT_THANKS_INFO), 2);
   if (view->submitBtnTxt) view->submitBtnTxt->text = Text(D::UI_RATING_CONTENT_SUBMIT);
@@ -124,25 +151,10 @@ void MavoRatingController::InitView() {
     auto sprite = Sprite(key);
     if (*image) (*image)->sprite = std::move(sprite);
   }
-
-  auto alive = Alive();
-  for (UIRatingStars* stars : {view->uiStars1.Get(), view->uiStars2.Get()})
-    if (stars) stars->OnValueChanged = [this, alive](int value) {
-      if (!alive.expired()) OnStarChanged(value);
-    };
-  auto close = [this, alive] {
-    if (!alive.expired()) CloseAnimated();
-  };
-  if (view->closeBtn) view->closeBtn->onClick.AddListener(close);
-  if (view->okBtn) view->okBtn->onClick.AddListener(close);
-  if (view->submitBtn) view->submitBtn->onClick.AddListener([this, alive] {
-    if (!alive.expired()) Submit();
-  });
-  SetState(RATING_STATE_ENTER);
 }
 
 void MavoRatingController::OpenView() {
-  if (!_spec.showEffect || !_view->rootRect) return;
+  if (!ShowEffect() || !_view->rootRect) return;
   engine::RectTransform* root = _view->rootRect.Get();
   startPos = root->anchoredPosition;
   root->anchoredPosition.y -= HalfScreen();
@@ -170,7 +182,7 @@ void MavoRatingController::SetState(int state) {
   for (engine::CanvasGroup* group : {view->nodeRating.Get(), view->nodeLowStar.Get(), view->nodeThanks.Get()})
     if (group) group->GetGameObject()->SetActive(false);
   if (state == RATING_STATE_THANKS) ShowGroup(view->nodeThanks.Get(), false);
-  else if (state == RATING_STATE_FEEDBACK) ShowGroup(view->nodeLowStar.Get(), _curState != 0);
+  else if (state == RATING_STATE_FEEDBACK) ShowGroup(view->nodeLowStar.Get(), FeedbackSkipsFade());
   else if (state == RATING_STATE_ENTER) ShowGroup(view->nodeRating.Get(), true);
   _curState = state;
 }
@@ -187,14 +199,20 @@ void MavoRatingController::ShowGroup(engine::CanvasGroup* group, bool skipFade) 
   engine::Ref<engine::CanvasGroup> target(group);
   engine::Ref<engine::RectTransform> root = _view->rootRect;
   const float wait = engine::Engine::Current().Time().deltaTime;
-  _view->StartCoroutine(After(wait, [target, root] {
+  const float seconds = ResizeSeconds(!skipFade);
+  _view->StartCoroutine(After(wait, [target, root, seconds] {
     if (!target || !root) return;
     engine::RectTransform* rect = engine::RectTransform::Of(target->GetGameObject());
     engine::Vector2 size = rect->Size();
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
     if (auto* layout = target->GetComponent<engine::LayoutGroup>()) size = {layout->PreferredWidth(), layout->PreferredHeight()};
-    root->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
-    root->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+    if (seconds > 0) {
+      // With centred anchors the size delta is the size.
+      engine::Tweens::SizeDelta(root.Get(), size, seconds);
+    } else {
+      root->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
+      root->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+    }
   }));
   group->GetGameObject()->SetActive(true);
 }
@@ -224,15 +242,19 @@ void MavoRatingController::OnStarChanged(int value) {
 void MavoRatingController::UpdateFeedbackTexts() {
   UIRatingView* view = _view.Get();
   if (!view) return;
-  const bool four = _ratingValue >= 4;
-  if (view->lowStarTitleTxt)
-    FitText(view->lowStarTitleTxt.Get(), Text(four ? D::UI_RATING_CONTENT_FOUR_STAR_TITLE : D::UI_RATING_CONTENT_LOW_STAR_TITLE), 2);
-  if (view->lowStarInfoTxt)
-    FitText(view->lowStarInfoTxt.Get(), Text(four ? D::UI_RATING_CONTENT_FOUR_STAR_INFO : D::UI_RATING_CONTENT_LOW_STAR_INFO), 3);
+  std::string title, info;
+  FeedbackTexts(_ratingValue >= 4, title, info);
+  if (view->lowStarTitleTxt) FitText(view->lowStarTitleTxt.Get(), title, 2);
+  if (view->lowStarInfoTxt) FitText(view->lowStarInfoTxt.Get(), info, 3);
   if (_ratingValue == 5) {
     SetState(RATING_STATE_THANKS);
     Report(5, "");
   }
+}
+
+void MavoRatingController::FeedbackTexts(bool fourOrMore, std::string& title, std::string& info) {
+  title = Text(fourOrMore ? D::UI_RATING_CONTENT_FOUR_STAR_TITLE : D::UI_RATING_CONTENT_LOW_STAR_TITLE);
+  info = Text(fourOrMore ? D::UI_RATING_CONTENT_FOUR_STAR_INFO : D::UI_RATING_CONTENT_LOW_STAR_INFO);
 }
 
 void MavoRatingController::Submit() {
@@ -246,7 +268,7 @@ void MavoRatingController::Report(int stars, const std::string& message) {
 }
 
 void MavoRatingController::CloseAnimated() {
-  if (!_spec.showEffect || !_view || !_view->rootRect) {
+  if (!ShowEffect() || !_view || !_view->rootRect) {
     Close();
     return;
   }

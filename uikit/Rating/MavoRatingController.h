@@ -47,6 +47,7 @@ class MavoRatingController {
   static constexpr float kCloseSeconds = 0.3f;
 
   MavoRatingController() = default;
+  virtual ~MavoRatingController() = default;
   MavoRatingController(const MavoRatingController&) = delete;
   MavoRatingController& operator=(const MavoRatingController&) = delete;
 
@@ -68,6 +69,19 @@ class MavoRatingController {
   // Fits a text into at most lineMax lines of the element: grows to it, then shrinks by best fit.
   static void FitText(engine::Text* element, const std::string& content, int lineMax);
 
+ protected:
+  // Where the popup takes its template and contents from: the registries here.
+  virtual void PrepareContent();
+  virtual Prefab Template();
+  virtual void FillView(UIRatingView& view);
+  virtual bool ShowEffect() const { return _spec.showEffect; }
+  virtual bool FeedbackSkipsFade() const { return _curState != 0; }
+  // Seconds over which the panel takes a step's size; 0 sets it at once.
+  virtual float ResizeSeconds(bool faded) const { return 0; }
+  virtual void FeedbackTexts(bool fourOrMore, std::string& title, std::string& info);
+  bool IsRTL() const { return _isRTL; }
+  std::weak_ptr<int> Alive() const { return _alive; }
+
  private:
   void InitView();
   void OpenView();
@@ -81,7 +95,6 @@ class MavoRatingController {
   void OnRatingFlow(int stars, const std::string& message);
   std::string Text(std::string_view key);
   std::shared_ptr<engine::Sprite> Sprite(std::string_view key);
-  std::weak_ptr<int> Alive() const { return _alive; }
 
   engine::Ref<engine::GameObject> _container;
   engine::Ref<engine::Canvas> _canvas;

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "uikit/Rating/MavoRatingController.h"
+#include "uikit/Rating/MavoRatingControllerV2.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/MavoSettingsController.h"
 #include "uikit/Settings/MavoSettingsControllerV2.h"
@@ -178,6 +179,27 @@ TEST_F(KitShotTest, RatePopupInEachState) {
       EXPECT_GT(Near(*shot, gold), c.stars * 500) << c.name << ": lit stars";
     }
     if (c.stars > 0 && c.stars < 5) EXPECT_GT(Near(*shot, green), 2000) << "the submit button";
+    engine::DestroyImmediate(screen);
+  }
+}
+
+TEST_F(KitShotTest, StyleDrivenRatePopupFeedback) {
+  for (bool rtl : {false, true}) {
+    Screen(1080, 1920);
+    engine::GameObject* screen = engine::GameObject::Create("RateScreen");
+    auto* canvas = screen->AddComponent<engine::Canvas>();
+    screen->AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+    MavoRatingSpec spec;
+    spec.isRTL = rtl;
+    MavoRatingControllerV2 popup;
+    popup.Show(screen, canvas, &spec, nullptr);
+    ASSERT_NE(popup.View(), nullptr);
+    for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
+      if (star->Id == 2) star->_btnTrigger->onClick.Invoke();
+    Frames(60);
+    auto shot = Shot(rtl ? "rating_v2_feedback_phone_rtl" : "rating_v2_feedback_phone");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(popup.State(), MavoRatingController::RATING_STATE_FEEDBACK);
     engine::DestroyImmediate(screen);
   }
 }
