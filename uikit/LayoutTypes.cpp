@@ -23,6 +23,7 @@ void RegisterLayoutTypes() {
   UISettingsToggle::RegisterLayoutType();
   UISettingsSpliter::RegisterLayoutType();
   UISettingsGroupFiller::RegisterLayoutType();
+  UISettingsLayout::RegisterLayoutType();
   UISettingsGroup::RegisterLayoutType();
   UISettingsFiller::RegisterLayoutType();
   UISettingsScrollView::RegisterLayoutType();

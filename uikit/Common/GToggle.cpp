@@ -49,12 +49,14 @@ void GToggleGroup::Awake() {
 void GToggleGroup::RegisterToggle(IGToggle* toggle) {
   if (!toggle) return;
   toggle->SetId(_toggleIndex++);
-  _toggles.push_back(toggle);
+  auto* component = dynamic_cast<engine::Component*>(toggle);
+  _toggles.push_back({toggle, component, engine::Ref<engine::Component>(component)});
 }
 
 void GToggleGroup::OnToggleSelected(IGToggle* toggle) {
   if (_toggles.empty()) return;
-  for (IGToggle* each : _toggles) each->SetValueProperty(each == toggle);
+  for (const Entry& each : _toggles)
+    if (!each.component || each.alive) each.toggle->SetValueProperty(each.toggle == toggle);
   if (OnItemSelected && toggle) OnItemSelected(toggle->Id());
 }
 

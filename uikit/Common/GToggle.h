@@ -56,7 +56,13 @@ class GToggleGroup : public engine::Behaviour<GToggleGroup> {
 
  private:
   int _toggleIndex = 0;
-  std::vector<IGToggle*> _toggles;  // components of the same page; they go with it
+  // A toggle destroyed before its group is skipped.
+  struct Entry {
+    IGToggle* toggle;
+    engine::Component* component;  // null for a toggle that is no component
+    engine::Ref<engine::Component> alive;
+  };
+  std::vector<Entry> _toggles;
 };
 
 }  // namespace mavo::ui

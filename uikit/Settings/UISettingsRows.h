@@ -111,4 +111,24 @@ class UISettingsGroupFiller : public SettingRow<UISettingsGroupFiller> {
   engine::Ref<engine::RectTransform> rectTransform;
 };
 
+// A row that sizes its own spacers so that icon, label and arrow fill its width.
+class UISettingsLayout : public SettingRow<UISettingsLayout> {
+ public:
+  void Init() override;
+  int UpdateLayout() override;
+  void OnCloned(const engine::CloneMap& map) override;
+  static void RegisterLayoutType();
+  // Builds a bare laid-out row object beside this one; gives this row back.
+  UISettingsLayout* CreateLayoutItem(const std::string& itemName, const std::string& iconName,
+                                     const std::string& content, const std::string& toggle, const std::string& theme);
+
+  engine::Ref<engine::RectTransform> _arrowTrans;
+  engine::Ref<engine::Button> _btnItem;
+  engine::Ref<engine::RectTransform> _splitLeft;
+  engine::Ref<engine::RectTransform> _splitLeftMiddle;
+  engine::Ref<engine::RectTransform> _splitRight;
+  engine::Ref<engine::RectTransform> _splitRighrMiddle;
+  std::function<void()> OnClickItem;
+};
+
 }  // namespace mavo::ui

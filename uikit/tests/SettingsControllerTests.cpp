@@ -235,6 +235,27 @@ TEST_F(SettingsPageTest, PanelStepsMoveRowsIntoThePanelWithGapsBetween) {
   EXPECT_EQ(controller.view()->toggleMusic.Get(), items->GetChild(2)->GetComponent<UISettingsToggle>());
 }
 
+// A host registry that knows only the title.
+class TitleOnlyTexts : public DefaultLocalization {
+ public:
+  void CreateLocalization(MavoModuleType module) override { SetContent(module, D::UI_SETTING_CONTENT_SETTINGS, "Réglages"); }
+};
+
+TEST_F(SettingsPageTest, RegistryMissesShowAnEmptyLabelAndLogOneLine) {
+  TitleOnlyTexts texts;
+  MavoSettingsController controller;
+  controller.RegisterLocalization(&texts);
+  controller.Init(container, canvas, nullptr, Record()).MavoAddUITitleSetting();
+  engine::LogCapture log;
+  controller.MavoAddUIToggleSoundEffect();
+  UISettingsToggle* sound = controller.view()->toggleSounds.Get();
+  ASSERT_NE(sound, nullptr) << "the row is built all the same";
+  EXPECT_EQ(sound->_txtDesc->text, "");
+  EXPECT_EQ(log.Count("not find"), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "DefaultLocalization GetContent not find key Setting UI_SETTING_CONTENT_SOUND_EFFECT"));
+  EXPECT_EQ(controller.view()->settingsTitle->_txtTitle->text, "Réglages");
+}
+
 TEST_F(SettingsPageTest, WithoutAContainerThePageGoesToTheKitRoot) {
   MavoSettingsController controller;
   controller.Init(nullptr, nullptr, nullptr, Record());

@@ -227,5 +227,43 @@ TEST_F(SettingsRowsTest, PanelHeightGrowsWithRowsAndTitleOnly) {
   EXPECT_TRUE(title->GetGameObject()->ActiveSelf());
 }
 
+TEST_F(SettingsRowsTest, LayoutRowGivesItsLastSpacerTheWidthLeftOver) {
+  GameObject* object = GameObject::Create("Row");
+  RectTransform::Of(object)->sizeDelta = {1000, 160};
+  object->SetActive(false);
+  auto sized = [&](const char* name, float width) {
+    RectTransform* rect = Child(object, name, 0);
+    rect->sizeDelta = {width, 10};
+    return engine::Ref<RectTransform>(rect);
+  };
+  auto* row = object->AddComponent<UISettingsLayout>();
+  row->_splitLeft = sized("L", 20);
+  row->_iconTrans = sized("Icon", 80);
+  row->_splitLeftMiddle = sized("LM", 16);
+  RectTransform* label = Child(object, "Label", 0);
+  auto* text = label->GetGameObject()->AddComponent<engine::Text>();
+  text->text = "Theme";
+  text->fontSize = 40;
+  text->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+  row->_txtDesc = engine::Ref<engine::Text>(text);
+  row->_arrowTrans = sized("Arrow", 48);
+  row->_splitRight = sized("R", 20);
+  row->_splitRighrMiddle = sized("RM", 0);
+  object->SetActive(true);
+  row->SetIsRTLLayout(true);
+  row->UpdateLayout();
+  EXPECT_FLOAT_EQ(label->Size().x, text->PreferredWidth());
+  EXPECT_GT(label->Size().x, 40);
+  EXPECT_FLOAT_EQ(row->_splitRighrMiddle->Size().x, 1000 - 20 - 80 - 16 - label->Size().x - 48 - 20);
+  EXPECT_EQ(row->_arrowTrans->localScale.x, -1);
+
+  row->CreateLayoutItem("Extra", "", "", "", "");
+  GameObject* extra = engine::FindObject("Extra");
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->ChildCount(), 7);
+  EXPECT_EQ(extra->GetChild(3)->Name(), "content");
+  EXPECT_NE(extra->GetChild(3)->GetComponent<engine::Text>(), nullptr);
+}
+
 }  // namespace
 }  // namespace mavo::ui

@@ -67,6 +67,13 @@ TEST_F(WidgetsTest, GroupSelectsExactlyOneAndReportsItsId) {
   EXPECT_TRUE(toggles[1]->Value());
   EXPECT_FALSE(toggles[2]->Value());
   EXPECT_EQ(selected, 1);
+
+  // A toggle destroyed with its part of the page is left out.
+  engine::DestroyImmediate(toggles[0]->GetGameObject());
+  group->OnToggleSelected(toggles[2]);
+  EXPECT_FALSE(toggles[1]->Value());
+  EXPECT_TRUE(toggles[2]->Value());
+  EXPECT_EQ(selected, 2);
 }
 
 TEST_F(WidgetsTest, ButtonCaptionIsTheLabelChildElseADeeperLabel) {
