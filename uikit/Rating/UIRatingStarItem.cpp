@@ -1,5 +1,5 @@
 #include "engine/ui/layout/LayoutRegistry.h"
-#include "uikit/Rating/UIRatingStars.h"
+#include "uikit/Rating/UIRatingStarItem.h"
 
 namespace mavo::ui {
 

@@ -1,6 +1,6 @@
 #pragma once
-// A row of five stars and one star of it. A star's tap flips its own look, then the row takes
-// the star's number as its value and lights exactly the stars up to it.
+// A row of five stars. A star's tap flips its own look, then the row takes the star's number as
+// its value and lights exactly the stars up to it.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,37 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "uikit/Rating/UIRatingStarItem.h"
 
 namespace mavo::ui {
-
-class UIRatingStarItem : public engine::Behaviour<UIRatingStarItem> {
- public:
-  void Awake() override;
-  virtual void Init(bool autoHideTrigger);
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
-
-  bool Value() const { return _value; }
-  void SetValue(bool value);
-  void SetStarImage(std::shared_ptr<engine::Sprite> on, std::shared_ptr<engine::Sprite> off);
-  void SetStarOnImage(std::shared_ptr<engine::Sprite> sprite);
-  void SetStarOffImage(std::shared_ptr<engine::Sprite> sprite);
-  void SetStarImageColor(engine::Color on, engine::Color off);
-  void SetStarOnImageColor(engine::Color color);
-  void SetStarOffImageColor(engine::Color color);
-
-  engine::Ref<engine::Button> _btnTrigger;
-  engine::Ref<engine::GameObject> _objectOn;
-  engine::Ref<engine::GameObject> _objectOff;
-  engine::Ref<engine::Image> _startOnImg;
-  engine::Ref<engine::Image> _startOffImg;
-  int Id = 0;
-  std::function<void(int)> OnClickStar;
-  std::function<void(bool)> OnValueChanged;
-
- private:
-  bool _value = false;
-};
 
 class UIRatingStars : public engine::Behaviour<UIRatingStars> {
  public:

@@ -75,6 +75,10 @@ class UISettingItemBase : public engine::Behaviour<UISettingItemBase> {
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace mavo::ui {
+// A row kind: cloned as itself.
+template <class T>
+using SettingRow = engine::Behaviour<T, UISettingItemBase>;
+
 // The base's template fields, for each row kind's own field list.
 std::vector<engine::LayoutProperty<UISettingItemBase>> SettingItemBaseFields();
 }  // namespace mavo::ui
