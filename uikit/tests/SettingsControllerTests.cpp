@@ -235,6 +235,32 @@ TEST_F(SettingsPageTest, PanelStepsMoveRowsIntoThePanelWithGapsBetween) {
   EXPECT_EQ(controller.view()->toggleMusic.Get(), items->GetChild(2)->GetComponent<UISettingsToggle>());
 }
 
+TEST_F(SettingsPageTest, PageFitsTheSafeAreaLessTheSpecInsets) {
+  engine::DeviceInfo::Instance().SetSafeArea({0, 100, 1080, 2100});
+  struct Case {
+    engine::Rect padding;  // x right, y top, width left, height bottom
+    engine::Vector2 min, max;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {0, 0}, {1, 2200 / 2340.0f}},
+      {{10, 20, 30, 0}, {30 / 1080.0f, 0}, {1070 / 1080.0f, 2180 / 2340.0f}},
+      {{0, 0, 0, 40}, {0, 140 / 2340.0f}, {1, 2200 / 2340.0f}},
+  };
+  for (const Case& c : cases) {
+    MavoSettingsSpec spec;
+    spec.safeAreaPadding = c.padding;
+    MavoSettingsController controller;
+    controller.Init(container, canvas, &spec, nullptr);
+    ASSERT_NE(controller.view(), nullptr);
+    engine::RectTransform* rect = engine::RectTransform::Of(controller.view()->GetGameObject());
+    EXPECT_FLOAT_EQ(rect->anchorMin.x, c.min.x);
+    EXPECT_FLOAT_EQ(rect->anchorMin.y, c.min.y) << "a zero bottom inset reaches the container's bottom";
+    EXPECT_FLOAT_EQ(rect->anchorMax.x, c.max.x);
+    EXPECT_FLOAT_EQ(rect->anchorMax.y, c.max.y);
+    controller.Dispose();
+  }
+}
+
 // A host registry that knows only the title.
 class TitleOnlyTexts : public DefaultLocalization {
  public:

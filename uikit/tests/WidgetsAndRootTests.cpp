@@ -172,5 +172,33 @@ TEST_F(RootTest, NoTemplateMeansNoRootAndAnotherTryNextTime) {
   EXPECT_NE(MavoUIRoot::Instance(), nullptr);
 }
 
+// Knows one path; asked first.
+class OnePathLoader : public IGameObjectLoader {
+ public:
+  Prefab LoadPrefab(const std::string* path) override {
+    ++asked;
+    return path && *path == known ? LoadResourcePrefab("host/root") : Prefab();
+  }
+  std::string known;
+  int asked = 0;
+};
+
+TEST_F(RootTest, RegisteredTemplateLoaderComesFirstThenTheResourceFolder) {
+  engine::Resources::RegisterTemplate("host/root", [](GameObject& root) { root.AddComponent<MavoUIRoot>(); });
+  OnePathLoader loader;
+  util::MavoUIResourcesManager::Instance().RegisterGameObjectLoad(&loader);
+
+  MavoUIRoot* fromFolder = MavoUIRoot::Instance();
+  ASSERT_NE(fromFolder, nullptr);
+  EXPECT_EQ(loader.asked, 1);
+  EXPECT_TRUE(fromFolder->ContentNode()) << "the resource folder's template, with its nodes";
+  fromFolder->Dispose();
+
+  loader.known = MavoUIRoot::PrefabPath;
+  MavoUIRoot* fromHost = MavoUIRoot::Instance();
+  ASSERT_NE(fromHost, nullptr);
+  EXPECT_FALSE(fromHost->ContentNode()) << "the host's template has no nodes";
+}
+
 }  // namespace
 }  // namespace mavo::ui
