@@ -98,6 +98,8 @@ class RootTest : public testing::KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
+    // A path of its own: template builders outlive the test.
+    MavoUIRoot::PrefabPath = "test/root/mavo_uiroot";
     engine::Resources::RegisterTemplate(MavoUIRoot::PrefabPath, [this](GameObject& root) {
       ++builds;
       auto* canvas = root.AddComponent<engine::Canvas>();
@@ -115,6 +117,10 @@ class RootTest : public testing::KitTest {
       component->_fx = node("Fx");
       component->_canvas = engine::Ref<engine::Canvas>(canvas);
     });
+  }
+  void TearDown() override {
+    MavoUIRoot::PrefabPath = "mavo_ui/root/prefab/mavo_uiroot";
+    KitTest::TearDown();
   }
   int builds = 0;
 };
@@ -165,10 +171,11 @@ TEST_F(RootTest, MaskShowsWithAPopUpAndHidesWhenFewerThanTwoRemain) {
 }
 
 TEST_F(RootTest, NoTemplateMeansNoRootAndAnotherTryNextTime) {
+  const std::string known = MavoUIRoot::PrefabPath;
   MavoUIRoot::PrefabPath = "mavo_ui/none/root";
   EXPECT_EQ(MavoUIRoot::Instance(), nullptr);
   EXPECT_EQ(MavoUIRoot::Instance(), nullptr);
-  MavoUIRoot::PrefabPath = "mavo_ui/root/prefab/mavo_uiroot";
+  MavoUIRoot::PrefabPath = known;
   EXPECT_NE(MavoUIRoot::Instance(), nullptr);
 }
 
