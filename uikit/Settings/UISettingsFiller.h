@@ -1,0 +1,18 @@
+#pragma once
+// An empty spacer of a given height.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace mavo::ui {
+
+class UISettingsFiller : public engine::Behaviour<UISettingsFiller> {
+ public:
+  static void RegisterLayoutType();
+  void SetFillerRectHeight(float height);
+};
+
+}  // namespace mavo::ui

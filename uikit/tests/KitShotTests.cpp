@@ -1,0 +1,208 @@
+// [KitShots] the settings page drawn offscreen for phone and pad screens in both directions.
+// SPOTDIFF_UIKIT_SHOTS=<folder> also writes each frame there as a PNG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/media/ImageCodec.h"
+#include "engine/media/Texture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "uikit/Rating/MavoRatingController.h"
+#include "uikit/Rating/MavoRatingControllerV2.h"
+#include "uikit/Root/MavoUIRoot.h"
+#include "uikit/Settings/MavoSettingsController.h"
+#include "uikit/Settings/MavoSettingsControllerV2.h"
+#include "uikit/Util/SpriteAtlas.h"
+#include "uikit/tests/KitFixture.h"
+
+namespace mavo::ui {
+namespace {
+
+class KitShotTest : public testing::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    scene.reset();
+    renderer.reset();
+    KitTest::TearDown();
+  }
+  void Screen(int width, int height) {
+    scene.reset();
+    renderer.reset();
+    SetScreen(width, height);
+    renderer = engine::Renderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<engine::SceneRenderer>(*renderer);
+  }
+  std::shared_ptr<engine::Texture> Shot(const std::string& name) {
+    Frames(2);
+    scene->DrawFrame();
+    auto shot = renderer->Screenshot();
+    if (const char* folder = std::getenv("SPOTDIFF_UIKIT_SHOTS"); folder && shot)
+      engine::ImageCodec::SavePng(*shot, (std::filesystem::path(folder) / (name + ".png")).string());
+    return shot;
+  }
+  // Pixels of the text colour in a band of rows, left or right half.
+  static int InkPixels(const engine::Texture& shot, int yTop, int yBottom, bool leftHalf) {
+    int count = 0;
+    const int x0 = leftHalf ? 0 : shot.Width() / 2, x1 = leftHalf ? shot.Width() / 2 : shot.Width();
+    for (int y = yTop; y < yBottom; ++y)
+      for (int x = x0; x < x1; ++x) {
+        engine::Color c = shot.GetPixel(x, y);
+        count += c.r < 0.3f && c.g < 0.35f && c.b < 0.5f;
+      }
+    return count;
+  }
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::SceneRenderer> scene;
+};
+
+TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool rtl;
+  };
+  const Case cases[] = {
+      {"settings_phone_ltr", 1080, 1920, false},
+      {"settings_phone_rtl", 1080, 1920, true},
+      {"settings_pad_ltr", 1536, 2048, false},
+      {"settings_pad_rtl", 1536, 2048, true},
+  };
+  for (const Case& c : cases) {
+    Screen(c.width, c.height);
+    MavoSettingsSpec spec;
+    spec.isRTL = c.rtl;
+    spec.soundEnabled = true;
+    MavoSettingsController controller;
+    controller.Show(nullptr, nullptr, &spec, nullptr);
+    ASSERT_NE(controller.view(), nullptr) << c.name;
+    auto shot = Shot(c.name);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), c.width);
+    // The row labels sit on the reading side: the first third of the screen below the title holds
+    // more ink on that side.
+    const int top = c.height / 8, bottom = c.height / 2;
+    const int lead = InkPixels(*shot, top, bottom, !c.rtl), trail = InkPixels(*shot, top, bottom, c.rtl);
+    EXPECT_GT(lead, trail) << c.name;
+    controller.Dispose();
+    if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
+    Frames(1);
+  }
+}
+
+TEST_F(KitShotTest, StyleDrivenSettingsPage) {
+  for (bool rtl : {false, true}) {
+    Screen(1080, 1920);
+    MavoSettingsSpec spec;
+    spec.isRTL = rtl;
+    MavoSettingsControllerV2 controller;
+    controller.Init(nullptr, nullptr, &spec, nullptr);
+    ASSERT_NE(controller.view(), nullptr);
+    auto atlas = SpriteAtlas::Load("mavo_ui/settings/atlas/mavo_ui_settings");
+    controller.AddUISettingTitleV2("Options", controller.SettingStyle()->TitleBackImage, nullptr);
+    const std::string audio = "AUDIO", about = "ABOUT";
+    UISettingsGroup* sound = controller.AddUISettingGroupV2(&audio);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Sounds"), "Sound effects", sound, nullptr);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Music"), "Music", sound, nullptr);
+    controller.AddUISettingToggleV2(atlas->GetSprite("Shock"), "Vibration", sound, nullptr);
+    controller.AddUISettingsFillerV2();
+    UISettingsGroup* info = controller.AddUISettingGroupV2(&about);
+    controller.AddUISettingItemV2(atlas->GetSprite("Message"), "Contact us", info, nullptr);
+    controller.AddUISettingItemV2(atlas->GetSprite("Message"), "Help and frequently asked questions", info, nullptr);
+    controller.AddUISettingVersionV2("2.4.1", "Privacy Policy", "Terms of Service", nullptr, nullptr, nullptr);
+    controller.RegisterEvent().Complete();
+    auto shot = Shot(rtl ? "settings_v2_phone_rtl" : "settings_v2_phone_ltr");
+    ASSERT_TRUE(shot);
+    const int lead = InkPixels(*shot, 240, 1200, !rtl), trail = InkPixels(*shot, 240, 1200, rtl);
+    EXPECT_GT(lead, trail);
+    controller.Dispose();
+    if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
+    Frames(1);
+  }
+}
+
+// Counts pixels close to a colour in the whole frame.
+int Near(const engine::Texture& shot, engine::Color target) {
+  int count = 0;
+  for (int y = 0; y < shot.Height(); y += 2)
+    for (int x = 0; x < shot.Width(); x += 2) {
+      engine::Color c = shot.GetPixel(x, y);
+      count += std::abs(c.r - target.r) + std::abs(c.g - target.g) + std::abs(c.b - target.b) < 0.15f;
+    }
+  return count;
+}
+
+TEST_F(KitShotTest, RatePopupInEachState) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool rtl;
+    int stars;  // 0: none picked
+  };
+  const Case cases[] = {
+      {"rating_enter_phone", 1080, 1920, false, 0},      {"rating_feedback_phone", 1080, 1920, false, 2},
+      {"rating_feedback4_phone_rtl", 1080, 1920, true, 4}, {"rating_thanks_phone", 1080, 1920, false, 5},
+      {"rating_enter_pad_rtl", 1536, 2048, true, 0},     {"rating_feedback_pad", 1536, 2048, false, 3},
+  };
+  const engine::Color gold = engine::Color::FromRgba8(0xFF, 0xC8, 0x3D);
+  const engine::Color green = engine::Color::FromRgba8(0x43, 0xC4, 0x63);
+  for (const Case& c : cases) {
+    Screen(c.width, c.height);
+    engine::GameObject* screen = engine::GameObject::Create("RateScreen");
+    auto* canvas = screen->AddComponent<engine::Canvas>();
+    auto* scaler = screen->AddComponent<engine::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = c.width * 1.0f / c.height >= 0.6f ? 1 : 0;
+    MavoRatingSpec spec;
+    spec.isRTL = c.rtl;
+    MavoRatingController popup;
+    popup.Show(screen, canvas, &spec, [](int, const std::string&) {});
+    ASSERT_NE(popup.View(), nullptr);
+    if (c.stars > 0)
+      for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
+        if (star->Id == c.stars) star->_btnTrigger->onClick.Invoke();
+    Frames(60);  // slid in, faded in, five-star wait over
+    auto shot = Shot(c.name);
+    ASSERT_TRUE(shot);
+    if (c.stars == 5) {
+      EXPECT_EQ(popup.State(), MavoRatingController::RATING_STATE_THANKS);
+      EXPECT_GT(Near(*shot, green), 2000) << "the OK button";
+    } else {
+      EXPECT_GT(Near(*shot, gold), c.stars * 500) << c.name << ": lit stars";
+    }
+    if (c.stars > 0 && c.stars < 5) EXPECT_GT(Near(*shot, green), 2000) << "the submit button";
+    engine::DestroyImmediate(screen);
+  }
+}
+
+TEST_F(KitShotTest, StyleDrivenRatePopupFeedback) {
+  for (bool rtl : {false, true}) {
+    Screen(1080, 1920);
+    engine::GameObject* screen = engine::GameObject::Create("RateScreen");
+    auto* canvas = screen->AddComponent<engine::Canvas>();
+    screen->AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
+    MavoRatingSpec spec;
+    spec.isRTL = rtl;
+    MavoRatingControllerV2 popup;
+    popup.Show(screen, canvas, &spec, nullptr);
+    ASSERT_NE(popup.View(), nullptr);
+    for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
+      if (star->Id == 2) star->_btnTrigger->onClick.Invoke();
+    Frames(60);
+    auto shot = Shot(rtl ? "rating_v2_feedback_phone_rtl" : "rating_v2_feedback_phone");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(popup.State(), MavoRatingController::RATING_STATE_FEEDBACK);
+    engine::DestroyImmediate(screen);
+  }
+}
+
+}  // namespace
+}  // namespace mavo::ui
