@@ -1,5 +1,7 @@
 #include "uikit/Common/GToggle.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 #include "engine/ui/Image.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
@@ -26,20 +28,13 @@ void GToggle::SetValue(bool value) {
 
 void GToggle::OnClickTrigger() { SetValue(!_value); }
 
-void GToggle::OnCloned(const engine::CloneMap& map) {
-  _btnTrigger = map.Remap(_btnTrigger);
-  _objectOn = map.Remap(_objectOn);
-  _objectOff = map.Remap(_objectOff);
+void GToggle::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_btnTrigger", &GToggle::_btnTrigger)
+      .Field("_objectOn", &GToggle::_objectOn)
+      .Field("_objectOff", &GToggle::_objectOff)
+      .Field("Id", &GToggle::_id);
 }
-
-void GToggle::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<GToggle>("GToggle", {
-      engine::LayoutField("_btnTrigger", &GToggle::_btnTrigger),
-      engine::LayoutField("_objectOn", &GToggle::_objectOn),
-      engine::LayoutField("_objectOff", &GToggle::_objectOff),
-      engine::LayoutField("Id", &GToggle::_id),
-  });
-}
+SPOTDIFF_COMPONENT(GToggle, "GToggle");
 
 void GToggleGroup::Awake() {
   _toggleIndex = 0;
@@ -60,6 +55,7 @@ void GToggleGroup::OnToggleSelected(IGToggle* toggle) {
   if (OnItemSelected && toggle) OnItemSelected(toggle->Id());
 }
 
-void GToggleGroup::RegisterLayoutType() { engine::LayoutRegistry::Register<GToggleGroup>("GToggleGroup"); }
+void GToggleGroup::Describe(engine::ComponentSchema&) {}
+SPOTDIFF_COMPONENT(GToggleGroup, "GToggleGroup");
 
 }  // namespace mavo::ui

@@ -8,6 +8,10 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class IGToggle {
@@ -31,8 +35,7 @@ class GToggle : public engine::Behaviour<GToggle>, public IGToggle {
   virtual void OnClickTrigger();
 
   void Awake() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   engine::Ref<engine::Button> _btnTrigger;
   engine::Ref<engine::GameObject> _objectOn;
@@ -50,7 +53,7 @@ class GToggleGroup : public engine::Behaviour<GToggleGroup> {
   void Awake() override;
   void RegisterToggle(IGToggle* toggle);
   void OnToggleSelected(IGToggle* toggle);
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   std::function<void(int)> OnItemSelected;
 

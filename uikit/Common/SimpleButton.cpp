@@ -1,5 +1,7 @@
 #include "uikit/Common/SimpleButton.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -26,11 +28,11 @@ void SimpleButton::Awake() {
   }
 }
 
-void SimpleButton::OnCloned(const engine::CloneMap& map) {
-  engine::Button::OnCloned(map);
-  txtLabel = map.Remap(txtLabel);
+void SimpleButton::Describe(engine::ComponentSchema& schema) {
+  engine::Button::Describe(schema);
+  // Found among the children when the button wakes; a copy points at its own label.
+  schema.Internal("txtLabel", &SimpleButton::txtLabel);
 }
-
-void SimpleButton::RegisterLayoutType() { engine::LayoutRegistry::Register<SimpleButton>("SimpleButton"); }
+SPOTDIFF_COMPONENT(SimpleButton, "SimpleButton");
 
 }  // namespace mavo::ui

@@ -7,20 +7,23 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class SimpleButton : public engine::Button {
  public:
   void Awake() override;
   std::shared_ptr<engine::Component> Clone() const override { return std::make_shared<SimpleButton>(*this); }
-  void OnCloned(const engine::CloneMap& map) override;
 
   std::string Label() const { return txtLabel ? txtLabel->text : std::string(); }
   void SetLabel(std::string label) {
     if (txtLabel) txtLabel->text = std::move(label);
   }
   virtual void PlayClickSound() {}
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   engine::Ref<engine::Text> txtLabel;
 };

@@ -1,4 +1,6 @@
 #include "engine/ui/layout/LayoutRegistry.h"
+
+#include "engine/ui/layout/ComponentSchema.h"
 #include "uikit/Rating/UIRatingStarItem.h"
 
 namespace mavo::ui {
@@ -46,23 +48,14 @@ void UIRatingStarItem::SetStarOffImageColor(engine::Color color) {
   if (_startOffImg) _startOffImg->color = color;
 }
 
-void UIRatingStarItem::OnCloned(const engine::CloneMap& map) {
-  _btnTrigger = map.Remap(_btnTrigger);
-  _objectOn = map.Remap(_objectOn);
-  _objectOff = map.Remap(_objectOff);
-  _startOnImg = map.Remap(_startOnImg);
-  _startOffImg = map.Remap(_startOffImg);
+void UIRatingStarItem::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_btnTrigger", &UIRatingStarItem::_btnTrigger)
+      .Field("_objectOn", &UIRatingStarItem::_objectOn)
+      .Field("_objectOff", &UIRatingStarItem::_objectOff)
+      .Field("_startOnImg", &UIRatingStarItem::_startOnImg)
+      .Field("_startOffImg", &UIRatingStarItem::_startOffImg)
+      .Field("Id", &UIRatingStarItem::Id);
 }
-
-void UIRatingStarItem::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UIRatingStarItem>("UIRatingStarItem", {
-      engine::LayoutField("_btnTrigger", &UIRatingStarItem::_btnTrigger),
-      engine::LayoutField("_objectOn", &UIRatingStarItem::_objectOn),
-      engine::LayoutField("_objectOff", &UIRatingStarItem::_objectOff),
-      engine::LayoutField("_startOnImg", &UIRatingStarItem::_startOnImg),
-      engine::LayoutField("_startOffImg", &UIRatingStarItem::_startOffImg),
-      engine::LayoutField("Id", &UIRatingStarItem::Id),
-  });
-}
+SPOTDIFF_COMPONENT(UIRatingStarItem, "UIRatingStarItem");
 
 }  // namespace mavo::ui

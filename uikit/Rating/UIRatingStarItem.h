@@ -10,14 +10,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UIRatingStarItem : public engine::Behaviour<UIRatingStarItem> {
  public:
   void Awake() override;
   virtual void Init(bool autoHideTrigger);
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   bool Value() const { return _value; }
   void SetValue(bool value);

@@ -1,4 +1,6 @@
 #include "engine/ui/layout/LayoutRegistry.h"
+
+#include "engine/ui/layout/ComponentSchema.h"
 #include "uikit/Rating/UIRatingStars.h"
 
 namespace mavo::ui {
@@ -40,12 +42,9 @@ void UIRatingStars::SetStartsImageColor(engine::Color on, engine::Color off) {
   for (UIRatingStarItem* star : _stars) star->SetStarImageColor(on, off);
 }
 
-void UIRatingStars::OnCloned(const engine::CloneMap& map) { _layout = map.Remap(_layout); }
-
-void UIRatingStars::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UIRatingStars>("UIRatingStars", {
-      engine::LayoutField("_layout", &UIRatingStars::_layout),
-  });
+void UIRatingStars::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_layout", &UIRatingStars::_layout);
 }
+SPOTDIFF_COMPONENT(UIRatingStars, "UIRatingStars");
 
 }  // namespace mavo::ui

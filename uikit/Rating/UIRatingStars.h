@@ -14,13 +14,16 @@
 #include "engine/ui/Image.h"
 #include "uikit/Rating/UIRatingStarItem.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UIRatingStars : public engine::Behaviour<UIRatingStars> {
  public:
   void Awake() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   int Value() const { return _value; }
   void SetValue(int value);

@@ -8,12 +8,15 @@
 #include "engine/ui/Text.h"
 #include "uikit/Rating/UIRatingStars.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UIRatingView : public engine::Behaviour<UIRatingView> {
  public:
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void Dispose() { engine::Destroy(GetGameObject()); }
 
   engine::Ref<engine::RectTransform> rootRect;

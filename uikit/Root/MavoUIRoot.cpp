@@ -1,5 +1,7 @@
 #include "uikit/Root/MavoUIRoot.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 #include "engine/ui/Image.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "uikit/Util/UIUtils.h"
@@ -64,24 +66,14 @@ void MavoUIRoot::Dispose() {
   engine::Destroy(GetGameObject());
 }
 
-void MavoUIRoot::OnCloned(const engine::CloneMap& map) {
-  _root = map.Remap(_root);
-  _mask = map.Remap(_mask);
-  _content = map.Remap(_content);
-  _popup = map.Remap(_popup);
-  _fx = map.Remap(_fx);
-  _canvas = map.Remap(_canvas);
+void MavoUIRoot::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_root", &MavoUIRoot::_root)
+      .Field("_mask", &MavoUIRoot::_mask)
+      .Field("_content", &MavoUIRoot::_content)
+      .Field("_popup", &MavoUIRoot::_popup)
+      .Field("_fx", &MavoUIRoot::_fx)
+      .Field("_canvas", &MavoUIRoot::_canvas);
 }
-
-void MavoUIRoot::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<MavoUIRoot>("MavoUIRoot", {
-      engine::LayoutField("_root", &MavoUIRoot::_root),
-      engine::LayoutField("_mask", &MavoUIRoot::_mask),
-      engine::LayoutField("_content", &MavoUIRoot::_content),
-      engine::LayoutField("_popup", &MavoUIRoot::_popup),
-      engine::LayoutField("_fx", &MavoUIRoot::_fx),
-      engine::LayoutField("_canvas", &MavoUIRoot::_canvas),
-  });
-}
+SPOTDIFF_COMPONENT(MavoUIRoot, "MavoUIRoot");
 
 }  // namespace mavo::ui

@@ -12,6 +12,10 @@
 #include "engine/ui/RectTransform.h"
 #include "uikit/Util/MavoUIResourcesManager.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class MavoUIRoot : public engine::Behaviour<MavoUIRoot> {
@@ -46,8 +50,7 @@ class MavoUIRoot : public engine::Behaviour<MavoUIRoot> {
   void UpdateMaskColor(engine::Color color);
   void Dispose();
 
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   // Template fields.
   engine::Ref<engine::RectTransform> _root;

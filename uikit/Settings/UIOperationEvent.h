@@ -8,6 +8,10 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/scene/Component.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UIOperationEvent : public engine::Behaviour<UIOperationEvent>,
@@ -15,7 +19,7 @@ class UIOperationEvent : public engine::Behaviour<UIOperationEvent>,
                          public engine::IDragHandler,
                          public engine::IEndDragHandler {
  public:
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void OnPointerClick(engine::PointerEventData&) override {
     if (OnClickUI) OnClickUI();
   }

@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingItemBase.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/TextAnchor.h"
 #include "engine/ui/layout/LayoutRegistry.h"
@@ -95,22 +97,13 @@ float UISettingItemBase::LaidOutHeight(engine::Text* text) {
   return rect->Size().y;
 }
 
-void UISettingItemBase::OnCloned(const engine::CloneMap& map) {
-  _iconTrans = map.Remap(_iconTrans);
-  _txtDesc = map.Remap(_txtDesc);
-  _backgroundImage = map.Remap(_backgroundImage);
-  _backgroundRectTransform = map.Remap(_backgroundRectTransform);
-}
-
 }  // namespace mavo::ui
 
 namespace mavo::ui {
-std::vector<engine::LayoutProperty<UISettingItemBase>> SettingItemBaseFields() {
-  return {
-      engine::LayoutField("_iconTrans", &UISettingItemBase::_iconTrans),
-      engine::LayoutField("_txtDesc", &UISettingItemBase::_txtDesc),
-      engine::LayoutField("_backgroundImage", &UISettingItemBase::_backgroundImage),
-      engine::LayoutField("_backgroundRectTransform", &UISettingItemBase::_backgroundRectTransform),
-  };
+void UISettingItemBase::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_iconTrans", &UISettingItemBase::_iconTrans)
+      .Field("_txtDesc", &UISettingItemBase::_txtDesc)
+      .Field("_backgroundImage", &UISettingItemBase::_backgroundImage)
+      .Field("_backgroundRectTransform", &UISettingItemBase::_backgroundRectTransform);
 }
 }  // namespace mavo::ui

@@ -20,13 +20,14 @@ namespace mavo::ui {
 
 class UISettingItemBase : public engine::Behaviour<UISettingItemBase> {
  public:
+  // The fields every row kind shares; each kind describes them first.
+  static void Describe(engine::ComponentSchema& schema);
   // Label insets: left with an icon, left without one, and the trailing side.
   static constexpr float kLabelInsetIcon = 152;
   static constexpr float kLabelInsetNoIcon = 69;
   static constexpr float kLabelInsetTrailing = 198;
 
   void Awake() override;
-  void OnCloned(const engine::CloneMap& map) override;
 
   virtual void OnResortTxtDesc();
   virtual void Init();
@@ -74,11 +75,13 @@ class UISettingItemBase : public engine::Behaviour<UISettingItemBase> {
 
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 // A row kind: cloned as itself.
 template <class T>
 using SettingRow = engine::Behaviour<T, UISettingItemBase>;
 
-// The base's template fields, for each row kind's own field list.
-std::vector<engine::LayoutProperty<UISettingItemBase>> SettingItemBaseFields();
 }  // namespace mavo::ui

@@ -7,11 +7,15 @@
 
 #include "engine/scene/Component.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsFiller : public engine::Behaviour<UISettingsFiller> {
  public:
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void SetFillerRectHeight(float height);
 };
 

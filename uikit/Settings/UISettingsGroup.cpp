@@ -1,4 +1,6 @@
 #include "uikit/Settings/UISettingsPage.h"
+
+#include "engine/ui/layout/ComponentSchema.h"
 #include "uikit/Util/UIUtils.h"
 
 namespace mavo::ui {
@@ -58,24 +60,14 @@ void UISettingsGroup::SetBackgroundImage(std::shared_ptr<engine::Sprite> sprite)
   if (_itemNodeBackgroundImage && sprite) _itemNodeBackgroundImage->sprite = std::move(sprite);
 }
 
-void UISettingsGroup::OnCloned(const engine::CloneMap& map) {
-  _verticalLayoutGroupRectTransform = map.Remap(_verticalLayoutGroupRectTransform);
-  _verticalLayoutGroup = map.Remap(_verticalLayoutGroup);
-  _titleNode = map.Remap(_titleNode);
-  _itemNode = map.Remap(_itemNode);
-  _itemNodeBackgroundImage = map.Remap(_itemNodeBackgroundImage);
-  _titleText = map.Remap(_titleText);
+void UISettingsGroup::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_verticalLayoutGroupRectTransform", &UISettingsGroup::_verticalLayoutGroupRectTransform)
+      .Field("_verticalLayoutGroup", &UISettingsGroup::_verticalLayoutGroup)
+      .Field("_titleNode", &UISettingsGroup::_titleNode)
+      .Field("_itemNode", &UISettingsGroup::_itemNode)
+      .Field("_itemNodeBackgroundImage", &UISettingsGroup::_itemNodeBackgroundImage)
+      .Field("_titleText", &UISettingsGroup::_titleText);
 }
-
-void UISettingsGroup::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsGroup>("UISettingsGroup", {
-      engine::LayoutField("_verticalLayoutGroupRectTransform", &UISettingsGroup::_verticalLayoutGroupRectTransform),
-      engine::LayoutField("_verticalLayoutGroup", &UISettingsGroup::_verticalLayoutGroup),
-      engine::LayoutField("_titleNode", &UISettingsGroup::_titleNode),
-      engine::LayoutField("_itemNode", &UISettingsGroup::_itemNode),
-      engine::LayoutField("_itemNodeBackgroundImage", &UISettingsGroup::_itemNodeBackgroundImage),
-      engine::LayoutField("_titleText", &UISettingsGroup::_titleText),
-  });
-}
+SPOTDIFF_COMPONENT(UISettingsGroup, "UISettingsGroup");
 
 }  // namespace mavo::ui

@@ -8,14 +8,17 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "uikit/Settings/UISettingItemBase.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsGroup : public engine::Behaviour<UISettingsGroup> {
  public:
   static constexpr float kPhoneTitleOffset = 40;
   void Awake() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   void AddChild(UISettingItemBase* row);
   // Null hides the title.

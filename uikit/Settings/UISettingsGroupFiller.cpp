@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingsRows.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsGroupFiller::Init() {
@@ -28,20 +30,11 @@ void UISettingsGroupFiller::SetSplitLineImg(std::shared_ptr<engine::Sprite> spri
   if (_splitLineImg) _splitLineImg->sprite = std::move(sprite);
 }
 
-void UISettingsGroupFiller::OnCloned(const engine::CloneMap& map) {
-  UISettingItemBase::OnCloned(map);
-  _splitLine = map.Remap(_splitLine);
-  _splitLineImg = map.Remap(_splitLineImg);
+void UISettingsGroupFiller::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
+  schema.Field("_splitLine", &UISettingsGroupFiller::_splitLine)
+      .Field("_splitLineImg", &UISettingsGroupFiller::_splitLineImg);
 }
-
-void UISettingsGroupFiller::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsGroupFiller>(
-      "UISettingsGroupFiller",
-      engine::LayoutPropertyList<UISettingsGroupFiller>(
-          SettingItemBaseFields(), std::vector<engine::LayoutProperty<UISettingsGroupFiller>>{
-                                       engine::LayoutField("_splitLine", &UISettingsGroupFiller::_splitLine),
-                                       engine::LayoutField("_splitLineImg", &UISettingsGroupFiller::_splitLineImg),
-                                   }));
-}
+SPOTDIFF_COMPONENT(UISettingsGroupFiller, "UISettingsGroupFiller");
 
 }  // namespace mavo::ui

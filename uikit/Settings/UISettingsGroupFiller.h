@@ -8,14 +8,17 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsGroupFiller : public SettingRow<UISettingsGroupFiller> {
  public:
   void Init() override;
   int UpdateLayout() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void SetFillerRectHeight(int height);
   void SetFillerRectLineHeight(int height);
   void SetBackground(std::shared_ptr<engine::Sprite> sprite);

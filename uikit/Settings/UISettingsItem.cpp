@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingsRows.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsItem::Init() {
@@ -37,26 +39,14 @@ void UISettingsItem::SetBackground(std::shared_ptr<engine::Sprite> sprite) {
   if (_btnBackImage) _btnBackImage->sprite = sprite;
 }
 
-void UISettingsItem::OnCloned(const engine::CloneMap& map) {
-  UISettingItemBase::OnCloned(map);
-  _arrowTrans = map.Remap(_arrowTrans);
-  _btnItem = map.Remap(_btnItem);
-  _btnBackImage = map.Remap(_btnBackImage);
-  _btnBackground = map.Remap(_btnBackground);
-  _txtDescTrans = map.Remap(_txtDescTrans);
+void UISettingsItem::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
+  schema.Field("_arrowTrans", &UISettingsItem::_arrowTrans)
+      .Field("_btnItem", &UISettingsItem::_btnItem)
+      .Field("_btnBackImage", &UISettingsItem::_btnBackImage)
+      .Field("_btnBackground", &UISettingsItem::_btnBackground)
+      .Field("_txtDescTrans", &UISettingsItem::_txtDescTrans);
 }
-
-void UISettingsItem::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsItem>(
-      "UISettingsItem",
-      engine::LayoutPropertyList<UISettingsItem>(
-          SettingItemBaseFields(), std::vector<engine::LayoutProperty<UISettingsItem>>{
-                                       engine::LayoutField("_arrowTrans", &UISettingsItem::_arrowTrans),
-                                       engine::LayoutField("_btnItem", &UISettingsItem::_btnItem),
-                                       engine::LayoutField("_btnBackImage", &UISettingsItem::_btnBackImage),
-                                       engine::LayoutField("_btnBackground", &UISettingsItem::_btnBackground),
-                                       engine::LayoutField("_txtDescTrans", &UISettingsItem::_txtDescTrans),
-                                   }));
-}
+SPOTDIFF_COMPONENT(UISettingsItem, "UISettingsItem");
 
 }  // namespace mavo::ui

@@ -9,6 +9,10 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsItem : public SettingRow<UISettingsItem> {
@@ -16,8 +20,7 @@ class UISettingsItem : public SettingRow<UISettingsItem> {
   static constexpr float kRowPadding = 137;
   void Init() override;
   int UpdateLayout() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   void SetNativeImage(std::shared_ptr<engine::Sprite> sprite);
   void SetNativeImageColor(engine::Color color);

@@ -1,4 +1,6 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
+
+#include "engine/ui/layout/ComponentSchema.h"
 #include "uikit/Settings/UISettingsRows.h"
 
 namespace mavo::ui {
@@ -50,28 +52,15 @@ UISettingsLayout* UISettingsLayout::CreateLayoutItem(const std::string& itemName
   return this;
 }
 
-void UISettingsLayout::OnCloned(const engine::CloneMap& map) {
-  UISettingItemBase::OnCloned(map);
-  _arrowTrans = map.Remap(_arrowTrans);
-  _btnItem = map.Remap(_btnItem);
-  _splitLeft = map.Remap(_splitLeft);
-  _splitLeftMiddle = map.Remap(_splitLeftMiddle);
-  _splitRight = map.Remap(_splitRight);
-  _splitRighrMiddle = map.Remap(_splitRighrMiddle);
+void UISettingsLayout::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
+  schema.Field("_arrowTrans", &UISettingsLayout::_arrowTrans)
+      .Field("_btnItem", &UISettingsLayout::_btnItem)
+      .Field("_splitLeft", &UISettingsLayout::_splitLeft)
+      .Field("_splitLeftMiddle", &UISettingsLayout::_splitLeftMiddle)
+      .Field("_splitRight", &UISettingsLayout::_splitRight)
+      .Field("_splitRighrMiddle", &UISettingsLayout::_splitRighrMiddle);
 }
-
-void UISettingsLayout::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsLayout>(
-      "UISettingsLayout",
-      engine::LayoutPropertyList<UISettingsLayout>(
-          SettingItemBaseFields(), std::vector<engine::LayoutProperty<UISettingsLayout>>{
-                                       engine::LayoutField("_arrowTrans", &UISettingsLayout::_arrowTrans),
-                                       engine::LayoutField("_btnItem", &UISettingsLayout::_btnItem),
-                                       engine::LayoutField("_splitLeft", &UISettingsLayout::_splitLeft),
-                                       engine::LayoutField("_splitLeftMiddle", &UISettingsLayout::_splitLeftMiddle),
-                                       engine::LayoutField("_splitRight", &UISettingsLayout::_splitRight),
-                                       engine::LayoutField("_splitRighrMiddle", &UISettingsLayout::_splitRighrMiddle),
-                                   }));
-}
+SPOTDIFF_COMPONENT(UISettingsLayout, "UISettingsLayout");
 
 }  // namespace mavo::ui

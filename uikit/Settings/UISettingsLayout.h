@@ -9,14 +9,17 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsLayout : public SettingRow<UISettingsLayout> {
  public:
   void Init() override;
   int UpdateLayout() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   // Builds a bare laid-out row object beside this one; gives this row back.
   UISettingsLayout* CreateLayoutItem(const std::string& itemName, const std::string& iconName,
                                      const std::string& content, const std::string& toggle, const std::string& theme);

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 #include "engine/ui/LayoutRebuilder.h"
 #include "uikit/Settings/UISettingsPage.h"
 #include "uikit/Util/UIUtils.h"
@@ -52,18 +54,11 @@ void UISettingsScrollView::SetSafeOffset(float top, float bot) {
   _botOffset = bot;
 }
 
-void UISettingsScrollView::OnCloned(const engine::CloneMap& map) {
-  _rectTrans = map.Remap(_rectTrans);
-  _scrollRect = map.Remap(_scrollRect);
-  _content = map.Remap(_content);
+void UISettingsScrollView::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_rectTrans", &UISettingsScrollView::_rectTrans)
+      .Field("_scrollRect", &UISettingsScrollView::_scrollRect)
+      .Field("_content", &UISettingsScrollView::_content);
 }
-
-void UISettingsScrollView::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsScrollView>("UISettingsScrollView", {
-      engine::LayoutField("_rectTrans", &UISettingsScrollView::_rectTrans),
-      engine::LayoutField("_scrollRect", &UISettingsScrollView::_scrollRect),
-      engine::LayoutField("_content", &UISettingsScrollView::_content),
-  });
-}
+SPOTDIFF_COMPONENT(UISettingsScrollView, "UISettingsScrollView");
 
 }  // namespace mavo::ui

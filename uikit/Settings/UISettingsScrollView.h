@@ -10,6 +10,10 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "uikit/Settings/UISettingsSpliter.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsScrollView : public engine::Behaviour<UISettingsScrollView> {
@@ -20,8 +24,7 @@ class UISettingsScrollView : public engine::Behaviour<UISettingsScrollView> {
 
   void Awake() override { Init(); }
   void Init();
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   void InitLayout() { SetScrollViewByDevice(); }
   void SetScrollViewByDevice();

@@ -1,4 +1,6 @@
 #include "uikit/Settings/UISettingsRows.h"
+
+#include "engine/ui/layout/ComponentSchema.h"
 #include "uikit/Util/UIUtils.h"
 
 namespace mavo::ui {
@@ -31,9 +33,9 @@ void UISettingsSpliter::OnResortText(bool isRTL) {
   if (_txtDesc) _txtDesc->alignment = isRTL ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
 }
 
-void UISettingsSpliter::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsSpliter>(
-      "UISettingsSpliter", engine::LayoutPropertyList<UISettingsSpliter>(SettingItemBaseFields()));
+void UISettingsSpliter::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
 }
+SPOTDIFF_COMPONENT(UISettingsSpliter, "UISettingsSpliter");
 
 }  // namespace mavo::ui

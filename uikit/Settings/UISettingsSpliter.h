@@ -8,13 +8,17 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsSpliter : public SettingRow<UISettingsSpliter> {
  public:
   static constexpr int kPhoneOffset = 40;
   int UpdateLayout() override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void SetSpliterRectOffset(float n);
   void OnResortText(bool isRTL);
 };

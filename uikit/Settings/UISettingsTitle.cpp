@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingsRows.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsTitle::Init() {
@@ -48,19 +50,11 @@ void UISettingsTitle::SetBannerWidth(float width) {
   if (_rectTransform) _rectTransform->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
 }
 
-void UISettingsTitle::OnCloned(const engine::CloneMap& map) {
-  UISettingItemBase::OnCloned(map);
-  _btnBack = map.Remap(_btnBack);
-  _txtTitle = map.Remap(_txtTitle);
+void UISettingsTitle::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
+  schema.Field("_btnBack", &UISettingsTitle::_btnBack)
+      .Field("_txtTitle", &UISettingsTitle::_txtTitle);
 }
-
-void UISettingsTitle::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsTitle>(
-      "UISettingsTitle", engine::LayoutPropertyList<UISettingsTitle>(
-                             SettingItemBaseFields(), std::vector<engine::LayoutProperty<UISettingsTitle>>{
-                                                          engine::LayoutField("_btnBack", &UISettingsTitle::_btnBack),
-                                                          engine::LayoutField("_txtTitle", &UISettingsTitle::_txtTitle),
-                                                      }));
-}
+SPOTDIFF_COMPONENT(UISettingsTitle, "UISettingsTitle");
 
 }  // namespace mavo::ui

@@ -9,6 +9,10 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsTitle : public SettingRow<UISettingsTitle> {
@@ -16,8 +20,7 @@ class UISettingsTitle : public SettingRow<UISettingsTitle> {
   static constexpr float kBackButtonX = 80;
   void Init() override;
   int UpdateLayout() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   void SetTitleText(const std::string& text);
   void SetTitleTextColor(engine::Color color);

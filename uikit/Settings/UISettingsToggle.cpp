@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingsRows.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsToggle::Init() {
@@ -40,28 +42,15 @@ void UISettingsToggle::SetBackground(std::shared_ptr<engine::Sprite> sprite) {
   if (_backgroundImage) _backgroundImage->sprite = std::move(sprite);
 }
 
-void UISettingsToggle::OnCloned(const engine::CloneMap& map) {
-  UISettingItemBase::OnCloned(map);
-  _toggleTrans = map.Remap(_toggleTrans);
-  _btnItem = map.Remap(_btnItem);
-  _onObject = map.Remap(_onObject);
-  _offObject = map.Remap(_offObject);
-  _group = map.Remap(_group);
-  _txtDescTrans = map.Remap(_txtDescTrans);
+void UISettingsToggle::Describe(engine::ComponentSchema& schema) {
+  UISettingItemBase::Describe(schema);
+  schema.Field("_toggleTrans", &UISettingsToggle::_toggleTrans)
+      .Field("_btnItem", &UISettingsToggle::_btnItem)
+      .Field("_onObject", &UISettingsToggle::_onObject)
+      .Field("_offObject", &UISettingsToggle::_offObject)
+      .Field("_group", &UISettingsToggle::_group)
+      .Field("_txtDescTrans", &UISettingsToggle::_txtDescTrans);
 }
-
-void UISettingsToggle::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsToggle>(
-      "UISettingsToggle",
-      engine::LayoutPropertyList<UISettingsToggle>(
-          SettingItemBaseFields(), std::vector<engine::LayoutProperty<UISettingsToggle>>{
-                                       engine::LayoutField("_toggleTrans", &UISettingsToggle::_toggleTrans),
-                                       engine::LayoutField("_btnItem", &UISettingsToggle::_btnItem),
-                                       engine::LayoutField("_onObject", &UISettingsToggle::_onObject),
-                                       engine::LayoutField("_offObject", &UISettingsToggle::_offObject),
-                                       engine::LayoutField("_group", &UISettingsToggle::_group),
-                                       engine::LayoutField("_txtDescTrans", &UISettingsToggle::_txtDescTrans),
-                                   }));
-}
+SPOTDIFF_COMPONENT(UISettingsToggle, "UISettingsToggle");
 
 }  // namespace mavo::ui

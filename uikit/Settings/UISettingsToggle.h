@@ -10,14 +10,17 @@
 #include "uikit/Settings/UISettingItemBase.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsToggle : public SettingRow<UISettingsToggle>, public IGToggle {
  public:
   void Init() override;
   int UpdateLayout() override;
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   int Id() const override { return _id; }
   void SetId(int id) override { _id = id; }

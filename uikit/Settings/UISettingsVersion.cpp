@@ -1,5 +1,7 @@
 #include "uikit/Settings/UISettingsPage.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsVersion::Init() {
@@ -41,28 +43,16 @@ void UISettingsVersion::UpdateLayout() {
   if (_txtTerms) _txtTerms->alignment = engine::TextAnchor::MiddleLeft;
 }
 
-void UISettingsVersion::OnCloned(const engine::CloneMap& map) {
-  _btnCheating = map.Remap(_btnCheating);
-  _btnPrivacy = map.Remap(_btnPrivacy);
-  _btnTerms = map.Remap(_btnTerms);
-  _txtVersion = map.Remap(_txtVersion);
-  _txtPrivacy = map.Remap(_txtPrivacy);
-  _txtTerms = map.Remap(_txtTerms);
-  _txtCenterLine = map.Remap(_txtCenterLine);
-  _backgroundImg = map.Remap(_backgroundImg);
+void UISettingsVersion::Describe(engine::ComponentSchema& schema) {
+  schema.Field("_btnCheating", &UISettingsVersion::_btnCheating)
+      .Field("_btnPrivacy", &UISettingsVersion::_btnPrivacy)
+      .Field("_btnTerms", &UISettingsVersion::_btnTerms)
+      .Field("_txtVersion", &UISettingsVersion::_txtVersion)
+      .Field("_txtPrivacy", &UISettingsVersion::_txtPrivacy)
+      .Field("_txtTerms", &UISettingsVersion::_txtTerms)
+      .Field("_txtCenterLine", &UISettingsVersion::_txtCenterLine)
+      .Field("_backgroundImg", &UISettingsVersion::_backgroundImg);
 }
-
-void UISettingsVersion::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsVersion>("UISettingsVersion", {
-      engine::LayoutField("_btnCheating", &UISettingsVersion::_btnCheating),
-      engine::LayoutField("_btnPrivacy", &UISettingsVersion::_btnPrivacy),
-      engine::LayoutField("_btnTerms", &UISettingsVersion::_btnTerms),
-      engine::LayoutField("_txtVersion", &UISettingsVersion::_txtVersion),
-      engine::LayoutField("_txtPrivacy", &UISettingsVersion::_txtPrivacy),
-      engine::LayoutField("_txtTerms", &UISettingsVersion::_txtTerms),
-      engine::LayoutField("_txtCenterLine", &UISettingsVersion::_txtCenterLine),
-      engine::LayoutField("_backgroundImg", &UISettingsVersion::_backgroundImg),
-  });
-}
+SPOTDIFF_COMPONENT(UISettingsVersion, "UISettingsVersion");
 
 }  // namespace mavo::ui

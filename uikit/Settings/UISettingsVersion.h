@@ -9,14 +9,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsVersion : public engine::Behaviour<UISettingsVersion> {
  public:
   void Awake() override { Init(); }
   void Init();
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
 
   std::string Version() const { return _txtVersion ? _txtVersion->text : std::string(); }
   void SetVersion(const std::string& version) {

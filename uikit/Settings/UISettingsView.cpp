@@ -1,53 +1,32 @@
 #include "uikit/Settings/UISettingsPage.h"
 
+#include "engine/ui/layout/ComponentSchema.h"
+
 namespace mavo::ui {
 
 void UISettingsView::Dispose() { engine::Destroy(GetGameObject()); }
 
-void UISettingsView::OnCloned(const engine::CloneMap& map) {
-  rect = map.Remap(rect);
-  root = map.Remap(root);
-  background = map.Remap(background);
-  settingsTitle = map.Remap(settingsTitle);
-  scrollView = map.Remap(scrollView);
-  versionInside = map.Remap(versionInside);
-  versionOutside = map.Remap(versionOutside);
-  toggleSounds = map.Remap(toggleSounds);
-  toggleMusic = map.Remap(toggleMusic);
-  toggleVibration = map.Remap(toggleVibration);
-  itemShare = map.Remap(itemShare);
-  itemContactUs = map.Remap(itemContactUs);
-  itemVolunteer = map.Remap(itemVolunteer);
-  itemTheme = map.Remap(itemTheme);
-  topGap = map.Remap(topGap);
-  spliterPreference = map.Remap(spliterPreference);
-  spliterInformation = map.Remap(spliterInformation);
-  preferenceGroup = map.Remap(preferenceGroup);
-  informationGroup = map.Remap(informationGroup);
+void UISettingsView::Describe(engine::ComponentSchema& schema) {
+  schema.Field("rect", &UISettingsView::rect)
+      .Field("root", &UISettingsView::root)
+      .Field("background", &UISettingsView::background)
+      .Field("settingsTitle", &UISettingsView::settingsTitle)
+      .Field("scrollView", &UISettingsView::scrollView)
+      .Field("versionInside", &UISettingsView::versionInside)
+      .Field("versionOutside", &UISettingsView::versionOutside)
+      .Field("toggleSounds", &UISettingsView::toggleSounds)
+      .Field("toggleMusic", &UISettingsView::toggleMusic)
+      .Field("toggleVibration", &UISettingsView::toggleVibration)
+      .Field("itemShare", &UISettingsView::itemShare)
+      .Field("itemContactUs", &UISettingsView::itemContactUs)
+      .Field("itemVolunteer", &UISettingsView::itemVolunteer)
+      .Field("itemTheme", &UISettingsView::itemTheme)
+      .Field("topGap", &UISettingsView::topGap)
+      .Field("spliterPreference", &UISettingsView::spliterPreference)
+      .Field("spliterInformation", &UISettingsView::spliterInformation)
+      .Field("preferenceGroup", &UISettingsView::preferenceGroup)
+      .Field("informationGroup", &UISettingsView::informationGroup);
 }
-
-void UISettingsView::RegisterLayoutType() {
-  engine::LayoutRegistry::Register<UISettingsView>("UISettingsView", {
-      engine::LayoutField("rect", &UISettingsView::rect),
-      engine::LayoutField("root", &UISettingsView::root),
-      engine::LayoutField("background", &UISettingsView::background),
-      engine::LayoutField("settingsTitle", &UISettingsView::settingsTitle),
-      engine::LayoutField("scrollView", &UISettingsView::scrollView),
-      engine::LayoutField("versionInside", &UISettingsView::versionInside),
-      engine::LayoutField("versionOutside", &UISettingsView::versionOutside),
-      engine::LayoutField("toggleSounds", &UISettingsView::toggleSounds),
-      engine::LayoutField("toggleMusic", &UISettingsView::toggleMusic),
-      engine::LayoutField("toggleVibration", &UISettingsView::toggleVibration),
-      engine::LayoutField("itemShare", &UISettingsView::itemShare),
-      engine::LayoutField("itemContactUs", &UISettingsView::itemContactUs),
-      engine::LayoutField("itemVolunteer", &UISettingsView::itemVolunteer),
-      engine::LayoutField("itemTheme", &UISettingsView::itemTheme),
-      engine::LayoutField("topGap", &UISettingsView::topGap),
-      engine::LayoutField("spliterPreference", &UISettingsView::spliterPreference),
-      engine::LayoutField("spliterInformation", &UISettingsView::spliterInformation),
-      engine::LayoutField("preferenceGroup", &UISettingsView::preferenceGroup),
-      engine::LayoutField("informationGroup", &UISettingsView::informationGroup),
-  });
-}
+SPOTDIFF_COMPONENT(UISettingsView, "UISettingsView");
 
 }  // namespace mavo::ui

@@ -14,12 +14,15 @@
 #include "uikit/Settings/UISettingsToggle.h"
 #include "uikit/Settings/UISettingsVersion.h"
 
+namespace engine {
+class ComponentSchema;
+}
+
 namespace mavo::ui {
 
 class UISettingsView : public engine::Behaviour<UISettingsView> {
  public:
-  void OnCloned(const engine::CloneMap& map) override;
-  static void RegisterLayoutType();
+  static void Describe(engine::ComponentSchema& schema);
   void Dispose();
 
   engine::Ref<engine::RectTransform> rect;

@@ -12,7 +12,6 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
-#include "uikit/LayoutTypes.h"
 #include "uikit/Util/MavoUIResourcesManager.h"
 #include "uikit/Util/UIUtils.h"
 
@@ -26,7 +25,6 @@ class KitTest : public ::testing::Test {
     SetScreen(1080, 2340);
     util::MavoUIResourcesManager::Instance().Reset();
     engine::Resources::Clear();
-    uikit::RegisterLayoutTypes();
   }
   void TearDown() override {
     engine::Resources::Clear();
