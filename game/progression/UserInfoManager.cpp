@@ -1,9 +1,17 @@
 #include "game/progression/UserInfoManager.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/media/Texture.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/EventMgr.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
+#include "game/foundation/PlatformUtility.h"
 #include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
@@ -110,6 +118,18 @@ void UserInfoManager::UpdateUserHasBuyProperty(bool value) {
 void UserInfoManager::RefreshUploadUserTime() {
   _local.LastUploadUserTime = TimeUtility::GetCurrentTimeStamp();
   _local.SaveLocalUserData();
+}
+
+std::shared_ptr<engine::Sprite> UserInfoManager::GetCountryFlag(const std::string& rankCountry) {
+  if (rankCountry.empty()) return nullptr;
+  std::string code = rankCountry;
+  std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+  GameAssetManager* assets = GameAssetManager::Instance();
+  if (!assets) return nullptr;
+  const std::string path = (engine::Paths::StreamingAssetsPath() / (PlatformUtility::GetPlatformName() + "/flags")).string();
+  std::shared_ptr<engine::AssetBundle> flags = assets->LoadAssetBundle(path);
+  if (!flags || !flags->Contains(code)) return nullptr;
+  return flags->LoadAsset<engine::Sprite>(code);
 }
 
 }  // namespace game

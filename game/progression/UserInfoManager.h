@@ -2,11 +2,16 @@
 // The manager of the player record and the device-only record. InitLocalUserData loads
 // both at start-up, before any screen shows. Coins are granted and spent only here, each
 // change announced with ChangeItemEvent.
+#include <memory>
 #include <string>
 
 #include "engine/scene/Singleton.h"
 #include "game/progression/LocalUserInfo.h"
 #include "game/progression/UserData.h"
+
+namespace engine {
+class Sprite;
+}  // namespace engine
 
 namespace game {
 
@@ -45,6 +50,9 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   void UpdateUserNoADProperty(bool isNoAD);
   void UpdateUserHasBuyProperty(bool value);
   void RefreshUploadUserTime();
+  // The flag of a country code (any case) from the packaged "flags" bundle; null for an empty code
+  // or one the bundle lacks.
+  std::shared_ptr<engine::Sprite> GetCountryFlag(const std::string& rankCountry);
 
  private:
   static constexpr const char* kCheatPreference = "Cheat_IsOpenCheat";

@@ -42,14 +42,14 @@ void MainView::OnLevelStartBtnClick() {
 }
 
 void MainView::Back() {
-  MessageView::ConfirmAction quit = [] {
+  MessageView::Action quit = [] {
     if (auto* engine = engine::Engine::TryCurrent()) engine->Quit();
   };
-  ViewMgr::Instance()->ShowView<MessageView>(
+  MessageView::ShowMessage(
       [](MessageView* view) {
         if (view) view->SetClaimBtnText(ILTranslate::Translate("btn_confirm"));
       },
-      MessageViewArgs(ILTranslate::Translate("game_quit"), quit));
+      ILTranslate::Translate("game_quit"), true, false, true, quit);
 }
 
 }  // namespace game

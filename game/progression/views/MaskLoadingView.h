@@ -1,5 +1,6 @@
 #pragma once
-// A blocking wait over the current screen. So far its title and its way out.
+// A blocking wait over the current screen: a dark mask that takes every tap and a spinner. No
+// behaviour of its own; its opener closes it (the back key does too).
 #include <string>
 
 #include "game/foundation/ViewBase.h"
@@ -15,7 +16,7 @@ class MaskLoadingView : public engine::Behaviour<MaskLoadingView, ViewBase> {
   bool DontDestroy() const override { return true; }
 
  protected:
-  void OnInitView() override;
+  void OnInitView() override {}
   void OnShow() override {}
   void OnClose() override {}
 };

@@ -1,24 +1,45 @@
 #pragma once
-// The common message dialog: a text, a confirm button that runs its action, a close button.
+// The common confirm dialog: a text, a confirm button that runs its action, and optionally a
+// close button and a dark mask behind it. Every closing (buttons, mask, back key) runs the
+// dismiss action; only the confirm button runs the claim action.
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class ComponentSchema;
+class Text;
+}  // namespace engine
 
 namespace game {
 
 struct MessageViewArgs {
-  explicit MessageViewArgs(std::string content, std::function<void()> onConfirm = {})
-      : content(std::move(content)), onConfirm(std::move(onConfirm)) {}
+  explicit MessageViewArgs(std::string content, bool showMask = true, bool maskClick = false, bool showClose = true,
+                           std::function<void()> claimAction = {}, std::function<void()> dismissAction = {})
+      : content(std::move(content)),
+        showMask(showMask),
+        maskClick(maskClick),
+        showClose(showClose),
+        claimAction(std::move(claimAction)),
+        dismissAction(std::move(dismissAction)) {}
   std::string content;
-  // Runs after the confirm button closed the dialog.
-  std::function<void()> onConfirm;
+  bool showMask;
+  bool maskClick;  // a tap on the mask closes the dialog
+  bool showClose;
+  std::function<void()> claimAction;
+  std::function<void()> dismissAction;
 };
 
 class MessageView : public engine::Behaviour<MessageView, ViewWithArgs<MessageViewArgs>> {
  public:
-  using ConfirmAction = std::function<void()>;
+  using Action = std::function<void()>;
+  using ConfirmAction = Action;
+
+  static void Describe(engine::ComponentSchema& schema);
 
   std::string ViewName() const override { return "MessageView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
@@ -26,17 +47,28 @@ class MessageView : public engine::Behaviour<MessageView, ViewWithArgs<MessageVi
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return true; }
 
-  // Opens the dialog with `content`; the confirm button closes it, then runs `onConfirm`.
-  static void ShowMessage(const std::string& content, ConfirmAction onConfirm);
+  // Opens the dialog; `closeAction` is the screen manager's close action, `callback` runs with the
+  // shown dialog.
+  static void ShowMessage(std::function<void(MessageView*)> callback, const std::string& msgContent, bool showMask,
+                          bool maskClick, bool showClose, Action claimAction, Action closeAction = {},
+                          Action dismissAction = {});
+  // The confirm button keeps its layout caption.
   void SetClaimBtnText(const std::string& text);
+
+  engine::Ref<engine::Button> BtnClose;
+  engine::Ref<engine::Button> BtnClaim;
+  engine::Ref<engine::Button> BtnStay;
+  engine::Ref<engine::Button> BtnMask;
+  engine::Ref<engine::Text> TxtContent;
 
  protected:
   void OnInitView() override;
   void OnShow(const MessageViewArgs& args) override;
-  void OnClose() override {}
+  void OnClose() override;
 
  private:
-  ConfirmAction _onConfirm;
+  Action _claimAction;
+  Action _dismissAction;
 };
 
 }  // namespace game

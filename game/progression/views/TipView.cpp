@@ -4,6 +4,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 
@@ -19,7 +20,11 @@ void TipView::OnShow(const TipViewArgs& args) { Restart(args.content); }
 
 void TipView::Restart(const std::string& content) {
   _counter = 0;
-  if (_txtContent) _txtContent->text = content;
+  if (_txtContent) {
+    _txtContent->text = content;
+    // Translated texts arrive in display order for right-to-left languages.
+    _txtContent->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+  }
   _rise.Kill();
   if (!_rectPanel) return;
   _rectPanel->anchoredPosition = {0, 0};

@@ -13,6 +13,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/foundation/EventMgr.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
@@ -266,6 +267,19 @@ TEST_F(PlayerRecordTest, AnUnreadablePlayerRecordIsKeptAndTheGameStartsAsANewPla
   EXPECT_EQ(*engine::FileSystem::ReadText(kept[0]), garbage);
   UserData fresh;
   EXPECT_TRUE(StorageTool::LoadClassFromLocal(fresh));
+}
+
+TEST_F(PlayerRecordTest, CountryFlagsComeFromTheFlagsBundleByLowerCaseCode) {
+  UserInfoManager& users = UserInfoManager::Instance();
+  GameAssetManager* assets = GameAssetManager::Instance();
+  ASSERT_NE(assets, nullptr);
+  EXPECT_EQ(users.GetCountryFlag(""), nullptr);
+  EXPECT_EQ(assets->CachedBundleCount(), 0u) << "an empty code loads nothing";
+  auto us = users.GetCountryFlag("US");
+  ASSERT_NE(us, nullptr);
+  EXPECT_EQ(users.GetCountryFlag("us"), us);
+  EXPECT_EQ(assets->CachedBundleCount(), 1u) << "the bundle is loaded once";
+  EXPECT_EQ(users.GetCountryFlag("zz-unknown"), nullptr);
 }
 
 }  // namespace

@@ -73,15 +73,12 @@ TEST_F(ScreenTextsTest, EveryLayoutTextComesFromTheTermTableAndIsNeverBlank) {
   }
 }
 
-// The quit question's confirm label is set by code; it must fit as the layout's own labels do.
 TEST_F(ScreenTextsTest, EveryButtonLabelFitsItsButtonInEveryLanguage) {
   for (const auto& [language, code] : ILTranslate::LanguageCodeMap()) {
     ILTranslate::ChangeLanguage(language);
     for (const Screen& screen : screens) {
       for (Text* text : screen.root->GetComponentsInChildren<Text>(true)) {
         if (!OnButton(*text)) continue;
-        if (screen.key == "Views/MessageView" && text->GetGameObject()->Parent()->Name() == "ConfirmButton")
-          text->text = ILTranslate::Translate("btn_confirm");
         const std::string where = code + " " + screen.key + "/" + text->GetGameObject()->Parent()->Name();
         EXPECT_TRUE(text->resizeTextForBestFit) << where;
         const engine::Vector2 box = text->GetRectTransform()->GetRect().Size();
