@@ -577,31 +577,35 @@ MavoSettingsController& MavoSettingsController::MavoAddUISpliterInformationWithP
   return *this;
 }
 
+MavoSettingsController& MavoSettingsController::AddToggleWithAction(
+    engine::Ref<UISettingsToggle> UISettingsView::*slot, std::string_view prefabName, std::string_view icon,
+    std::string_view contentKey, std::string_view on, std::string_view off, std::string_view background,
+    std::function<void(bool)> action) {
+  UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
+  if (_view) (*_view).*slot = engine::Ref<UISettingsToggle>(toggle);
+  if (toggle) toggle->OnClickToggle = std::move(action);
+  return *this;
+}
+
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleSoundEffectWithParam(
     std::string_view prefabName, std::string_view icon, std::string_view contentKey, std::string_view on,
     std::string_view off, std::string_view background, std::function<void(bool)> action) {
-  UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
-  if (_view) _view->toggleSounds = engine::Ref<UISettingsToggle>(toggle);
-  if (toggle) toggle->OnClickToggle = std::move(action);
-  return *this;
+  return AddToggleWithAction(&UISettingsView::toggleSounds, prefabName, icon, contentKey, on, off, background,
+                             std::move(action));
 }
 
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleMusicWithParam(
     std::string_view prefabName, std::string_view icon, std::string_view contentKey, std::string_view on,
     std::string_view off, std::string_view background, std::function<void(bool)> action) {
-  UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
-  if (_view) _view->toggleMusic = engine::Ref<UISettingsToggle>(toggle);
-  if (toggle) toggle->OnClickToggle = std::move(action);
-  return *this;
+  return AddToggleWithAction(&UISettingsView::toggleMusic, prefabName, icon, contentKey, on, off, background,
+                             std::move(action));
 }
 
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleVibrationWithParam(
     std::string_view prefabName, std::string_view icon, std::string_view contentKey, std::string_view on,
     std::string_view off, std::string_view background, std::function<void(bool)> action) {
-  UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
-  if (_view) _view->toggleVibration = engine::Ref<UISettingsToggle>(toggle);
-  if (toggle) toggle->OnClickToggle = std::move(action);
-  return *this;
+  return AddToggleWithAction(&UISettingsView::toggleVibration, prefabName, icon, contentKey, on, off, background,
+                             std::move(action));
 }
 
 MavoSettingsController& MavoSettingsController::MavoAddUIItemMessageWithParam(std::string_view prefabName,

@@ -207,6 +207,11 @@ class MavoSettingsController {
   std::weak_ptr<int> Alive() const { return _alive; }
 
  private:
+  // A toggle row kept in `slot` of the page, its taps handed to `action`.
+  MavoSettingsController& AddToggleWithAction(engine::Ref<UISettingsToggle> UISettingsView::*slot,
+                                              std::string_view prefabName, std::string_view icon,
+                                              std::string_view contentKey, std::string_view on, std::string_view off,
+                                              std::string_view background, std::function<void(bool)> action);
   Prefab Template(std::string_view key);
   SpritePtr Sprite(std::string_view key);
   std::string Text(std::string_view key);

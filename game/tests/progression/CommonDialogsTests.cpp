@@ -18,7 +18,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
-#include "game/tests/FoundationFixture.h"
+#include "game/tests/GameScreensFixture.h"
 #include "platform/firebase/Crashlytics.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/RectTransform.h"
@@ -39,30 +39,8 @@
 namespace game {
 namespace {
 
-class CommonDialogsTest : public testing::FoundationTest {
+class CommonDialogsTest : public testing::GameScreensTest {
  protected:
-  void SetUp() override {
-    FoundationTest::SetUp();
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
-    ViewMgr::ClearViewClasses();
-    GameViewRegistry::RegisterGameViews();
-    engine::GameObject* root = engine::GameObject::Create("UIRoot");
-    root->AddComponent<engine::Canvas>();
-    views = root->AddComponent<ViewMgr>();
-    views->InitViewMgr();
-  }
-  void TearDown() override {
-    ViewMgr::ClearViewClasses();
-    FoundationTest::TearDown();
-  }
-  bool FramesUntil(const std::function<bool()>& done, int limit = 300) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    }
-    return done();
-  }
   // Seconds of 1/60 s frames.
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.Step(1.0f / 60);
@@ -75,8 +53,6 @@ class CommonDialogsTest : public testing::FoundationTest {
   float PanelY() {
     return engine::RectTransform::Of(views->GetView<TipView>()->GetGameObject()->Find("Panel"))->anchoredPosition.y;
   }
-
-  ViewMgr* views = nullptr;
 };
 
 TEST_F(CommonDialogsTest, ATipRisesAndClosesAfterItsTimeAndASecondTipRestartsIt) {

@@ -20,42 +20,25 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
-#include "game/tests/FoundationFixture.h"
+#include "game/tests/GameScreensFixture.h"
 #include "platform/firebase/Crashlytics.h"
 
 namespace game {
 namespace {
 
 // The real screens and layouts under a started screen manager, the home screen open.
-class HomeScreenTest : public testing::FoundationTest {
+class HomeScreenTest : public testing::GameScreensTest {
  protected:
   void SetUp() override {
-    FoundationTest::SetUp();
-    engine::AssetCatalogue::ResetDefault();
-    engine::LayoutLoader::ClearCache();
+    GameScreensTest::SetUp();
     GameMgr::ResetStatics();
     Analytics::Reset();
     FirebaseExtension::Enable();
-    ViewMgr::ClearViewClasses();
-    GameViewRegistry::RegisterGameViews();
-    engine::GameObject* root = engine::GameObject::Create("UIRoot");
-    root->AddComponent<engine::Canvas>();
-    views = root->AddComponent<ViewMgr>();
-    views->InitViewMgr();
   }
   void TearDown() override {
-    ViewMgr::ClearViewClasses();
     GameMgr::ResetStatics();
     Analytics::Reset();
-    FoundationTest::TearDown();
-  }
-
-  bool FramesUntil(const std::function<bool()>& done, int limit = 300) {
-    for (int i = 0; i < limit && !done(); ++i) {
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    }
-    return done();
+    GameScreensTest::TearDown();
   }
   MainView* OpenHome() {
     views->ShowView<MainView>(MainViewArgs{.tryPopups = false});
@@ -66,8 +49,6 @@ class HomeScreenTest : public testing::FoundationTest {
     return std::any_of(reports.begin(), reports.end(),
                        [&](const auto& report) { return report.message.find(part) != std::string::npos; });
   }
-
-  ViewMgr* views = nullptr;
 };
 
 TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPicture) {
