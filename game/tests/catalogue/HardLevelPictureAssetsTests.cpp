@@ -9,6 +9,7 @@
 #include "engine/storage/FileSystem.h"
 #include "game/catalogue/HardLevelAssetMgr.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/catalogue/NetworkTools.h"
 #include "game/foundation/EventMgr.h"
 #include "game/tests/catalogue/DownloadFixture.h"
 
