@@ -1,10 +1,18 @@
 #pragma once
-// One level picture: its id, the kind of level it is played as, and its load state.
-// So far only packaged pictures load (the bundle "Android/<id>" in the streaming-assets
-// folder); downloads come with the picture assets' own feature.
+// One level picture: where its bundle lives on the content server and on the device, its
+// download when the bundle is missing, and the synchronous load of the bundle into the level
+// record ("Data") and the sprites ("base", "mix_<n>", "mix_<n>_frame").
+//
+// A main picture's bundle is "<persistent>/LevelAssets/<id>-<generation>"; a packaged one is
+// read from "<streaming assets>/Android/<id>" and never downloaded. Ids and generations come
+// with downloaded content, so one that is not a safe file name makes the asset "no picture":
+// it has no local file, downloads nothing and never loads. Main thread only.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
-#include <optional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/catalogue/LevelData.h"
@@ -12,29 +20,117 @@
 
 namespace engine {
 class AssetBundle;
-}
+class Sprite;
+class WebRequest;
+}  // namespace engine
 
 namespace game {
 
+class DownLoadTask;
+
 class LevelAsset {
  public:
-  LevelAsset(std::string pictureId, LevelType type) : _pictureId(std::move(pictureId)), _type(type) {}
+  enum class LevelAssetState {
+    NoDownload = 0,
+    StartDownload = 1,
+    DownloadSuccess = 2,
+    DownloadFail = 3,
+    StartLoad = 4,
+    LoadSuccess = 5,
+    LoadFail = 6,
+    Error = 7,
+  };
+  // A queued download as an asset sees it.
+  enum class AssetStatus { None = 0, DownLoading = 1, Complete = 2, Fail = 3 };
 
-  const std::string& PictureId() const { return _pictureId; }
-  LevelType AssetsType() const { return _type; }
-  // A packaged picture's bundle opens at once; `onComplete` runs when it opened.
-  void LoadAsset(std::function<void()> onComplete = {});
-  bool IsAssetLoadComplete() const { return _loaded; }
-  // The picture's bundle once loaded ("Data", "base", "mix_<n>", "mix_<n>_frame").
-  const std::shared_ptr<engine::AssetBundle>& Bundle() const { return _bundle; }
-  // The bundle's level record; nothing before the load or when "Data" is not one.
-  std::optional<LevelData> GetLevelData() const;
+  static constexpr int kDownloadTimeoutSeconds = 30;
+  static constexpr const char* kLevelAssetsFolder = "LevelAssets";
+
+  // For subclasses, which fill the rest.
+  LevelAsset();
+  // A main picture: id, the kind of level it is played as, and its storage link.
+  LevelAsset(std::string id, LevelType assetsType, std::string storageMediaLink);
+  virtual ~LevelAsset();
+  LevelAsset(const LevelAsset&) = delete;
+  LevelAsset& operator=(const LevelAsset&) = delete;
+
+  const std::string& PictureId() const { return _id; }
+  LevelType AssetsType() const { return _assetsType; }
+  int Level() const { return _level; }
+  const std::string& StorageABPath() const { return _storageABPath; }
+  // Empty for a packaged picture and for an unsafe id or generation.
+  const std::string& LocalABPath() const { return _localABPath; }
+  const std::string& GenerationCode() const { return _generationCode; }
+  virtual std::string LevelName() const { return _levelName; }
+  LevelAssetState AssetState() const { return _levelAssetState; }
+
+  // Loads the bundle at once. `action` runs only on the downloaded-bundle road (before the
+  // state becomes LoadSuccess), or at once when already loaded; test IsAssetLoadComplete after.
+  void LoadAsset(std::function<void()> action = {});
+  // One GET (30 s) to the main content host when the bundle is missing. A call while the
+  // download runs joins it: one request, one callback.
+  void DownloadABCoroutine();
+  // Called with true once a download has written the bundle; not called on failure.
+  void SetABAction(std::function<void(bool)> action) { abAction = std::move(action); }
+  bool IsDownloading() const { return static_cast<bool>(_downloadRequest); }
+  // Bytes of the running direct download, else of the last one; and its share 0..1.
+  std::int64_t DownloadedBytes() const;
+  float DownloadProgress() const;
+
+  bool IsAssetExit() const;
+  bool IsAssetLoadComplete() const { return static_cast<bool>(_DiffAB); }
+
+  // The loaded bundle; the play screen lays its sprites out from it.
+  const std::shared_ptr<engine::AssetBundle>& Bundle() const { return _DiffAB; }
+  std::optional<LevelData> GetLevelData() const { return _levelData; }
+  std::shared_ptr<engine::Sprite> GetBaseSprite() const { return _spriteBase; }
+  // Difference `mixId` from 1; none, with an error line, when there is no such sprite.
+  std::shared_ptr<engine::Sprite> GetDiffSprite(int mixId) const;
+  std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int mixId) const;
+
+  // Releases the sprites and the bundle; deletes the downloaded file of a main or special picture.
+  void Unload();
+
+  static void CreateDir(const std::string& abPath);
+  static std::string GetGenerationCode(const std::string& mediaLink);
+  // "<folder>/<name>" when the id and generation are safe file names (the generation may be
+  // empty), else empty with an error line.
+  static std::string SafeLocalPath(const std::filesystem::path& folder, const std::string& id,
+                                   const std::string& separator, const std::string& generation);
+
+  std::function<void(bool)> abAction;
+  std::shared_ptr<DownLoadTask> ABdownLoadTask;
+  std::shared_ptr<DownLoadTask> ThumbnaildownLoadTask;
+  int cardIndex = 0;
+  std::string coordinate;
+
+ protected:
+  bool IsPackageAsset() const;
+  void SetAssetState(LevelAssetState state) { _levelAssetState = state; }
+  void ReadEntries();
+  // A bundle that opened but holds no level record, or none at all: released, file deleted, reported.
+  void FailLoad(const std::string& reason);
+
+  std::string _id;
+  LevelType _assetsType = LevelType::Main;
+  int _level = 0;
+  std::string _storageABPath;
+  std::string _localABPath;
+  std::string _generationCode;
+  std::string _levelName;
+  std::shared_ptr<engine::AssetBundle> _DiffAB;
+  std::optional<LevelData> _levelData;
+  std::shared_ptr<engine::Sprite> _spriteBase;
+  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffs;
+  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffFrames;
+  LevelAssetState _levelAssetState = LevelAssetState::NoDownload;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // a late answer finds the asset gone
 
  private:
-  std::string _pictureId;
-  LevelType _type;
-  bool _loaded = false;
-  std::shared_ptr<engine::AssetBundle> _bundle;
+  void OnDownloaded(const std::string& url);
+
+  std::shared_ptr<engine::WebRequest> _downloadRequest;
+  std::int64_t _lastDownloadedBytes = 0;
 };
 
 }  // namespace game

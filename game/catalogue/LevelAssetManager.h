@@ -1,11 +1,13 @@
 #pragma once
-// The cache of level picture assets by picture id.
+// The main-level picture assets by picture id, from their first request until level play
+// lets go of them when the level is won or skipped.
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/LevelAsset.h"
+#include "game/catalogue/PicConfig.h"
 
 namespace game {
 
@@ -15,11 +17,16 @@ class LevelAssetManager : public engine::MonoSingleton<LevelAssetManager> {
     return {engine::EMonoSingletonType::CreateOnNewObject, false, "", false};
   }
 
-  // None for an empty picture id.
-  std::shared_ptr<LevelAsset> GetOrCreateMainPictureAsset(const std::string& pictureId, LevelType type);
+  // The cached asset of the picture, else a new one made from its storage link. None for no
+  // config, an empty id, or an id or generation that is not a safe file name (logged).
+  std::shared_ptr<LevelAsset> GetOrCreateMainPictureAsset(LevelType levelType, const PicConfig* picConfig);
+  // Forgets the asset's id; the asset itself is not unloaded.
+  void UnloadPictureAsset(const std::shared_ptr<LevelAsset>& levelAsset);
+
+  std::size_t CachedCount() const { return _allCacheAssetDict.size(); }
 
  private:
-  std::map<std::string, std::shared_ptr<LevelAsset>> _assets;
+  std::map<std::string, std::shared_ptr<LevelAsset>> _allCacheAssetDict;
 };
 
 }  // namespace game

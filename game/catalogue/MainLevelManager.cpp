@@ -21,7 +21,8 @@ void MainLevelManager::InitConfig() {
 void MainLevelManager::LoadLevel(int level, LoadedAction onLoaded) {
   std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
   const std::string pictureId = pictures.empty() ? std::string() : pictures.front();
-  std::shared_ptr<LevelAsset> asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(pictureId, LevelType::Main);
+  const PicConfig pic{pictureId};
+  std::shared_ptr<LevelAsset> asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
   if (asset) asset->LoadAsset();
   if (!asset || !asset->IsAssetLoadComplete()) {
     const std::string message =

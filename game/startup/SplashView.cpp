@@ -81,7 +81,8 @@ void SplashView::OnBackgroundShown() {
   Analytics::TutorialBegin();
   std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(1);
   std::string pictureId = pictures.empty() ? std::string() : pictures.front();
-  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(pictureId, LevelType::Main);
+  const PicConfig pic{pictureId};
+  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
   if (asset) asset->LoadAsset();
   if (!asset || !asset->IsAssetLoadComplete()) {
     // Without its picture the tutorial cannot start; the home screen is the way on.

@@ -1,0 +1,85 @@
+// The download queue draining 200 small files from the local content server: both workers,
+// one frame per step, the bodies written to disk.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/net/WebRequest.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/NetworkTools.h"
+#include "game/foundation/CoroutineTools.h"
+#include "tools/content-server/ContentServer.h"
+
+namespace {
+
+constexpr int kFiles = 200;
+
+struct ScratchDir {
+  explicit ScratchDir(const std::string& name)
+      : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path); }
+  const std::filesystem::path& Path() const { return path; }
+  std::filesystem::path path;
+};
+
+void BM_DownloadQueueDrain200(benchmark::State& state) {
+  ScratchDir content{"bench-content"};
+  ScratchDir tls{"bench-tls"};
+  ScratchDir device{"bench-device"};
+  for (int i = 0; i < kFiles; ++i) {
+    engine::FileSystem::WriteFileAtomic(content.Path() / "files" / ("f" + std::to_string(i)), std::string(2048, 'x'));
+  }
+  contentserver::ContentServerOptions options;
+  options.root = content.Path();
+  options.certFolder = tls.Path();
+  contentserver::ContentServer server(options);
+  engine::ResetRegistry::ResetAll();
+  engine::Log::SetStderrEnabled(false);  // one line per download would swamp the figure
+  engine::WebRequest::SetExtraCaFile(server.CaFile().string());
+  game::FirebaseConst::SetCDNRoot(server.Url());
+  engine::Engine engine;
+  engine::GameObject::Create("GameRoot")->AddComponent<game::CoroutineTools>();
+  long frames = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const auto folder = device.Path() / std::to_string(round++);
+    int finished = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      auto task = std::make_shared<game::DownLoadTask>((folder / std::to_string(i)).string(),
+                                                       server.Url("/files/f" + std::to_string(i)), 0, "", 0, 2);
+      task->succeedCallBack.Add([&](const std::shared_ptr<game::DownLoadTask>&) { ++finished; });
+      task->failCallBack.Add([&](const std::shared_ptr<game::DownLoadTask>&, const std::string&) { ++finished; });
+      game::NetworkTools::AddTask(task);
+    }
+    while (finished < kFiles) {
+      engine.Step(1.0f / 60);
+      ++frames;
+      // A frame leaves the transfer thread the core, as a paced game loop does.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  state.counters["frames_per_drain"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["downloads_per_s"] =
+      benchmark::Counter(static_cast<double>(kFiles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  engine::ResetRegistry::ResetAll();
+  engine::WebRequest::SetExtraCaFile("");
+  engine::Log::SetStderrEnabled(true);
+}
+BENCHMARK(BM_DownloadQueueDrain200)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,400 @@
+#include "game/catalogue/NetworkTools.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/Scheduler.h"
+#include "engine/scene/Ref.h"
+#include "engine/storage/FileSystem.h"
+#include "game/catalogue/CDNConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/foundation/CoroutineTools.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameLog.h"
+
+namespace game {
+
+namespace {
+
+struct QueueState {
+  std::mutex lockMe;
+  std::map<int, std::deque<std::shared_ptr<DownLoadTask>>> dictionaryTasks;  // ascending priority
+  std::vector<std::string> IDs;
+  std::vector<std::shared_ptr<DownLoadTask>> dowingTasks;
+  // Main thread only.
+  engine::Ref<CoroutineTools> host;
+  std::vector<engine::RoutineHandle> workers;
+};
+
+QueueState& State() {
+  static QueueState state;
+  return state;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { NetworkTools::Reset(); });
+
+// Under the lock.
+void RemoveId(QueueState& s, const std::string& id) {
+  if (id.empty()) return;
+  auto it = std::find(s.IDs.begin(), s.IDs.end(), id);
+  if (it != s.IDs.end()) s.IDs.erase(it);
+}
+
+void RemoveRunning(const std::shared_ptr<DownLoadTask>& task, bool freeId) {
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  auto it = std::find(s.dowingTasks.begin(), s.dowingTasks.end(), task);
+  if (it != s.dowingTasks.end()) s.dowingTasks.erase(it);
+  if (freeId) RemoveId(s, task->taskID);
+}
+
+// A caller's handler that throws must not end a worker.
+template <class F>
+void Guarded(const char* what, F&& call) {
+  try {
+    call();
+  } catch (...) {
+    GameLog::LogError(NetworkTools::TAG, std::string(what) + " handler failed");
+    FirebaseExtension::LogException(std::current_exception());
+  }
+}
+
+}  // namespace
+
+// --- DownLoadTask ------------------------------------------------------------------
+
+DownLoadTask::DownLoadTask(std::string filePath, std::string url, int priority, std::string taskID, int timeout,
+                           int restartCount, bool failAddFirst, bool failRetryDownload)
+    : priority(priority),
+      restartCount(std::max(1, restartCount)),
+      timeout(std::max(0, timeout)),
+      filePath(std::move(filePath)),
+      url(GameConfig::GetConfig<CDNConfig>()->GetUrl(url, false)),
+      taskID(std::move(taskID)),
+      failAddFirst(failAddFirst),
+      failRetryDownload(failRetryDownload) {}
+
+std::string DownLoadTask::GetUrl(bool isLastRequest) const {
+  return isLastRequest ? GameConfig::GetConfig<CDNConfig>()->GetUrl(url, true) : url;
+}
+
+void DownLoadTask::Redeploy() {
+  SetStatus(DownLoadTaskStatus::None);
+  if (!failRetryDownload) return;
+  NetworkTools::AddTask(shared_from_this(), failAddFirst);
+  if (failAddFirst) LogInfo("下载失败但是仍重新放在队头进行下载", engine::LogLevel::Info);
+}
+
+std::string DownLoadTask::GetID() const {
+  if (!taskID.empty()) return taskID;
+  return std::filesystem::path(filePath).filename().string();
+}
+
+void DownLoadTask::LogInfo(std::string_view info, engine::LogLevel level) const {
+  const std::string line = "[ID:" + GetID() + ", URL:" + url + "] " + std::string(info);
+  switch (level) {
+    case engine::LogLevel::Error:
+      GameLog::LogError(NetworkTools::TAG, line);
+      break;
+    case engine::LogLevel::Warning:
+      SPOTDIFF_LOG_WARNING(NetworkTools::TAG, line);
+      break;
+    case engine::LogLevel::Info:
+      SPOTDIFF_LOG(NetworkTools::TAG, line);
+      break;
+  }
+}
+
+std::int64_t DownLoadTask::DownloadedBytes() const { return webRequest ? webRequest->DownloadedBytes() : _lastBytes; }
+
+float DownLoadTask::DownloadProgress() const {
+  if (status() == DownLoadTaskStatus::Complete) return 1.0f;
+  return webRequest ? webRequest->DownloadProgress() : 0.0f;
+}
+
+void DownLoadTask::OnSucceedCallBack() {
+  auto self = shared_from_this();
+  Guarded("succeedCallBack", [&] { succeedCallBack.Invoke(self); });
+}
+
+void DownLoadTask::OnFailCallBack(const std::string& error) {
+  auto self = shared_from_this();
+  Guarded("failCallBack", [&] { failCallBack.Invoke(self, error); });
+}
+
+void DownLoadTask::DisposeRequest() {
+  if (!webRequest) return;
+  _lastBytes = webRequest->DownloadedBytes();
+  if (!webRequest->IsDone()) webRequest->Abort();
+  webRequest.reset();
+}
+
+// --- NetworkTools ------------------------------------------------------------------
+
+bool NetworkTools::AddTask(const std::shared_ptr<DownLoadTask>& task, bool addFirst) {
+  if (!task) return false;
+  EnsureDownloaders();
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  auto list = s.dictionaryTasks.find(task->priority);
+  if (list == s.dictionaryTasks.end()) {
+    s.dictionaryTasks[task->priority].push_back(task);
+  } else {
+    auto& tasks = list->second;
+    if (std::find(s.dowingTasks.begin(), s.dowingTasks.end(), task) != s.dowingTasks.end()) return false;
+    if (std::find(tasks.begin(), tasks.end(), task) != tasks.end()) return false;
+    if (!task->taskID.empty() && std::find(s.IDs.begin(), s.IDs.end(), task->taskID) != s.IDs.end()) return false;
+    if (addFirst) {
+      tasks.push_front(task);
+    } else {
+      tasks.push_back(task);
+    }
+  }
+  if (!task->taskID.empty()) s.IDs.push_back(task->taskID);
+  task->LogInfo(detail::GameLogCore::Format("添加到等级{0}下载队列", {std::to_string(task->priority)}),
+                engine::LogLevel::Info);
+  task->SetStatus(DownLoadTaskStatus::LineUping);
+  return true;
+}
+
+void NetworkTools::MoveFirst(const std::shared_ptr<DownLoadTask>& task, bool isFirst) {
+  if (!task || task->status() != DownLoadTaskStatus::LineUping) return;
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  auto list = s.dictionaryTasks.find(task->priority);
+  if (list == s.dictionaryTasks.end()) return;
+  auto& tasks = list->second;
+  auto it = std::find(tasks.begin(), tasks.end(), task);
+  if (it == tasks.end()) return;
+  tasks.erase(it);
+  if (isFirst) {
+    tasks.push_front(task);
+  } else {
+    tasks.push_back(task);
+  }
+}
+
+bool NetworkTools::TryRemoveTask(const std::shared_ptr<DownLoadTask>& task) {
+  if (!task) return false;
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  auto list = s.dictionaryTasks.find(task->priority);
+  if (list == s.dictionaryTasks.end()) return false;
+  auto& tasks = list->second;
+  auto it = std::find(tasks.begin(), tasks.end(), task);
+  if (it == tasks.end()) return false;
+  tasks.erase(it);
+  // Without this the id would refuse every later task for the same file.
+  RemoveId(s, task->taskID);
+  return true;
+}
+
+int NetworkTools::DownloaderCount() {
+  QueueState& s = State();
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine || !s.host) return 0;
+  int running = 0;
+  for (auto handle : s.workers) {
+    if (engine->GetScheduler().IsRunning(handle)) ++running;
+  }
+  return running;
+}
+
+std::size_t NetworkTools::WaitingCount() {
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  std::size_t count = 0;
+  for (const auto& [priority, tasks] : s.dictionaryTasks) count += tasks.size();
+  return count;
+}
+
+std::size_t NetworkTools::RunningCount() {
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  return s.dowingTasks.size();
+}
+
+void NetworkTools::Reset() {
+  QueueState& s = State();
+  if (CoroutineTools* host = s.host.Get()) {
+    for (auto handle : s.workers) host->StopCoroutine(handle);
+  }
+  s.host.Reset();
+  s.workers.clear();
+  std::vector<std::shared_ptr<DownLoadTask>> running;
+  {
+    std::lock_guard lock(s.lockMe);
+    s.dictionaryTasks.clear();
+    s.IDs.clear();
+    running = std::move(s.dowingTasks);
+    s.dowingTasks.clear();
+  }
+  for (const auto& task : running) {
+    if (task->webRequest && !task->webRequest->IsDone()) task->webRequest->Abort();
+  }
+}
+
+void NetworkTools::EnsureDownloaders() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return;
+  if (!engine->IsMainThread()) {
+    // Routines start on the main thread; the task waits in its list meanwhile.
+    engine->PostToMain([] { EnsureDownloaders(); });
+    return;
+  }
+  if (DownloaderCount() == 0) AddDownloader(2);
+}
+
+void NetworkTools::AddDownloader(int count) {
+  QueueState& s = State();
+  CoroutineTools* host = CoroutineTools::Instance();
+  if (!host) return;
+  s.host = engine::Ref<CoroutineTools>(host);
+  s.workers.clear();
+  {
+    // Tasks whose worker stopped with its host (a scene change) go back to the front of their lists.
+    std::lock_guard lock(s.lockMe);
+    for (auto it = s.dowingTasks.rbegin(); it != s.dowingTasks.rend(); ++it) {
+      (*it)->DisposeRequest();
+      (*it)->SetStatus(DownLoadTaskStatus::LineUping);
+      s.dictionaryTasks[(*it)->priority].push_front(*it);
+    }
+    s.dowingTasks.clear();
+  }
+  for (int i = 0; i < count; ++i) s.workers.push_back(host->StartCoroutine(DownLoad()));
+}
+
+std::shared_ptr<DownLoadTask> NetworkTools::GetTask() {
+  QueueState& s = State();
+  std::shared_ptr<DownLoadTask> task;
+  {
+    std::lock_guard lock(s.lockMe);
+    for (auto& [priority, tasks] : s.dictionaryTasks) {
+      if (tasks.empty()) continue;
+      task = tasks.front();
+      tasks.pop_front();
+      s.dowingTasks.push_back(task);
+      break;
+    }
+  }
+  if (task) {
+    SPOTDIFF_LOG(TAG, detail::GameLogCore::Format("从等级{0}队列里取出下载任务ID:{1}",
+                                                  {std::to_string(task->priority), task->GetID()}));
+  }
+  return task;
+}
+
+void NetworkTools::LogAllDownloadTaskQueue() {
+  QueueState& s = State();
+  std::string line = "[NetworkTools]::下载队列详细信息==>";
+  {
+    std::lock_guard lock(s.lockMe);
+    for (const auto& [priority, tasks] : s.dictionaryTasks) {
+      if (tasks.empty()) {
+        line += "key:" + std::to_string(priority) + ",没有待下载任务";
+      } else {
+        line += "key:" + std::to_string(priority) + ",value:";
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+          if (i) line += "-";
+          line += tasks[i]->GetID();
+        }
+      }
+      line += "<=====>";
+    }
+  }
+  SPOTDIFF_LOG(TAG, line);
+}
+
+void NetworkTools::FinishFailed(const std::shared_ptr<DownLoadTask>& task, const std::string& error) {
+  task->SetStatus(DownLoadTaskStatus::Fail);
+  RemoveRunning(task, true);
+  task->DisposeRequest();
+  task->OnFailCallBack(error);
+  task->LogInfo("下载失败，超出重试次数", engine::LogLevel::Error);
+}
+
+engine::Routine NetworkTools::DownLoad() {
+  for (;;) {
+    std::shared_ptr<DownLoadTask> task = GetTask();
+    if (!task) {
+      co_yield nullptr;
+      continue;
+    }
+    LogAllDownloadTaskQueue();
+    bool finished = false;
+    bool remembered = false;
+    std::string lastFailure;
+    for (int i = 0; i < task->restartCount && !finished; ++i) {
+      const bool last = i == task->restartCount - 1;
+      task->SetStatus(DownLoadTaskStatus::DownLoading);
+      std::shared_ptr<engine::WebRequest> request;
+      try {
+        request = engine::WebRequest::Get(task->GetUrl(last));
+        if (task->timeout != 0) request->SetTimeout(task->timeout);
+        task->webRequest = request;
+        const auto folder = std::filesystem::path(task->filePath).parent_path();
+        std::string error;
+        if (!folder.empty() && !engine::FileSystem::CreateDirectories(folder, &error)) throw std::runtime_error(error);
+      } catch (const std::exception& e) {
+        task->LogInfo(e.what(), engine::LogLevel::Error);
+        task->DisposeRequest();
+        lastFailure = e.what();
+        remembered = true;
+        continue;
+      }
+      task->LogInfo("开始请求", engine::LogLevel::Info);
+      request->Send([](const engine::WebResponse&) {});
+      co_yield engine::WaitUntil([request] { return request->IsDone(); });
+      const engine::WebResponse& response = request->Response();
+      if (response.Succeeded()) {
+        std::string error;
+        if (engine::FileSystem::WriteFileAtomic(task->filePath, response.body, &error)) {
+          task->LogInfo("下载完成", engine::LogLevel::Warning);
+          task->SetStatus(DownLoadTaskStatus::Complete);
+          RemoveRunning(task, true);
+          task->DisposeRequest();
+          task->OnSucceedCallBack();
+          finished = true;
+          break;
+        }
+        task->LogInfo("写入文件失败", engine::LogLevel::Error);
+        // The write leaves no temporary; an older file there must not count as this download.
+        if (engine::FileSystem::IsFile(task->filePath)) {
+          std::string why;
+          if (!engine::FileSystem::DeleteFile(task->filePath, &why)) task->LogInfo(why, engine::LogLevel::Warning);
+        }
+        task->DisposeRequest();
+        lastFailure = error;
+        remembered = true;
+        continue;
+      }
+      task->LogInfo("下载失败 error:" + response.error, engine::LogLevel::Error);
+      if (!last) {
+        task->DisposeRequest();
+        continue;
+      }
+      const std::string requestError = response.error;
+      FinishFailed(task, requestError);
+      finished = true;
+    }
+    if (!finished) {
+      {
+        QueueState& s = State();
+        std::lock_guard lock(s.lockMe);
+        for (const auto& running : s.dowingTasks) GameLog::LogError(TAG, running->filePath);
+      }
+      FinishFailed(task, remembered ? lastFailure : std::string());
+    }
+    co_yield nullptr;
+  }
+}
+
+}  // namespace game
