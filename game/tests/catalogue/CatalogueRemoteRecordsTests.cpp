@@ -141,15 +141,17 @@ class ReplaceTableTest : public testing::FoundationTest {
     engine::WebRequest::SetExtraCaFile("");
     FoundationTest::TearDown();
   }
+  // Records are cached by type, so a new address needs a fresh read of the configuration.
   void NameTable(const std::string& path) {
     LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
         {"main_level_replace_config", R"({"release": ")" + server.Url(path) + R"(", "debug": ""})"}});
+    GameConfig::Reset();
   }
   // Runs an update and waits until the server has answered it and its answer was handled.
   void Update(const char* env = "release") {
     const std::size_t before = server.RequestCount();
     MainReplaceConfig::CheckHotUpdateConfig(env);
-    StepUntil(engine, [&] { return server.RequestCount() > before; });
+    EXPECT_TRUE(StepUntil(engine, [&] { return server.RequestCount() > before; })) << "no request was sent";
     int frames = 0;
     StepUntil(engine, [&] { return ++frames > 100; });  // the answer reaches the main thread
     engine.Settle();
