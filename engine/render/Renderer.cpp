@@ -62,6 +62,7 @@ struct VideoSubsystem {
 // A big picture's source rectangle kept at one on-screen size.
 struct ScaledCopy {
   SDL_Rect source{};
+  SDL_Color tint{255, 255, 255, 255};  // colour modulation baked in (alpha stays for blending)
   int width = 0;
   int height = 0;
   uint64_t firstWanted = 0;  // frame number; made from the next frame on that still wants it
@@ -137,7 +138,7 @@ bool SameFrame(const RecordedFrame& next, const RecordedFrame& shown) {
 
 // Stretches from or onto at least this many pixels get a copy at their on-screen size (a
 // picture, or a small sprite stretched over a background).
-constexpr int kScaledCopyMinPixels = 256 * 256;
+constexpr int kScaledCopyMinPixels = 128 * 128;
 
 bool AllOpaque(const std::vector<uint8_t>& rgba) {
   for (std::size_t i = 3; i < rgba.size(); i += 4)
@@ -406,7 +407,8 @@ struct Renderer::Impl {
   }
 
   // The copy of `source` at the destination's pixel size, when one is worth keeping; null draws the stretch.
-  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination) {
+  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                         SDL_Color tint) {
     if (!software) return nullptr;
     // SDL's software renderer draws copies at the truncated size, so this copy is what it would stretch to.
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
@@ -415,14 +417,15 @@ struct Renderer::Impl {
     ScaledCopy* found = nullptr;
     for (ScaledCopy& copy : texture.scaled) {
       if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
-          copy.source.w == source.w && copy.source.h == source.h) {
+          copy.source.w == source.w && copy.source.h == source.h && copy.tint.r == tint.r && copy.tint.g == tint.g &&
+          copy.tint.b == tint.b) {
         found = &copy;
         break;
       }
     }
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
-      texture.scaled.push_back({source, w, h, frame, frame, nullptr});
+      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, w, h, frame, frame, nullptr});
       return nullptr;
     }
     found->lastUsed = frame;
@@ -431,7 +434,8 @@ struct Renderer::Impl {
       if (!found->texture) return nullptr;
       SDL_Texture* previous = SDL_GetRenderTarget(renderer);
       SDL_Texture* sdl = texture.texture.get();
-      SDL_SetTextureColorMod(sdl, 255, 255, 255);
+      // A per-pixel colour modulation every frame costs as much as the stretch: done once here.
+      SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
       SDL_SetTextureAlphaMod(sdl, 255);
       SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
       if (SDL_SetRenderTarget(renderer, found->texture.get()) != 0 ||
@@ -461,17 +465,21 @@ struct Renderer::Impl {
         SDL_Texture* sdl = texture->texture.get();
         SDL_Rect source = quad.source;
         SDL_FRect destination = quad.destination;
+        SDL_Color modulation = quad.color;
         if (quad.flip == SDL_FLIP_NONE) {
-          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination)) {
+          // Baked only into opaque texels: with per-pixel alpha SDL modulates and blends in one step, rounding otherwise.
+          const SDL_Color baked = texture->opaque ? quad.color : SDL_Color{255, 255, 255, 255};
+          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, baked)) {
             sdl = scaled;
+            if (texture->opaque) modulation.r = modulation.g = modulation.b = 255;
             source = {0, 0, static_cast<int>(destination.w), static_cast<int>(destination.h)};
             destination.w = static_cast<float>(source.w);
             destination.h = static_cast<float>(source.h);
             if (!ApplyClip(clip)) return;  // a new target dropped the clip
           }
         }
-        SDL_SetTextureColorMod(sdl, quad.color.r, quad.color.g, quad.color.b);
-        SDL_SetTextureAlphaMod(sdl, quad.color.a);
+        SDL_SetTextureColorMod(sdl, modulation.r, modulation.g, modulation.b);
+        SDL_SetTextureAlphaMod(sdl, modulation.a);
         SDL_SetTextureBlendMode(sdl, texture->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         result = quad.flip == SDL_FLIP_NONE
                      ? SDL_RenderCopyF(renderer, sdl, &source, &destination)

@@ -167,6 +167,8 @@ TEST_F(ScaledCopyTest, KeptCopyDrawsTheSamePixelsAsTheStretch) {
       {"opaque, grown", {0, 0, 630, 470}, kWhite, false},
       {"faded", {33, 5, 300, 200}, Color{1, 1, 1, 0.6f}, false},
       {"tinted, with holes", {5, 5, 350, 233}, Color{0.5f, 1, 0.8f, 1}, true},
+      {"tinted and faded", {5, 5, 350, 233}, Color{0.3f, 0.9f, 0.6f, 0.5f}, false},
+      {"tinted opaque", {50, 60, 500, 333}, Color{0.96f, 0.97f, 1, 1}, false},
       {"partly off the target", {-40.5f, 300, 420, 280}, kWhite, false},
   };
   for (const Case& c : cases) {
