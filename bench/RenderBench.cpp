@@ -1,7 +1,10 @@
 // Drawing costs on the offscreen software path: a frame of the play screen (background, top bar
 // with title and sliced button, the level's two 1500x1000 pictures, ten patches over the second),
 // drawn through the scene renderer, against SDL's bare copy of the same textures onto the same
-// rectangles. Both run interleaved in one benchmark, so the ratio holds on a shared machine.
+// rectangles: once from the full-size textures, once from textures already at their on-screen
+// size (what a 1:1 copy costs). All run interleaved in one benchmark, so the ratios hold on a
+// shared machine. The drawn frame is forced to rasterise; a still frame (nothing changed) is
+// measured apart.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -121,7 +124,8 @@ struct BareCopy {
   SDL_Renderer* renderer = nullptr;
   std::vector<std::pair<SDL_Texture*, SDL_FRect>> copies;
 
-  BareCopy(int width, int height, const std::vector<Drawn>& drawn) {
+  // `onScreenSize`: each texture first stretched once to the size it lands at.
+  BareCopy(int width, int height, const std::vector<Drawn>& drawn, bool onScreenSize) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
     for (const Drawn& d : drawn) {
@@ -130,7 +134,18 @@ struct BareCopy {
       SDL_UpdateTexture(t, nullptr, d.texture->Pixels().data(), d.texture->Width() * 4);
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      copies.emplace_back(t, d.destination);
+      const int w = static_cast<int>(d.destination.w), h = static_cast<int>(d.destination.h);
+      if (onScreenSize && w > 0 && h > 0) {
+        SDL_Texture* sized = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(renderer, sized);
+        SDL_RenderCopy(renderer, t, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(t);
+        SDL_SetTextureBlendMode(sized, SDL_BLENDMODE_BLEND);
+        t = sized;
+      }
+      copies.emplace_back(t, SDL_FRect{d.destination.x, d.destination.y, static_cast<float>(w), static_cast<float>(h)});
     }
   }
   ~BareCopy() {
@@ -160,23 +175,39 @@ void BM_DrawPlayScreenFrame(benchmark::State& state) {
   SceneRenderer scene(*renderer);
   PlayScreen screen;
   scene.DrawFrame();  // layout, uploads and the title's text texture happen once
-  BareCopy bare(1080, 1920, screen.Copies(1920));
+  scene.DrawFrame();  // sizes held for two frames: the on-screen copies exist from here on
+  BareCopy bare(1080, 1920, screen.Copies(1920), false);
+  BareCopy sized(1080, 1920, screen.Copies(1920), true);
   bare.Frame();
-  double drawn = 0, copied = 0;
+  sized.Frame();
+  double drawn = 0, still = 0, copied = 0, copiedSized = 0;
+  auto ms = [](Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
   for (auto _ : state) {
+    renderer->Invalidate();
     const auto start = Clock::now();
     scene.DrawFrame();
-    drawn += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    drawn += ms(start);
     state.PauseTiming();
+    const auto stillStart = Clock::now();
+    scene.DrawFrame();
+    still += ms(stillStart);
     const auto bareStart = Clock::now();
     bare.Frame();
-    copied += std::chrono::duration<double, std::milli>(Clock::now() - bareStart).count();
+    copied += ms(bareStart);
+    const auto sizedStart = Clock::now();
+    sized.Frame();
+    copiedSized += ms(sizedStart);
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["frame_ms"] = drawn / n;
+  state.counters["still_frame_ms"] = still / n;
   state.counters["bare_copy_ms"] = copied / n;
+  state.counters["onscreen_copy_ms"] = copiedSized / n;
   state.counters["ratio_to_bare"] = copied > 0 ? drawn / copied : 0;
+  state.counters["ratio_to_onscreen_copy"] = copiedSized > 0 ? drawn / copiedSized : 0;
+  state.counters["still_ratio_to_frame"] = drawn > 0 ? still / drawn : 0;
+  state.counters["scaled_copies"] = renderer->Stats().scaledCopies;
   state.counters["graphics"] = scene.GraphicsDrawnLastFrame();
 }
 BENCHMARK(BM_DrawPlayScreenFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -59,6 +59,17 @@ struct VideoSubsystem {
   }
 };
 
+// A big picture's source rectangle kept at one on-screen size.
+struct ScaledCopy {
+  SDL_Rect source{};
+  SDL_Color tint{255, 255, 255, 255};  // colour modulation baked in (alpha stays for blending)
+  int width = 0;
+  int height = 0;
+  uint64_t firstWanted = 0;  // frame number; made from the next frame on that still wants it
+  uint64_t lastUsed = 0;
+  SdlPtr<SDL_Texture> texture;
+};
+
 struct CachedTexture {
   std::weak_ptr<Texture> owner;
   uint64_t version = 0;
@@ -66,7 +77,68 @@ struct CachedTexture {
   int height = 0;
   bool opaque = false;  // every texel's alpha is 255: untinted copies need no blending
   SdlPtr<SDL_Texture> texture;
+  std::vector<ScaledCopy> scaled;
 };
+
+// One recorded draw call: a mesh already in target space, its texture and clip.
+struct DrawCommand {
+  std::shared_ptr<Texture> texture;  // held until the frame is rasterised
+  std::weak_ptr<Texture> identity;   // tells a new texture at a dead one's address apart
+  const Texture* key = nullptr;
+  uint64_t version = 0;
+  std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  bool clipped = false;
+  Rect clip;
+};
+
+struct RecordedFrame {
+  SDL_Color clear{0, 0, 0, 255};
+  std::vector<DrawCommand> commands;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+
+  void Clear() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+  }
+};
+
+bool SameVertices(const SDL_Vertex* a, const SDL_Vertex* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i].position.x != b[i].position.x || a[i].position.y != b[i].position.y || a[i].tex_coord.x != b[i].tex_coord.x ||
+        a[i].tex_coord.y != b[i].tex_coord.y || a[i].color.r != b[i].color.r || a[i].color.g != b[i].color.g ||
+        a[i].color.b != b[i].color.b || a[i].color.a != b[i].color.a)
+      return false;
+  }
+  return true;
+}
+
+// Whether `next` asks for exactly the pixels `shown` produced.
+bool SameFrame(const RecordedFrame& next, const RecordedFrame& shown) {
+  if (next.clear.r != shown.clear.r || next.clear.g != shown.clear.g || next.clear.b != shown.clear.b ||
+      next.clear.a != shown.clear.a)
+    return false;
+  if (next.commands.size() != shown.commands.size() || next.vertices.size() != shown.vertices.size() ||
+      next.indices.size() != shown.indices.size())
+    return false;
+  for (std::size_t i = 0; i < next.commands.size(); ++i) {
+    const DrawCommand& a = next.commands[i];
+    const DrawCommand& b = shown.commands[i];
+    if (a.key != b.key || a.version != b.version || a.firstVertex != b.firstVertex || a.vertexCount != b.vertexCount ||
+        a.firstIndex != b.firstIndex || a.indexCount != b.indexCount || a.clipped != b.clipped)
+      return false;
+    if (a.clipped && !(a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
+                       a.clip.height == b.clip.height))
+      return false;
+    if (a.key && b.identity.lock() != a.texture) return false;
+  }
+  return next.indices == shown.indices && SameVertices(next.vertices.data(), shown.vertices.data(), next.vertices.size());
+}
+
+// Stretches from or onto at least this many pixels get a copy at their on-screen size (a
+// picture, or a small sprite stretched over a background).
+constexpr int kScaledCopyMinPixels = 128 * 128;
 
 bool AllOpaque(const std::vector<uint8_t>& rgba) {
   for (std::size_t i = 3; i < rgba.size(); i += 4)
@@ -86,8 +158,8 @@ struct CopyQuad {
 };
 
 // The quads of `indices` in the two splits the mesh builders produce (either diagonal).
-bool QuadCorners(const std::vector<int>& indices, std::size_t at, int (&corners)[4]) {
-  const int* t = indices.data() + at;
+bool QuadCorners(const int* indices, std::size_t at, int (&corners)[4]) {
+  const int* t = indices + at;
   const int b = t[0];
   if (t[1] == b + 1 && t[2] == b + 3 && t[3] == b + 1 && t[4] == b + 2 && t[5] == b + 3) {
   } else if (t[1] == b + 1 && t[2] == b + 2 && t[3] == b + 2 && t[4] == b + 3 && t[5] == b) {
@@ -111,9 +183,13 @@ struct Renderer::Impl {
   SdlPtr<SDL_Renderer> rendererHandle;
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
   std::unordered_map<const Texture*, CachedTexture> textures;
-  std::vector<SDL_Vertex> vertices;
   std::vector<CopyQuad> copies;
   std::vector<uint8_t> uploadScratch;
+  RecordedFrame recording;
+  RecordedFrame shown;   // what the target holds
+  bool shownValid = false;
+  uint64_t frame = 0;    // rasterised frames
+  bool software = false;  // scaling is paid per pixel on the CPU
   RenderStats stats;
   // Views of the handles above.
   SDL_Window* window = nullptr;
@@ -211,6 +287,7 @@ struct Renderer::Impl {
       SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
     }
+    entry.scaled.clear();  // made from the old pixels
     const int pitch = texture->Width() * 4;
     uploadScratch.resize(texture->Pixels().size());
     SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), pitch,
@@ -234,6 +311,9 @@ struct Renderer::Impl {
       }
     }
     stats.cachedTextures = static_cast<int>(textures.size());
+    stats.scaledCopies = 0;
+    for (const auto& [key, entry] : textures)
+      for (const ScaledCopy& copy : entry.scaled) stats.scaledCopies += copy.texture ? 1 : 0;
   }
 
   // False when the clip leaves nothing to draw.
@@ -258,15 +338,16 @@ struct Renderer::Impl {
 
   // Fills `copies` when every quad of the mesh (already in `vertices`, target space) is an upright
   // rectangle with an upright texture rectangle and one colour; false leaves it to the triangles.
-  bool AsCopies(const std::vector<int>& indices, int textureWidth, int textureHeight) {
+  bool AsCopies(const SDL_Vertex* vertices, const int* indexData, std::size_t indexCount, int textureWidth,
+                int textureHeight) {
     copies.clear();
-    if (indices.size() % 6 != 0) return false;
+    if (indexCount % 6 != 0) return false;
     constexpr float kPixel = 1e-3f;   // target pixels
     constexpr float kTexel = 1e-2f;   // texels
     const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
-    for (std::size_t at = 0; at < indices.size(); at += 6) {
+    for (std::size_t at = 0; at < indexCount; at += 6) {
       int corner[4];
-      if (!QuadCorners(indices, at, corner)) return false;
+      if (!QuadCorners(indexData, at, corner)) return false;
       // Top left and bottom right on the target (y down), found among the four.
       const SDL_Vertex* v[4] = {&vertices[corner[0]], &vertices[corner[1]], &vertices[corner[2]], &vertices[corner[3]]};
       float x0 = v[0]->position.x, x1 = x0, y0 = v[0]->position.y, y1 = y0;
@@ -325,6 +406,53 @@ struct Renderer::Impl {
     return true;
   }
 
+  // The copy of `source` at the destination's pixel size, when one is worth keeping; null draws the stretch.
+  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                         SDL_Color tint) {
+    if (!software) return nullptr;
+    // SDL's software renderer draws copies at the truncated size, so this copy is what it would stretch to.
+    const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
+    if (w <= 0 || h <= 0 || (w == source.w && h == source.h) || w > 2 * width || h > 2 * height) return nullptr;
+    if (source.w * source.h < kScaledCopyMinPixels && w * h < kScaledCopyMinPixels) return nullptr;
+    ScaledCopy* found = nullptr;
+    for (ScaledCopy& copy : texture.scaled) {
+      if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
+          copy.source.w == source.w && copy.source.h == source.h && copy.tint.r == tint.r && copy.tint.g == tint.g &&
+          copy.tint.b == tint.b) {
+        found = &copy;
+        break;
+      }
+    }
+    if (!found) {
+      // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
+      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, w, h, frame, frame, nullptr});
+      return nullptr;
+    }
+    found->lastUsed = frame;
+    if (!found->texture && found->firstWanted < frame) {
+      found->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+      if (!found->texture) return nullptr;
+      SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+      SDL_Texture* sdl = texture.texture.get();
+      // A per-pixel colour modulation every frame costs as much as the stretch: done once here.
+      SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
+      SDL_SetTextureAlphaMod(sdl, 255);
+      SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
+      if (SDL_SetRenderTarget(renderer, found->texture.get()) != 0 ||
+          SDL_RenderCopy(renderer, sdl, &source, nullptr) != 0) {
+        Log::Error(fmt::format("Renderer: cannot keep a {}x{} copy: {}", w, h, SDL_GetError()));
+        SDL_SetRenderTarget(renderer, previous);
+        found->texture.reset();
+        found->firstWanted = frame;
+        return nullptr;
+      }
+      SDL_SetRenderTarget(renderer, previous);
+      SDL_SetTextureBlendMode(found->texture.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(found->texture.get(), SDL_ScaleModeNearest);
+    }
+    return found->texture.get();
+  }
+
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
     if (copies.empty()) return;
     if (!ApplyClip(clip)) return;
@@ -335,26 +463,80 @@ struct Renderer::Impl {
         result = SDL_RenderFillRectF(renderer, &quad.destination);
       } else {
         SDL_Texture* sdl = texture->texture.get();
-        SDL_SetTextureColorMod(sdl, quad.color.r, quad.color.g, quad.color.b);
-        SDL_SetTextureAlphaMod(sdl, quad.color.a);
+        SDL_Rect source = quad.source;
+        SDL_FRect destination = quad.destination;
+        SDL_Color modulation = quad.color;
+        if (quad.flip == SDL_FLIP_NONE) {
+          // Baked only into opaque texels: with per-pixel alpha SDL modulates and blends in one step, rounding otherwise.
+          const SDL_Color baked = texture->opaque ? quad.color : SDL_Color{255, 255, 255, 255};
+          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, baked)) {
+            sdl = scaled;
+            if (texture->opaque) modulation.r = modulation.g = modulation.b = 255;
+            source = {0, 0, static_cast<int>(destination.w), static_cast<int>(destination.h)};
+            destination.w = static_cast<float>(source.w);
+            destination.h = static_cast<float>(source.h);
+            if (!ApplyClip(clip)) return;  // a new target dropped the clip
+          }
+        }
+        SDL_SetTextureColorMod(sdl, modulation.r, modulation.g, modulation.b);
+        SDL_SetTextureAlphaMod(sdl, modulation.a);
         SDL_SetTextureBlendMode(sdl, texture->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         result = quad.flip == SDL_FLIP_NONE
-                     ? SDL_RenderCopyF(renderer, sdl, &quad.source, &quad.destination)
-                     : SDL_RenderCopyExF(renderer, sdl, &quad.source, &quad.destination, 0, nullptr, quad.flip);
+                     ? SDL_RenderCopyF(renderer, sdl, &source, &destination)
+                     : SDL_RenderCopyExF(renderer, sdl, &source, &destination, 0, nullptr, quad.flip);
       }
       if (result != 0) Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
       ++stats.drawCalls;
     }
   }
 
-  void Submit(SDL_Texture* texture, const std::vector<int>& indices, const std::optional<Rect>& clip) {
-    if (vertices.empty() || indices.empty()) return;
+  void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t vertexCount, const int* indices,
+              std::size_t indexCount, const std::optional<Rect>& clip) {
+    if (vertexCount == 0 || indexCount == 0) return;
     if (!ApplyClip(clip)) return;
-    if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                           static_cast<int>(indices.size())) != 0) {
+    if (SDL_RenderGeometry(renderer, texture, vertices, static_cast<int>(vertexCount), indices,
+                           static_cast<int>(indexCount)) != 0) {
       Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
     }
     ++stats.drawCalls;
+  }
+
+  void Execute(const RecordedFrame& recorded, const DrawCommand& command) {
+    CachedTexture* cached = nullptr;
+    if (command.texture) {
+      cached = Upload(command.texture);
+      if (!cached) return;
+    }
+    const SDL_Vertex* v = recorded.vertices.data() + command.firstVertex;
+    // Indices stay relative to the command's own vertices.
+    const int* idx = recorded.indices.data() + command.firstIndex;
+    const std::optional<Rect> clip = command.clipped ? std::optional<Rect>(command.clip) : std::nullopt;
+    if (AsCopies(v, idx, command.indexCount, cached ? cached->width : 0, cached ? cached->height : 0)) {
+      SubmitCopies(cached, clip);
+      return;
+    }
+    if (cached) {
+      // Copies may have left their modulation and blending on the texture.
+      SDL_Texture* sdl = cached->texture.get();
+      SDL_SetTextureColorMod(sdl, 255, 255, 255);
+      SDL_SetTextureAlphaMod(sdl, 255);
+      SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    }
+    Submit(cached ? cached->texture.get() : nullptr, v, command.vertexCount, idx, command.indexCount, clip);
+  }
+
+  void Rasterise(const RecordedFrame& recorded) {
+    ++frame;
+    if (target) SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
+    SDL_RenderClear(renderer);
+    for (const DrawCommand& command : recorded.commands) Execute(recorded, command);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
+    for (auto& [key, entry] : textures) {
+      std::erase_if(entry.scaled, [&](const ScaledCopy& copy) { return copy.lastUsed != frame; });
+    }
   }
 
   std::vector<uint8_t> ReadPixels() {
@@ -387,6 +569,7 @@ std::unique_ptr<Renderer> Renderer::Create(RendererOptions options) {
   SDL_SetRenderDrawBlendMode(impl->renderer, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
+    impl->software = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
     Log::Info(fmt::format("Renderer: {} {}x{} with SDL's {} renderer ({})",
                           impl->window ? "window" : "offscreen", impl->width, impl->height, info.name,
                           (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "software"));
@@ -428,71 +611,82 @@ void Renderer::ResizeWindow(int width, int height) {
 }
 
 void Renderer::BeginFrame(Color clear) {
-  _impl->stats.drawCalls = 0;
   _impl->stats.uploads = 0;
-  SDL_Renderer* r = _impl->renderer;
-  if (_impl->target) SDL_SetRenderTarget(r, _impl->target);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_Color c = ToSdl(clear);
-  SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(r);
+  _impl->recording.Clear();
+  _impl->recording.clear = ToSdl(clear);
 }
 
+void Renderer::Invalidate() { _impl->shownValid = false; }
+
 void Renderer::EndFrame() {
-  SDL_Renderer* r = _impl->renderer;
+  Impl& impl = *_impl;
+  SDL_Renderer* r = impl.renderer;
+  if (impl.shownValid && SameFrame(impl.recording, impl.shown)) {
+    impl.stats.redrawn = false;
+    ++impl.stats.framesKept;
+  } else {
+    impl.stats.drawCalls = 0;
+    impl.Rasterise(impl.recording);
+    impl.stats.redrawn = true;
+    ++impl.stats.framesRedrawn;
+    std::swap(impl.recording, impl.shown);
+    impl.shownValid = true;
+  }
+  // The shown frame keeps texture identities only, so it holds no texture alive.
+  for (DrawCommand& command : impl.shown.commands) command.texture.reset();
+  impl.recording.Clear();
   SDL_RenderSetClipRect(r, nullptr);
-  if (_impl->window) {
+  if (impl.window) {
     SDL_SetRenderTarget(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     int ow = 0, oh = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
-    SDL_GetWindowSize(_impl->window, &ww, &wh);
+    SDL_GetWindowSize(impl.window, &ww, &wh);
     Rect view = ScreenViewportInWindow();
     // Output pixels can outnumber window coordinates on high-density displays.
     float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
     SDL_FRect dst{view.x * sx, view.y * sy, view.width * sx, view.height * sy};
-    SDL_RenderCopyF(r, _impl->target, nullptr, &dst);
+    SDL_RenderCopyF(r, impl.target, nullptr, &dst);
     SDL_RenderPresent(r);
-    SDL_SetRenderTarget(r, _impl->target);
+    SDL_SetRenderTarget(r, impl.target);
   } else {
     SDL_RenderFlush(r);
   }
-  _impl->Collect();
+  impl.Collect();
 }
 
 void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::shared_ptr<Texture>& texture,
                         const std::optional<Rect>& clip) {
   if (mesh.Empty()) return;
-  CachedTexture* cached = nullptr;
-  if (texture) {
-    cached = _impl->Upload(texture);
-    if (!cached) return;
-  }
-  auto& out = _impl->vertices;
-  out.clear();
-  out.reserve(mesh.vertices.size());
-  for (const MeshVertex& v : mesh.vertices) {
-    out.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
-  }
+  if (texture && (texture->Width() <= 0 || texture->Height() <= 0)) return;
   for (int index : mesh.indices) {
-    if (index < 0 || index >= static_cast<int>(out.size())) {
+    if (index < 0 || index >= static_cast<int>(mesh.vertices.size())) {
       Log::Error("Renderer: mesh index out of range; mesh skipped");
       return;
     }
   }
-  if (_impl->AsCopies(mesh.indices, cached ? cached->width : 0, cached ? cached->height : 0)) {
-    _impl->SubmitCopies(cached, clip);
-    return;
+  RecordedFrame& frame = _impl->recording;
+  DrawCommand command;
+  if (texture) {
+    command.texture = texture;
+    command.identity = texture;
+    command.key = texture.get();
+    command.version = texture->Version();
   }
-  if (cached) {
-    // Copies may have left their modulation and blending on the texture.
-    SDL_Texture* sdl = cached->texture.get();
-    SDL_SetTextureColorMod(sdl, 255, 255, 255);
-    SDL_SetTextureAlphaMod(sdl, 255);
-    SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  command.firstVertex = frame.vertices.size();
+  command.vertexCount = mesh.vertices.size();
+  command.firstIndex = frame.indices.size();
+  command.indexCount = mesh.indices.size();
+  if (clip) {
+    command.clipped = true;
+    command.clip = *clip;
   }
-  _impl->Submit(cached ? cached->texture.get() : nullptr, mesh.indices, clip);
+  for (const MeshVertex& v : mesh.vertices) {
+    frame.vertices.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
+  }
+  frame.indices.insert(frame.indices.end(), mesh.indices.begin(), mesh.indices.end());
+  frame.commands.push_back(std::move(command));
 }
 
 void Renderer::DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,

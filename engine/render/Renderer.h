@@ -12,6 +12,12 @@
 // - CPU textures are uploaded on first use and again when their Version() changes; the cache
 //   holds them weakly and frees the GPU copy once the texture is gone.
 // - Colours are straight (not premultiplied) alpha, blended source-over.
+// - Draw calls between BeginFrame and EndFrame are recorded and rasterised at EndFrame, and only
+//   when they differ from the frame the target already holds (textures compared by identity and
+//   version): an unchanged frame costs its recording, not its pixels.
+// - A big picture drawn upright and scaled is copied from a copy kept at its on-screen size, made
+//   once that size has held for two frames and dropped when a frame no longer draws it, so a
+//   still picture costs a 1:1 copy rather than a filtered stretch every frame.
 //
 // Main thread only.
 #include <array>
@@ -42,9 +48,13 @@ struct RendererOptions {
 using ScreenQuad = std::array<Vector2, 4>;
 
 struct RenderStats {
-  int drawCalls = 0;       // primitives submitted this frame
+  int drawCalls = 0;       // primitives submitted this frame (the last drawn frame's, when it was not redrawn)
   int uploads = 0;         // textures uploaded (or re-uploaded) this frame
   int cachedTextures = 0;  // GPU copies alive after the last frame
+  int scaledCopies = 0;    // big pictures kept at their on-screen size after the last frame
+  bool redrawn = false;    // false when the frame asked for exactly what the target already shows
+  uint64_t framesRedrawn = 0;
+  uint64_t framesKept = 0;
 };
 
 class Renderer {
@@ -74,8 +84,11 @@ class Renderer {
   void ResizeWindow(int width, int height);
 
   void BeginFrame(Color clear = Color::Black());
-  // Presents in window mode; the drawn frame stays readable by Screenshot until the next BeginFrame.
+  // Rasterises the recorded frame unless it equals the one on the target, and presents in window
+  // mode; the frame stays readable by Screenshot until the next EndFrame.
   void EndFrame();
+  // The next EndFrame rasterises even an unchanged frame (e.g. after drawing past the renderer).
+  void Invalidate();
 
   // A rectangle of the texture (pixels, origin at the bottom left as sprites give it) onto four screen corners.
   void DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,

@@ -70,7 +70,10 @@ void Component::SetEnabled(bool enabled) {
   auto& scenes = SceneManager::Current();
   if (enabled) {
     scenes.Activate(this);
-  } else if (_enabledCalled) {
+  } else {
+    scenes.StopRunning(this);
+  }
+  if (!enabled && _enabledCalled) {
     _enabledCalled = false;
     try {
       OnDisable();

@@ -123,6 +123,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool _destroyed = false;
   bool _destroyQueued = false;
   std::size_t _registryIndex = static_cast<std::size_t>(-1);
+  std::size_t _runningIndex = static_cast<std::size_t>(-1);
   std::unique_ptr<CancellationTokenSource> _destroySource;
   detail::CastMemo* _casts = nullptr;  // of this component's dynamic type
 };

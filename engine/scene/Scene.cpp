@@ -198,6 +198,7 @@ void SceneManager::Register(Component* component) {
 }
 
 void SceneManager::Unregister(Component* component) {
+  StopRunning(component);
   if (component->_registryIndex < _registry.size() && _registry[component->_registryIndex] == component) {
     _registry[component->_registryIndex] = nullptr;
     --_liveComponents;
@@ -219,10 +220,15 @@ void SceneManager::Activate(Component* component) {
     component->_enabledCalled = true;
     SafeHook(component, "OnEnable", [&] { component->OnEnable(); });
   }
-  if (!component->_started) _pendingStart.push_back(component->weak_from_this());
+  if (!component->_started) {
+    _pendingStart.push_back(component->weak_from_this());
+  } else {
+    StartRunning(component);
+  }
 }
 
 void SceneManager::Deactivate(Component* component) {
+  StopRunning(component);
   if (component->_enabledCalled) {
     component->_enabledCalled = false;
     SafeHook(component, "OnDisable", [&] { component->OnDisable(); });
@@ -298,25 +304,63 @@ void SceneManager::RunStarts() {
     if (!component || component->_started || !component->IsActiveAndEnabled()) continue;
     component->_started = true;
     SafeHook(component.get(), "Start", [&] { component->Start(); });
+    StartRunning(component.get());
   }
 }
 
+void SceneManager::StartRunning(Component* component) {
+  constexpr auto kNone = static_cast<std::size_t>(-1);
+  if (component->_runningIndex != kNone || !component->_started || !component->_enabled || component->_destroyed ||
+      !component->_gameObject || !component->_gameObject->_activeInHierarchy)
+    return;
+  // Gaps hide the last member; the largest index appended tells whether order still holds.
+  if (!_running.empty() && _runningMaxIndex > component->_registryIndex) _runningSorted = false;
+  _runningMaxIndex = std::max(_runningMaxIndex, component->_registryIndex);
+  component->_runningIndex = _running.size();
+  _running.push_back(component);
+}
+
+void SceneManager::StopRunning(Component* component) {
+  constexpr auto kNone = static_cast<std::size_t>(-1);
+  if (component->_runningIndex == kNone) return;
+  if (component->_runningIndex < _running.size() && _running[component->_runningIndex] == component) {
+    _running[component->_runningIndex] = nullptr;
+    ++_runningGaps;
+  }
+  component->_runningIndex = kNone;
+}
+
+// Between walks only: closes the gaps and restores creation order after out-of-order joins.
+void SceneManager::PrepareRunning() {
+  if (_runningGaps == 0 && _runningSorted) return;
+  std::erase(_running, nullptr);
+  if (!_runningSorted) {
+    std::sort(_running.begin(), _running.end(),
+              [](const Component* a, const Component* b) { return a->_registryIndex < b->_registryIndex; });
+  }
+  for (std::size_t i = 0; i < _running.size(); ++i) _running[i]->_runningIndex = i;
+  _runningMaxIndex = _running.empty() ? 0 : _running.back()->_registryIndex;
+  _runningGaps = 0;
+  _runningSorted = true;
+}
+
 void SceneManager::RunUpdates() {
-  std::size_t count = _registry.size();
+  PrepareRunning();
+  // Components that join during the walk are appended past `count` and first update next frame.
+  const std::size_t count = _running.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = _registry[i];
-    if (!component || !component->_started || !component->_enabled || !component->_gameObject->_activeInHierarchy)
-      continue;
+    Component* component = _running[i];
+    if (!component) continue;
     SafeHook(component, "Update", [&] { component->Update(); });
   }
 }
 
 void SceneManager::RunLateUpdates() {
-  std::size_t count = _registry.size();
+  PrepareRunning();
+  const std::size_t count = _running.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = _registry[i];
-    if (!component || !component->_started || !component->_enabled || !component->_gameObject->_activeInHierarchy)
-      continue;
+    Component* component = _running[i];
+    if (!component) continue;
     SafeHook(component, "LateUpdate", [&] { component->LateUpdate(); });
   }
 }

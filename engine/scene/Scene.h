@@ -103,6 +103,9 @@ class SceneManager {
   void DestroyNow(Component* component);
   void Activate(Component* component);
   void Deactivate(Component* component);
+  // Joins or leaves the update lists; joining is a no-op unless it is started, enabled and active.
+  void StartRunning(Component* component);
+  void StopRunning(Component* component);
   void AddRoot(Scene& scene, std::shared_ptr<GameObject> object, int index);
   std::shared_ptr<GameObject> DetachFromParent(GameObject* object);
 
@@ -111,6 +114,7 @@ class SceneManager {
   void DestroySceneObjects(Scene& scene);
   template <class F>
   void ForEachLive(F&& fn);
+  void PrepareRunning();
 
   Engine& _engine;
   std::vector<std::unique_ptr<Scene>> _scenes;
@@ -123,6 +127,12 @@ class SceneManager {
 
   std::vector<Component*> _registry;  // walk order of the frame loop; null slots are compacted at end of frame
   std::size_t _liveComponents = 0;
+  // Started, enabled and active components, which Update and LateUpdate visit in creation order:
+  // inactive objects (hidden screens) cost nothing per frame. Leaving nulls a slot; joining appends.
+  std::vector<Component*> _running;
+  bool _runningSorted = true;
+  std::size_t _runningMaxIndex = 0;  // largest registry index appended since the last ordering
+  std::size_t _runningGaps = 0;
   std::vector<std::weak_ptr<Component>> _pendingStart;
   std::vector<std::weak_ptr<GameObject>> _destroyObjects;
   std::vector<std::weak_ptr<Component>> _destroyComponents;

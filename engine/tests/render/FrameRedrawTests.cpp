@@ -1,0 +1,221 @@
+// When the renderer rasterises a frame (only when what is drawn changed) and how big pictures
+// are drawn through a copy kept at their on-screen size.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/tests/render/RenderFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+using namespace engine::render_test;
+
+// A picture whose every texel differs from its neighbours, so any change in filtering shows.
+std::shared_ptr<Texture> Pattern(int w, int h, bool cutOut = false) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool clear = cutOut && (x + y) % 7 == 0;
+      t->SetPixel(x, y, Color{((x * 37) % 256) / 255.0f, ((y * 53) % 256) / 255.0f, (((x ^ y) * 11) % 256) / 255.0f,
+                              clear ? 0.0f : 1.0f});
+    }
+  return t;
+}
+
+ScreenQuad QuadOver(Rect r) {
+  return {Vector2{r.x, r.y}, Vector2{r.x, r.YMax()}, Vector2{r.XMax(), r.YMax()}, Vector2{r.XMax(), r.y}};
+}
+
+class FrameRedrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessDrivers();
+    DeviceInfo::Instance().Reset();
+    DeviceInfo::Instance().SetScreenSize(kW, kH);
+    renderer = Renderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<SceneRenderer>(*renderer);
+    auto* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>();
+    group = root->AddComponent<CanvasGroup>();
+    auto* pictureObject = GameObject::Create("Picture", root);
+    picture = RectTransform::Of(pictureObject);
+    picture->anchorMin = picture->anchorMax = {0.5f, 0.5f};
+    picture->sizeDelta = {80, 60};
+    image = pictureObject->AddComponent<Image>();
+    texture = Pattern(8, 8);
+    image->sprite = Sprite::Create(texture);
+    auto* labelObject = GameObject::Create("Label", root);
+    RectTransform::Of(labelObject)->sizeDelta = {150, 40};
+    label = labelObject->AddComponent<Text>();
+    label->text = "Still";
+    label->fontSize = 20;
+  }
+  void TearDown() override {
+    scene.reset();
+    DeviceInfo::Instance().Reset();
+  }
+
+  Engine engine;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> scene;
+  CanvasGroup* group = nullptr;
+  RectTransform* picture = nullptr;
+  Image* image = nullptr;
+  Text* label = nullptr;
+  std::shared_ptr<Texture> texture;
+};
+
+TEST_F(FrameRedrawTest, StillSceneIsNotRedrawnAndEachKindOfChangeIs) {
+  scene->DrawFrame();
+  ASSERT_TRUE(renderer->Stats().redrawn);
+  const auto shown = renderer->Screenshot()->Pixels();
+  scene->DrawFrame();
+  EXPECT_FALSE(renderer->Stats().redrawn) << "nothing changed";
+  EXPECT_GT(renderer->Stats().drawCalls, 0) << "a kept frame reports the calls it shows";
+  EXPECT_EQ(renderer->Screenshot()->Pixels(), shown) << "the kept frame is still on the target";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"transform", [&] { picture->anchoredPosition = {7, 3}; }},
+      {"size", [&] { picture->sizeDelta = {60, 60}; }},
+      {"graphic colour", [&] { image->color = Color{1, 0, 0, 1}; }},
+      {"texture pixels", [&] { texture->SetPixel(0, 0, kBlue); }},
+      {"sprite", [&] { image->sprite = Sprite::Create(Pattern(4, 4)); }},
+      {"text", [&] { label->text = "Moved"; }},
+      {"canvas group", [&] { group->alpha = 0.5f; }},
+      {"activity", [&] { image->GetGameObject()->SetActive(false); }},
+      {"back active", [&] { image->GetGameObject()->SetActive(true); }},
+      {"graphic disabled", [&] { image->SetEnabled(false); }},
+      {"screen size", [&] { DeviceInfo::Instance().SetScreenSize(kW / 2, kH); }},
+      {"clear colour", [&] { scene->clearColor = kWhite; }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    scene->DrawFrame();
+    EXPECT_TRUE(renderer->Stats().redrawn) << change.what;
+    scene->DrawFrame();
+    EXPECT_FALSE(renderer->Stats().redrawn) << change.what << ", then still";
+  }
+}
+
+TEST_F(FrameRedrawTest, ReplacedTextureAtTheSameAddressIsRedrawnAndInvalidateForcesAFrame) {
+  scene->DrawFrame();
+  renderer->Invalidate();
+  scene->DrawFrame();
+  EXPECT_TRUE(renderer->Stats().redrawn);
+  // A frame drawn with no texture alive in between lets a new texture take the old address.
+  const Texture* old = texture.get();
+  image->sprite.reset();
+  texture.reset();
+  scene->DrawFrame();
+  texture = Pattern(8, 8);
+  texture->SetPixel(3, 3, kRed);
+  image->sprite = Sprite::Create(texture);
+  scene->DrawFrame();
+  EXPECT_TRUE(renderer->Stats().redrawn) << (texture.get() == old ? "same address" : "new address");
+}
+
+class ScaledCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessDrivers();
+    renderer = Renderer::Create({RenderTarget::Offscreen, 640, 480});
+    ASSERT_NE(renderer, nullptr);
+  }
+
+  std::vector<uint8_t> Draw(const std::shared_ptr<Texture>& picture, Rect where, Color tint,
+                            std::optional<Rect> clip = std::nullopt) {
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(picture, {0, 0, static_cast<float>(picture->Width()), static_cast<float>(picture->Height())},
+                          QuadOver(where), tint, clip);
+    renderer->Invalidate();
+    renderer->EndFrame();
+    return renderer->Screenshot()->Pixels();
+  }
+
+  std::unique_ptr<Renderer> renderer;
+};
+
+// The kept copy must give exactly the pixels SDL's own stretch gives, or screenshots would change
+// between a picture's first frame and the next.
+TEST_F(ScaledCopyTest, KeptCopyDrawsTheSamePixelsAsTheStretch) {
+  struct Case {
+    const char* name;
+    Rect where;
+    Color tint;
+    bool cutOut;
+  };
+  const Case cases[] = {
+      {"opaque, shrunk", {10.4f, 20.7f, 412.3f, 275.5f}, kWhite, false},
+      {"opaque, grown", {0, 0, 630, 470}, kWhite, false},
+      {"faded", {33, 5, 300, 200}, Color{1, 1, 1, 0.6f}, false},
+      {"tinted, with holes", {5, 5, 350, 233}, Color{0.5f, 1, 0.8f, 1}, true},
+      {"tinted and faded", {5, 5, 350, 233}, Color{0.3f, 0.9f, 0.6f, 0.5f}, false},
+      {"tinted opaque", {50, 60, 500, 333}, Color{0.96f, 0.97f, 1, 1}, false},
+      {"partly off the target", {-40.5f, 300, 420, 280}, kWhite, false},
+  };
+  for (const Case& c : cases) {
+    auto picture = Pattern(600, 400, c.cutOut);
+    const auto stretched = Draw(picture, c.where, c.tint);
+    EXPECT_EQ(renderer->Stats().scaledCopies, 0) << c.name << ": a size seen once is not kept yet";
+    const auto kept = Draw(picture, c.where, c.tint);
+    EXPECT_EQ(renderer->Stats().scaledCopies, 1) << c.name;
+    EXPECT_TRUE(kept == stretched) << c.name;
+    EXPECT_TRUE(Draw(picture, c.where, c.tint) == stretched) << c.name << ", again";
+  }
+}
+
+TEST_F(ScaledCopyTest, CopiesFollowTheSizeThePixelsAndWhatIsStillDrawn) {
+  auto picture = Pattern(600, 400);
+  const Rect small{0, 0, 300, 200}, large{0, 0, 450, 300};
+  Draw(picture, small, kWhite);
+  Draw(picture, small, kWhite);
+  ASSERT_EQ(renderer->Stats().scaledCopies, 1);
+  // A new size: stretched until it holds, the old size's copy gone.
+  Draw(picture, large, kWhite);
+  EXPECT_EQ(renderer->Stats().scaledCopies, 0);
+  const auto kept = Draw(picture, large, kWhite);
+  EXPECT_EQ(renderer->Stats().scaledCopies, 1);
+  // New pixels: the copy is made again from them, not shown stale.
+  picture->Fill(kRed);
+  const auto red = Draw(picture, large, kWhite);
+  EXPECT_NE(red, kept);
+  EXPECT_TRUE(Near(At(*renderer->Screenshot(), 100, 100), kRed));
+  EXPECT_TRUE(Near(At(*renderer->Screenshot(), 100, 350), kBlack));
+  Draw(picture, large, kWhite);
+  EXPECT_TRUE(Near(At(*renderer->Screenshot(), 100, 100), kRed));
+  // Not drawn in a frame: dropped. Small stretches and 1:1 copies never get one.
+  renderer->BeginFrame(kBlack);
+  renderer->EndFrame();
+  EXPECT_EQ(renderer->Stats().scaledCopies, 0);
+  auto icon = Pattern(64, 64);
+  Draw(icon, {0, 0, 120, 120}, kWhite);
+  Draw(icon, {0, 0, 120, 120}, kWhite);
+  Draw(picture, {0, 0, 600, 400}, kWhite);
+  Draw(picture, {0, 0, 600, 400}, kWhite);
+  EXPECT_EQ(renderer->Stats().scaledCopies, 0);
+  // A small sprite stretched over a large area is worth keeping too.
+  Draw(icon, large, kWhite);
+  Draw(icon, large, kWhite);
+  EXPECT_EQ(renderer->Stats().scaledCopies, 1);
+}
+
+}  // namespace
+}  // namespace engine
