@@ -73,6 +73,26 @@ std::string Generation(Random& rng) {
 
 game::PicConfig PicOf(const PictureJob& job) { return {job.id, job.a_g, job.i_g, job.diff}; }
 
+// A clear patch pixel takes the base's colour: filtering that mixes it into the patch's edge then
+// blends towards the backdrop, not towards black, and leaves no outline of the change.
+void BleedBaseIntoClearPixels(engine::Texture& patch, const engine::Texture& base, const Box& region) {
+  std::vector<uint8_t> rgba = patch.Pixels();
+  const std::vector<uint8_t>& from = base.Pixels();
+  const int x0 = static_cast<int>(region.x), y0 = static_cast<int>(region.y);
+  for (int y = 0; y < patch.Height(); ++y)
+    for (int x = 0; x < patch.Width(); ++x) {
+      const int bx = x0 + x, by = y0 + y;
+      if (bx < 0 || by < 0 || bx >= base.Width() || by >= base.Height()) continue;
+      uint8_t* px = &rgba[(static_cast<std::size_t>(y) * patch.Width() + x) * 4];
+      if (px[3] != 0) continue;
+      const uint8_t* bp = &from[(static_cast<std::size_t>(by) * base.Width() + bx) * 4];
+      px[0] = bp[0];
+      px[1] = bp[1];
+      px[2] = bp[2];
+    }
+  patch.SetPixels(std::move(rgba));
+}
+
 }  // namespace
 
 std::vector<PictureJob> PlanSampleSet(const SampleSetOptions& options) {
@@ -136,9 +156,13 @@ bool WritePicture(const ClipartLibrary& library, const PictureJob& job, const fs
 
   engine::BundleBuilder builder;
   bool ok = builder.AddText(std::string(content::kDataAsset), data.ToJson());
-  ok = ok && builder.AddSprite(std::string(content::kBaseSprite), *picture.base.ToTexture());
-  for (std::size_t i = 0; ok && i < picture.patches.size(); ++i)
-    ok = builder.AddSprite(content::PatchSpriteName(static_cast<int>(i) + 1), *picture.patches[i].ToTexture());
+  const std::shared_ptr<engine::Texture> base = picture.base.ToTexture();
+  ok = ok && builder.AddSprite(std::string(content::kBaseSprite), *base);
+  for (std::size_t i = 0; ok && i < picture.patches.size(); ++i) {
+    std::shared_ptr<engine::Texture> patch = picture.patches[i].ToTexture();
+    BleedBaseIntoClearPixels(*patch, *base, plan->differences[i].region);
+    ok = builder.AddSprite(content::PatchSpriteName(static_cast<int>(i) + 1), *patch);
+  }
   for (std::size_t i = 0; ok && i < picture.frames.size(); ++i)
     ok = builder.AddSprite(content::FrameSpriteName(static_cast<int>(i) + 1), *picture.frames[i].ToTexture());
   if (!ok) {

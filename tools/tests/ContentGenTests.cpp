@@ -166,6 +166,7 @@ TEST_F(ContentGenTest, PatchesBlendIntoTheBaseWithoutASeam) {
     const auto laid = LayPatches(*picture);
     const auto& base = *picture->base;
     std::vector<uint8_t> inside(static_cast<std::size_t>(base.Width()) * base.Height(), 0);
+    int clearWithOtherColour = 0;
     for (const auto& [n, patch] : picture->patches) {
       const auto& centre = picture->data.DiffPos[static_cast<std::size_t>(n - 1)];
       const int x0 = static_cast<int>(std::lround(centre.x - patch->Width() / 2.0));
@@ -174,7 +175,15 @@ TEST_F(ContentGenTest, PatchesBlendIntoTheBaseWithoutASeam) {
         for (int x = 0; x < patch->Width(); ++x) {
           inside[static_cast<std::size_t>(y0 + y) * base.Width() + x0 + x] = 1;
           const bool border = x == 0 || y == 0 || x == patch->Width() - 1 || y == patch->Height() - 1;
-          if (border) ASSERT_EQ(patch->GetPixel(x, y).a, 0.0f) << "patch " << n << " is opaque at its edge " << x << "," << y;
+          const engine::Color p = patch->GetPixel(x, y);
+          if (border) ASSERT_EQ(p.a, 0.0f) << "patch " << n << " is opaque at its edge " << x << "," << y;
+          // A clear pixel carries the base's colour, so a scaled patch fades into the backdrop
+          // instead of drawing a dark outline of the change.
+          if (p.a == 0.0f) {
+            const engine::Color b = base.GetPixel(x0 + x, y0 + y);
+            clearWithOtherColour += std::abs(p.r - b.r) > 0.5f / 255 || std::abs(p.g - b.g) > 0.5f / 255 ||
+                                    std::abs(p.b - b.b) > 0.5f / 255;
+          }
         }
     }
     int differing = 0;
@@ -183,6 +192,7 @@ TEST_F(ContentGenTest, PatchesBlendIntoTheBaseWithoutASeam) {
         if (!inside[static_cast<std::size_t>(y) * base.Width() + x] && !SamePixel(laid->GetPixel(x, y), base.GetPixel(x, y)))
           ++differing;
     EXPECT_EQ(differing, 0) << "pixels outside every region differ from the base";
+    EXPECT_EQ(clearWithOtherColour, 0) << "clear patch pixels that do not carry the base's colour";
   }
 }
 
