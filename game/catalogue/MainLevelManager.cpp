@@ -5,7 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <algorithm>
+
 #include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/LevelRemoteConfig.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
@@ -16,6 +20,10 @@ void MainLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
   SPOTDIFF_LOG("MainLevelManager", "level configuration read");
+}
+
+int MainLevelManager::MaxLevel() {
+  return std::max(GameConfig::GetConfig<LevelRemoteConfig>()->max_level, 99999);
 }
 
 void MainLevelManager::LoadLevel(int level, LoadedAction onLoaded) {

@@ -14,6 +14,8 @@ class MainLevelManager : public engine::Singleton<MainLevelManager> {
   using LoadedAction = std::function<void(std::shared_ptr<LevelAsset>)>;
 
   void InitConfig();
+  // The highest playable main level: the remote "max_level", never below 99999.
+  static int MaxLevel();
   bool IsConfigInitialized() const { return _initialized; }
 
   // Hands the loaded picture of main level `level` to `onLoaded`. A level whose picture is not

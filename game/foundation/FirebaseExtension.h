@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/firebase/ExceptionInfo.h"
 
 namespace game {
@@ -46,6 +48,57 @@ class FirebaseExtension {
   static void InitFirebaseABID(std::function<void()> callback);
   static std::string FirebaseABTestID();
 
+  // Generic document calls over the store's default instance. Unlike FirebaseFireStoreUtil, a
+  // missing document is a failure ("no document exist"). Every completion is handed to the main
+  // thread, the "Async" forms included, so callers never touch game state from a worker.
+  using Document = nlohmann::ordered_json;
+  using DocumentAction = std::function<void(const Document&)>;
+  using FailAction = std::function<void(const std::string&)>;
+  static void FireStore_SetDocument(const std::string& collection, const Document& data);
+  static void FireStore_SetData(const std::string& collection, const std::string& document, const Document& data,
+                                bool mergeAll);
+  static void FireStore_UpdateData(const std::string& collection, const std::string& document, const Document& fields);
+  static void FireStore_UpdateData(const std::string& collection, const std::string& document,
+                                   const std::string& field, const Document& value);
+  static void FireStore_GetDocumentData(const std::string& collection, const std::string& document,
+                                        DocumentAction success, FailAction fail);
+  static void FireStore_GetDocumentDataAsync(const std::string& collection, const std::string& document,
+                                             DocumentAction success, FailAction fail) {
+    FireStore_GetDocumentData(collection, document, std::move(success), std::move(fail));
+  }
+  // T provides `static std::optional<T> FromDocument(const Document&)`.
+  template <class T>
+  static void FireStore_GetDocumentData(const std::string& collection, const std::string& document,
+                                        std::function<void(const T&)> success, FailAction fail) {
+    if (!success) return;
+    FireStore_GetDocumentData(collection, document, [success, fail](const Document& data) {
+      auto value = T::FromDocument(data);
+      if (value) success(*value);
+      else if (fail) fail("conver to is null");
+    }, fail);
+  }
+  template <class T>
+  static void FireStore_GetDocumentDataAsync(const std::string& collection, const std::string& document,
+                                             std::function<void(const T&)> success, FailAction fail) {
+    FireStore_GetDocumentData<T>(collection, document, std::move(success), std::move(fail));
+  }
+  // Every document of the collection in the store's order; one that does not convert is skipped.
+  template <class T>
+  static void FireStore_GetCollections(const std::string& collection, std::function<void(std::vector<T>)> success,
+                                       FailAction fail) {
+    GetCollection(collection, [success](const auto& documents) {
+      std::vector<T> list;
+      for (const auto& data : documents)
+        if (auto value = T::FromDocument(data)) list.push_back(std::move(*value));
+      if (success) success(std::move(list));
+    }, std::move(fail));
+  }
+  template <class T>
+  static void FireStore_GetCollectionsAsync(const std::string& collection,
+                                            std::function<void(std::vector<T>)> success, FailAction fail) {
+    FireStore_GetCollections<T>(collection, std::move(success), std::move(fail));
+  }
+
   static std::size_t PendingCount();
   static std::size_t DroppedCount();
   // Back to the state at process start (tests).
@@ -53,6 +106,8 @@ class FirebaseExtension {
 
  private:
   static void Hold(RecordException record);
+  static void GetCollection(const std::string& collection, std::function<void(const std::vector<Document>&)> success,
+                            FailAction fail);
 };
 
 }  // namespace game

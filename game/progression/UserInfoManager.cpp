@@ -8,7 +8,15 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/FireStoreConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/MainLevelManager.h"
 #include "game/foundation/EventMgr.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameLoopCoroutine.h"
+#include "game/foundation/NetworkUtil.h"
+#include "game/progression/FireStoreUserData.h"
+#include "game/progression/FirebaseFireStoreUtil.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/PlatformUtility.h"
@@ -44,6 +52,9 @@ void UserInfoManager::InitLocalUserData() {
   _local.CheckLevelEndSuccessCount(_data.Level());
   _local.CheckTchValue();
   ReconcileDeveloperMode();
+  const GameLoopCoroutine::Action tick(this, &UserInfoManager::OnLoopUploadUserData);
+  GameLoopCoroutine::OnBackUpdateEvent.Unsubscribe(tick);
+  GameLoopCoroutine::OnBackUpdateEvent.Subscribe(tick);
   _loaded = true;
   SPOTDIFF_LOG("UserInfoManager", "player record loaded, level " + std::to_string(_data.Level()));
 }
@@ -118,6 +129,106 @@ void UserInfoManager::UpdateUserHasBuyProperty(bool value) {
 void UserInfoManager::RefreshUploadUserTime() {
   _local.LastUploadUserTime = TimeUtility::GetCurrentTimeStamp();
   _local.SaveLocalUserData();
+}
+
+void UserInfoManager::OnLoopUploadUserData() {
+  const long long interval = GameConfig::GetConfig<FireStoreConfig>()->upload_interval;
+  if (static_cast<long long>(TimeUtility::GetCurrentTimeStamp()) - _local.LastUploadUserTime >= interval * 3600) {
+    UploadUserData();
+  }
+}
+
+void UserInfoManager::UploadUserData(std::function<void()> callback) {
+  constexpr const char* kFail = "[上传用户数据失败] ";
+  if (!NetworkUtil::IsNetAvaliable()) {
+    SPOTDIFF_LOG_WARNING(std::string(kFail) + "网络异常无法上传");
+    return;
+  }
+  if (!FirebaseExtension::IsEnable()) {
+    SPOTDIFF_LOG_WARNING(std::string(kFail) + "firebase初始化异常，无法上传");
+    return;
+  }
+  const std::optional<std::string> userId = FirebaseExtension::CurrentAuthUserID();
+  if (!userId) {
+    SPOTDIFF_LOG_WARNING(std::string(kFail) + "firebase auth异常，无法上传");
+    return;
+  }
+  // The record is a member here, always present; the check of an absent record has no case.
+  if (_isUploading) {
+    SPOTDIFF_LOG(std::string(kFail) + "之前上传操作未完成");
+    return;
+  }
+  if (_data.Level() > MainLevelManager::MaxLevel() + 1) {
+    SPOTDIFF_LOG(std::string(kFail) + "超出配置最大关卡数不上传");
+    return;
+  }
+  _isUploading = true;
+  try {
+    FirebaseFireStoreUtil::GetDocumentDataAsync<FireStoreUserData>(
+        kUsersCollection, *userId,
+        [this, id = *userId, callback](std::optional<FireStoreUserData> cloud) {
+          if (cloud && cloud->_level > _data.Level()) {
+            RefreshUploadUserTime();
+            _isUploading = false;
+            SPOTDIFF_LOG("[上传用户数据失败] 远端进度比本地进度高");
+            return;
+          }
+          UploadUserData2FireStore(id, callback);
+        },
+        [this](const std::string& error) {
+          _isUploading = false;
+          GameLog::LogError(error);
+        },
+        "FireStoreUserData");
+  } catch (const std::exception& e) {
+    _isUploading = false;
+    FirebaseExtension::LogException(e, "[上传用户数据失败] 上传异常");
+  }
+}
+
+void UserInfoManager::UploadUserData2FireStore(const std::string& userId, std::function<void()> callback) {
+  try {
+    FirebaseFireStoreUtil::FireStore_SetData(kUsersCollection, userId,
+                                             FireStoreUserData::FromUserData(_data).ToDocument(),
+                                             platform::firebase::SetOptions::MergeAll, [this, callback](bool ok) {
+                                               if (ok) {
+                                                 RefreshUploadUserTime();
+                                                 if (callback) callback();
+                                               }
+                                               _isUploading = false;
+                                             });
+  } catch (const std::exception& e) {
+    _isUploading = false;
+    FirebaseExtension::LogException(e);
+  }
+}
+
+void UserInfoManager::SyncUserData(std::function<void()> successCallBack, std::function<void()> failCallBack) {
+  const std::optional<std::string> userId = FirebaseExtension::IsEnable() ? FirebaseExtension::CurrentAuthUserID()
+                                                                          : std::nullopt;
+  if (!userId) {
+    if (failCallBack) failCallBack();
+    return;
+  }
+  FirebaseFireStoreUtil::GetDocumentData<FireStoreUserData>(
+      kUsersCollection, *userId,
+      [this, successCallBack, failCallBack](std::optional<FireStoreUserData> cloud) {
+        if (!cloud) {
+          if (failCallBack) failCallBack();
+          return;
+        }
+        _data.SetServerUserData(cloud->ToUserData());
+        Analytics::SetUserProperty(Analytics::PropertyNoAds, TrueFalse(_data.NoAD()));
+        Analytics::SetUserProperty(Analytics::PropertyIsIAPUser, TrueFalse(_data.HasBuyProp()));
+        Analytics::SetUserProperty(Analytics::PropertyLevel, std::to_string(_data.Level() - 1));
+        Analytics::SetUserProperty(Analytics::PropertyPlayLevel, std::to_string(_data.PlayLevel()));
+        _local.SetLevelEndSuccessCount(_data.PlayLevel());
+        if (successCallBack) successCallBack();
+      },
+      [failCallBack](const std::string&) {
+        if (failCallBack) failCallBack();
+      },
+      "FireStoreUserData");
 }
 
 std::shared_ptr<engine::Sprite> UserInfoManager::GetCountryFlag(const std::string& rankCountry) {

@@ -2,6 +2,7 @@
 // The manager of the player record and the device-only record. InitLocalUserData loads
 // both at start-up, before any screen shows. Coins are granted and spent only here, each
 // change announced with ChangeItemEvent.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,18 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   void UpdateUserNoADProperty(bool isNoAD);
   void UpdateUserHasBuyProperty(bool value);
   void RefreshUploadUserTime();
+
+  // The 60 s tick: uploads once the remote upload interval has passed since the last stamp.
+  void OnLoopUploadUserData();
+  // Reads the cloud copy, then writes the record unless the cloud is ahead. Refused (with its
+  // log line) offline, before the cloud services are on, with nobody signed in, while an upload
+  // runs, or beyond the configured levels. `callback` runs after a successful write.
+  void UploadUserData(std::function<void()> callback = {});
+  // Merges the cloud copy into the record. A read that fails or finds no document runs
+  // failCallBack (a restore with nothing to restore must not look like a success).
+  void SyncUserData(std::function<void()> successCallBack, std::function<void()> failCallBack);
+  bool IsUploading() const { return _isUploading; }
+  static constexpr const char* kUsersCollection = "users";
   // The flag of a country code (any case) from the packaged "flags" bundle; null for an empty code
   // or one the bundle lacks.
   std::shared_ptr<engine::Sprite> GetCountryFlag(const std::string& rankCountry);
@@ -57,10 +70,12 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
  private:
   static constexpr const char* kCheatPreference = "Cheat_IsOpenCheat";
   void ReconcileDeveloperMode();
+  void UploadUserData2FireStore(const std::string& userId, std::function<void()> callback);
 
   UserData _data;
   LocalUserInfo _local;
   bool _loaded = false;
+  bool _isUploading = false;
 };
 
 }  // namespace game

@@ -1,0 +1,133 @@
+#include "platform/firebase/FirebaseFirestore.h"
+
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/storage/Paths.h"
+#include "platform/firebase/EmbeddedDocumentBackend.h"
+
+namespace platform::firebase {
+
+FirebaseFirestore& FirebaseFirestore::DefaultInstance() {
+  static FirebaseFirestore instance;
+  return instance;
+}
+
+std::shared_ptr<IDocumentBackend> FirebaseFirestore::Backend() {
+  std::lock_guard lock(_mutex);
+  if (!_backend) {
+    _backend = std::make_shared<EmbeddedDocumentBackend>(engine::Paths::PersistentDataPath() / kEmbeddedFile);
+  }
+  return _backend;
+}
+
+void FirebaseFirestore::SetBackend(std::shared_ptr<IDocumentBackend> backend) {
+  std::lock_guard lock(_mutex);
+  _backend = std::move(backend);
+}
+
+void FirebaseFirestore::SetNextOutcome(Outcome outcome) {
+  std::lock_guard lock(_mutex);
+  _outcome = outcome;
+}
+
+void FirebaseFirestore::Reset() {
+  std::lock_guard lock(_mutex);
+  _backend.reset();
+  _outcome = Outcome::Normal;
+}
+
+template <class T, class Work>
+engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken token) {
+  engine::TaskCompletionSource<T> source;
+  engine::Task<T> task = source.GetTask();
+  Outcome outcome;
+  {
+    std::lock_guard lock(_mutex);
+    outcome = _outcome;
+  }
+  std::shared_ptr<IDocumentBackend> backend;
+  try {
+    backend = Backend();
+  } catch (...) {
+    source.TrySetException(std::current_exception());
+    return task;
+  }
+  engine::Engine::Current().Workers().Post(
+      [source, backend = std::move(backend), work = std::move(work), token, outcome]() mutable {
+        if (outcome == Outcome::Cancel || token.IsCancellationRequested()) {
+          source.TrySetCanceled();
+          return;
+        }
+        if (outcome == Outcome::Fail) {
+          source.TrySetException(std::make_exception_ptr(FirestoreException("the store is unavailable")));
+          return;
+        }
+        try {
+          if constexpr (std::is_void_v<T>) {
+            work(*backend);
+            source.TrySetResult();
+          } else {
+            source.TrySetResult(work(*backend));
+          }
+        } catch (...) {
+          source.TrySetException(std::current_exception());
+        }
+      });
+  return task;
+}
+
+engine::Task<DocumentSnapshot> FirebaseFirestore::GetDocumentAsync(std::string collection, std::string document,
+                                                                   engine::CancellationToken token) {
+  return Run<DocumentSnapshot>(
+      [collection = std::move(collection), document = std::move(document)](IDocumentBackend& backend) {
+        return backend.Get(collection, document);
+      },
+      token);
+}
+
+engine::Task<void> FirebaseFirestore::SetAsync(std::string collection, std::string document, engine::Json data,
+                                               SetOptions options, engine::CancellationToken token) {
+  return Run<void>(
+      [collection = std::move(collection), document = std::move(document), data = std::move(data),
+       options](IDocumentBackend& backend) { backend.Set(collection, document, data, options); },
+      token);
+}
+
+engine::Task<void> FirebaseFirestore::UpdateAsync(std::string collection, std::string document, engine::Json fields,
+                                                  engine::CancellationToken token) {
+  return Run<void>(
+      [collection = std::move(collection), document = std::move(document),
+       fields = std::move(fields)](IDocumentBackend& backend) { backend.Update(collection, document, fields); },
+      token);
+}
+
+engine::Task<std::string> FirebaseFirestore::AddAsync(std::string collection, engine::Json data,
+                                                      engine::CancellationToken token) {
+  return Run<std::string>(
+      [collection = std::move(collection), data = std::move(data)](IDocumentBackend& backend) {
+        return backend.Add(collection, data);
+      },
+      token);
+}
+
+engine::Task<std::vector<DocumentSnapshot>> FirebaseFirestore::GetCollectionAsync(std::string collection,
+                                                                                  engine::CancellationToken token) {
+  return Run<std::vector<DocumentSnapshot>>(
+      [collection = std::move(collection)](IDocumentBackend& backend) { return backend.GetCollection(collection); },
+      token);
+}
+
+engine::Task<std::vector<DocumentSnapshot>> FirebaseFirestore::QueryAsync(DocumentQuery query,
+                                                                          engine::CancellationToken token) {
+  return Run<std::vector<DocumentSnapshot>>(
+      [query = std::move(query)](IDocumentBackend& backend) { return backend.RunQuery(query); }, token);
+}
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    engine::ResetRegistry::Register([] { FirebaseFirestore::DefaultInstance().Reset(); });
+}  // namespace
+
+}  // namespace platform::firebase

@@ -1,0 +1,76 @@
+#pragma once
+// A thin owner of one SQLite connection and its prepared statements. Values always reach
+// SQL through Bind; statement texts are fixed strings of the caller. Errors throw SqliteError.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::firebase {
+
+class SqliteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, std::string_view sql);
+  ~SqliteStatement();
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&&) = delete;
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  // 1-based parameter index, as SQLite counts.
+  SqliteStatement& Bind(int index, std::string_view text);
+  SqliteStatement& Bind(int index, std::int64_t value);
+  SqliteStatement& BindNull(int index);
+  // True while a row is available; false when done.
+  bool Step();
+  void Reset();
+  std::string ColumnText(int column) const;
+  std::int64_t ColumnInt64(int column) const;
+  bool ColumnIsNull(int column) const;
+
+ private:
+  sqlite3* _db;
+  sqlite3_stmt* _stmt = nullptr;
+};
+
+class SqliteDatabase {
+ public:
+  // Creates the file when missing; WAL journal so readers do not block the writer.
+  explicit SqliteDatabase(const std::filesystem::path& file);
+  ~SqliteDatabase();
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // For fixed schema texts only, never for texts built from input.
+  void ExecFixed(const char* sql);
+  SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(_db, sql); }
+  std::int64_t Changes() const;
+
+  // Commits on Commit, rolls back when left without it.
+  class Transaction {
+   public:
+    explicit Transaction(SqliteDatabase& db);
+    ~Transaction();
+    void Commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    SqliteDatabase& _db;
+    bool _done = false;
+  };
+
+ private:
+  sqlite3* _db = nullptr;
+};
+
+}  // namespace platform::firebase
