@@ -297,9 +297,13 @@ struct Renderer::Impl {
             !Near(q->tex_coord.y * th, sameRow->tex_coord.y * th, kTexel))
           return false;
       }
-      if (x1 - x0 <= 0 || y1 - y0 <= 0) continue;  // covers no pixel
+      // Whole-pixel edges, rounded alike on every quad: the copy truncates a fractional position
+      // and size each on its own, which opens a one-pixel gap between neighbouring quads (nine-slice
+      // seams at any scale but 1). Rounding keeps the pixels whose centres the quad covers.
+      const float px0 = std::round(x0), px1 = std::round(x1), py0 = std::round(y0), py1 = std::round(y1);
+      if (px1 <= px0 || py1 <= py0) continue;  // covers no pixel centre
       CopyQuad quad;
-      quad.destination = {x0, y0, x1 - x0, y1 - y0};
+      quad.destination = {px0, py0, px1 - px0, py1 - py0};
       quad.color = v[0]->color;
       if (textureWidth > 0) {
         float u0 = topLeft->tex_coord.x * tw, u1 = bottomRight->tex_coord.x * tw;
