@@ -10,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
 #include "engine/ui/Text.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/LevelAsset.h"
@@ -29,7 +31,8 @@ void LevelView::OnInitView() {
 
 void LevelView::OnShow(const LevelViewArgs& args) {
   const int level = UserInfoManager::Instance().Level();
-  if (engine::Text* title = ViewWidgets::FindText(this, "SafeArea/TopBar/Title")) title->text = "Level " + std::to_string(level);
+  ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "SafeArea/TopBar/Title"),
+                                ILTranslate::Translate(ILConsts::Level_Level), level);
   ShowPictures(args.asset);
 }
 
