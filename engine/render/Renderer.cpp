@@ -276,6 +276,16 @@ struct Renderer::Impl {
         y0 = std::min(y0, q->position.y);
         y1 = std::max(y1, q->position.y);
       }
+      // An empty quad (the middle row of a nine-slice lower than its caps) draws nothing; its
+      // texture coordinates must not send the whole mesh to the triangles.
+      if (x1 - x0 <= kPixel || y1 - y0 <= kPixel) {
+        bool upright = true;
+        for (const SDL_Vertex* q : v)
+          upright = upright && (Near(q->position.x, x0, kPixel) || Near(q->position.x, x1, kPixel)) &&
+                    (Near(q->position.y, y0, kPixel) || Near(q->position.y, y1, kPixel));
+        if (!upright) return false;
+        continue;
+      }
       const SDL_Vertex* topLeft = nullptr;
       const SDL_Vertex* bottomRight = nullptr;
       for (const SDL_Vertex* q : v) {
@@ -327,6 +337,35 @@ struct Renderer::Impl {
       copies.push_back(quad);
     }
     return true;
+  }
+
+  // Rounds the corners of a mesh made only of upright quads to whole target pixels. SDL's
+  // software renderer draws such quads as rectangle copies too, truncating fractional edges, so
+  // neighbouring quads (a nine-slice's cap and centre cut at partial texels) would part by a pixel.
+  void SnapUprightQuads(const std::vector<int>& indices) {
+    if (indices.empty() || indices.size() % 6 != 0) return;
+    constexpr float kPixel = 1e-3f;
+    for (std::size_t at = 0; at < indices.size(); at += 6) {
+      int corner[4];
+      if (!QuadCorners(indices, at, corner)) return;
+      float x0 = vertices[corner[0]].position.x, x1 = x0, y0 = vertices[corner[0]].position.y, y1 = y0;
+      for (int c : corner) {
+        x0 = std::min(x0, vertices[c].position.x);
+        x1 = std::max(x1, vertices[c].position.x);
+        y0 = std::min(y0, vertices[c].position.y);
+        y1 = std::max(y1, vertices[c].position.y);
+      }
+      for (int c : corner) {
+        const SDL_FPoint& p = vertices[c].position;
+        if (!(Near(p.x, x0, kPixel) || Near(p.x, x1, kPixel)) || !(Near(p.y, y0, kPixel) || Near(p.y, y1, kPixel)))
+          return;  // rotated or skewed: left to the rasteriser as it is
+      }
+    }
+    for (std::size_t at = 0; at < indices.size(); ++at) {
+      SDL_FPoint& p = vertices[indices[at]].position;
+      p.x = std::round(p.x);
+      p.y = std::round(p.y);
+    }
   }
 
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
@@ -496,6 +535,7 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
     SDL_SetTextureAlphaMod(sdl, 255);
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_BLEND);
   }
+  _impl->SnapUprightQuads(mesh.indices);
   _impl->Submit(cached ? cached->texture.get() : nullptr, mesh.indices, clip);
 }
 

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/media/ImageCodec.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/tests/render/RenderFixture.h"
 
@@ -52,6 +55,14 @@ const Placed kPlaced[] = {
     {"odd sizes", {317, 97, 523, 143}},
 };
 
+// Bars lower than their two caps (the splash bar's fill), at several fractional offsets.
+std::vector<Placed> ShrunkBars() {
+  std::vector<Placed> bars;
+  for (int k = 0; k < 6; ++k)
+    bars.push_back({"bar with shrunk caps", {140 + 0.37f * k, 1680 + 40.0f * k, 523 - 0.61f * k, 37}});
+  return bars;
+}
+
 std::filesystem::path GoldenPath() {
   return std::filesystem::path(SPOTDIFF_ENGINE_TESTS_DIR) / "render" / "golden" / "sliced-720x1280.png";
 }
@@ -65,13 +76,29 @@ TEST(SlicedScaleTest, NineSliceAtTwoThirdsHasNoSeamsAndMatchesTheGolden) {
   for (const Placed& p : kPlaced)
     renderer->DrawSliced(sprite, {0, 0, p.design.width, p.design.height},
                          Affine2D::TRS({p.design.x * kScale, p.design.y * kScale}, 0, {kScale, kScale}), kWhite, 1.0f);
+  for (const Placed& bar : ShrunkBars()) {
+    // As an image builds it: the caps squeezed to half the height each, the middle row left empty.
+    const Rect& d = bar.design;
+    const float cap = d.height / 2, texel = 1.0f / 48;
+    const float xs[4] = {d.x, d.x + cap, d.XMax() - cap, d.XMax()};
+    const float ys[4] = {d.y, d.y + cap, d.y + cap, d.YMax()};
+    const float us[4] = {0, 16 * texel, 32 * texel, 1};
+    Mesh mesh;
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col)
+        mesh.AddQuad(Rect::MinMax(xs[col] * kScale, ys[row] * kScale, xs[col + 1] * kScale, ys[row + 1] * kScale),
+                     Rect::MinMax(us[col], us[2 - row], us[col + 1], us[3 - row]), kWhite);
+    renderer->DrawMesh(mesh, Affine2D{}, sprite.GetTexture());
+  }
   renderer->EndFrame();
   auto shot = renderer->Screenshot();
   ASSERT_NE(shot, nullptr);
 
   // Inside each card, away from its rounded corners and its anti-aliased outer edge, no pixel
   // may show the sky.
-  for (const Placed& p : kPlaced) {
+  std::vector<Placed> all(std::begin(kPlaced), std::end(kPlaced));
+  for (const Placed& bar : ShrunkBars()) all.push_back(bar);
+  for (const Placed& p : all) {
     const Rect screen{p.design.x * kScale, p.design.y * kScale, p.design.width * kScale, p.design.height * kScale};
     const int inset = 16;  // the corner radius on screen is 16 * 2/3, well inside this
     int seams = 0;
