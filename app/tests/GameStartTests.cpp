@@ -73,7 +73,7 @@ class GameStartTest : public ::testing::Test {
 TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
   // The pictures decode on workers; the slots say "Loading" until they arrive.
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
@@ -105,7 +105,7 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   InputInjector::Tap({540, 630});
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);

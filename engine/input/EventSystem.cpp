@@ -1,12 +1,14 @@
 #include "engine/input/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/input/ExecuteEvents.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/StandaloneInputModule.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
@@ -49,7 +51,8 @@ EventSystem::EventSystem(const EventSystem& other)
     : Behaviour<EventSystem>(other),
       pixelDragThreshold(other.pixelDragThreshold),
       singleTouch(other.singleTouch),
-      ignoreEventsWithoutFocus(other.ignoreEventsWithoutFocus) {}
+      ignoreEventsWithoutFocus(other.ignoreEventsWithoutFocus),
+      sendNavigationEvents(other.sendNavigationEvents) {}
 
 EventSystem* EventSystem::Current() {
   auto& systems = Systems();
@@ -120,8 +123,18 @@ void EventSystem::Process() {
   auto keepAlive = shared_from_this();  // a handler may destroy this system
   InputSystem* input = InputSystem::Current();
   if (!input) return;
-  if (ignoreEventsWithoutFocus && !Engine::Current().HasFocus()) {
+  std::shared_ptr<Component> module;
+  if (auto* found = GetComponent<StandaloneInputModule>(); found && found->IsActiveAndEnabled())
+    module = found->shared_from_this();  // a handler may destroy it
+  const bool ignoreWithoutFocus =
+      module ? static_cast<StandaloneInputModule*>(module.get())->ShouldIgnoreEventsOnNoFocus() : ignoreEventsWithoutFocus;
+  if (ignoreWithoutFocus && !Engine::Current().HasFocus()) {
     ForgetAll();
+    return;
+  }
+  if (module) {
+    static_cast<StandaloneInputModule*>(module.get())->Process();
+    if (IsActiveAndEnabled() && !IsDestroyed()) ProcessTextEntry(*input);
     return;
   }
 
@@ -140,6 +153,51 @@ void EventSystem::Process() {
 
   ProcessMouse(!seen.empty());
   if (IsActiveAndEnabled()) ProcessTextEntry(*input);
+}
+
+void EventSystem::ForgetTouchesOtherThan(const std::vector<int>& kept) {
+  std::vector<int> gone;
+  for (const auto& [id, state] : _pointers)
+    if (id >= 0 && std::find(kept.begin(), kept.end(), id) == kept.end()) gone.push_back(id);
+  // A held button is a touch now; the hover pointer steps aside until it lifts.
+  if (!kept.empty()) gone.push_back(kMousePointerId);
+  for (int id : gone) Forget(id);
+}
+
+bool EventSystem::SendUpdateEventToSelectedObject() {
+  GameObject* selected = _selected.Get();
+  if (!selected) return false;
+  BaseEventData data;
+  data.selectedObject = _selected;
+  ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, [&data](IUpdateSelectedHandler& h) { h.OnUpdateSelected(data); });
+  return data.used;
+}
+
+bool EventSystem::SendMoveEventToSelectedObject() {
+  InputSystem* input = InputSystem::Current();
+  if (!input) return false;
+  auto axis = [input](KeyCode negative, KeyCode positive) {
+    return (input->KeyDown(positive) ? 1.0f : 0.0f) - (input->KeyDown(negative) ? 1.0f : 0.0f);
+  };
+  AxisEventData data;
+  data.moveVector = {axis(KeyCode::LeftArrow, KeyCode::RightArrow), axis(KeyCode::DownArrow, KeyCode::UpArrow)};
+  if (data.moveVector == Vector2{}) return false;
+  if (std::fabs(data.moveVector.x) > std::fabs(data.moveVector.y))
+    data.moveDir = data.moveVector.x > 0 ? MoveDirection::Right : MoveDirection::Left;
+  else
+    data.moveDir = data.moveVector.y > 0 ? MoveDirection::Up : MoveDirection::Down;
+  data.selectedObject = _selected;
+  ExecuteEvents::Execute<IMoveHandler>(_selected.Get(), [&data](IMoveHandler& h) { h.OnMove(data); });
+  return data.used;
+}
+
+bool EventSystem::SendSubmitEventToSelectedObject() {
+  InputSystem* input = InputSystem::Current();
+  if (!input || !input->KeyDown(KeyCode::Return)) return false;
+  BaseEventData data;
+  data.selectedObject = _selected;
+  ExecuteEvents::Execute<ISubmitHandler>(_selected.Get(), [&data](ISubmitHandler& h) { h.OnSubmit(data); });
+  return data.used;
 }
 
 void EventSystem::ProcessTextEntry(const InputSystem& input) {

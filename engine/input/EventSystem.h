@@ -19,6 +19,9 @@
 // their own feedback); only the click is withheld.
 // Switching the system off, losing application focus (with ignoreEventsWithoutFocus) or a touch
 // vanishing sends pointer up (no click), end drag and exit, and forgets the pointer.
+// An enabled StandaloneInputModule on the same object takes over the routing above (its steps
+// use the same press, release, move and drag handling) and adds the navigation events: update
+// to the selected object every frame, move on the arrow keys, submit on Return.
 // Text entry: the frame's typed text and editing keys go, in order, to the focused InputField;
 // a press that selects anything else ends its edit.
 #include <map>
@@ -42,7 +45,8 @@ class EventSystem : public Behaviour<EventSystem> {
 
   int pixelDragThreshold = 10;  // screen pixels, not scaled by the screen density
   bool singleTouch = false;  // only the first touch of the frame acts on the UI
-  bool ignoreEventsWithoutFocus = true;
+  bool ignoreEventsWithoutFocus = true;  // without a module; a module answers for itself
+  bool sendNavigationEvents = true;     // move and submit, when a module routes
 
   EventSystem() = default;
   EventSystem(const EventSystem& other);
@@ -71,6 +75,8 @@ class EventSystem : public Behaviour<EventSystem> {
   static bool IsInteractable(const GameObject* object);
 
  private:
+  friend class StandaloneInputModule;
+
   struct PointerState {
     PointerEventData data;
     std::vector<Ref<GameObject>> hovered;
@@ -83,6 +89,10 @@ class EventSystem : public Behaviour<EventSystem> {
   void Release(PointerState& state, const Ref<GameObject>& target, bool canceled);
   void ProcessDrag(PointerState& state);
   void ProcessMouse(bool touchesActive);
+  void ForgetTouchesOtherThan(const std::vector<int>& kept);
+  bool SendUpdateEventToSelectedObject();
+  bool SendMoveEventToSelectedObject();
+  bool SendSubmitEventToSelectedObject();
   // Typed text and editing keys go to the focused InputField.
   void ProcessTextEntry(const InputSystem& input);
   void EnterExit(PointerState& state, GameObject* target);

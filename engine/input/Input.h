@@ -25,6 +25,9 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+// Direct: a finger on the screen. Indirect: a touch that does not land where it points (a remote's
+// touch pad). Stylus: a pen on the screen.
+enum class TouchType { Direct, Indirect, Stylus };
 
 const char* TouchPhaseName(TouchPhase phase);
 
@@ -35,6 +38,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
   int tapCount = 1;       // taps in quick succession (0.3 s, 50 px) at one place
   bool fromMouse = false; // made by the desktop mouse emulation
+  TouchType type = TouchType::Direct;
 };
 
 class Input {

@@ -23,11 +23,12 @@ RawInputEvent RawInputEvent::Mouse(RawInputType type, int button, Vector2 positi
   return event;
 }
 
-RawInputEvent RawInputEvent::Finger(RawInputType type, int fingerId, Vector2 position) {
+RawInputEvent RawInputEvent::Finger(RawInputType type, int fingerId, Vector2 position, TouchType touchType) {
   RawInputEvent event;
   event.type = type;
   event.id = fingerId;
   event.position = position;
+  event.touchType = touchType;
   return event;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
@@ -36,9 +37,11 @@ struct RawInputEvent {
   KeyCode key = KeyCode::None;
   bool focused = true;
   std::string text;    // UTF-8
+  TouchType touchType = TouchType::Direct;  // of a TouchDown; the touch keeps it until it lifts
 
   static RawInputEvent Mouse(RawInputType type, int button, Vector2 position);
-  static RawInputEvent Finger(RawInputType type, int fingerId, Vector2 position);
+  static RawInputEvent Finger(RawInputType type, int fingerId, Vector2 position,
+                              TouchType touchType = TouchType::Direct);
   static RawInputEvent Wheel(Vector2 delta);
   static RawInputEvent KeyEvent(KeyCode key, bool down);
   static RawInputEvent TextEvent(std::string utf8);

@@ -37,11 +37,12 @@ bool CheckPointer(int pointerId, Vector2 position, const char* what) {
   return true;
 }
 
-int64_t Finger(RawInputType type, int pointerId, Vector2 position, int64_t frame, const char* what) {
+int64_t Finger(RawInputType type, int pointerId, Vector2 position, int64_t frame, const char* what,
+               TouchType touchType = TouchType::Direct) {
   InputSystem* system = nullptr;
   int64_t start = Start(frame, system);
   if (start < 0 || !CheckPointer(pointerId, position, what)) return std::max<int64_t>(start, 0);
-  system->Schedule(start, RawInputEvent::Finger(type, pointerId, position));
+  system->Schedule(start, RawInputEvent::Finger(type, pointerId, position, touchType));
   return start;
 }
 
@@ -63,8 +64,8 @@ int64_t InputInjector::Tap(Vector2 position, int64_t frame, int pointerId) {
   return start + 1;
 }
 
-int64_t InputInjector::Press(int pointerId, Vector2 position, int64_t frame) {
-  return Finger(RawInputType::TouchDown, pointerId, position, frame, "Press");
+int64_t InputInjector::Press(int pointerId, Vector2 position, int64_t frame, TouchType type) {
+  return Finger(RawInputType::TouchDown, pointerId, position, frame, "Press", type);
 }
 
 int64_t InputInjector::Move(int pointerId, Vector2 position, int64_t frame) {

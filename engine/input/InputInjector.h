@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
@@ -27,7 +28,8 @@ class InputInjector {
   static constexpr int64_t kNextFrame = 0;
 
   static int64_t Tap(Vector2 position, int64_t frame = kNextFrame, int pointerId = 0);
-  static int64_t Press(int pointerId, Vector2 position, int64_t frame = kNextFrame);
+  static int64_t Press(int pointerId, Vector2 position, int64_t frame = kNextFrame,
+                       TouchType type = TouchType::Direct);
   static int64_t Move(int pointerId, Vector2 position, int64_t frame = kNextFrame);
   static int64_t Release(int pointerId, Vector2 position, int64_t frame = kNextFrame);
   static int64_t Cancel(int pointerId, int64_t frame = kNextFrame);

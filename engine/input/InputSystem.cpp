@@ -235,7 +235,7 @@ void InputSystem::Apply(const RawInputEvent& event) {
         Log::Error("Input: finger ids start at 0; a touch with id " + std::to_string(event.id) + " is ignored");
         break;
       }
-      ContactDown(event.id, event.position, false);
+      ContactDown(event.id, event.position, false, event.touchType);
       break;
     case RawInputType::TouchMove: ContactMove(event.id, event.position); break;
     case RawInputType::TouchUp: ContactUp(event.id, event.position, false); break;
@@ -288,7 +288,7 @@ void InputSystem::MouseMoveTo(Vector2 position) {
   if (_mousePinch) ContactMove(1, _pinchCentre * 2 - position);
 }
 
-void InputSystem::ContactDown(int id, Vector2 position, bool fromMouse) {
+void InputSystem::ContactDown(int id, Vector2 position, bool fromMouse, TouchType type) {
   if (Contact* existing = FindContact(id); existing && existing->Held()) {
     existing->position = position;  // a repeated down is a move
     return;
@@ -305,6 +305,7 @@ void InputSystem::ContactDown(int id, Vector2 position, bool fromMouse) {
   contact.position = contact.framePosition = position;
   contact.began = true;
   contact.fromMouse = fromMouse;
+  contact.type = type;
   bool repeat = _lastTapCount > 0 && now - _lastTapTime <= kMultiTapSeconds &&
                 Vector2::Distance(position, _lastTapPosition) <= kMultiTapPixels;
   contact.tapCount = repeat ? _lastTapCount + 1 : 1;
@@ -359,6 +360,7 @@ void InputSystem::FinishTouches() {
     touch.position = contact.position;
     touch.tapCount = contact.tapCount;
     touch.fromMouse = contact.fromMouse;
+    touch.type = contact.type;
     if (contact.began) {
       touch.phase = TouchPhase::Began;
     } else {

@@ -86,6 +86,7 @@ class InputSystem {
     bool ended = false;
     bool canceled = false;
     bool fromMouse = false;
+    TouchType type = TouchType::Direct;
     bool Held() const { return !ended && !canceled; }
   };
   struct MouseState {
@@ -112,7 +113,7 @@ class InputSystem {
   const Contact* FindContact(int id) const;
   bool EndedThisFrame(int id) const;
   bool BeganThisFrame(int id) const;
-  void ContactDown(int id, Vector2 position, bool fromMouse);
+  void ContactDown(int id, Vector2 position, bool fromMouse, TouchType type = TouchType::Direct);
   void ContactMove(int id, Vector2 position);
   void ContactUp(int id, Vector2 position, bool canceled);
   void MouseMoveTo(Vector2 position);

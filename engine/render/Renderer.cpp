@@ -170,6 +170,35 @@ bool QuadCorners(const int* indices, std::size_t at, int (&corners)[4]) {
   return true;
 }
 
+// Rounds the corners of a mesh made only of upright quads to whole target pixels. SDL's
+// software renderer draws such quads as rectangle copies too, truncating fractional edges, so
+// neighbouring quads (a nine-slice's cap and centre cut at partial texels) would part by a pixel.
+void SnapUprightQuads(SDL_Vertex* vertices, const int* indices, std::size_t count) {
+  if (count == 0 || count % 6 != 0) return;
+  constexpr float kPixel = 1e-3f;
+  for (std::size_t at = 0; at < count; at += 6) {
+    int corner[4];
+    if (!QuadCorners(indices, at, corner)) return;
+    float x0 = vertices[corner[0]].position.x, x1 = x0, y0 = vertices[corner[0]].position.y, y1 = y0;
+    for (int c : corner) {
+      x0 = std::min(x0, vertices[c].position.x);
+      x1 = std::max(x1, vertices[c].position.x);
+      y0 = std::min(y0, vertices[c].position.y);
+      y1 = std::max(y1, vertices[c].position.y);
+    }
+    for (int c : corner) {
+      const SDL_FPoint& p = vertices[c].position;
+      if (!(Near(p.x, x0, kPixel) || Near(p.x, x1, kPixel)) || !(Near(p.y, y0, kPixel) || Near(p.y, y1, kPixel)))
+        return;  // rotated or skewed: left to the rasteriser as it is
+    }
+  }
+  for (std::size_t at = 0; at < count; ++at) {
+    SDL_FPoint& p = vertices[indices[at]].position;
+    p.x = std::round(p.x);
+    p.y = std::round(p.y);
+  }
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -357,6 +386,16 @@ struct Renderer::Impl {
         y0 = std::min(y0, q->position.y);
         y1 = std::max(y1, q->position.y);
       }
+      // An empty quad (the middle row of a nine-slice lower than its caps) draws nothing; its
+      // texture coordinates must not send the whole mesh to the triangles.
+      if (x1 - x0 <= kPixel || y1 - y0 <= kPixel) {
+        bool upright = true;
+        for (const SDL_Vertex* q : v)
+          upright = upright && (Near(q->position.x, x0, kPixel) || Near(q->position.x, x1, kPixel)) &&
+                    (Near(q->position.y, y0, kPixel) || Near(q->position.y, y1, kPixel));
+        if (!upright) return false;
+        continue;
+      }
       const SDL_Vertex* topLeft = nullptr;
       const SDL_Vertex* bottomRight = nullptr;
       for (const SDL_Vertex* q : v) {
@@ -378,9 +417,13 @@ struct Renderer::Impl {
             !Near(q->tex_coord.y * th, sameRow->tex_coord.y * th, kTexel))
           return false;
       }
-      if (x1 - x0 <= 0 || y1 - y0 <= 0) continue;  // covers no pixel
+      // Whole-pixel edges, rounded alike on every quad: the copy truncates a fractional position
+      // and size each on its own, which opens a one-pixel gap between neighbouring quads (nine-slice
+      // seams at any scale but 1). Rounding keeps the pixels whose centres the quad covers.
+      const float px0 = std::round(x0), px1 = std::round(x1), py0 = std::round(y0), py1 = std::round(y1);
+      if (px1 <= px0 || py1 <= py0) continue;  // covers no pixel centre
       CopyQuad quad;
-      quad.destination = {x0, y0, x1 - x0, y1 - y0};
+      quad.destination = {px0, py0, px1 - px0, py1 - py0};
       quad.color = v[0]->color;
       if (textureWidth > 0) {
         float u0 = topLeft->tex_coord.x * tw, u1 = bottomRight->tex_coord.x * tw;
@@ -685,6 +728,7 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
   for (const MeshVertex& v : mesh.vertices) {
     frame.vertices.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
   }
+  SnapUprightQuads(frame.vertices.data() + command.firstVertex, mesh.indices.data(), mesh.indices.size());
   frame.indices.insert(frame.indices.end(), mesh.indices.begin(), mesh.indices.end());
   frame.commands.push_back(std::move(command));
 }

@@ -67,6 +67,36 @@ struct IScrollHandler {
   virtual void OnScroll(PointerEventData& data) = 0;
 };
 
+// Events sent to the selected object rather than to what a pointer hits.
+struct BaseEventData {
+  bool used = false;
+  Ref<GameObject> selectedObject;
+  void Use() { used = true; }
+};
+
+enum class MoveDirection { Left, Up, Right, Down, None };
+
+// A navigation step (arrow keys): the direction and its axis vector.
+struct AxisEventData : BaseEventData {
+  Vector2 moveVector;
+  MoveDirection moveDir = MoveDirection::None;
+};
+
+// Every frame, while the object is selected.
+struct IUpdateSelectedHandler {
+  virtual ~IUpdateSelectedHandler() = default;
+  virtual void OnUpdateSelected(BaseEventData& data) = 0;
+};
+struct IMoveHandler {
+  virtual ~IMoveHandler() = default;
+  virtual void OnMove(AxisEventData& data) = 0;
+};
+// The submit key (Return) while the object is selected.
+struct ISubmitHandler {
+  virtual ~ISubmitHandler() = default;
+  virtual void OnSubmit(BaseEventData& data) = 0;
+};
+
 // Widgets that take part in selection and can be switched off as a whole (buttons, toggles, sliders...).
 struct ISelectable {
   virtual ~ISelectable() = default;

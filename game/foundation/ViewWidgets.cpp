@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutBinder.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewBase.h"
 
 namespace game {
@@ -36,6 +37,14 @@ void ViewWidgets::WireClose(ViewBase* view, std::string_view path) {
   WireClick(view, path, [self] {
     if (self) self->CloseSelf();
   });
+}
+
+void ViewWidgets::SetWordAndNumber(engine::Text* text, const std::string& word, int number) {
+  if (!text) return;
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
+  const std::string n = std::to_string(number);
+  text->visualOrder = rtl;
+  text->text = word.empty() ? n : (rtl ? n + " " + word : word + " " + n);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Small wiring shared by the screens: a button under the screen that runs an action.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "engine/ui/Button.h"
@@ -19,6 +20,9 @@ class ViewWidgets {
   static void WireClick(ViewBase* view, std::string_view path, std::function<void()> action);
   // A click on the button at `path` closes the screen.
   static void WireClose(ViewBase* view, std::string_view path);
+  // Shows a translated word and a number ("Level 3"); in a right-to-left language the number
+  // comes first and the text is drawn in the display order the translation comes in.
+  static void SetWordAndNumber(engine::Text* text, const std::string& word, int number);
 };
 
 }  // namespace game

@@ -4,6 +4,6 @@
 
 namespace game {
 
-void SpecialView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void SpecialView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

@@ -4,6 +4,6 @@
 
 namespace game {
 
-void AtlasSystemView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void AtlasSystemView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

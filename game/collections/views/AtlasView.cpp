@@ -4,6 +4,6 @@
 
 namespace game {
 
-void AtlasView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void AtlasView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

@@ -4,6 +4,6 @@
 
 namespace game {
 
-void DisplayCaseView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void DisplayCaseView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

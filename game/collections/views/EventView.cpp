@@ -4,6 +4,6 @@
 
 namespace game::NewEvent {
 
-void EventView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void EventView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game::NewEvent

@@ -4,6 +4,6 @@
 
 namespace game {
 
-void AcceptanceLevelGalleryView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void AcceptanceLevelGalleryView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
 #include "engine/ui/Text.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/LevelAsset.h"
@@ -22,20 +24,21 @@ namespace game {
 
 void LevelView::OnInitView() {
   engine::Ref<LevelView> self(this);
-  ViewWidgets::WireClick(this, "TopBar/CloseButton", [self] {
+  ViewWidgets::WireClick(this, "SafeArea/TopBar/CloseButton", [self] {
     if (self) self->Back();
   });
 }
 
 void LevelView::OnShow(const LevelViewArgs& args) {
   const int level = UserInfoManager::Instance().Level();
-  if (engine::Text* title = ViewWidgets::FindText(this, "TopBar/Title")) title->text = "Level " + std::to_string(level);
+  ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "SafeArea/TopBar/Title"),
+                                ILTranslate::Translate(ILConsts::Level_Level), level);
   ShowPictures(args.asset);
 }
 
 // The original picture above, the changed one (the base with every patch laid over it) below.
 void LevelView::ShowPictures(const std::shared_ptr<LevelAsset>& asset) {
-  for (const char* path : {"Picture1", "Picture2"}) {
+  for (const char* path : {"SafeArea/Picture1", "SafeArea/Picture2"}) {
     engine::GameObject* slot = GetGameObject()->Find(path);
     if (!slot) continue;
     for (engine::GameObject* child : slot->Children()) engine::Destroy(child);
@@ -43,7 +46,7 @@ void LevelView::ShowPictures(const std::shared_ptr<LevelAsset>& asset) {
   }
   const uint64_t load = ++_pictureLoad;
   if (!asset || !asset->IsAssetLoadComplete() || !asset->Bundle()) return;
-  for (const char* path : {"Picture1", "Picture2"}) {
+  for (const char* path : {"SafeArea/Picture1", "SafeArea/Picture2"}) {
     engine::GameObject* slot = GetGameObject()->Find(path);
     if (!slot) continue;
     engine::GameObject* label = engine::GameObject::Create("Loading", slot);
@@ -66,7 +69,7 @@ void LevelView::ShowPictures(const std::shared_ptr<LevelAsset>& asset) {
 }
 
 void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
-  for (const char* path : {"Picture1", "Picture2"}) {
+  for (const char* path : {"SafeArea/Picture1", "SafeArea/Picture2"}) {
     if (engine::GameObject* slot = GetGameObject()->Find(path))
       if (engine::GameObject* label = slot->Find("Loading")) engine::Destroy(label);
   }
@@ -75,14 +78,14 @@ void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
   auto base = bundle->LoadAsset<engine::Sprite>(content::kBaseSprite);
   std::optional<LevelData> data = asset->GetLevelData();
   if (!base || !data || data->DesignSize.x <= 0 || data->DesignSize.y <= 0) return;
-  for (const char* path : {"Picture1", "Picture2"}) {
+  for (const char* path : {"SafeArea/Picture1", "SafeArea/Picture2"}) {
     engine::GameObject* slot = GetGameObject()->Find(path);
     auto* image = slot ? slot->GetComponent<engine::Image>() : nullptr;
     if (!image) continue;
     image->overrideSprite = base;
     image->color = engine::Color::White();
     image->preserveAspect = true;
-    if (std::string_view(path) == "Picture1") continue;
+    if (std::string_view(path) == "SafeArea/Picture1") continue;
     // Design pixels (y down) to the slot's local units, where the picture is fitted inside the slot.
     const engine::Vector2 slotSize = slot->GetComponent<engine::RectTransform>()->Size();
     const float scale = std::min(slotSize.x / data->DesignSize.x, slotSize.y / data->DesignSize.y);

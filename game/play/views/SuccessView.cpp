@@ -4,6 +4,6 @@
 
 namespace game {
 
-void SuccessView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void SuccessView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

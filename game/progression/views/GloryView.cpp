@@ -4,6 +4,6 @@
 
 namespace game {
 
-void GloryView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void GloryView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/ViewMgr.h"
@@ -28,9 +29,8 @@ void MainView::OnShow(const MainViewArgs& args) {
     popups->SetUp();  // it may not have started yet
     popups->TryShowView();
   }
-  if (engine::Text* level = ViewWidgets::FindText(this, "LevelCard/LevelText")) {
-    level->text = "Level " + std::to_string(UserInfoManager::Instance().Level());
-  }
+  ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "LevelCard/LevelText"),
+                                ILTranslate::Translate(ILConsts::Level_Level), UserInfoManager::Instance().Level());
 }
 
 void MainView::OnLevelStartBtnClick() {

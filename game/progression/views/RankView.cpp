@@ -4,6 +4,6 @@
 
 namespace game {
 
-void RankView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void RankView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

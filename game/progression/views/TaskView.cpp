@@ -4,6 +4,6 @@
 
 namespace game {
 
-void TaskView::OnInitView() { ViewWidgets::WireClose(this, "TopBar/CloseButton"); }
+void TaskView::OnInitView() { ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton"); }
 
 }  // namespace game

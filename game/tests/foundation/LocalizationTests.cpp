@@ -16,6 +16,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ReverseCharacterTool.h"
 #include "game/foundation/TextAutoSize.h"
+#include "game/foundation/ViewWidgets.h"
 #include "platform/firebase/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
@@ -137,6 +138,25 @@ TEST_F(LocalizationTest, RightToLeftTextsArePreparedForDisplayAndTheNumberGoesFi
   ILTranslate::ChangeLanguage(ILLanguage::Hebrew);
   // The composition rule of the level buttons: "{number} {word}" reads word first from the right.
   EXPECT_EQ("12 " + ILTranslate::Translate(ILConsts::Level_Level), "12 \u05D1\u05DC\u05E9");
+}
+
+TEST_F(LocalizationTest, AWordAndANumberReadInTheLanguagesDirection) {
+  engine::GameObject* object = engine::GameObject::Create("Label");
+  auto* text = object->AddComponent<engine::Text>();
+  struct Case {
+    ILLanguage language;
+    bool rtl;
+  };
+  for (const Case& c : {Case{ILLanguage::English, false}, Case{ILLanguage::Japanese, false}, Case{ILLanguage::Arabic, true},
+                        Case{ILLanguage::Persian, true}}) {
+    ILTranslate::ChangeLanguage(c.language);
+    const std::string word = ILTranslate::Translate(ILConsts::Level_Level);
+    ASSERT_FALSE(word.empty()) << ILLanguageName(c.language);
+    ViewWidgets::SetWordAndNumber(text, word, 7);
+    EXPECT_EQ(text->text, c.rtl ? "7 " + word : word + " 7") << ILLanguageName(c.language);
+    EXPECT_EQ(text->visualOrder, c.rtl) << ILLanguageName(c.language);
+  }
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 TEST_F(LocalizationTest, ThePackagedTableHoldsEveryLanguageAndTheGamesTerms) {

@@ -226,18 +226,39 @@ struct DownRecorder : engine::Behaviour<DownRecorder, engine::Graphic>, engine::
   void OnPointerDown(engine::PointerEventData&) override { ++downs; }
 };
 
-TEST_F(UiTest, OnlyTheFirstFingerPressesAButton) {
+TEST_F(UiTest, OnlyTheFirstDirectFingerPressesAButton) {
   GameObject::Create("Events")->AddComponent<HandleOneTouchInputModule>();
-  auto* first = Child("A")->AddComponent<DownRecorder>();
-  Place(first->GetGameObject(), {0, 0, 200, 200});
-  auto* second = Child("B")->AddComponent<DownRecorder>();
-  Place(second->GetGameObject(), {500, 500, 200, 200});
-  engine::InputInjector::Press(0, {100, 100});
-  engine::InputInjector::Press(1, {600, 600});
-  engine.Step(0.016f);
-  engine.Step(0.016f);
-  EXPECT_EQ(first->downs, 1);
-  EXPECT_EQ(second->downs, 0);
+  auto* a = Child("A")->AddComponent<DownRecorder>();
+  Place(a->GetGameObject(), {0, 0, 200, 200});
+  auto* b = Child("B")->AddComponent<DownRecorder>();
+  Place(b->GetGameObject(), {500, 500, 200, 200});
+  struct Case {
+    const char* name;
+    engine::TouchType firstType;  // finger 0 on A; finger 1, direct, on B
+    int downsA, downsB;
+  };
+  const Case cases[] = {
+      {"two fingers", engine::TouchType::Direct, 1, 0},
+      {"an indirect touch first", engine::TouchType::Indirect, 0, 1},
+      {"a stylus first", engine::TouchType::Stylus, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    a->downs = b->downs = 0;
+    engine::InputInjector::Press(0, {100, 100}, engine::InputInjector::kNextFrame, c.firstType);
+    engine::InputInjector::Press(1, {600, 600});
+    engine.Step(0.016f);
+    engine.Step(0.016f);
+    EXPECT_EQ(a->downs, c.downsA);
+    EXPECT_EQ(b->downs, c.downsB);
+    engine::InputInjector::Release(0, {100, 100});
+    engine.Step(0.016f);
+    engine.Step(0.016f);
+    EXPECT_EQ(b->downs, c.downsB) << "the second finger, still down, does not press when the first lifts";
+    engine::InputInjector::Release(1, {600, 600});
+    engine.Step(0.016f);
+    engine.Step(0.016f);
+  }
 }
 
 TEST_F(UiTest, ScalesDownOnNarrowScreensOnly) {

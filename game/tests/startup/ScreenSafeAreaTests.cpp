@@ -1,5 +1,5 @@
-// [Screens] on a phone with a notch and a gesture bar, the screens with a top bar keep it, and
-// its back button, inside the safe area.
+// [Screens] on a phone with a notch and a gesture bar, the screens with a top bar keep it, its back
+// button and their content inside the safe area, while their background fills the whole screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,13 +41,21 @@ TEST_F(ScreenSafeAreaTest, EveryTopBarSitsBelowTheNotch) {
     engine::GameObject* screen = engine::LayoutLoader::Instantiate(entry.key, canvas);
     ASSERT_NE(screen, nullptr) << entry.key;
     engine.Step(1.0f / 60);
-    engine::GameObject* bar = screen->Find("TopBar");
+    engine::GameObject* bar = screen->Find("SafeArea/TopBar");
+    EXPECT_EQ(screen->Find("TopBar"), nullptr) << entry.key << ": a top bar outside the safe-area panel";
     if (bar) {
       ++bars;
       const engine::Rect world = engine::RectTransform::Of(bar)->WorldRect();
       EXPECT_LE(world.Max().y, 63.0f + 2274.0f + 0.5f) << entry.key << ": the top bar is under the notch";
-      const engine::Rect page = engine::RectTransform::Of(screen)->WorldRect();
+      const engine::Rect page = engine::RectTransform::Of(screen->Find("SafeArea"))->WorldRect();
       EXPECT_GE(page.Min().y, 63.0f - 0.5f) << entry.key << ": the content reaches under the gesture bar";
+      // The background still fills the whole screen, notch and gesture bar included.
+      engine::GameObject* bg = screen->Find("Bg");
+      ASSERT_NE(bg, nullptr) << entry.key;
+      const engine::Rect back = engine::RectTransform::Of(bg)->WorldRect();
+      EXPECT_NEAR(back.Min().y, 0.0f, 0.5f) << entry.key << ": the background stops above the gesture bar";
+      EXPECT_NEAR(back.Max().y, 2400.0f, 0.5f) << entry.key << ": the sky shows behind the notch";
+      EXPECT_NEAR(back.width, 1080.0f, 0.5f) << entry.key;
     }
     engine::Destroy(screen);
   }
