@@ -9,12 +9,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/storage/Json.h"
+#include "game/catalogue/DifferenceLibraryPic.h"
 #include "game/catalogue/PicConfig.h"
 
 namespace game {
 
 void to_json(engine::Json& j, const PicConfig& pic);
 void from_json(const engine::Json& j, PicConfig& pic);
+void to_json(engine::Json& j, const DifferenceLibraryPic& pic);
+void from_json(const engine::Json& j, DifferenceLibraryPic& pic);
 
 }  // namespace game
 
