@@ -58,6 +58,7 @@ Json ToJson(const UiDumpFields::Value& value) {
       [](const auto& v) -> Json {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, double>) return std::isfinite(v) ? Json(Round(v)) : Json(nullptr);
+        else if constexpr (std::is_same_v<V, UiDumpFields::RawJson>) return Json::parse(v.text, nullptr, false);
         else return Json(v);
       },
       value);

@@ -27,7 +27,11 @@ namespace engine {
 
 class UiDumpFields {
  public:
-  using Value = std::variant<std::string, double, int64_t, bool>;
+  // JSON text placed as it is (a widget's own sub-tree).
+  struct RawJson {
+    std::string text;
+  };
+  using Value = std::variant<std::string, double, int64_t, bool, RawJson>;
   struct Field {
     std::string key;
     Value value;
@@ -40,6 +44,7 @@ class UiDumpFields {
   void Set(std::string key, int value) { Put(std::move(key), Value(static_cast<int64_t>(value))); }
   void Set(std::string key, int64_t value) { Put(std::move(key), Value(value)); }
   void Set(std::string key, bool value) { Put(std::move(key), Value(value)); }
+  void SetJson(std::string key, std::string json) { Put(std::move(key), Value(RawJson{std::move(json)})); }
   const std::vector<Field>& Fields() const { return _fields; }
 
  private:

@@ -17,6 +17,7 @@
 #include "engine/ui/MaskUtility.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/elements/ElementPanel.h"
 #include "engine/ui/TextMeasurer.h"
 
 namespace engine {
@@ -133,6 +134,10 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {
     ++_drawn;
     return;
   }
+  if (auto* panel = dynamic_cast<elements::ElementPanel*>(graphic)) {
+    DrawElements(*panel, alpha, toScreen, rect, clip);
+    return;
+  }
   if (auto* image = dynamic_cast<Image*>(graphic)) {
     UIMesh ui;
     image->PopulateMesh(ui);
@@ -174,6 +179,33 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {
       mesh.Clear();
       mesh.AddQuad(quad, {0, 0, 1, 1}, Color{1, 1, 1, tint.a});
       _renderer.DrawMesh(mesh, toScreen, rendered.coloredTexture, clip);
+    }
+    ++_drawn;
+  }
+}
+
+// Element trees: panel pixels (y down from the rectangle's top) to the rectangle's local space.
+void SceneRenderer::DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
+                                 const std::optional<Rect>& clip) {
+  const float scale = panel.settings.scale > 0 ? panel.settings.scale : 1;
+  for (const auto& item : panel.CollectDrawItems()) {
+    const Rect local{rect.x + item.rect.x * scale, rect.YMax() - (item.rect.y + item.rect.height) * scale,
+                     item.rect.width * scale, item.rect.height * scale};
+    Color tint = item.color;
+    tint.a *= alpha * panel.color.a;
+    Mesh mesh;
+    if (item.text.empty()) {
+      mesh.AddQuad(local, {0, 0, 1, 1}, tint);
+      _renderer.DrawMesh(mesh, toScreen, nullptr, clip);
+    } else {
+      TextSettings s;
+      s.fontSize = static_cast<int>(std::lround(item.fontSize * scale));
+      s.pixelsPerUnit = DensityStep(toScreen.ScaleX());
+      RenderedText rendered = _text.Render(item.text, s, local.Size());
+      if (!rendered.texture) continue;
+      const Rect quad{local.x + rendered.rect.x, local.y + rendered.rect.y, rendered.rect.width, rendered.rect.height};
+      mesh.AddQuad(quad, {0, 0, 1, 1}, tint);
+      _renderer.DrawMesh(mesh, toScreen, rendered.texture, clip);
     }
     ++_drawn;
   }

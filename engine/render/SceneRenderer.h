@@ -17,6 +17,7 @@
 // widgets measure text (preferred sizes, best fit) with the same TextEngine, so what layout
 // expects is what is drawn.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Math.h"
 
@@ -27,6 +28,9 @@ class GameObject;
 class Graphic;
 class Renderer;
 class TextEngine;
+namespace elements {
+class ElementPanel;
+}
 
 class SceneRenderer {
  public:
@@ -50,6 +54,8 @@ class SceneRenderer {
  private:
   void DrawObject(GameObject* object, bool layerRoot);
   void DrawGraphic(Graphic* graphic, float alpha);
+  void DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
+                    const std::optional<Rect>& clip);
 
   Renderer& _renderer;
   TextEngine& _text;
