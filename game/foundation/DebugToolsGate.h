@@ -13,7 +13,7 @@ struct DebugToolsGate {
   // The debug watermark check.
   static inline std::function<void()> CheckAndroidProp;
 
-  // The debug options' developer mode: the preference "Cheat_IsOpenCheat" is 1.
+  // The debug options' developer mode: a developer build and the preference "Cheat_IsOpenCheat" is 1.
   static bool IsOpenCheat();
 
   static void Reset() {

@@ -69,6 +69,7 @@ const std::vector<std::pair<std::string, std::string>>& Analytics::UserPropertie
 void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
 
 void Analytics::SpecialImp() { LogEvent("special_imp"); }
+void Analytics::SettingImp() { LogEvent("setting_imp"); }
 
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 

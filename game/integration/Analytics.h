@@ -30,6 +30,8 @@ class Analytics {
   // The tutorial's start ("tutorial_begin") and the special-level list shown ("special_imp").
   static void TutorialBegin();
   static void SpecialImp();
+  // The settings screen opened ("setting_imp").
+  static void SettingImp();
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

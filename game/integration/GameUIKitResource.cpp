@@ -1,6 +1,11 @@
 #include "game/integration/GameUIKitResource.h"
 
 #include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "game/foundation/ILTranslate.h"
+#include "uikit/Util/MavoUIKitDefine.h"
 
 namespace game {
 
@@ -20,8 +25,36 @@ std::string GameUIKitResource::ResourceListKey(MavoModuleType module) {
 }
 
 engine::Task<void> GameUIKitResource::AsyncCreateResources(MavoModuleType module) {
-  // The game's resource lists are not packaged yet: nothing is stored, so lookups miss with their log line.
-  (void)module;
+  // The game's own lists are not drawn yet: the game's keys name the kit's templates and sprites.
+  using D = mavo::ui::MavoUIKitDefine;
+  DefaultResources::CreateResources(module);
+  if (module != MavoModuleType::Setting) return engine::CompletedTask();
+  constexpr auto m = MavoModuleType::Setting;
+  const std::pair<std::string_view, std::string_view> prefabs[] = {
+      {"m_UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME},
+      {"m_UI_SETTING_VIEW_GROUP_FILLER_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_GROUP_FILLER_PREFAB_PATH_NAME},
+      {"m_UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME},
+      {"EditorItem", D::UI_SETTING_VIEW_ITEM_PREFAB_PATH_NAME},
+  };
+  for (const auto& [key, kit] : prefabs) SetPrefab(m, key, GetPrefab(m, kit));
+  const std::pair<std::string_view, std::string_view> sprites[] = {
+      {"Set_ic_audio", D::UI_SETTING_SPRITE_NAME_SOUNDS},
+      {"Set_ic_music", D::UI_SETTING_SPRITE_NAME_MUSIC},
+      {"Set_ic_vibration", D::UI_SETTING_SPRITE_NAME_SWITCH_SHOCK},
+      {"Set_switch_on", D::UI_SETTING_SPRITE_NAME_SWITCH_ON},
+      {"Set_switch_off", D::UI_SETTING_SPRITE_NAME_SWITCH_OFF},
+      {"Set_plate_top", D::UI_SETTING_SPRITE_NAME_PANEL_BG_TOP},
+      {"Set_plate_center", D::UI_SETTING_SPRITE_NAME_PANEL_BG_MIDDLE},
+      {"Set_plate_bom", D::UI_SETTING_SPRITE_NAME_PANEL_BG_BOTTOM},
+      {"Set_line", D::UI_SETTING_SPRITE_NAME_GROUP_FILLER_LINE_BG},
+      {"Set_ic_progress", D::UI_SETTING_SPRITE_NAME_MESSAGE},
+      {"set_ic_contact", D::UI_SETTING_SPRITE_NAME_MESSAGE},
+      {"Set_ic_translate", D::UI_SETTING_SPRITE_NAME_MESSAGE},
+      {"Set_ic_arrow", D::UI_SETTING_SPRITE_NAME_ARROW},
+      {"Common_ic_back", D::UI_SETTING_SPRITE_NAME_ARROW_BACK},
+      {"Set_bg_tit", D::UI_SETTING_SPRITE_NAME_TITLE_BG},
+  };
+  for (const auto& [key, kit] : sprites) SetSprite(m, key, GetSprite(m, kit));
   return engine::CompletedTask();
 }
 
@@ -47,9 +80,21 @@ std::string GameUIKitLocalization::TextListKey(MavoModuleType module) {
 }
 
 engine::Task<void> GameUIKitLocalization::AsyncCreateLocalization(MavoModuleType module) {
-  // The game's text lists are not packaged yet: nothing is stored.
-  (void)module;
+  if (module == MavoModuleType::Setting) {
+    ChangeLanguageRsSetUIKitLocationObject();
+  } else {
+    // The rate popup keeps the kit's own texts until the game's list is written.
+    DefaultLocalization::CreateLocalization(module);
+  }
   return engine::CompletedTask();
+}
+
+void GameUIKitLocalization::ChangeLanguageRsSetUIKitLocationObject() {
+  // The settings page's keys are the game's term keys, read in the current language.
+  static constexpr std::string_view kTerms[] = {"settings",  "preference",       "information", "audio",
+                                                "music",     "vibration",        "restore_progress",
+                                                "contact_us", "translate",       "link_policy", "link_service"};
+  for (std::string_view key : kTerms) SetContent(MavoModuleType::Setting, key, ILTranslate::Translate(key));
 }
 
 std::string GameUIKitLocalization::GetContentV2(std::string_view) {

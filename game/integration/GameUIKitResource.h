@@ -29,6 +29,8 @@ class GameUIKitLocalization : public mavo::ui::DefaultLocalization {
   static GameUIKitLocalization& Instance();
 
   engine::Task<void> AsyncCreateLocalization(mavo::ui::MavoModuleType module);
+  // Re-reads the settings page's texts in the current language.
+  void ChangeLanguageRsSetUIKitLocationObject();
   void CreateLocalization(mavo::ui::MavoModuleType) override {}
   // Not offered by the game: throws std::logic_error.
   std::string GetContentV2(std::string_view text) override;

@@ -1,9 +1,318 @@
 #include "game/progression/views/SettingView.h"
 
-#include "game/foundation/ViewWidgets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/device/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/MavoAppVersion.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/NetworkUtil.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/VibrationController.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
+#include "game/integration/GameUIKitResource.h"
+#include "game/progression/MailUtil.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/SetNameView.h"
+#include "game/progression/views/TipView.h"
+#include "platform/firebase/FirebaseAuth.h"
+#include "uikit/Root/MavoUIRoot.h"
+#include "uikit/Settings/MavoSettingsController.h"
+#include "uikit/Settings/UISettingsItem.h"
+#include "uikit/Settings/UISettingsScrollView.h"
+#include "uikit/Settings/UISettingsSpliter.h"
+#include "uikit/Settings/UISettingsTitle.h"
+#include "uikit/Settings/UISettingsToggle.h"
+#include "uikit/Settings/UISettingsVersion.h"
+#include "uikit/Util/MavoUIKitDefine.h"
 
 namespace game {
+namespace {
 
-void SettingView::OnInitView() { ViewWidgets::WireClose(this, "Panel/CloseButton"); }
+using D = mavo::ui::MavoUIKitDefine;
+using mavo::sdk::framework::LegacySDKProxy;
+const engine::Color kWhite{1, 1, 1, 1};
+
+void LightHaptic() { VibrationController::Instance().Vibration_LightImpact(); }
+
+}  // namespace
+
+// The page belongs to the screen object it was built for: a copy (the layout template's) starts bare.
+SettingView::SettingView(const SettingView& other) : engine::Behaviour<SettingView, ViewBase>(other) {}
+
+SettingView::~SettingView() {
+  if (!_settings) return;
+  EventMgr::Instance().RemoveListener(EventDelegate<EventChangeLanguage>(this, &SettingView::OnChangeLanguage));
+}
+
+void SettingView::OnInitView() {
+  EventMgr::Instance().AddListener(EventDelegate<EventChangeLanguage>(this, &SettingView::OnChangeLanguage));
+  try {
+    BuildPage();
+  } catch (const std::exception& e) {
+    // The rows made so far stay.
+    GameLog::LogError(std::string("SettingView build failed: ") + e.what());
+    LegacySDKProxy::LogException(e);
+  }
+}
+
+void SettingView::BuildPage() {
+  engine::GameObject* container = GetGameObject();
+  engine::RectTransform* popRoot = ViewMgr::Instance()->LayerRoot(EViewLayer::PopLayer);
+  engine::Canvas* canvas = popRoot ? popRoot->GetGameObject()->GetComponentInParent<engine::Canvas>() : nullptr;
+  _settings = std::make_shared<mavo::ui::MavoSettingsController>();
+  GameUIKitResource& resources = GameUIKitResource::Instance();
+  GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
+  (void)resources.AsyncCreateResources(mavo::ui::MavoModuleType::Setting);
+  _settings->SetIResources(&resources);
+  (void)texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Setting);
+  _settings->SetILocalization(&texts);
+  mavo::ui::MavoSettingsSpec spec = mavo::ui::MavoSettingsSpec::Default();
+  spec.isRTL = ILTranslate::CurrentIsRTLLanguage();
+  engine::Ref<SettingView> self(this);
+  _settings->Init(container, canvas, &spec, [self](const std::string& e) {
+    if (self) self->OnSettingEvents(e);
+  });
+  mavo::ui::MavoSettingsController& page = *_settings;
+
+  page.CustomAddUISettingRoot(D::UI_SETTING_SPRITE_NAME_ROOT_BG);
+  page.AddUISettingsFiller(D::UI_SETTING_VIEW_FILLER_PREFAB_PATH_NAME, 40);
+  _settingEditorItem = page.AddUISettingItem("EditorItem", "", "", "Set_ic_arrow", "Set_plate_simple");
+  ShowPlayerName();
+  auto navigate = [self](const char* event) {
+    return [self, event] {
+      if (self) self->OnSettingEvents(event);
+    };
+  };
+  if (_settingEditorItem) {
+    _settingEditorItem->SetTxtDescColor(kWhite);
+    _settingEditorItem->SetNativeImageColor(kWhite);
+    _settingEditorItem->OnClickItem = navigate(EventEditorName);
+  }
+  _preferenceSpliter = page.AddUISettingsSpliter("m_UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME", "preference");
+  if (_preferenceSpliter) _preferenceSpliter->SetSpliterRectOffset(50);
+
+  auto toggle = [&](const char* icon, const char* text, const char* background, bool start, const char* on,
+                    const char* off) {
+    mavo::ui::UISettingsToggle* row = page.CustomAddUISettingToggle(D::UI_SETTING_VIEW_TOGGLE_PREFAB_PATH_NAME, icon, text,
+                                                                    "Set_switch_on", "Set_switch_off", background);
+    if (!row) return row;
+    row->SetTxtDescColor(kWhite);
+    row->SetIconImageColor(kWhite);
+    row->SetValue(start);
+    row->OnClickToggle = [self, on, off](bool value) {
+      if (self) self->OnSettingEvents(value ? on : off);
+    };
+    return row;
+  };
+  auto gap = [&] {
+    page.AddUISettingsGroupFiller("m_UI_SETTING_VIEW_GROUP_FILLER_PREFAB_PATH_NAME", "Set_line", "Set_plate_center");
+  };
+  SoundMgr* sound = SoundMgr::Instance();
+  const LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  _soundToggle = toggle("Set_ic_audio", "audio", "Set_plate_top", !(sound && sound->IsSoundMute()), EventSoundOn,
+                        EventSoundOff);
+  gap();
+  _musicToggle = toggle("Set_ic_music", "music", "Set_plate_center", !(sound && sound->IsMusicMute()), EventMusicOn,
+                        EventMusicOff);
+  gap();
+  _vibrationToggle = toggle("Set_ic_vibration", "vibration", "Set_plate_bom", !local.IsDisableVibration(),
+                            EventVibrateOn, EventVibrateOff);
+  _informationSpliter = page.AddUISettingsSpliter("m_UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME", "information");
+  if (_informationSpliter) _informationSpliter->SetSpliterRectOffset(50);
+  gap();
+
+  auto item = [&](const char* icon, const char* text, const char* background, const char* event) {
+    mavo::ui::UISettingsItem* row =
+        page.AddUISettingItem(D::UI_SETTING_VIEW_ITEM_PREFAB_PATH_NAME, icon, text, "Set_ic_arrow", background);
+    if (!row) return row;
+    row->SetTxtDescColor(kWhite);
+    row->SetIconImageColor(kWhite);
+    row->SetNativeImageColor(kWhite);
+    row->OnClickItem = navigate(event);
+    return row;
+  };
+  _restoreProgressItem = item("Set_ic_progress", "restore_progress", "Set_plate_top", EventClickProgress);
+  gap();
+  _contactUsItem = item("set_ic_contact", "contact_us", "Set_plate_center", EventClickContactUs);
+  gap();
+  _translateItem = item("Set_ic_translate", "translate", "Set_plate_bom", EventClickVolunteer);
+
+  _settingVersionInside = page.CustomAddUIVersionInside("m_UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME", "",
+                                                        D::UI_VERSION_CONTENT_VERSION, "link_policy", "link_service");
+  _settingVersionOutside = page.CustomAddUIVersionOutside("m_UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME",
+                                                          D::UI_SETTING_SPRITE_NAME_VERSION_BG,
+                                                          D::UI_VERSION_CONTENT_VERSION, "link_policy", "link_service");
+  mavo::ui::UISettingsTitle* title =
+      page.CustomAddUITitleSetting(D::UI_SETTING_VIEW_TITLE_PREFAB_PATH_NAME, "settings", "Common_ic_back", "Set_bg_tit");
+  if (title) title->SetBtnBackImageColor(kWhite);
+
+  const std::string version =
+      LegacySDKProxy::UID() + "    " + mavo::sdk::framework::MavoAppVersion::Load().ToString();
+  for (mavo::ui::UISettingsVersion* footer : {_settingVersionInside, _settingVersionOutside}) {
+    if (footer) footer->SetVersion(version);
+  }
+  if (title && _settingVersionInside) {
+    if (engine::GameObject* cheat = title->GetGameObject()->Find("btn_cheat")) {
+      if (auto* button = cheat->GetComponent<engine::Button>()) {
+        button->onClick.AddListener([self] {
+          if (self) self->OnSettingEvents("clk_version");
+        });
+      }
+    }
+  }
+  page.RegisterEvent().Complete();
+  if (mavo::ui::UISettingsScrollView* list = page.scrollView()) {
+    if (engine::ScrollRect* rect = list->scrollRect()) rect->movementType = engine::ScrollRect::MovementType::Clamped;
+  }
+}
+
+void SettingView::ShowPlayerName() {
+  if (!_settingEditorItem) return;
+  const std::string label = ILTranslate::Translate("setting_username");
+  const std::string& name = UserInfoManager::Instance().Data().Name();
+  // Right-to-left texts arrive in display order, so the name goes on the left.
+  _settingEditorItem->SetTxtDesc(ILTranslate::CurrentIsRTLLanguage() ? name + "  " + label : label + "  " + name);
+}
+
+void SettingView::OnShow() {
+  Analytics::SettingImp();
+  EventMgr::Instance().AddListener(EventDelegate<PlayerNameChangeEvent>(this, &SettingView::OnPlayerNameChange));
+  ShowPlayerName();
+  if (mavo::ui::MavoUIRoot* root = mavo::ui::MavoUIRoot::Instance()) root->GetGameObject()->SetActive(true);
+}
+
+void SettingView::OnClose() {
+  if (mavo::ui::MavoUIRoot* root = mavo::ui::MavoUIRoot::Instance()) root->GetGameObject()->SetActive(false);
+  EventMgr::Instance().RemoveListener(EventDelegate<PlayerNameChangeEvent>(this, &SettingView::OnPlayerNameChange));
+}
+
+void SettingView::OnPlayerNameChange(const PlayerNameChangeEvent&) { ShowPlayerName(); }
+
+void SettingView::OnChangeLanguage(const EventChangeLanguage&) {
+  GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
+  texts.ChangeLanguageRsSetUIKitLocationObject();
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
+  auto text = [&](std::string_view key) {
+    return texts.GetContent(mavo::ui::MavoModuleType::Setting, key).value_or(std::string());
+  };
+  auto relabel = [&](mavo::ui::UISettingItemBase* row, std::string_view key) {
+    if (!row) return;
+    row->SetIsRTLLayout(rtl);
+    row->SetTxtDesc(text(key));
+    row->UpdateLayout();
+  };
+  relabel(_preferenceSpliter, "preference");
+  relabel(_informationSpliter, "information");
+  if (_settingEditorItem) {
+    _settingEditorItem->SetIsRTLLayout(rtl);
+    ShowPlayerName();
+    _settingEditorItem->UpdateLayout();
+  }
+  relabel(_soundToggle, "audio");
+  relabel(_musicToggle, "music");
+  relabel(_vibrationToggle, "vibration");
+  relabel(_restoreProgressItem, "restore_progress");
+  relabel(_contactUsItem, "contact_us");
+  if (_translateItem) {
+    _translateItem->SetIsRTLLayout(rtl);
+    _translateItem->UpdateLayout();
+  }
+  for (mavo::ui::UISettingsVersion* footer : {_settingVersionInside, _settingVersionOutside}) {
+    if (!footer) continue;
+    footer->SetPrivacyContent(text("link_policy"));
+    footer->SetTermsContent(text("link_service"));
+    footer->UpdateLayout();
+  }
+}
+
+void SettingView::OnSettingEvents(const std::string& e) {
+  if (e == EventSoundOn || e == EventSoundOff) SetSoundEnable(e == EventSoundOn);
+  else if (e == EventMusicOn || e == EventMusicOff) SetMusicEnable(e == EventMusicOn);
+  else if (e == EventVibrateOn || e == EventVibrateOff) SetVibrationEnable(e == EventVibrateOn);
+  else if (e == EventEditorName) ViewMgr::Instance()->ShowView<SetNameView>();
+  else if (e == EventClickProgress) OnRestoreProgressClick();
+  else if (e == EventClickContactUs) OnContactUsClick();
+  else if (e == EventClickVolunteer) OnTranslateClick();
+  else if (e == "clk_privacy") OnPrivacyPolicyClick();
+  else if (e == "clk_terms") OnTeamsOfServicesClick();
+  else if (e == "clk_back") OnBackClick();
+  else if (e == "clk_version") OnCheatBtnClick();
+}
+
+void SettingView::SetSoundEnable(bool isOn) {
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->SetSoundMute(!isOn);
+  LightHaptic();
+}
+
+void SettingView::SetMusicEnable(bool isOn) {
+  if (SoundMgr* sound = SoundMgr::Instance()) sound->SetMusicMute(!isOn);
+  LightHaptic();
+}
+
+void SettingView::SetVibrationEnable(bool isOn) {
+  UserInfoManager::Instance().LocalUserData().SetIsDisableVibration(!isOn);
+  LightHaptic();
+}
+
+void SettingView::OnRestoreProgressClick() {
+  if (!NetworkUtil::IsNetAvaliable()) {
+    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoInternet));
+    return;
+  }
+  if (!FirebaseExtension::IsEnable() || !platform::firebase::FirebaseAuth::Instance().CurrentUser()) {
+    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoUserID));
+    return;
+  }
+  UserInfoManager::Instance().SyncUserData(
+      [] {
+        TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipSyncSuccess));
+        EventMgr::Instance().Raise(EventRestoreProgress());
+      },
+      [] { TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipSyncFail)); });
+}
+
+void SettingView::OnContactUsClick() { MailUtil::SendContactUsMail(); }
+
+void SettingView::OnTranslateClick() { engine::Application::OpenURL(kVolunteerUrl); }
+
+// The in-app web view and the framework's policy addresses are not built yet: said, not pretended.
+void SettingView::OnPrivacyPolicyClick() { SPOTDIFF_LOG_WARNING("SettingView", "privacy page: no in-app web view yet"); }
+
+void SettingView::OnTeamsOfServicesClick() { SPOTDIFF_LOG_WARNING("SettingView", "terms page: no in-app web view yet"); }
+
+void SettingView::OnBackClick() { CloseSelf(); }
+
+void SettingView::OnCheatBtnClick() {
+  // Developer mode and all it opens exist only in developer builds.
+  if (!LegacySDKProxy::IsDebug()) return;
+  _cheatTimeCounter = 0;
+  _enableCheatCounter = true;
+  if (++_cheatClickCount <= _cheatClickTotal) return;
+  _cheatClickCount = 0;
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  local.SetIsCheatModule(!local.IsCheatModule());
+  TipUtil::ShowTip(local.IsCheatModule() ? "CheatModule is open" : "CheatModule is close");
+}
+
+void SettingView::Update() {
+  if (!_enableCheatCounter) return;
+  _cheatTimeCounter += engine::Engine::Current().Time().deltaTime;
+  if (_cheatTimeCounter > _cheatTimeDelta) {
+    _cheatTimeCounter = 0;
+    _cheatClickCount = 0;
+    _enableCheatCounter = false;
+  }
+}
 
 }  // namespace game

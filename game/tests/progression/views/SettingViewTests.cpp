@@ -1,0 +1,153 @@
+// [SettingView] the settings screen on the kit page: the switches and their stores, the
+// developer-mode taps (developer builds only), restore progress and the relabel on a language change.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/audio/Haptics.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Text.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/DebugToolsGate.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILLanguage.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/ViewWidgets.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/SettingView.h"
+#include "game/progression/views/TipView.h"
+#include "game/startup/AreaWiring.h"
+#include "game/tests/GameScreensFixture.h"
+#include "uikit/Settings/UISettingsItem.h"
+#include "uikit/Settings/UISettingsSpliter.h"
+#include "uikit/Settings/UISettingsToggle.h"
+
+namespace game {
+namespace {
+
+using mavo::sdk::framework::LegacySDKProxy;
+
+class SettingViewTest : public testing::GameScreensTest {
+ protected:
+  void SetUp() override {
+    GameScreensTest::SetUp();
+    UserInfoManager::Instance().InitLocalUserData();
+    AreaWiring::Install();
+    engine::GameObject* object = engine::GameObject::Create("SoundMgr");
+    sound = object->AddComponent<SoundMgr>();
+  }
+  void TearDown() override {
+    LegacySDKProxy::SetIsDebug(false);
+    GameScreensTest::TearDown();
+  }
+  SettingView* Open() {
+    views->ShowView<SettingView>();
+    FramesUntil([&] { return views->IsViewShow<SettingView>(); });
+    return views->GetView<SettingView>();
+  }
+  std::string TipText() {
+    TipView* tip = views->GetView<TipView>();
+    if (!tip || !views->IsViewShow<TipView>()) return "";
+    engine::Text* text = ViewWidgets::FindText(tip, "Panel/Title");
+    return text ? text->text : "";
+  }
+  void Tap(SettingView* view, int times, float gap = 0.1f) {
+    for (int i = 0; i < times; ++i) {
+      view->OnSettingEvents("clk_version");
+      engine.Step(gap);
+    }
+  }
+  SoundMgr* sound = nullptr;
+};
+
+TEST_F(SettingViewTest, TheSwitchesStoreTheirSettingAtOnceAndGiveALightHaptic) {
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->_soundToggle && view->_musicToggle && view->_vibrationToggle);
+  EXPECT_TRUE(view->_soundToggle->Value());
+
+  view->_soundToggle->OnClickToggle(false);
+  EXPECT_TRUE(sound->IsSoundMute());
+  EXPECT_EQ(engine::Preferences::Instance().GetInt(SoundMgr::KEY_SOUND_MUTE, 0), 1);
+  view->_musicToggle->OnClickToggle(false);
+  EXPECT_TRUE(sound->IsMusicMute());
+  view->_soundToggle->OnClickToggle(true);
+  EXPECT_FALSE(sound->IsSoundMute());
+  EXPECT_EQ(engine::Haptics::Delivered().size(), 3u);
+
+  // Vibration off gives no haptic (the setting itself suppresses it); on gives one.
+  const std::size_t before = engine::Haptics::Delivered().size();
+  view->_vibrationToggle->OnClickToggle(false);
+  EXPECT_TRUE(UserInfoManager::Instance().LocalUserData().IsDisableVibration());
+  EXPECT_EQ(engine::Haptics::Delivered().size(), before);
+  view->_vibrationToggle->OnClickToggle(true);
+  EXPECT_FALSE(UserInfoManager::Instance().LocalUserData().IsDisableVibration());
+  ASSERT_EQ(engine::Haptics::Delivered().size(), before + 1);
+  EXPECT_EQ(engine::Haptics::Delivered().back(), engine::HapticType::LightImpact);
+}
+
+TEST_F(SettingViewTest, ElevenQuickTapsFlipDeveloperModeOnlyInADeveloperBuild) {
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+
+  // Release: the taps and a stored switch are both ignored.
+  Tap(view, 11);
+  EXPECT_FALSE(local.IsCheatModule());
+  EXPECT_EQ(TipText(), "");
+  engine::Preferences::Instance().SetInt("Cheat_IsOpenCheat", 1);
+  EXPECT_FALSE(DebugToolsGate::IsOpenCheat());
+
+  LegacySDKProxy::SetIsDebug(true);
+  EXPECT_TRUE(DebugToolsGate::IsOpenCheat());
+  engine::Preferences::Instance().SetInt("Cheat_IsOpenCheat", 0);
+  engine.Step(1);
+  Tap(view, 10);
+  EXPECT_FALSE(local.IsCheatModule()) << "ten taps do nothing";
+  engine.Step(0.6f);
+  Tap(view, 1);
+  EXPECT_FALSE(local.IsCheatModule()) << "a pause over 0.5 s starts the count again";
+  engine.Step(0.6f);
+  Tap(view, 11);
+  EXPECT_TRUE(local.IsCheatModule());
+  ASSERT_TRUE(FramesUntil([&] { return TipText() == "CheatModule is open"; }));
+  engine.Step(0.6f);
+  Tap(view, 11);
+  EXPECT_FALSE(local.IsCheatModule());
+  EXPECT_TRUE(FramesUntil([&] { return TipText() == "CheatModule is close"; }));
+}
+
+TEST_F(SettingViewTest, RestoreOfflineShowsTheNoInternetTip) {
+  engine::DeviceInfo::Instance().SetInternetReachability(engine::NetworkReachability::NotReachable);
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->_restoreProgressItem && view->_restoreProgressItem->OnClickItem);
+  view->_restoreProgressItem->OnClickItem();
+  EXPECT_TRUE(FramesUntil([&] { return TipText() == ILTranslate::Translate(ILConsts::TipNoInternet); }));
+}
+
+TEST_F(SettingViewTest, ALanguageChangeRelabelsTheRowsButNotTheTranslateRow) {
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->_soundToggle && view->_preferenceSpliter && view->_translateItem && view->_contactUsItem);
+  // Stale texts show which rows read their text again.
+  for (mavo::ui::UISettingItemBase* row : {static_cast<mavo::ui::UISettingItemBase*>(view->_soundToggle),
+                                          static_cast<mavo::ui::UISettingItemBase*>(view->_contactUsItem),
+                                          static_cast<mavo::ui::UISettingItemBase*>(view->_preferenceSpliter),
+                                          static_cast<mavo::ui::UISettingItemBase*>(view->_translateItem)}) {
+    row->SetTxtDesc("stale");
+  }
+  ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+  EXPECT_EQ(view->_soundToggle->_txtDesc->text, ILTranslate::Translate("audio"));
+  EXPECT_EQ(view->_contactUsItem->_txtDesc->text, ILTranslate::Translate("contact_us"));
+  EXPECT_EQ(view->_preferenceSpliter->_txtDesc->text, ILTranslate::Translate("preference"));
+  EXPECT_TRUE(view->_soundToggle->IsRTLLayout());
+  EXPECT_TRUE(view->_translateItem->IsRTLLayout());
+  EXPECT_EQ(view->_translateItem->_txtDesc->text, "stale");
+  ILTranslate::ChangeLanguage(ILLanguage::English);
+}
+
+}  // namespace
+}  // namespace game
