@@ -30,6 +30,9 @@ class Analytics {
   // The tutorial's start ("tutorial_begin") and the special-level list shown ("special_imp").
   static void TutorialBegin();
   static void SpecialImp();
+  // A leaderboard tab shown: "rank_imp" with the board ("World"/"Country") and the player's rank text.
+  enum class RankType { World = 0, Country = 1 };
+  static void RankImp(RankType type, std::string_view rankText);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;
