@@ -71,6 +71,11 @@ void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
 void Analytics::SpecialImp() { LogEvent("special_imp"); }
 void Analytics::SettingImp() { LogEvent("setting_imp"); }
 
+void Analytics::RankImp(RankType type, std::string_view rankText) {
+  LogEvent("rank_imp", {{"item_category", type == RankType::World ? "World" : "Country"},
+                        {"item_name", std::string(rankText)}});
+}
+
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 
 const std::vector<Analytics::EventReport>& Analytics::EventReports() { return Current().reports; }

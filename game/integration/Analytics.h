@@ -32,6 +32,9 @@ class Analytics {
   static void SpecialImp();
   // The settings screen opened ("setting_imp").
   static void SettingImp();
+  // A leaderboard tab shown: "rank_imp" with the board ("World"/"Country") and the player's rank text.
+  enum class RankType { World = 0, Country = 1 };
+  static void RankImp(RankType type, std::string_view rankText);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

@@ -13,6 +13,7 @@
 #include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
+#include "game/progression/views/RankView.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ void MainView::OnInitView() {
   ViewWidgets::WireClick(this, "PlayButton", [self] {
     if (self) self->OnLevelStartBtnClick();
   });
+  // The leaderboard screen is reached through the manager; it does not include this screen back.
+  ViewWidgets::WireClick(this, "RankButton", [] { ViewMgr::Instance()->ShowView<RankView>(); });
 }
 
 void MainView::OnShow(const MainViewArgs& args) {

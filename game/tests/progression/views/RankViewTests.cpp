@@ -1,0 +1,108 @@
+// The leaderboard screen over the real layout: medals, the "100+" pinned row, names as plain
+// text, a board filled after opening, and the tab's analytics.
+#include <gtest/gtest.h>
+
+#include "engine/ui/ListViewItem.h"
+#include "game/foundation/TimeUtility.h"
+#include "game/integration/Analytics.h"
+#include "game/progression/RankManager.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/RankContent.h"
+#include "game/progression/views/RankListItemView.h"
+#include "game/progression/views/RankView.h"
+#include "game/tests/GameScreensFixture.h"
+
+namespace game {
+namespace {
+
+class RankViewTest : public testing::GameScreensTest {
+ protected:
+  void SetUp() override {
+    GameScreensTest::SetUp();
+    Analytics::InitAnalytics();
+    UserInfoManager::Instance().InitLocalUserData();
+    UserInfoManager::Instance().Data().SetPlayerID("me", false);
+    UserInfoManager::Instance().Data().SetPlayerLevel(90, false);
+    // Fresh boards stand for a refresh not yet due.
+    UserInfoManager::Instance().LocalUserData().LastWorldRankTime = TimeNow();
+    UserInfoManager::Instance().LocalUserData().LastCountryRankTime = TimeNow();
+  }
+  static int TimeNow();
+  static void Fill(std::vector<std::shared_ptr<UserData>>& list, std::initializer_list<std::pair<const char*, int>> rows) {
+    for (auto [id, level] : rows) {
+      auto entry = std::make_shared<UserData>();
+      entry->SetPlayerID(id, false);
+      entry->SetPlayerName(id, false);
+      entry->SetPlayerLevel(level, false);
+      list.push_back(entry);
+    }
+  }
+  RankView* Open() {
+    views->ShowView<RankView>();
+    return FramesUntil([&] { return views->IsViewShow<RankView>(); }) ? views->GetView<RankView>() : nullptr;
+  }
+  static RankListItemView* Row(RankContent& content, int index) {
+    engine::ListViewItem* item = content._scroller->GetShownItemByItemIndex(index);
+    return item ? item->GetGameObject()->GetComponent<RankListItemView>() : nullptr;
+  }
+};
+
+int RankViewTest::TimeNow() { return TimeUtility::GetCurrentTimeStamp(); }
+
+TEST_F(RankViewTest, TheSecondPlaceShowsTheSecondMedalInItsRowAndThePinnedRow) {
+  Fill(RankManager::Instance().WorldDatas(), {{"a", 120}, {"me", 90}, {"<color=red>x</color>", 80}});
+  RankView* view = Open();
+  ASSERT_NE(view, nullptr);
+  RankContent& world = *view->_rankContentWorld;
+  EXPECT_TRUE(world.IsDataShown());
+  EXPECT_EQ(world.SelfRankNumber, 2);
+  RankListItemView* second = Row(world, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->IsSelfItem);
+  EXPECT_TRUE(second->ImgRankNumber->Enabled());
+  EXPECT_EQ(second->ImgRankNumber->sprite, view->ImgNumbers[1]);
+  EXPECT_FALSE(second->TxtRankNumber->Enabled());
+  EXPECT_EQ(world.SelfRank()->ImgRankNumber->sprite, view->ImgNumbers[1]);
+  EXPECT_EQ(second->TxtLevel->text, "89");
+
+  RankListItemView* third = Row(world, 2);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->TxtPlayerName->text, "<color=red>x</color>");
+  EXPECT_FALSE(third->TxtPlayerName->supportRichText) << "another player's name is never read as markup";
+
+  const auto& reports = Analytics::EventReports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().name, "rank_imp");
+  EXPECT_EQ(reports.back().parameters,
+            (std::vector<std::pair<std::string, std::string>>{{"item_category", "World"}, {"item_name", "2"}}));
+}
+
+TEST_F(RankViewTest, APlayerOffTheBoardIsPinnedAsHundredPlus) {
+  Fill(RankManager::Instance().WorldDatas(), {{"a", 300}, {"b", 200}});
+  RankView* view = Open();
+  ASSERT_NE(view, nullptr);
+  RankContent& world = *view->_rankContentWorld;
+  EXPECT_EQ(world.SelfRankNumber, -1);
+  RankListItemView* pinned = world.SelfRank();
+  ASSERT_NE(pinned, nullptr);
+  EXPECT_TRUE(world.SelfItemIsShowing());
+  EXPECT_EQ(pinned->TxtRankNumber->text, "100+");
+  EXPECT_FALSE(pinned->ImgRankNumber->Enabled());
+  EXPECT_EQ(pinned->TxtPlayerName->text, UserInfoManager::Instance().Data().Name());
+  EXPECT_EQ(Analytics::EventReports().back().parameters.back().second, "-1");
+}
+
+TEST_F(RankViewTest, ABoardEmptyAtOpeningIsShownWithinASecondOfItsRowsArriving) {
+  RankView* view = Open();
+  ASSERT_NE(view, nullptr);
+  RankContent& country = *view->_rankContentCountry;
+  EXPECT_TRUE(view->UpdateCheckCountry());
+  EXPECT_FALSE(country.IsDataShown());
+  Fill(RankManager::Instance().CountryDatas(), {{"a", 300}});
+  for (int i = 0; i < 5 && !country.IsDataShown(); ++i) engine.Step(0.25f);
+  EXPECT_TRUE(country.IsDataShown());
+  EXPECT_FALSE(view->UpdateCheckCountry());
+}
+
+}  // namespace
+}  // namespace game
