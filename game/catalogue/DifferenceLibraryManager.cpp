@@ -9,11 +9,21 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/ContentLayout.h"
+#include "game/catalogue/DifferenceIgnoreRemoteConfig.h"
+#include "game/catalogue/DifferenceLibraryRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/GameDefine.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/HardLevelSelect.h"
 #include "game/catalogue/HardLevelSelectRemoteConfig.h"
+#include "game/catalogue/LevelAssetManager.h"
+#include "game/catalogue/MainReplaceConfig.h"
 #include "game/catalogue/PackageLevelConfig.h"
+#include "game/catalogue/PlayerNotUsedPicturePoolModel.h"
+#include "game/foundation/EventMgr.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/SerializeTools.h"
+#include "game/progression/UserInfoManager.h"
 
 namespace game {
 
@@ -79,16 +89,269 @@ const std::vector<std::string>& DifferenceLibraryManager::PackagedLevelIds() {
   return PackageLevelConfig::DefaultLevelPaths();
 }
 
-engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {
-  _initialized = true;
-  SPOTDIFF_LOG(kTag, "picture library ready");
-  co_return;
+using mavo::sdk::framework::LegacySDKProxy;
+
+DifferenceLibraryManager::~DifferenceLibraryManager() { DetachFetchHandler(); }
+
+void DifferenceLibraryManager::DetachFetchHandler() {
+  if (!_fetchAttached) return;
+  _fetchAttached = false;
+  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Remove(_fetchHandle);
 }
 
-std::vector<std::string> DifferenceLibraryManager::GetLevelDatas(int level) const {
-  const auto& ids = PackagedLevelIds();
-  if (level >= 1 && level <= static_cast<int>(ids.size())) return {ids[static_cast<std::size_t>(level - 1)]};
-  return {};
+engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {
+  if (!_fetchAttached) {
+    _fetchAttached = true;
+    _fetchHandle = LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add(
+        [](bool success) { DifferenceLibraryManager::Instance().OnRemoteFetchComplete(success); });
+  }
+  try {
+    _normalLevelSelect = std::make_unique<NormalLevelSelect>();
+    LoadPlayerModels();
+    engine::Task<void> ignoreLoad = LoadDifferenceLibraryIgnoreConfig();
+    co_await ignoreLoad;
+    CheckRemoveIgnoreLevel();
+    engine::Task<void> stackLoad = InitPlayerPictureStack();
+    co_await stackLoad;
+    if (UserInfoManager::Instance().Level() >= 2) {
+      CheckPlayerFollowUpLevels();
+      CacheDownloadPlayerFollowUpLevels();
+    } else {
+      EventMgr::Instance().AddListener(
+          EventDelegate<EventPlayedLevelCountChange>(this, &DifferenceLibraryManager::OnEventPlayedLevelCountChange));
+    }
+  } catch (const std::exception& e) {
+    LegacySDKProxy::LogException(e);
+  }
+  _initialized = true;
+  SPOTDIFF_LOG(kTag, "picture library ready");
+}
+
+void DifferenceLibraryManager::OnEventPlayedLevelCountChange(const EventPlayedLevelCountChange&) {
+  EventMgr::Instance().RemoveListener(
+      EventDelegate<EventPlayedLevelCountChange>(this, &DifferenceLibraryManager::OnEventPlayedLevelCountChange));
+  CheckPlayerFollowUpLevels();
+  CacheDownloadPlayerFollowUpLevels();
+}
+
+void DifferenceLibraryManager::CheckRemoveIgnoreLevel() {
+  if (!_playerFollowUpLevelModel || !_ignoreConfig || _ignoreConfig->datas.empty()) return;
+  std::unordered_set<std::string> ids;
+  for (const auto& item : _ignoreConfig->datas) {
+    if (item.type == IgnoreItem::kTypeId) ids.insert(item.id);
+  }
+  if (ids.empty()) return;
+  std::erase_if(_playerFollowUpLevelModel->normal_levels, [&](const PicConfig& pic) { return ids.contains(pic.id); });
+}
+
+std::optional<PicConfig> DifferenceLibraryManager::SelectNormalLevelPic() {
+  if (!_normalLevelSelect) _normalLevelSelect = std::make_unique<NormalLevelSelect>();
+  std::optional<DifferenceLibraryPic> pic = _normalLevelSelect->SelectPic();
+  if (!pic) {
+    LegacySDKProxy::LogException(NullReferenceException("SelectNormalLevelPic selectPic is null"));
+    return std::nullopt;
+  }
+  return static_cast<const PicConfig&>(*pic);
+}
+
+void DifferenceLibraryManager::CheckPlayerFollowUpLevels() {
+  try {
+    if (!_playerFollowUpLevelModel || !_playerUsePictureModel) throw std::logic_error("the picture models are not loaded");
+    auto& queue = *_playerFollowUpLevelModel;
+    auto& uses = *_playerUsePictureModel;
+    auto removeFromStack = [this](const std::string& id) {
+      if (_playerNotUsedPictureStackModel) _playerNotUsedPictureStackModel->RemovePic(id);
+    };
+    const int normalPicks = GameDefine::Player_FollowUp_CacheNormalLevels - queue.NormalLevelCount();
+    for (int i = 0; i < normalPicks; ++i) {
+      std::optional<PicConfig> pic = SelectNormalLevelPic();
+      if (!pic) continue;
+      queue.normal_levels.push_back(*pic);
+      uses.RecordUsePic(*pic);
+      removeFromStack(pic->id);
+    }
+    auto select = GameConfig::GetConfig<HardLevelSelectRemoteConfig>();
+    const int hardPicks = GameDefine::Player_FollowUp_CacheHardLevels - queue.HardLevelCount();
+    for (int i = 0; i < hardPicks; ++i) {
+      std::optional<HardLevelPicConfig> set = SelectHardLevelPic(select->GetRandomSelectGroup());
+      if (!set) continue;
+      queue.hard_levels.push_back(*set);
+      uses.RecordUsePic(*set);
+      for (const auto& pic : set->pics) removeFromStack(pic.id);
+    }
+    const int superPicks = GameDefine::Player_FollowUp_CacheHardLevels - queue.SuperHardLevelCount();
+    for (int i = 0; i < superPicks; ++i) {
+      std::optional<SuperHardLevelPicConfig> set = SelectSuperHardLevelPic(select->GetRandomSelectSuperGroup());
+      if (!set) continue;
+      queue.super_hard_levels.push_back(*set);
+      uses.RecordUsePic(*set);
+      for (const auto& pic : set->pics) removeFromStack(pic.id);
+    }
+    queue.Save();
+    uses.Save();
+  } catch (const std::exception& e) {
+    LegacySDKProxy::LogException(e);
+  }
+}
+
+void DifferenceLibraryManager::CacheDownloadPlayerFollowUpLevels() {
+  const int level = UserInfoManager::Instance().Level();
+  auto replace = MainReplaceConfig::Instance();
+  if (auto* assets = LevelAssetManager::Instance(); assets && replace) {
+    for (int l = level; l < level + 3; ++l) {
+      PicConfig pic;
+      if (!replace->TryGetReplaceLevel(l, pic)) continue;
+      if (auto asset = assets->GetOrCreateMainPictureAsset(LevelType::Main, &pic)) asset->DownloadABCoroutine();
+    }
+  }
+  if (_playerFollowUpLevelModel) _playerFollowUpLevelModel->DownloadLevels();
+}
+
+std::optional<PicConfig> DifferenceLibraryManager::NormalQueueHead() {
+  if (!_playerFollowUpLevelModel) return std::nullopt;
+  return _playerFollowUpLevelModel->GetNormalPicConfig([this] {
+    CheckPlayerFollowUpLevels();
+    CacheDownloadPlayerFollowUpLevels();
+  });
+}
+
+std::optional<std::vector<PicConfig>> DifferenceLibraryManager::ChooseLevelDatas(int playerLevel) {
+  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(playerLevel);
+  if (kind == HardLevelRemoteConfig::kHard || kind == HardLevelRemoteConfig::kSuperHard) {
+    if (!_playerFollowUpLevelModel) throw std::logic_error("the queue of coming levels is not loaded");
+    if (kind == HardLevelRemoteConfig::kHard) return _playerFollowUpLevelModel->GetHardLevelDatas();
+    return _playerFollowUpLevelModel->GetSuperHardLevelDatas();
+  }
+  PicConfig replace;
+  if (auto table = MainReplaceConfig::Instance(); table && table->TryGetReplaceLevel(playerLevel, replace)) {
+    return std::vector<PicConfig>{replace};
+  }
+  std::optional<PicConfig> head = NormalQueueHead();
+  return std::vector<PicConfig>{head.value_or(PicConfig{})};
+}
+
+std::vector<PicConfig> DifferenceLibraryManager::FallbackLevelDatas(int playerLevel) {
+  PicConfig replace;
+  if (auto table = MainReplaceConfig::Instance(); table && table->TryGetReplaceLevel(playerLevel, replace)) {
+    return {replace};
+  }
+  return {NormalQueueHead().value_or(PicConfig{})};
+}
+
+std::optional<std::vector<PicConfig>> DifferenceLibraryManager::GetLevelDatas(int playerLevel) {
+  if (playerLevel <= GameDefine::Package_Level_Num) {
+    PicConfig pic;
+    pic.id = PackageLevelConfig::Instance()->GetLevelID(playerLevel);
+    return std::vector<PicConfig>{pic};
+  }
+  try {
+    return ChooseLevelDatas(playerLevel);
+  } catch (const std::exception& e) {
+    LegacySDKProxy::LogException(std::string_view("挑选关卡出错"));
+    LegacySDKProxy::LogException(e);
+  }
+  return FallbackLevelDatas(playerLevel);
+}
+
+void DifferenceLibraryManager::CompleteLevel(int completeLevel) {
+  if (completeLevel <= GameDefine::Package_Level_Num || !_playerFollowUpLevelModel || !_playerUsePictureModel) {
+    CacheDownloadPlayerFollowUpLevels();
+    return;
+  }
+  auto& queue = *_playerFollowUpLevelModel;
+  auto& uses = *_playerUsePictureModel;
+  try {
+    const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(completeLevel);
+    if (kind == HardLevelRemoteConfig::kHard) {
+      if (queue.hard_levels.empty()) throw std::logic_error("no hard set is queued");
+      uses.RecordPlayedHardLevel(completeLevel, queue.hard_levels.front());
+      queue.CompleteHardLevel();
+      CheckPlayerFollowUpLevels();
+    } else if (kind == HardLevelRemoteConfig::kSuperHard) {
+      if (queue.super_hard_levels.empty()) throw std::logic_error("no super-hard set is queued");
+      uses.RecordPlayedSuperHardLevel(completeLevel, queue.super_hard_levels.front());
+      queue.CompleteSuperHardLevel();
+      CheckPlayerFollowUpLevels();
+    } else {
+      PicConfig replace;
+      auto table = MainReplaceConfig::Instance();
+      if (table && table->TryGetReplaceLevel(completeLevel, replace)) {
+        uses.RecordUsePic(replace);
+        if (_playerNotUsedPictureStackModel) _playerNotUsedPictureStackModel->RemovePic(replace.id);
+        uses.RecordPlayedLevel(completeLevel, replace.id);
+        if (queue.CheckRemoveSameLevel(replace)) CheckPlayerFollowUpLevels();
+      } else {
+        if (queue.normal_levels.empty()) throw std::logic_error("the normal queue is empty");
+        uses.RecordPlayedLevel(completeLevel, queue.normal_levels.front().id);
+        queue.CompleteNormalLevel();
+        CheckPlayerFollowUpLevels();
+      }
+    }
+  } catch (const std::exception& e) {
+    GameLog::LogError(kTag, std::string("CompleteLevel ") + std::to_string(completeLevel) + ": " + e.what());
+    return;
+  }
+  CacheDownloadPlayerFollowUpLevels();
+}
+
+void DifferenceLibraryManager::CheatSelectLevel(int levelCount) {
+  if (levelCount <= 0 || !_playerFollowUpLevelModel) return;
+  _playerFollowUpLevelModel->normal_levels.clear();
+  const int firstKept = std::max(levelCount - 3, 0);
+  for (int i = 0; i < levelCount; ++i) {
+    std::optional<PicConfig> pic = SelectNormalLevelPic();
+    if (!pic) continue;
+    if (i >= firstKept) _playerFollowUpLevelModel->normal_levels.push_back(*pic);
+    if (_playerUsePictureModel) _playerUsePictureModel->RecordUsePic(*pic);
+    if (_playerNotUsedPictureStackModel) _playerNotUsedPictureStackModel->RemovePic(pic->id);
+  }
+}
+
+// Only a successful fetch detaches the handler: a failed first fetch (no network at start)
+// would otherwise leave this run without the ignore-list and library updates for good.
+void DifferenceLibraryManager::OnRemoteFetchComplete(bool success) {
+  if (!success) {
+    SPOTDIFF_LOG(kTag, "remote fetch failed; the library update check waits for the next fetch");
+    return;
+  }
+  DetachFetchHandler();
+  GameConfig::GetConfig<DifferenceIgnoreRemoteConfig>()->CheckConfigUpdate(
+      [] { static_cast<void>(DifferenceLibraryManager::Instance().HotUpdateIgnoreConfig()); });
+  GameConfig::GetConfig<Difference15LibraryRemoteConfig>()->CheckConfigUpdate(
+      true, [] { static_cast<void>(DifferenceLibraryManager::Instance().HotUpdate15LibraryConfig()); });
+}
+
+engine::Task<void> DifferenceLibraryManager::HotUpdateIgnoreConfig() {
+  co_await engine::NextFrame();
+  engine::Task<void> loading = LoadDifferenceLibraryIgnoreConfig();
+  co_await loading;
+  PlayerNotUsedPicturePoolModel pool = PlayerNotUsedPicturePoolModel::Load();
+  pool.RemoveIgnorePics();
+  pool.Save();
+}
+
+engine::Task<void> DifferenceLibraryManager::HotUpdate15LibraryConfig() {
+  co_await engine::NextFrame();
+  if (!_playerNotUsedPictureStackModel || _playerNotUsedPictureStackModel->poolType != PicturePoolType::diff15 ||
+      !_playerUsePictureModel) {
+    co_return;
+  }
+  PlayerNotUsedPicturePoolModel pool = PlayerNotUsedPicturePoolModel::Load();
+  if (pool.poolType != PicturePoolType::diff15) co_return;
+  engine::Task<std::shared_ptr<const DifferenceLibraryConfig>> reading = LoadDifferenceLibraryConfigAsync(15);
+  std::shared_ptr<const DifferenceLibraryConfig> list = co_await reading;
+  if (!list) co_return;
+  // The pool may have changed while the list was read.
+  pool = PlayerNotUsedPicturePoolModel::Load();
+  if (pool.poolType != PicturePoolType::diff15) co_return;
+  const std::map<std::string, int>* used = _playerUsePictureModel ? _playerUsePictureModel->GetDiffUseDict(15) : nullptr;
+  std::unordered_set<std::string> held;
+  for (const auto& pic : pool.pics) held.insert(pic.id);
+  for (const auto& pic : list->datas) {
+    if (used && used->contains(pic.id)) continue;
+    if (held.insert(pic.id).second) pool.pics.push_back(pic);
+  }
+  pool.Save();
 }
 
 std::string DifferenceLibraryManager::GetPlayerNextLevelArrName() const {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Task.h"
 #include "engine/scene/Singleton.h"
+#include "game/catalogue/NormalLevelSelect.h"
 #include "game/catalogue/DifferenceLibraryIgnoreConfig.h"
 #include "game/catalogue/DifferenceLibraryPic.h"
 #include "game/catalogue/HardLevelPicConfig.h"
@@ -24,6 +25,7 @@
 namespace game {
 
 class HardLevelSelectGroup;
+class EventPlayedLevelCountChange;
 
 class DifferenceLibraryManager : public engine::Singleton<DifferenceLibraryManager> {
  public:
@@ -32,11 +34,31 @@ class DifferenceLibraryManager : public engine::Singleton<DifferenceLibraryManag
   // Picture ids of the packaged main levels, level 1 first.
   static const std::vector<std::string>& PackagedLevelIds();
 
+  DifferenceLibraryManager() = default;
+  ~DifferenceLibraryManager() override;
+
+  // Loads the models, the ignore list and the stack, then fills the queue (at once from level
+  // 2 on, else at the player's first level change). Never throws; IsInitLibrary is true after.
   engine::Task<void> InitializeLibrary();
   bool IsInitialized() const { return _initialized; }
   bool IsInitLibrary() const { return _initialized; }
-  // The pictures of main level `level`; empty when none is known.
-  std::vector<std::string> GetLevelDatas(int level) const;
+  // The pictures of main level `playerLevel`: the packaged one (levels 1 to 4), the queued hard
+  // or super-hard set, the replacement, else the head of the normal queue. None when no
+  // super-hard set is queued for a super-hard level; an entry without id when nothing is known.
+  std::optional<std::vector<PicConfig>> GetLevelDatas(int playerLevel);
+  // Tops the queue up to 3 normal pictures, 1 hard and 1 super-hard set, then saves.
+  void CheckPlayerFollowUpLevels();
+  // Starts the downloads of the replacements of the next three levels and of every queued picture.
+  void CacheDownloadPlayerFollowUpLevels();
+  // Bookkeeping after main level `completeLevel` was won, before the player's level advances.
+  void CompleteLevel(int completeLevel);
+  // Developer pick: spends the first levelCount - 3 picks; the last three become the queue.
+  void CheatSelectLevel(int levelCount);
+  std::optional<PicConfig> SelectNormalLevelPic();
+  // The first successful fetch of the run checks the ignore list and the 15-list for updates.
+  void OnRemoteFetchComplete(bool success);
+  engine::Task<void> HotUpdateIgnoreConfig();
+  engine::Task<void> HotUpdate15LibraryConfig();
   // Diagnostic texts of the coming and the played pictures (each id followed by ";"); "" while
   // the models are not loaded.
   std::string GetPlayerNextLevelArrName() const;
@@ -98,6 +120,16 @@ class DifferenceLibraryManager : public engine::Singleton<DifferenceLibraryManag
   std::shared_ptr<const DifferenceLibraryConfig> Remember(int diff, FileStamp stamp,
                                                           std::shared_ptr<const DifferenceLibraryConfig> list);
   std::optional<std::vector<PicConfig>> SelectSet(HardLevelSelectGroup* group);
+  std::optional<std::vector<PicConfig>> ChooseLevelDatas(int playerLevel);
+  std::vector<PicConfig> FallbackLevelDatas(int playerLevel);
+  std::optional<PicConfig> NormalQueueHead();
+  void CheckRemoveIgnoreLevel();
+  void OnEventPlayedLevelCountChange(const EventPlayedLevelCountChange& e);
+  void DetachFetchHandler();
+
+  std::uint64_t _fetchHandle = 0;
+  bool _fetchAttached = false;
+  std::unique_ptr<NormalLevelSelect> _normalLevelSelect;
 
   bool _initialized = false;
   std::shared_ptr<const DifferenceLibraryIgnoreConfig> _ignoreConfig;

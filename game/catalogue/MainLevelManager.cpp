@@ -1,45 +1,261 @@
 #include "game/catalogue/MainLevelManager.h"
 
-#include <stdexcept>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <algorithm>
-
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/GameConfig.h"
-#include "game/catalogue/LevelRemoteConfig.h"
+#include "game/catalogue/HardLevelAssetMgr.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/LevelAssetManager.h"
+#include "game/catalogue/LevelRemoteConfig.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/foundation/EventMgr.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/SerializeTools.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/LoadingView.h"
+#include "game/progression/views/TipView.h"
 
 namespace game {
+
+namespace {
+
+constexpr const char* kTag = "MainLevelManager";
+constexpr int kPackagedLevels = 4;
+
+int PlayerLevel() { return UserInfoManager::Instance().Level(); }
+
+std::optional<PicConfig> FirstPicture(int level) {
+  auto pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
+  if (!pictures || pictures->empty()) return std::nullopt;
+  return pictures->front();
+}
+
+std::shared_ptr<LevelAsset> MainAssetOf(int level) {
+  std::optional<PicConfig> pic = FirstPicture(level);
+  if (!pic || pic->id.empty()) return nullptr;
+  auto* assets = LevelAssetManager::Instance();
+  return assets ? assets->GetOrCreateMainPictureAsset(LevelType::Main, &*pic) : nullptr;
+}
+
+std::shared_ptr<HardLevelPictureAssets> StageOf(int level, LevelType levelType) {
+  auto pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
+  if (!pictures || pictures->empty()) return nullptr;
+  return HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&*pictures, levelType);
+}
+
+void ReportNoAsset() { FirebaseExtension::LogException(NullReferenceException("levelAsset is null")); }
+
+bool IsBeyondMaxLevel(int level) { return level > kPackagedLevels && level > MainLevelManager::MaxLevel(); }
+
+const char* LevelTypeName(LevelType type) { return type == LevelType::SuperHard ? "SuperHard" : "HardLevel"; }
+
+}  // namespace
+
+MainLevelManager::~MainLevelManager() {
+  RemoveLoadLevelEvent();
+  RemoveHardLoadEvent();
+}
 
 void MainLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
-  SPOTDIFF_LOG("MainLevelManager", "level configuration read");
+  // The packaged-level accessor keeps the record; the early levels need it first.
+  if (PlayerLevel() <= kPackagedLevels) static_cast<void>(PackageLevelConfig::Instance());
+  SPOTDIFF_LOG(kTag, "level configuration read");
 }
 
-int MainLevelManager::MaxLevel() {
-  return std::max(GameConfig::GetConfig<LevelRemoteConfig>()->max_level, 99999);
+int MainLevelManager::MaxLevel() { return std::max(GameConfig::GetConfig<LevelRemoteConfig>()->max_level, 99999); }
+
+bool MainLevelManager::IsUserOutOfLevel() { return PlayerLevel() > MaxLevel(); }
+
+void MainLevelManager::LoadLevel(LoadedAction callback) {
+  _successCallBack = std::move(callback);
+  const int level = PlayerLevel();
+  if (IsBeyondMaxLevel(level)) {
+    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+  } else {
+    LoadMainLevelAsset(level);
+  }
+  CacheLoadNextLevel();
 }
 
-void MainLevelManager::LoadLevel(int level, LoadedAction onLoaded) {
-  std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
-  const std::string pictureId = pictures.empty() ? std::string() : pictures.front();
-  const PicConfig pic{pictureId};
-  std::shared_ptr<LevelAsset> asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
-  if (asset) asset->LoadAsset();
-  if (!asset || !asset->IsAssetLoadComplete()) {
-    const std::string message =
-        "the picture '" + pictureId + "' of main level " + std::to_string(level) + " is not available";
-    GameLog::LogError("MainLevelManager", message);
-    FirebaseExtension::LogException(std::runtime_error(message));
+void MainLevelManager::LoadMainLevelAsset(int level) {
+  std::shared_ptr<LevelAsset> asset = MainAssetOf(level);
+  if (!asset) {
+    ReportNoAsset();
     return;
   }
-  if (onLoaded) onLoaded(std::move(asset));
+  if (asset->IsAssetExit()) {
+    LoadAssetData(asset);
+    return;
+  }
+  asset->abAction = [](bool) { EventMgr::Instance().Raise(EventLevelLoadSuccess(LevelType::Main)); };
+  asset->DownloadABCoroutine();
+  AddLoadLevelEvent();
+  std::weak_ptr<LevelAsset> watched = asset;
+  OpenLoadingView(
+      LevelType::Main, asset->PictureId(), level,
+      [watched] {
+        auto shown = watched.lock();
+        return shown ? shown->DownloadProgress() : 0.0f;
+      },
+      [] { MainLevelManager::Instance().RemoveLoadLevelEvent(); });
+}
+
+void MainLevelManager::OnLevelLoadSuccessEvent(const EventLevelLoadSuccess& e) {
+  if (e.LoadLevelType != LevelType::Main) return;
+  std::shared_ptr<LevelAsset> asset = MainAssetOf(PlayerLevel());
+  if (!asset) {
+    GameLog::LogError(kTag, "获取当前关卡LevelAsset is null");
+    return;
+  }
+  LoadAssetData(asset);
+}
+
+void MainLevelManager::LoadAssetData(const std::shared_ptr<LevelAsset>& asset) {
+  asset->LoadAsset();
+  if (!asset->IsAssetLoadComplete()) return;
+  CloseLoadingView();
+  if (_successCallBack) _successCallBack(asset);
+  SpecialLevelManager::Instance().CacheSpecialFirstPlayPicture();
+}
+
+void MainLevelManager::LoadHardLevel(LevelType levelType, HardLoadedAction callback) {
+  _hardSuccessCallBack = std::move(callback);
+  const int level = PlayerLevel();
+  if (IsBeyondMaxLevel(level)) {
+    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+  } else {
+    LoadMainHardLevelAsset(level, levelType);
+  }
+  CacheLoadNextLevel();
+}
+
+void MainLevelManager::LoadMainHardLevelAsset(int level, LevelType levelType) {
+  std::shared_ptr<HardLevelPictureAssets> stage = StageOf(level, levelType);
+  if (!stage) {
+    ReportNoAsset();
+    return;
+  }
+  if (stage->IsAllAssetExists()) {
+    LoadHardAssetData(stage, levelType);
+    return;
+  }
+  stage->DownloadAB(nullptr, levelType, true);
+  AddHardLoadEvent();
+  std::weak_ptr<HardLevelPictureAssets> watched = stage;
+  const std::string firstId = stage->HardLevelLegth() > 0 ? stage->GetPictureAsset(0)->PictureId() : std::string();
+  OpenLoadingView(
+      levelType, firstId, level,
+      [watched] {
+        auto shown = watched.lock();
+        if (!shown || shown->HardLevelLegth() == 0) return 0.0f;
+        float sum = 0;
+        for (const auto& picture : shown->HardLevelPictureAssetsArr()) {
+          sum += picture->IsAssetExit() ? 1.0f : picture->DownloadProgress();
+        }
+        return sum / static_cast<float>(shown->HardLevelLegth());
+      },
+      [] { MainLevelManager::Instance().RemoveHardLoadEvent(); });
+}
+
+void MainLevelManager::OnHardLevelLoadSuccessEvent(const EventHardLevelPictureDownloaded& e) {
+  if (e.playType != LevelType::Hard && e.playType != LevelType::SuperHard) return;
+  std::shared_ptr<HardLevelPictureAssets> stage = StageOf(PlayerLevel(), e.playType);
+  if (!stage) {
+    const std::string message = std::string("获取当前") + LevelTypeName(e.playType) + "关卡LevelAsset is null";
+    GameLog::LogError(kTag, message);
+    FirebaseExtension::LogException(NullReferenceException(message));
+    return;
+  }
+  LoadHardAssetData(stage, e.playType);
+}
+
+void MainLevelManager::LoadHardAssetData(const std::shared_ptr<HardLevelPictureAssets>& stage, LevelType levelType) {
+  HardLevelAssetMgr::Instance().LoadHardLevelPictureLevelAsset(stage, levelType, nullptr);
+  if (!stage->IsAllAssetLoaded()) return;
+  CloseLoadingView();
+  if (_hardSuccessCallBack) _hardSuccessCallBack(stage);
+  SpecialLevelManager::Instance().CacheSpecialFirstPlayPicture();
+}
+
+void MainLevelManager::CacheLoadNextLevel() {
+  const int next = PlayerLevel() + 1;
+  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(next);
+  if (kind == HardLevelRemoteConfig::kHard || kind == HardLevelRemoteConfig::kSuperHard) {
+    const LevelType type = kind == HardLevelRemoteConfig::kHard ? LevelType::Hard : LevelType::SuperHard;
+    std::shared_ptr<HardLevelPictureAssets> stage = StageOf(next, type);
+    if (!stage) {
+      ReportNoAsset();
+      return;
+    }
+    if (stage->IsAllAssetExists()) {
+      HardLevelAssetMgr::Instance().LoadHardLevelPictureLevelAsset(stage, type, nullptr);
+    } else {
+      stage->DownloadAB(nullptr, type, false);
+    }
+    return;
+  }
+  std::shared_ptr<LevelAsset> asset = MainAssetOf(next);
+  if (!asset) return;
+  if (asset->IsAssetExit()) {
+    asset->LoadAsset();
+  } else {
+    asset->DownloadABCoroutine();
+  }
+}
+
+void MainLevelManager::OpenLoadingView(LevelType levelType, std::string pictureId, int level,
+                                       std::function<float()> progress, std::function<void()> onClosed) {
+  ViewMgr* views = ViewMgr::Instance();
+  if (!views) return;
+  const std::string levelName = "Main-" + std::to_string(level);
+  views->ShowView<LoadingView>(
+      [pictureId = std::move(pictureId), levelName, progress = std::move(progress)](LoadingView* view) {
+        if (!view) return;
+        view->SetData("Main", pictureId, levelName);
+        view->SetProgressSource(progress);
+        MainLevelManager::Instance()._loadingView = engine::Ref<LoadingView>(view);
+      },
+      [onClosed = std::move(onClosed)] {
+        MainLevelManager::Instance()._loadingView = {};
+        if (onClosed) onClosed();
+      },
+      LoadingViewArgs{levelType});
+}
+
+void MainLevelManager::CloseLoadingView() {
+  engine::Ref<LoadingView> view = std::exchange(_loadingView, {});
+  if (view) view->CloseSelf();
+}
+
+void MainLevelManager::AddLoadLevelEvent() {
+  EventMgr::Instance().AddListener(EventDelegate<EventLevelLoadSuccess>(this, &MainLevelManager::OnLevelLoadSuccessEvent));
+}
+
+void MainLevelManager::RemoveLoadLevelEvent() {
+  if (!EventMgr::HasInstance()) return;
+  EventMgr::Instance().RemoveListener(EventDelegate<EventLevelLoadSuccess>(this, &MainLevelManager::OnLevelLoadSuccessEvent));
+}
+
+void MainLevelManager::AddHardLoadEvent() {
+  EventMgr::Instance().AddListener(
+      EventDelegate<EventHardLevelPictureDownloaded>(this, &MainLevelManager::OnHardLevelLoadSuccessEvent));
+}
+
+void MainLevelManager::RemoveHardLoadEvent() {
+  if (!EventMgr::HasInstance()) return;
+  EventMgr::Instance().RemoveListener(
+      EventDelegate<EventHardLevelPictureDownloaded>(this, &MainLevelManager::OnHardLevelLoadSuccessEvent));
 }
 
 }  // namespace game

@@ -7,6 +7,9 @@ namespace game {
 class SpecialLevelManager : public engine::Singleton<SpecialLevelManager> {
  public:
   void InitConfig();
+  // Prepares the first pictures of the special levels after a main level loaded; the special
+  // level list is not built yet, so there is nothing to prepare.
+  void CacheSpecialFirstPlayPicture() {}
   bool IsConfigInitialized() const { return _initialized; }
 
  private:

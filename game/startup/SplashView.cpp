@@ -79,9 +79,9 @@ void SplashView::OnBackgroundShown() {
   }
   _handedOver = true;
   Analytics::TutorialBegin();
-  std::vector<std::string> pictures = DifferenceLibraryManager::Instance().GetLevelDatas(1);
-  std::string pictureId = pictures.empty() ? std::string() : pictures.front();
-  const PicConfig pic{pictureId};
+  auto pictures = DifferenceLibraryManager::Instance().GetLevelDatas(1);
+  const PicConfig pic = pictures && !pictures->empty() ? pictures->front() : PicConfig{};
+  const std::string& pictureId = pic.id;
   auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
   if (asset) asset->LoadAsset();
   if (!asset || !asset->IsAssetLoadComplete()) {

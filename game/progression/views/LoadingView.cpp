@@ -1,6 +1,12 @@
 #include "game/progression/views/LoadingView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/layout/LayoutBinder.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/NetworkUtil.h"
@@ -17,8 +23,17 @@ void LoadingView::SetData(const std::string& type, const std::string& id, const 
   levelName = name;
 }
 
-void LoadingView::OnShow() {
+void LoadingView::SetProgressSource(std::function<float()> source) {
+  _progressSource = std::move(source);
+  ShowProgress(_progressSource ? _progressSource() : 0.0f);
+}
+
+void LoadingView::OnShow(const LoadingViewArgs& args) {
   StopWait();
+  _levelType = args.levelType;
+  _progressSource = {};
+  _shownProgress = -1;
+  ShowProgress(0);
   engine::Ref<LoadingView> self(this);
   _timeOutWait = engine::Engine::Current().GetTimers().After(kTimeOutSeconds, [self] {
     if (!self || !self->IsActived()) return;
@@ -29,7 +44,26 @@ void LoadingView::OnShow() {
   });
 }
 
-void LoadingView::OnClose() { StopWait(); }
+void LoadingView::Update() {
+  if (_progressSource && IsActived()) ShowProgress(_progressSource());
+}
+
+void LoadingView::ShowProgress(float share) {
+  share = std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.0f;
+  if (share == _shownProgress) return;
+  _shownProgress = share;
+  engine::Image* fill = nullptr;
+  engine::LayoutBinder(GetGameObject(), "LoadingView").Bind(fill, "Panel/ProgressBar/Fill");
+  if (fill) fill->SetFillAmount(share);
+  if (auto* text = ViewWidgets::FindText(this, "Panel/ProgressText")) {
+    text->text = std::to_string(static_cast<int>(std::floor(share * 100))) + "%";
+  }
+}
+
+void LoadingView::OnClose() {
+  StopWait();
+  _progressSource = {};
+}
 
 void LoadingView::StopWait() {
   engine::Engine::Current().GetTimers().Cancel(_timeOutWait);

@@ -38,7 +38,7 @@ void MainView::OnShow(const MainViewArgs& args) {
 
 void MainView::OnLevelStartBtnClick() {
   engine::Ref<MainView> self(this);
-  MainLevelManager::Instance().LoadLevel(UserInfoManager::Instance().Level(), [self](std::shared_ptr<LevelAsset> asset) {
+  MainLevelManager::Instance().LoadLevel([self](std::shared_ptr<LevelAsset> asset) {
     LevelManager::Instance().LoadLevel(std::move(asset), {}, false);
     if (self) self->CloseSelf();
   });

@@ -61,7 +61,7 @@ TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPic
   const auto& asset = LevelManager::Instance().CurLevelAsset();
   ASSERT_NE(asset, nullptr);
   EXPECT_TRUE(asset->IsAssetLoadComplete());
-  EXPECT_EQ(asset->PictureId(), DifferenceLibraryManager::Instance().GetLevelDatas(1).front());
+  EXPECT_EQ(asset->PictureId(), DifferenceLibraryManager::Instance().GetLevelDatas(1)->front().id);
 }
 
 TEST_F(HomeScreenTest, PlayOnALevelWithoutAPictureIsReportedAndStaysHome) {
