@@ -20,6 +20,11 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
+#include "game/progression/views/TipView.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/ViewWidgets.h"
+#include "engine/ui/Text.h"
 #include "game/tests/GameScreensFixture.h"
 #include "platform/firebase/Crashlytics.h"
 
@@ -64,15 +69,18 @@ TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPic
   EXPECT_EQ(asset->PictureId(), DifferenceLibraryManager::Instance().GetLevelDatas(1)->front().id);
 }
 
-TEST_F(HomeScreenTest, PlayOnALevelWithoutAPictureIsReportedAndStaysHome) {
+// Beyond the last level there is no picture to play: the player is told and stays home.
+TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome) {
   UserInfoManager::Instance().Data().SetPlayerLevel(100000, false);
   MainView* home = OpenHome();
   ASSERT_NE(home, nullptr);
   home->OnLevelStartBtnClick();
-  FramesUntil([] { return false; }, 10);
+  EXPECT_TRUE(FramesUntil([&] { return views->IsViewShow<TipView>(); }, 30));
   EXPECT_TRUE(views->IsViewShow<MainView>());
   EXPECT_FALSE(views->IsViewShow<LevelView>());
-  EXPECT_TRUE(Reported("main level 100000 is not available"));
+  engine::Text* tip = ViewWidgets::FindText(views->GetView<TipView>(), "Panel/Title");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->text, ILTranslate::Translate(ILConsts::TipNoMoreLevel));
 }
 
 }  // namespace
