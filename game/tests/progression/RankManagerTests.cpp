@@ -56,9 +56,12 @@ TEST_F(RankManagerTest, TheWorldBoardQueriesOncePerIntervalAndCachesItsRows) {
   Put("me", 12);  // the cloud copy is behind: the live record takes its place
   Put("b", 30, "PT");
   Ranks().QueryWorldRank();
-  EXPECT_TRUE(Ranks().IsQueryingWorld());
+  // A second call while the first runs is dropped, and once it is done the board is not due: one query
+  // either way (the store may answer before the first call returns).
+  Ranks().QueryWorldRank();
   engine.Settle();
-  EXPECT_TRUE(log.Contains("Start QueryWorld"));
+  EXPECT_FALSE(Ranks().IsQueryingWorld());
+  EXPECT_EQ(log.Count("Start QueryWorld"), 1);
   EXPECT_EQ(Ids(Ranks().WorldDatas()), (std::vector<std::string>{"a", "b", "me"}));
   Users().Data().SetPlayerLevel(40, false);
   RankManager::InsertUserDataAndSort(Ranks().WorldDatas());
