@@ -31,6 +31,7 @@ void LevelView::OnShow(const LevelViewArgs& args) {
   const int level = UserInfoManager::Instance().Level();
   if (engine::Text* title = ViewWidgets::FindText(this, "TopBar/Title")) title->text = "Level " + std::to_string(level);
   ShowPictures(args.asset);
+  InitLevelWidgets();
 }
 
 // The original picture above, the changed one (the base with every patch laid over it) below.
@@ -99,6 +100,7 @@ void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
       image->raycastTarget = false;
     }
   }
+  BuildTapAreas(asset);
 }
 
 void LevelView::Back() {
