@@ -92,6 +92,8 @@ bool TestAdNetwork::ApplySetting(std::string_view key, std::string_view value, s
     ok = ParseSeconds(value, _settings.loadLatency);
   } else if (key == "ads-duration") {
     ok = ParseSeconds(value, _settings.adDuration);
+  } else if (key == "ads-report-twice") {
+    ok = ParseFlag(value, _settings.reportTwice);
   } else if (key == "ads-show-fail") {
     ok = ParseFlag(value, _settings.failShow);
   } else if (key == "ads-fill") {
@@ -148,6 +150,7 @@ void TestAdNetwork::Show(AdFormat format, std::string placement, std::function<v
   _placement = std::move(placement);
   _remaining = _settings.adDuration;
   _onClosed = std::move(onClosed);
+  if (_settings.reportTwice && _onClosed) engine::PostToMain([onClosed = _onClosed] { onClosed(false); });
   ++(format == AdFormat::Rewarded ? _shownRewarded : _shownInterstitial);
   engine::Log::Info("[TestAds] " + std::string(FormatName(format)) + " shown: " + _placement);
   BuildScreen();

@@ -28,12 +28,13 @@ class TestAdNetwork {
     bool fillInterstitial = true;   // an interstitial load fills
     bool failShow = false;          // showing fails at once (the handler reports no success)
     double adDuration = 5.0;        // seconds an ad runs before it counts as watched
+    bool reportTwice = false;       // a faulty engine: a failure is reported as the ad opens, and again at its close
   };
 
   static TestAdNetwork& Instance();
 
   // One setting by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|rewarded|
-  // interstitial), ads-show-fail (0|1), ads-duration (seconds). False with a message for a bad one.
+  // interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds). False with a message for a bad one.
   bool ApplySetting(std::string_view key, std::string_view value, std::string* error = nullptr);
   static bool IsSettingKey(std::string_view key);
   Settings& GetSettings() { return _settings; }
