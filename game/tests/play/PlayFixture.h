@@ -15,6 +15,7 @@
 #include "engine/ui/layout/LayoutLoader.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/GameConfig.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/ViewMgr.h"
@@ -64,6 +65,7 @@ class PlayTest : public FoundationTest {
                                                 {"events_open", "30"}};
     for (auto& [key, value] : values) table[key] = value;
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(table);
+    GameConfig::Reset();  // records read before are read again from these values
   }
   static void Lives(bool on, int count) {
     Remote({{"level_remote_config", std::string(R"({"is_use_life":)") + (on ? "true" : "false") +
