@@ -24,8 +24,11 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
     const std::string_view text(assignment);
     if (const auto eq = text.find('='); eq != std::string_view::npos &&
                                         platform::adsdk::TestAdNetwork::IsSettingKey(text.substr(0, eq))) {
-      if (!platform::adsdk::TestAdNetwork::Instance().ApplySetting(text.substr(0, eq), text.substr(eq + 1), &error))
+      if (!platform::adsdk::TestAdNetwork::Instance().ApplySetting(text.substr(0, eq), text.substr(eq + 1),
+                                                                   &deviceError)) {
+        error = "--device " + assignment + ": " + deviceError;
         return false;
+      }
       continue;
     }
     if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {

@@ -104,10 +104,10 @@ bool TestAdNetwork::ApplySetting(std::string_view key, std::string_view value, s
       ok = false;
     }
   } else {
-    if (error) *error = "--device: unknown ad setting '" + std::string(key) + "'";
+    if (error) *error = "unknown ad setting '" + std::string(key) + "'";
     return false;
   }
-  if (!ok && error) *error = "--device: bad value '" + std::string(value) + "' for " + std::string(key);
+  if (!ok && error) *error = "bad value '" + std::string(value) + "' for " + std::string(key);
   return ok;
 }
 
