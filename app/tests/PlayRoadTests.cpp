@@ -23,12 +23,14 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
+#include "game/play/views/ADLoadingView.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
+#include "platform/adsdk/TestAdNetwork.h"
 
 using namespace engine;
 
@@ -153,6 +155,26 @@ TEST_F(PlayRoadTest, TheHintButtonSpendsTenCoinsAndShowsAHint) {
   EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 20);
   EXPECT_TRUE(game::LevelManager::Instance().IsShowTip);
   EXPECT_EQ(game::LevelManager::Instance().TipDiffID, 1);
+}
+
+TEST_F(PlayRoadTest, AHintWithoutCoinsIsPaidByWatchingATestAdToTheEnd) {
+  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  ads.GetSettings().loadLatency = 0.2;
+  ads.GetSettings().adDuration = 2;
+  StartAtHome({});
+  game::UserInfoManager::Instance().Data().SetPlayerGold(5, false);
+  OpenLevel();
+  Frames(5);  // the price mark follows the balance when the screen shows
+  InputInjector::Tap(CentreOf("UIRoot/FixedRoot/LevelView/BottomBar/Hint/Button"));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::ADLoadingView>(); }, 10), 0);
+  ASSERT_GE(Until([&] { return ads.IsShowing(); }, 40), 0);  // the first poll, 0.5 s in
+  EXPECT_EQ(ads.ShowingPlacement(), "main_hint");
+  Frames(150);  // watched to the end
+  InputInjector::Tap(CentreOf("TestAdScreen/Card/CloseButton"));
+  ASSERT_GE(Until([&] { return game::LevelManager::Instance().IsShowTip; }, 30), 0);
+  EXPECT_EQ(game::LevelManager::Instance().TipDiffID, 1);
+  EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 5);
+  EXPECT_FALSE(Views()->IsViewShow<game::ADLoadingView>());
 }
 
 }  // namespace
