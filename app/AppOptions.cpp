@@ -12,7 +12,7 @@ std::string UsageText() {
          "  --frames N          run N frames, then quit cleanly\n"
          "  --data-dir DIR      folder for saved progress and settings\n"
          "  --log FILE          also write log lines to FILE\n"
-         "  --device KEY=VALUE  set a device fact (width, height, dpi, language, ...)\n"
+         "  --device KEY=VALUE  set a device fact (width, height, dpi, language, ...; ads-... for the test ad network)\n"
          "  --screenshot FILE   write a PNG of the last frame\n"
          "  --input FILE        replay a recorded input script\n"
          "  --dump-ui FILE      write the screens and their object trees as JSON at the end\n"

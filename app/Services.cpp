@@ -6,6 +6,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "platform/adsdk/TestAdNetwork.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/RemoteConfigManager.h"
 
@@ -19,6 +20,17 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
   if (!settings.dataDir.empty()) engine::Paths::SetPersistentDataPath(settings.dataDir);
   for (const auto& assignment : settings.deviceOverrides) {
     std::string deviceError;
+    // The ad network's own facts ("ads-..."), standing in for what the ad engines would report.
+    const std::string_view text(assignment);
+    if (const auto eq = text.find('='); eq != std::string_view::npos &&
+                                        platform::adsdk::TestAdNetwork::IsSettingKey(text.substr(0, eq))) {
+      if (!platform::adsdk::TestAdNetwork::Instance().ApplySetting(text.substr(0, eq), text.substr(eq + 1),
+                                                                   &deviceError)) {
+        error = "--device " + assignment + ": " + deviceError;
+        return false;
+      }
+      continue;
+    }
     if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
       error = deviceError;  // it names the option and its value already
       return false;

@@ -15,6 +15,7 @@
 #include "engine/testing/TempDir.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "platform/adsdk/TestAdNetwork.h"
 
 namespace app {
 namespace {
@@ -48,13 +49,16 @@ TEST_F(ServicesTest, EveryOptionReachesItsServiceAndTheResetUndoesTheProcessWide
   const std::string ca = (dir / "ca.pem").string();
   std::string error;
   ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "data").string(), "--log", (dir / "run.log").string(),
-                                      "--device", "width=720", "--device", "height=1280", "--content-ca", ca,
+                                      "--device", "width=720", "--device", "height=1280", "--device", "ads-latency=2.5",
+                                      "--device", "ads-fill=none", "--content-ca", ca,
                                       "--content", "https://127.0.0.1:8443/", "--debug"}),
                             error))
       << error;
   EXPECT_EQ(engine::Paths::PersistentDataPath(), dir / "data");
   EXPECT_EQ(engine::DeviceInfo::Instance().ScreenWidth(), 720);
   EXPECT_EQ(engine::DeviceInfo::Instance().ScreenHeight(), 1280);
+  EXPECT_EQ(platform::adsdk::TestAdNetwork::Instance().GetSettings().loadLatency, 2.5);
+  EXPECT_FALSE(platform::adsdk::TestAdNetwork::Instance().GetSettings().fillRewarded);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), ca);
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "https://127.0.0.1:8443");
   EXPECT_TRUE(LegacySDKProxy::IsDebug());
@@ -64,6 +68,7 @@ TEST_F(ServicesTest, EveryOptionReachesItsServiceAndTheResetUndoesTheProcessWide
 
   engine::ResetRegistry::ResetAll();
   EXPECT_NE(engine::DeviceInfo::Instance().ScreenWidth(), 720);
+  EXPECT_TRUE(platform::adsdk::TestAdNetwork::Instance().GetSettings().fillRewarded);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), "");
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "");
   EXPECT_FALSE(LegacySDKProxy::IsDebug());
@@ -90,6 +95,8 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
       {{"--log", (dir / "no-such-folder" / "run.log").string()}, "cannot open log file"},
       {{"--device", "width=wide"}, "--device width=wide: "},
       {{"--device", "colour=blue"}, "--device colour=blue: "},
+      {{"--device", "ads-latency=soon"}, "--device ads-latency=soon: "},
+      {{"--device", "ads-volume=3"}, "--device ads-volume=3: "},
       {{"--content-ca", (dir / "missing.pem").string()}, "--content-ca: no such file"},
   };
   for (const auto& c : cases) {

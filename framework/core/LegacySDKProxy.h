@@ -3,6 +3,7 @@
 // Crash reports and custom keys go to the platform crash-reporting layer; remote
 // values come from the platform remote-configuration service once it is installed.
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,6 +69,25 @@ class LegacySDKProxy {
   static std::string DeviceId();
   // The signed-in account's uid; the empty text when none.
   static std::string UID();
+
+  // Ads, served by the platform's ad network until the framework's ad engines exist.
+  // Starts the ads layer (the framework's start-up does this once the game is ready).
+  static void InitAds();
+  // True once the ads layer has been initialised.
+  static bool IsAdsReady();
+  static bool IsRewardAdReady();
+  static void LoadRewardAd();
+  // `onResult` (placement, rewarded) runs on the main thread once the ad closed or failed;
+  // rewarded only when the player earned the reward. The waiting-dialog function is not used.
+  static void ShowRewardAd(const std::string& placement, std::function<void(std::string, bool)> onResult,
+                           std::function<void()> waitingDialog = {});
+  static bool IsInterstitialAdReady();
+  static void LoadInterstitialAd();
+  // `canShow` is asked just before the ad shows; `onComplete` (shown) runs once on the main thread.
+  static void ShowInterstitial(const std::string& placement, std::function<bool()> canShow,
+                               std::function<void(bool)> onComplete);
+  static void ShowBanner(const std::string& sceneName);
+  static void HideBanner();
 
   struct Callbacks {
     struct Remote {

@@ -3,6 +3,8 @@
 #include "game/foundation/GameLog.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
+#include "game/catalogue/RemoteConfigManager.h"
+#include "game/progression/UserInfoManager.h"
 
 namespace game {
 namespace {
@@ -86,6 +88,110 @@ void Analytics::EarnVirtualCurrency(std::string_view category, int amount, int b
 
 void Analytics::SpendVirtualCurrency(std::string_view category, int amount, int balance) {
   LogCurrency("spend_virtual_currency", category, amount, balance);
+}
+
+namespace {
+
+void LevelStartEvent(std::string_view category, std::string_view itemId, std::string_view startType,
+                     std::string_view levelName, int level, int coin, int playCount, const int* difficulty) {
+  std::vector<std::pair<std::string, std::string>> parameters = {
+      {"level", std::to_string(level)},       {"level_name", std::string(levelName)},
+      {"item_category", std::string(category)}, {"start_type", std::string(startType)},
+      {"item_id", std::string(itemId)},       {"coin", std::to_string(coin)},
+      {"play_count", std::to_string(playCount)}};
+  if (difficulty) parameters.emplace_back("difficulty", std::to_string(*difficulty));
+  LogEvent("level_start", std::move(parameters));
+}
+
+void LevelEndEvents(std::string_view category, std::string_view itemId, std::string_view levelName, int level,
+                    ExitType exitType, int duration, int hintCount, int zoom, int revive, const int* difficulty) {
+  const std::string result = ToString(exitType);
+  const std::string ms = std::to_string(static_cast<long long>(duration) * 1000);
+  if (level == 1 && exitType == ExitType::success) {
+    LogEvent("level_first_end", {{"item_category", std::string(category)},
+                                 {"item_id", std::string(itemId)},
+                                 {"level_name", std::string(levelName)},
+                                 {"success", "true"},
+                                 {"result", result},
+                                 {"duration", ms},
+                                 {"hint_cnt", std::to_string(hintCount)},
+                                 {"zoom", std::to_string(zoom)}});
+  }
+  std::vector<std::pair<std::string, std::string>> parameters = {
+      {"item_category", std::string(category)}, {"item_id", std::string(itemId)},
+      {"level_name", std::string(levelName)},   {"level", std::to_string(level)},
+      {"result", result},                       {"duration", ms},
+      {"level_duration", ms},                   {"hint_cnt", std::to_string(hintCount)},
+      {"zoom", std::to_string(zoom)},           {"revive", std::to_string(revive)}};
+  if (difficulty) parameters.emplace_back("difficulty", std::to_string(*difficulty));
+  LogEvent("level_end", std::move(parameters));
+  if (exitType != ExitType::success || !Current().inited) return;
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  const int sent = local.LevelEndSuccessCount();
+  if (sent >= RemoteConfigManager::Instance().LevelEndSuccessNum()) return;
+  local.SetLevelEndSuccessCount(sent + 1);
+  std::vector<std::pair<std::string, std::string>> numbered = {{"item_category", std::string(category)},
+                                                               {"item_id", std::string(itemId)}};
+  if (difficulty) numbered.emplace_back("difficulty", std::to_string(*difficulty));
+  LogEvent("level_end_success_" + std::to_string(sent + 1), std::move(numbered));
+}
+
+}  // namespace
+
+void Analytics::MainLevelStart(std::string_view category, std::string_view itemId, std::string_view startType, bool,
+                               std::string_view levelName, int level, int coin, int playCount, int difficulty) {
+  LevelStartEvent(category, itemId, startType, levelName, level, coin, playCount, &difficulty);
+}
+
+void Analytics::LevelStart(std::string_view category, std::string_view itemId, std::string_view startType, bool,
+                           std::string_view levelName, int level, int coin, int playCount) {
+  LevelStartEvent(category, itemId, startType, levelName, level, coin, playCount, nullptr);
+}
+
+void Analytics::MainLevelEnd(std::string_view category, std::string_view itemId, std::string_view levelName,
+                             int level, ExitType exitType, int duration, int hintCount, int zoom, int revive,
+                             int difficulty) {
+  LevelEndEvents(category, itemId, levelName, level, exitType, duration, hintCount, zoom, revive, &difficulty);
+}
+
+void Analytics::LevelEnd(std::string_view category, std::string_view itemId, std::string_view levelName, int level,
+                         ExitType exitType, int duration, int hintCount, int zoom, int revive) {
+  LevelEndEvents(category, itemId, levelName, level, exitType, duration, hintCount, zoom, revive, nullptr);
+}
+
+void Analytics::PictureStart(std::string_view pictureId) { LogEvent("picture_start", {{"item_id", std::string(pictureId)}}); }
+
+void Analytics::PictureEnd(std::string_view pictureId, bool success, int duration) {
+  LogEvent("picture_end", {{"item_id", std::string(pictureId)},
+                           {"success", success ? "true" : "false"},
+                           {"duration", std::to_string(static_cast<long long>(duration) * 1000)}});
+}
+
+void Analytics::LevelHint(std::string_view category, std::string_view itemId, std::string_view levelName,
+                          int remainDiff, int remainTime) {
+  LogEvent("level_hint", {{"item_category", std::string(category)},
+                          {"item_id", std::string(itemId)},
+                          {"level_name", std::string(levelName)},
+                          {"remain_diff", std::to_string(remainDiff)},
+                          {"remain_time", std::to_string(remainTime)}});
+}
+
+void Analytics::LevelScale(std::string_view category, std::string_view itemId, std::string_view levelName,
+                           int level) {
+  LogEvent("level_scale", {{"item_category", std::string(category)},
+                           {"item_id", std::string(itemId)},
+                           {"level_name", std::string(levelName)},
+                           {"level", std::to_string(level)}});
+}
+
+void Analytics::ADRadsLoadCancel(std::string_view category) {
+  LogEvent("rads_load_cancel", {{"item_category", std::string(category)}});
+}
+
+std::string Analytics::ParameterOf(const EventReport& report, std::string_view key) {
+  for (const auto& [name, value] : report.parameters)
+    if (name == key) return value;
+  return {};
 }
 
 void Analytics::Reset() { Current() = State{}; }

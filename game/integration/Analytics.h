@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/play/ExitType.h"
+
 namespace game {
 
 class Analytics {
@@ -47,6 +49,28 @@ class Analytics {
   // category, the balance after and the last level started ("no_start" before any).
   static void EarnVirtualCurrency(std::string_view category, int amount, int balance);
   static void SpendVirtualCurrency(std::string_view category, int amount, int balance);
+
+  // A level's start: "level_start" (level, level_name, item_category, start_type, item_id, coin,
+  // play_count and, for main levels, difficulty 0 main, 1 hard, 2 super hard). `replay` is not sent.
+  static void MainLevelStart(std::string_view category, std::string_view itemId, std::string_view startType,
+                             bool replay, std::string_view levelName, int level, int coin, int playCount,
+                             int difficulty);
+  static void LevelStart(std::string_view category, std::string_view itemId, std::string_view startType, bool replay,
+                         std::string_view levelName, int level, int coin, int playCount);
+  // A level's end: "level_first_end" (level 1 won), "level_end" with `revive`, and on success the
+  // numbered "level_end_success_<n>" while fewer than the remote "level_end_success_num" were sent.
+  static void MainLevelEnd(std::string_view category, std::string_view itemId, std::string_view levelName, int level,
+                           ExitType exitType, int duration, int hintCount, int zoom, int revive, int difficulty);
+  static void LevelEnd(std::string_view category, std::string_view itemId, std::string_view levelName, int level,
+                       ExitType exitType, int duration, int hintCount, int zoom, int revive);
+  static void PictureStart(std::string_view pictureId);
+  static void PictureEnd(std::string_view pictureId, bool success, int duration);
+  static void LevelHint(std::string_view category, std::string_view itemId, std::string_view levelName,
+                        int remainDiff, int remainTime);
+  static void LevelScale(std::string_view category, std::string_view itemId, std::string_view levelName, int level);
+  static void ADRadsLoadCancel(std::string_view category);
+  // The parameter of an event report, or the empty text.
+  static std::string ParameterOf(const EventReport& report, std::string_view key);
 
   static constexpr const char* PropertyCoin = "coin";
   static constexpr const char* PropertyLevel = "b_level";

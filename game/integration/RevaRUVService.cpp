@@ -51,6 +51,7 @@ void RevaRUVService::OnSdkCloudReady() {
   SPOTDIFF_LOG(std::string("[Game] --- RevaRUV init: ") + "Success");
   // The framework's asynchronous start-up step: the remote-configuration fetch.
   mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig();
+  mavo::sdk::framework::LegacySDKProxy::InitAds();
   auto complete = std::move(_onSdkInitComplete);
   _onSdkInitComplete = nullptr;
   if (complete) {
@@ -61,6 +62,15 @@ void RevaRUVService::OnSdkCloudReady() {
       mavo::sdk::framework::LegacySDKProxy::LogException(e);
     }
   }
+}
+
+void RevaRUVService::TryShowInterstitial(const std::string& placement, std::function<bool()> canShow,
+                                         std::function<void(bool)> onComplete) {
+  mavo::sdk::framework::LegacySDKProxy::ShowInterstitial(placement, std::move(canShow), std::move(onComplete));
+}
+
+bool RevaRUVService::IsInterstitialReady() const {
+  return mavo::sdk::framework::LegacySDKProxy::IsInterstitialAdReady();
 }
 
 void RevaRUVService::OnRemoteFetchComplete(bool success) {

@@ -4,6 +4,7 @@
 // action (the start-up root marks the game as ready there). Until the framework's
 // start-up exists, "ready" arrives after a settable delay of game time.
 #include <functional>
+#include <string>
 
 namespace game {
 
@@ -23,6 +24,14 @@ class RevaRUVService {
   // replacement table's "release" update; on failure another fetch 60 s later, once per failure.
   void OnRemoteFetchComplete(bool success);
   bool IsRemoteFetchComplete() const { return _remoteFetchComplete; }
+
+  // Shows an interstitial at `placement`; `canShow` is asked just before it shows. `onComplete`
+  // (shown) runs on the main thread, false when no ad could be shown. Low-end devices get the
+  // plain interstitial until the native-interstitial engine exists.
+  void TryShowInterstitial(const std::string& placement, std::function<bool()> canShow,
+                           std::function<void(bool)> onComplete);
+  // Whether the interstitial TryShowInterstitial would show is loaded.
+  bool IsInterstitialReady() const;
 
   // Seconds of game time between InitService and the framework's ready callback; 0 means the next frame.
   static void SetSdkReadyDelay(float seconds);

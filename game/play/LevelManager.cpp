@@ -1,25 +1,251 @@
 #include "game/play/LevelManager.h"
 
+#include "engine/core/ResetRegistry.h"
+#include "engine/storage/Preferences.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/LevelRemoteConfig.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/SoundDefine.h"
+#include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
 #include "game/play/NLGamePlay.h"
+#include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
+#include "game/play/views/LevelWarnView.h"
+#include "game/progression/AchievementTool.h"
+#include "game/progression/UserInfoManager.h"
 
 namespace game {
+namespace {
 
-void LevelManager::LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::function<void()> callback, bool isReplay) {
-  static_cast<void>(isReplay);
-  _reviveCount = 0;
-  _curLevelAsset = std::move(levelAsset);
-  // Special, event and collection levels play as main levels until their own modes exist.
-  GamePlay = std::make_shared<NLGamePlay>();
+const LevelRemoteConfig& LevelRules() { return *GameConfig::GetConfig<LevelRemoteConfig>(); }
+
+void PlaySound(const char* name) {
+  if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlaySound(name);
+}
+
+[[maybe_unused]] const bool kStatisticsReset = engine::ResetRegistry::Register([] { LevelStatisticsData::Reset(); });
+
+}  // namespace
+
+void LevelStatisticsData::AddSuccessNum() {
+  ContinueFailNum = 0;
+  if (UserInfoManager::Instance().Level() > 2) ++ContinueSuccessNum;
+}
+
+void LevelStatisticsData::AddFailNum() {
+  ContinueSuccessNum = 0;
+  ++ContinueFailNum;
+}
+
+void LevelStatisticsData::NewLevelReset() {
+  LevelMore60Count = 0;
+  ClickMissCount = 0;
+  LevelHintCount = 0;
+}
+
+void LevelStatisticsData::Reset() {
+  LoadLevel = ContinueSuccessNum = ContinueFailNum = 0;
+  NewLevelReset();
+}
+
+LevelManager::LevelManager() : _levelLife(LevelRules().level_life) {}
+
+std::optional<LevelData> LevelManager::GetLevelData() const {
+  return LevelAsset ? LevelAsset->GetLevelData() : std::nullopt;
+}
+
+LevelType LevelManager::GetLevelType() const { return LevelAsset ? LevelAsset->AssetsType() : LevelType::Main; }
+
+std::string LevelManager::LevelID() const {
+  auto data = GetLevelData();
+  return data ? data->ID : std::string();
+}
+
+std::string LevelManager::LevelName() const { return GamePlay ? GamePlay->LevelName() : std::string(); }
+std::string LevelManager::LevelCategory() const { return GamePlay ? GamePlay->LevelCategory() : std::string(); }
+int LevelManager::Level() const { return GamePlay ? GamePlay->Level() : 0; }
+
+bool LevelManager::IsTutorialLevel() const {
+  return LevelAsset && GetLevelType() == LevelType::Main && UserInfoManager::Instance().Level() == 1;
+}
+
+std::shared_ptr<ILevelGamePlay> LevelManager::CreateGamePlay(LevelType type) {
+  switch (type) {
+    case LevelType::Main: return std::make_shared<NLGamePlay>();
+    // The special, event, collection and review modes come with their own levels; until then
+    // those levels play by the main rules rather than not at all.
+    case LevelType::Special:
+    case LevelType::Event:
+    case LevelType::Collection:
+    case LevelType::Review: return std::make_shared<NLGamePlay>();
+    default: return nullptr;
+  }
+}
+
+LevelView* LevelManager::OpenView() const { return View.Get(); }
+
+void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::function<void()> callback,
+                             bool isReplay) {
+  ReviveCount = 0;
+  LevelAsset = std::move(levelAsset);
+  GamePlay = LevelAsset ? CreateGamePlay(LevelAsset->AssetsType()) : nullptr;
+  IsLevelOperateScale = false;
+  IsShowTip = false;
+  TipDiffID = 0;
+  _GameFindDiffNum = 0;
+  auto data = GetLevelData();
+  _DiffNum = data ? static_cast<int>(data->DiffPos.size()) : 0;
+  LevelStatisticsData::NewLevelReset();
+  if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlayMusic(SoundMgr::ClipType::NL_BG);
+  if (GamePlay) GamePlay->GameStart(isReplay);
+  engine::Preferences::Instance().SetString(Analytics::kLastLevelNameKey, LevelName());
+  GameCurrentTime = 0;
+  _levelLife = LevelRules().level_life;
+
   ViewMgr* views = ViewMgr::Instance();
   // An open play screen ignores a second opening: close it so the new level is shown.
   views->TryCloseView<LevelView>();
   views->ShowView<LevelView>(
-      [callback = std::move(callback)](LevelView*) {
+      [callback = std::move(callback)](LevelView* view) {
+        LevelManager::Instance().View = engine::Ref<LevelView>(view);
         if (callback) callback();
       },
-      LevelViewArgs(_curLevelAsset));
+      LevelViewArgs(LevelAsset));
 }
+
+bool LevelManager::GetIsCanClick(const PictureDiff& diff) const { return !IsShowTip || diff.DiffID == TipDiffID; }
+
+void LevelManager::ClickPictureDiff(PictureDiff& diff) {
+  if (IsShowTip && diff.DiffID != TipDiffID) return;
+  EventMgr::Instance().Raise(EventDiffClick(&diff));
+  const int findDiffIndex = _GameFindDiffNum;
+  ++_GameFindDiffNum;
+  LevelView* view = OpenView();
+  if (view) view->StopHintAttention();
+  const bool isLast = _GameFindDiffNum >= _DiffNum;
+  std::function<void()> onSuccess;
+  if (isLast) {
+    if (view) view->SetViewClickable(false);
+    onSuccess = [] { LevelManager::Instance().GameSuccess(); };
+  }
+  if (view) {
+    view->PlayFindAnimation(diff, findDiffIndex, isLast, std::move(onSuccess));
+  } else if (onSuccess) {
+    onSuccess();
+  }
+  if (IsShowTip) CloseTip();
+  // The daily task "differences found" counts here once daily tasks exist.
+}
+
+void LevelManager::ClickMiss(engine::Vector2, engine::Vector2 worldPos, engine::Rect) {
+  if (IsShowTip || IsFindAllDiff()) return;
+  if (LevelView* view = OpenView()) view->ShowMiss(worldPos);
+  ++LevelStatisticsData::ClickMissCount;
+  if (GamePlay) GamePlay->ClickMiss();
+}
+
+void LevelManager::ShowTip() {
+  LevelView* view = OpenView();
+  int tipId = 0;
+  for (int id = 1; id <= _DiffNum; ++id) {
+    if (!view || !view->IsDiffFound(id)) {
+      tipId = id;
+      break;
+    }
+  }
+  if (tipId == 0) return;
+  if (view) view->ShowTipOn(tipId);
+  TipDiffID = tipId;
+  IsShowTip = true;
+  ++LevelStatisticsData::LevelHintCount;
+  const std::string category = GetLevelType() == LevelType::Event ? "Event" : LevelCategory();
+  Analytics::LevelHint(category, LevelID(), LevelName(), _DiffNum - _GameFindDiffNum, LevelCostTime());
+  PlaySound(SoundDefine::SOUND_HINT);
+}
+
+void LevelManager::CloseTip() {
+  IsShowTip = false;
+  TipDiffID = 0;
+  if (LevelView* view = OpenView()) view->CloseTipView();
+}
+
+void LevelManager::MinusLevelLife() {
+  if (!LevelRules().is_use_life) return;
+  --_levelLife;
+  SPOTDIFF_LOG("[Level] Life Num : " + std::to_string(_levelLife));
+  if (_levelLife > 0) return;
+  if (LevelView* view = OpenView()) view->SetZoomEnabled(false);
+  ViewMgr::Instance()->ShowView<LevelWarnView>();
+}
+
+void LevelManager::ResetLevelLife() {
+  _levelLife = LevelRules().level_life;
+  if (LevelView* view = OpenView()) {
+    view->ResetLives(_levelLife);
+    view->SetZoomEnabled(true);
+  }
+}
+
+void LevelManager::AddLevelTime(int seconds) {
+  if (LevelView* view = OpenView()) view->AddLevelTime(seconds);
+}
+void LevelManager::SetLevelTime(int seconds) {
+  if (LevelView* view = OpenView()) view->SetLevelTime(seconds);
+}
+void LevelManager::MinusCountdownTime(int seconds) {
+  if (LevelView* view = OpenView()) view->MinusCountdownTime(seconds);
+}
+
+void LevelManager::OperateLevelScale() {
+  IsLevelOperateScale = true;
+  const std::string category = GetLevelType() == LevelType::Event ? "Event" : LevelCategory();
+  Analytics::LevelScale(category, LevelID(), LevelName(), Level());
+}
+
+void LevelManager::GameSuccess() {
+  EventMgr::Instance().Raise(EventLevelSuccess());
+  ++LevelStatisticsData::LoadLevel;
+  AnalyticsLevelEnd(ExitType::success);
+  IncAchievementOnGameSuccess();
+  if (GamePlay) GamePlay->GameSuccess();
+  // Dropping the picture from the asset cache comes with the cache's unload.
+}
+
+void LevelManager::SkipSuccess() {
+  ++LevelStatisticsData::LoadLevel;
+  AnalyticsLevelEnd(ExitType::success);
+  IncAchievementOnGameSuccess();
+  // Special and collection levels skip through their own modes once those exist.
+  if (GamePlay) GamePlay->GameSuccess();
+}
+
+void LevelManager::GameFail() {
+  AnalyticsLevelEnd(ExitType::fail);
+  if (GamePlay) GamePlay->GameFail();
+}
+
+void LevelManager::AnalyticsLevelEnd(ExitType exitType) {
+  const LevelType type = GetLevelType();
+  // Stages send their own level end with their play modes.
+  if (type == LevelType::Hard || type == LevelType::SuperHard) return;
+  if (type == LevelType::Main) {
+    Analytics::MainLevelEnd(LevelCategory(), LevelID(), LevelName(), Level(), exitType, LevelCostTime(),
+                            LevelStatisticsData::LevelHintCount, HasZoomInLevel(), ReviveCount, 0);
+  } else {
+    Analytics::LevelEnd(LevelCategory(), LevelID(), LevelName(), Level(), exitType, LevelCostTime(),
+                        LevelStatisticsData::LevelHintCount, HasZoomInLevel(), ReviveCount);
+  }
+  Analytics::PictureEnd(LevelID(), exitType == ExitType::success, LevelCostTime());
+}
+
+void LevelManager::IncAchievementOnGameSuccess() {
+  if (GetLevelType() == LevelType::Main) AchievementTool::IncObjectSeeker(1);
+}
+
+void LevelManager::IncAchievementOnUseTip() { AchievementTool::IncBoosterExpert(1); }
 
 }  // namespace game

@@ -1,27 +1,112 @@
 #pragma once
-// Level play's entry: starts playing a loaded picture asset. So far it keeps the asset, creates
-// the level's play mode and opens the play screen; counters, lives and level ends come with level play.
+// The process-wide state of the one level being played. Every road into a level ends in
+// LoadLevel with a loaded picture; from then on it alone counts found differences, misses,
+// hints and lives, and it runs the success, skip and failure chains that hand over to the play
+// mode. Main thread.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/LevelAsset.h"
+#include "game/play/ExitType.h"
 #include "game/play/ILevelGamePlay.h"
 
 namespace game {
 
+class LevelView;
+class PictureDiff;
+
+// Counters that live as long as the process, reset only where stated.
+struct LevelStatisticsData {
+  static inline int LoadLevel = 0;           // levels won or skipped since the home screen reset it
+  static inline int ContinueSuccessNum = 0;  // consecutive wins
+  static inline int ContinueFailNum = 0;     // consecutive failures or abandons
+  static inline int LevelHintCount = 0;      // hints in this level
+  static inline int LevelMore60Count = 0;
+  static inline int ClickMissCount = 0;      // misses in this level
+
+  static void AddSuccessNum();
+  static void AddFailNum();
+  static void NewLevelReset();
+  static void Reset();
+};
+
+struct LevelCommonData {
+  // One picture on the board, in board units.
+  static constexpr engine::Vector2 DesignSize{1500, 1000};
+};
+
 class LevelManager : public engine::Singleton<LevelManager> {
  public:
-  // `callback` runs once the play screen is shown.
-  void LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::function<void()> callback, bool isReplay);
-  const std::shared_ptr<LevelAsset>& CurLevelAsset() const { return _curLevelAsset; }
+  LevelManager();
 
+  // Starts a main, special, event, collection or review level; `callback` runs once the play
+  // screen is shown. Stages start only through their own form (not built yet).
+  void LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::function<void()> callback, bool isReplay);
+  const std::shared_ptr<LevelAsset>& CurLevelAsset() const { return LevelAsset; }
+
+  // Derived values.
+  std::optional<LevelData> GetLevelData() const;
+  LevelType GetLevelType() const;
+  std::string LevelID() const;
+  std::string LevelName() const;
+  std::string LevelCategory() const;
+  int Level() const;
+  int LevelCostTime() const { return static_cast<int>(GameCurrentTime); }
+  int ActuallyGameTime() const { return LevelCostTime(); }
+  bool IsTutorialLevel() const;
+  bool IsFindAllDiff() const { return _GameFindDiffNum >= _DiffNum; }
+  int DiffNum() const { return _DiffNum; }
+  int FindDiffNum() const { return _GameFindDiffNum; }
+  int HasZoomInLevel() const { return IsLevelOperateScale ? 1 : 0; }
+
+  // Play.
+  bool GetIsCanClick(const PictureDiff& diff) const;
+  bool GetIsCanClickSuccess(const PictureDiff& diff) const { return !GetIsCanClick(diff); }
+  void ClickPictureDiff(PictureDiff& diff);
+  void ClickMiss(engine::Vector2 screenPos, engine::Vector2 worldPos, engine::Rect pictureRect);
+  void ShowTip();
+  void CloseTip();
+  void MinusLevelLife();
+  void ResetLevelLife();
+  int GetLevelLife() const { return _levelLife; }
+  void AddLevelTime(int seconds);
+  void SetLevelTime(int seconds);
+  void MinusCountdownTime(int seconds);
+  void OperateLevelScale();
+
+  // Ending.
+  void GameSuccess();
+  void Success() { GameSuccess(); }
+  void SkipSuccess();
+  void GameFail();
+  void AnalyticsLevelEnd(ExitType exitType);
+  void IncAchievementOnGameSuccess();
+  void IncAchievementOnUseTip();
+
+  engine::Ref<LevelView> View;
+  std::shared_ptr<game::LevelAsset> LevelAsset;
   // The play mode of the level being played; empty before the first level.
   std::shared_ptr<ILevelGamePlay> GamePlay;
+  bool IsLevelOperateScale = false;
+  float GameCurrentTime = 0;
+  float HardLevelPictureDuration = 0;
+  bool HardTime = false;
+  int ReviveCount = 0;
+  bool IsShowTip = false;
+  int TipDiffID = 0;
 
  private:
-  std::shared_ptr<LevelAsset> _curLevelAsset;
-  int _reviveCount = 0;
+  static std::shared_ptr<ILevelGamePlay> CreateGamePlay(LevelType type);
+  LevelView* OpenView() const;
+
+  int _DiffNum = 0;
+  int _GameFindDiffNum = 0;
+  int _levelLife = 0;
 };
 
 }  // namespace game

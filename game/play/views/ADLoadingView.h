@@ -1,8 +1,19 @@
 #pragma once
-// Shown while an ad is being fetched. So far its title and its way out.
+// The waiting screen of a rewarded-ad request. It polls every 0.5 s until a rewarded ad can be
+// shown, falls back once per request to an interstitial, and runs at most one of the request's
+// two actions: the reward when it was earned, the cancel when the player gave up. Late results
+// (after a cancel or a close) are ignored.
+#include <functional>
 #include <string>
 
+#include "engine/core/Timers.h"
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
+#include "game/play/ERadsCategory.h"
+
+namespace engine {
+class Button;
+}
 
 namespace game {
 
@@ -14,10 +25,34 @@ class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return true; }
 
+  void SetData(ERadsCategory category, std::function<void()> rewardAction, std::function<void()> cancelAction);
+  bool CanHandleADResult() const { return IsActived() && !_hasFinishADFlow; }
+  void CancelADLoading();
+  void Back() override { CancelADLoading(); }
+  void Update() override;
+  bool IsCancelShown() const;
+
  protected:
   void OnInitView() override;
-  void OnShow() override {}
-  void OnClose() override {}
+  void OnShow() override;
+  void OnClose() override;
+
+ private:
+  void Poll();
+  void TryFallbackInterstitial();
+  void SetCancelShown(bool shown);
+
+  float _checkDelta = 0.5f;
+  float _checkTime = 0;
+  engine::Ref<engine::Button> _btnCacnel;
+  std::function<void()> _rewardRewardAction;
+  std::function<void()> _cancelAction;
+  ERadsCategory _category = ERadsCategory::main_hint;
+  bool _isInit = false;
+  bool _hasShowAD = false;
+  bool _hasShowInterAD = false;
+  bool _hasFinishADFlow = false;
+  engine::TimerHandle _cancelTimer{};
 };
 
 }  // namespace game

@@ -34,6 +34,7 @@ void LevelView::OnShow(const LevelViewArgs& args) {
   ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "SafeArea/TopBar/Title"),
                                 ILTranslate::Translate(ILConsts::Level_Level), level);
   ShowPictures(args.asset);
+  InitLevelWidgets();
 }
 
 // The original picture above, the changed one (the base with every patch laid over it) below.
@@ -102,6 +103,7 @@ void LevelView::PlacePictures(const std::shared_ptr<LevelAsset>& asset) {
       image->raycastTarget = false;
     }
   }
+  BuildTapAreas(asset);
 }
 
 void LevelView::Back() {

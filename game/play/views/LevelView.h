@@ -1,15 +1,22 @@
 #pragma once
 // The play screen. So far its title, the level's two pictures and the way back to the home screen.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "engine/core/Math.h"
 #include "game/foundation/ViewBase.h"
 
 namespace game {
 
 class LevelAsset;
+class LevelHeartWidget;
+class LevelHintWidget;
+class PictureDiff;
+class TimeCountdownWidget;
 
 // Levels start through LevelManager::LoadLevel, which opens the play screen with these.
 struct LevelViewArgs {
@@ -29,6 +36,27 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   // Leaves the level for the home screen.
   void Back() override;
 
+  // What the level manager asks of the play screen while a level runs.
+  void StopHintAttention() {}
+  // Marks the difference found on both pictures, then runs `onEnd` (also when it ends early).
+  void PlayFindAnimation(PictureDiff& diff, int findDiffIndex, bool isLast, std::function<void()> onEnd);
+  // A miss at a point of a picture half: the "wrong" sound and a heart lost while lives are on.
+  void ShowMiss(engine::Vector2 worldPos);
+  bool IsDiffFound(int diffId) const { return _foundDiffs.count(diffId) != 0; }
+  void ShowTipOn(int diffId);
+  void CloseTipView();
+  void SetZoomEnabled(bool enabled) { _zoomEnabled = enabled; }
+  // Advances the level's play clock and the countdown.
+  void Update() override;
+  bool IsZoomEnabled() const { return _zoomEnabled; }
+  void ResetLives(int lives);
+  void AddLevelTime(int seconds);
+  void SetLevelTime(int seconds);
+  void MinusCountdownTime(int seconds);
+  LevelHeartWidget* HeartWidget() const;
+  LevelHintWidget* HintWidget() const;
+  TimeCountdownWidget* CountdownWidget() const;
+
  protected:
   void OnInitView() override;
   void OnShow(const LevelViewArgs& args) override;
@@ -38,6 +66,12 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
   void PlacePictures(const std::shared_ptr<LevelAsset>& asset);
 
+  // The widgets of a level and the tap areas of its differences (both picture halves).
+  void InitLevelWidgets();
+  void BuildTapAreas(const std::shared_ptr<LevelAsset>& asset);
+
+  std::set<int> _foundDiffs;
+  bool _zoomEnabled = true;
   uint64_t _pictureLoad = 0;  // the latest load; an older one arriving late is dropped
 };
 

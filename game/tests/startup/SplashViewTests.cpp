@@ -130,7 +130,8 @@ TEST_F(SplashViewTest, AFirstStartOpensTheTutorialLevelWithItsPicture) {
   ASSERT_GT(FramesUntil([&] { return views->IsViewShow<LevelView>() && SplashGone(); }), 0);
   EXPECT_FALSE(views->IsViewShow<MainView>());
   EXPECT_TRUE(Reports().empty());
-  EXPECT_EQ(Analytics::Events(), std::vector<std::string>{"tutorial_begin"});
+  // The tutorial is main level 1: its start analytics follow the tutorial's own.
+  EXPECT_EQ(Analytics::Events(), (std::vector<std::string>{"tutorial_begin", "level_start", "picture_start"}));
 }
 
 TEST_F(SplashViewTest, AFirstStartWhoseTutorialPictureDoesNotLoadGoesHomeAndReportsIt) {

@@ -1,0 +1,180 @@
+// The level road from the home screen with real taps: play, find every difference and win;
+// miss until the lives run out; buy a hint with coins.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/TempDir.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/ADLoadingView.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/views/LevelWarnView.h"
+#include "game/play/views/SuccessView.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/MainView.h"
+#include "game/startup/GameScene.h"
+#include "platform/adsdk/TestAdNetwork.h"
+
+using namespace engine;
+
+namespace {
+
+class PlayRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ResetRegistry::ResetAll();
+    Paths::SetPersistentDataPath(data.Path());
+    Preferences::Instance().Reset(data.Path());
+    DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    renderer = Renderer::Create({});
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<SceneRenderer>(*renderer);
+  }
+  void TearDown() override { engine.Settle(); }
+
+  // Starts the game as a returning player on main level 3 (a packaged picture) and waits for the home screen.
+  void StartAtHome(std::map<std::string, std::string> remote) {
+    remote.emplace("level_interstitial", "10");
+    remote.emplace("interstitial_cold_time", "120");
+    remote.emplace("level_end_success_num", "100");
+    remote.emplace("events_open", "30");
+    mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(remote);
+    game::GameScene::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
+    game::UserInfoManager::Instance().Data().SetPlayerGold(30, false);
+    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
+    if (!HomeShown()) {  // a first start opens the tutorial level: leave it
+      InputInjector::Back();
+      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
+    }
+    engine.Step(1.0f / 60);
+  }
+  void OpenLevel() {
+    InputInjector::Tap({540, 630});  // the home screen's play button
+    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() && FindObject(Area(2, 1)); }, 60), 0);
+  }
+  int Until(const std::function<bool()>& done, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return i;
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done() ? frames : -1;
+  }
+  void Frames(int n) { Until([] { return false; }, n); }
+  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
+  bool HomeShown() { return Views() && Views()->IsViewShow<game::MainView>() && !FindObject("SplashCanvas"); }
+  static std::string Area(int half, int id) {
+    return "UIRoot/FixedRoot/LevelView/SafeArea/Picture" + std::to_string(half) + "/Diff_" + std::to_string(id);
+  }
+  static Vector2 CentreOf(const std::string& path) {
+    GameObject* object = FindObject(path);
+    EXPECT_NE(object, nullptr) << path;
+    if (!object) return {};
+    const Rect rect = object->GetComponent<RectTransform>()->WorldRect();
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+  }
+  // A point of the upper picture away from every difference.
+  static Vector2 MissPoint() {
+    const Rect picture = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1")->GetComponent<RectTransform>()->WorldRect();
+    game::LevelManager& manager = game::LevelManager::Instance();
+    for (float fx : {0.03f, 0.97f, 0.5f})
+      for (float fy : {0.03f, 0.97f, 0.5f}) {
+        const Vector2 p{picture.x + picture.width * fx, picture.y + picture.height * fy};
+        bool inside = false;
+        for (int id = 1; id <= manager.DiffNum(); ++id) {
+          const Rect r = FindObject(Area(1, id))->GetComponent<RectTransform>()->WorldRect();
+          inside = inside || (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height);
+        }
+        if (!inside) return p;
+      }
+    ADD_FAILURE() << "no free point on the picture";
+    return {};
+  }
+
+  TempDir data{"play-road"};
+  Engine engine;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> scene;
+};
+
+TEST_F(PlayRoadTest, TappingEveryDifferenceWinsTheLevelAndOpensTheWinScreen) {
+  StartAtHome({});
+  OpenLevel();
+  game::LevelManager& manager = game::LevelManager::Instance();
+  const int diffs = manager.DiffNum();
+  ASSERT_GT(diffs, 0);
+  for (int id = 1; id <= diffs; ++id) {
+    InputInjector::Tap(CentreOf(Area(id % 2 + 1, id)));  // either picture half finds it
+    Frames(30);
+    EXPECT_EQ(manager.FindDiffNum(), id);
+  }
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 120), 0);
+  EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
+  EXPECT_EQ(game::UserInfoManager::Instance().Level(), 4);
+}
+
+TEST_F(PlayRoadTest, MissesWithLivesOnEndInTheOutOfLivesDialog) {
+  StartAtHome({{"level_remote_config", R"({"is_use_life":true,"level_life":3})"}});
+  OpenLevel();
+  for (int i = 0; i < 3; ++i) {
+    InputInjector::Tap(MissPoint());
+    Frames(10);
+  }
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelWarnView>(); }, 60), 0);
+  EXPECT_EQ(game::LevelManager::Instance().GetLevelLife(), 0);
+  EXPECT_EQ(game::LevelManager::Instance().FindDiffNum(), 0);
+}
+
+TEST_F(PlayRoadTest, TheHintButtonSpendsTenCoinsAndShowsAHint) {
+  StartAtHome({});
+  OpenLevel();
+  InputInjector::Tap(CentreOf("UIRoot/FixedRoot/LevelView/SafeArea/BottomBar/Hint/Button"));
+  Frames(5);
+  EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 20);
+  EXPECT_TRUE(game::LevelManager::Instance().IsShowTip);
+  EXPECT_EQ(game::LevelManager::Instance().TipDiffID, 1);
+}
+
+TEST_F(PlayRoadTest, AHintWithoutCoinsIsPaidByWatchingATestAdToTheEnd) {
+  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  ads.GetSettings().loadLatency = 0.2;
+  ads.GetSettings().adDuration = 2;
+  StartAtHome({});
+  game::UserInfoManager::Instance().Data().SetPlayerGold(5, false);
+  OpenLevel();
+  Frames(5);  // the price mark follows the balance when the screen shows
+  InputInjector::Tap(CentreOf("UIRoot/FixedRoot/LevelView/SafeArea/BottomBar/Hint/Button"));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::ADLoadingView>(); }, 10), 0);
+  ASSERT_GE(Until([&] { return ads.IsShowing(); }, 40), 0);  // the first poll, 0.5 s in
+  EXPECT_EQ(ads.ShowingPlacement(), "main_hint");
+  Frames(150);  // watched to the end
+  InputInjector::Tap(CentreOf("TestAdScreen/Card/CloseButton"));
+  ASSERT_GE(Until([&] { return game::LevelManager::Instance().IsShowTip; }, 30), 0);
+  EXPECT_EQ(game::LevelManager::Instance().TipDiffID, 1);
+  EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 5);
+  EXPECT_FALSE(Views()->IsViewShow<game::ADLoadingView>());
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#include "game/play/ILevelGamePlay.h"
+#include "game/play/LevelManager.h"
+
+namespace game {
+
+void GamePlayBase::ClickMiss() { LevelManager::Instance().MinusLevelLife(); }
+
+}  // namespace game

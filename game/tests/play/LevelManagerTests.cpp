@@ -1,0 +1,195 @@
+// The level manager on the real play screen: lives, finds and hints, and the success, skip and
+// failure chains with their analytics, play counts and end screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Canvas.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/GameEvents.h"
+#include "game/play/views/LevelWarnView.h"
+#include "game/play/views/SuccessView.h"
+#include "game/progression/AchievementTool.h"
+#include "game/progression/PlayerNoFinishLevelData.h"
+#include "game/progression/views/MainView.h"
+#include "game/tests/play/PlayFixture.h"
+
+namespace game {
+namespace {
+
+class LevelManagerTest : public testing::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    EventMgr::Instance().AddListener<EventDiffClick>(
+        EventDelegate<EventDiffClick>([this](const EventDiffClick&) { ++diffClicks; }));
+    EventMgr::Instance().AddListener<EventLevelSuccess>(
+        EventDelegate<EventLevelSuccess>([this](const EventLevelSuccess&) { ++successes; }));
+  }
+  // Reached anew: its first use reads the level rules, which each test sets first.
+  static LevelManager& Lm() { return LevelManager::Instance(); }
+  void Miss() { Lm().ClickMiss({10, 10}, {-400, 300}, {}); }
+  // Finds every difference not found yet, letting each find animation end.
+  void FindAll() {
+    for (int id = 1; id <= Lm().DiffNum(); ++id) {
+      PictureDiff* diff = DiffArea(2, id);
+      ASSERT_NE(diff, nullptr);
+      if (!diff->IsFound) Lm().ClickPictureDiff(*diff);
+      Seconds(0.5f);
+    }
+  }
+  int diffClicks = 0;
+  int successes = 0;
+};
+
+TEST_F(LevelManagerTest, WithLivesOnTheLastLifeLogsZeroAndOpensTheOutOfLivesDialog) {
+  Lives(true, 5);
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  EXPECT_EQ(Lm().GetLevelLife(), 5);
+  for (int i = 0; i < 4; ++i) Miss();
+  Step();
+  EXPECT_EQ(Lm().GetLevelLife(), 1);
+  EXPECT_FALSE(views->IsViewShow<LevelWarnView>());
+  Miss();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelWarnView>(); }, 30));
+  EXPECT_NE(logs.find("[Level] Life Num : 0"), std::string::npos);
+  EXPECT_EQ(LevelStatisticsData::ClickMissCount, 5);
+  EXPECT_FALSE(views->GetView<LevelView>()->IsZoomEnabled());
+  Lm().ResetLevelLife();
+  EXPECT_EQ(Lm().GetLevelLife(), 5);
+  EXPECT_TRUE(views->GetView<LevelView>()->IsZoomEnabled());
+}
+
+TEST_F(LevelManagerTest, WithLivesOffMissesCountButNeverTakeALife) {
+  Lives(false, 3);
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  for (int i = 0; i < 5; ++i) Miss();
+  Step();
+  EXPECT_EQ(Lm().GetLevelLife(), 3);
+  EXPECT_EQ(LevelStatisticsData::ClickMissCount, 5);
+  EXPECT_FALSE(views->IsViewShow<LevelWarnView>());
+  EXPECT_EQ(logs.find("[Level] Life Num"), std::string::npos);
+}
+
+TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensTheWinScreen) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  EXPECT_EQ(engine::Preferences::Instance().GetString("player_last_level_name", ""), "Main-12");
+  EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 1u);
+  const std::string pictureId = Lm().LevelID();
+  ASSERT_FALSE(pictureId.empty());
+  Lm().ReviveCount = 2;
+  FindAll();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
+
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(diffClicks, Lm().DiffNum());
+  const auto* end = Last("level_end");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(Analytics::ParameterOf(*end, "result"), "success");
+  EXPECT_EQ(Analytics::ParameterOf(*end, "level"), "12");  // the level just won, not the next one
+  EXPECT_EQ(Analytics::ParameterOf(*end, "level_name"), "Main-12");
+  EXPECT_EQ(Analytics::ParameterOf(*end, "difficulty"), "0");
+  EXPECT_EQ(Analytics::ParameterOf(*end, "revive"), "2");
+  EXPECT_EQ(Analytics::ParameterOf(*end, "item_id"), pictureId);
+  const auto& events = Analytics::Events();
+  const auto endAt = std::find(events.begin(), events.end(), "level_end");
+  ASSERT_NE(std::find(endAt, events.end(), "picture_end"), events.end()) << "picture_end follows level_end";
+  EXPECT_EQ(Analytics::ParameterOf(*Last("picture_end"), "success"), "true");
+  EXPECT_EQ(Count("level_first_end"), 0);
+
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
+  EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 0u);
+  EXPECT_EQ(LevelStatisticsData::LoadLevel, 1);
+  EXPECT_EQ(AchievementTool::Increments().at("Object_Seeker"), 1);
+  const SuccessViewArgs& args = views->GetView<SuccessView>()->ShownArgs();
+  EXPECT_EQ(args.successLevelType, LevelType::Main);
+  EXPECT_FALSE(args.unused);
+  EXPECT_FALSE(views->IsViewShow<LevelView>());
+}
+
+TEST_F(LevelManagerTest, TheLastFindBlocksTapsBeforeItsAnimationEnds) {
+  Remote({});
+  LevelView* view = StartMainLevel(12);
+  ASSERT_NE(view, nullptr);
+  for (int id = 1; id < Lm().DiffNum(); ++id) Lm().ClickPictureDiff(*DiffArea(1, id));
+  Seconds(0.5f);
+  Lm().ClickPictureDiff(*DiffArea(1, Lm().DiffNum()));
+  EXPECT_FALSE(view->GetGameObject()->GetComponent<engine::CanvasGroup>()->blocksRaycasts);
+  EXPECT_EQ(successes, 0);  // reached when the find animation ends
+  Seconds(0.5f);
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(LevelManagerTest, AHintShowsTheSmallestOpenDifferenceAndHoldsBackOtherTaps) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  ASSERT_GE(Lm().DiffNum(), 4);
+  Lm().ClickPictureDiff(*DiffArea(2, 1));
+  Lm().ClickPictureDiff(*DiffArea(1, 2));
+  Seconds(0.5f);
+  Lm().ShowTip();
+  EXPECT_TRUE(Lm().IsShowTip);
+  EXPECT_EQ(Lm().TipDiffID, 3);
+  const auto* hint = Last("level_hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(Analytics::ParameterOf(*hint, "remain_diff"), std::to_string(Lm().DiffNum() - 2));
+  EXPECT_EQ(LevelStatisticsData::LevelHintCount, 1);
+
+  const int clicks = diffClicks;
+  Lm().ClickPictureDiff(*DiffArea(2, 4));  // not the hinted one
+  EXPECT_EQ(Lm().FindDiffNum(), 2);
+  EXPECT_EQ(diffClicks, clicks);
+  Miss();  // misses are ignored while a hint shows
+  EXPECT_EQ(LevelStatisticsData::ClickMissCount, 0);
+
+  Lm().ClickPictureDiff(*DiffArea(2, 3));
+  EXPECT_EQ(Lm().FindDiffNum(), 3);
+  EXPECT_FALSE(Lm().IsShowTip);
+  EXPECT_EQ(Lm().TipDiffID, 0);
+}
+
+TEST_F(LevelManagerTest, AHintWithEveryDifferenceFoundDoesNothing) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  for (int id = 1; id <= Lm().DiffNum(); ++id) views->GetView<LevelView>()->PlayFindAnimation(*DiffArea(1, id), 0, false, {});
+  Lm().ShowTip();
+  EXPECT_FALSE(Lm().IsShowTip);
+  EXPECT_EQ(Count("level_hint"), 0);
+}
+
+TEST_F(LevelManagerTest, ASkipEndsTheLevelAsWonWithoutTheSuccessEvent) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  Lm().SkipSuccess();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
+  EXPECT_EQ(successes, 0);
+  EXPECT_EQ(LevelStatisticsData::LoadLevel, 1);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "success");
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
+}
+
+TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  LevelStatisticsData::ContinueSuccessNum = 3;
+  Lm().GameFail();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<MainView>() && !views->IsViewShow<LevelView>(); }, 60));
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "fail");
+  EXPECT_EQ(Analytics::ParameterOf(*Last("picture_end"), "success"), "false");
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 12);
+  EXPECT_EQ(LevelStatisticsData::ContinueSuccessNum, 0);
+  EXPECT_EQ(LevelStatisticsData::ContinueFailNum, 1);
+}
+
+TEST_F(LevelManagerTest, TheTutorialIsOnlyAMainLevelWhileThePlayerIsOnLevelOne) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(1), nullptr);
+  EXPECT_TRUE(Lm().IsTutorialLevel());
+  UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
+  EXPECT_FALSE(Lm().IsTutorialLevel());
+}
+
+}  // namespace
+}  // namespace game

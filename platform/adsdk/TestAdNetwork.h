@@ -1,0 +1,98 @@
+#pragma once
+// A local ad network standing in for the ad engines on a desktop. Its ads are real full-screen
+// screens drawn by the engine: a "Test ad" card with a countdown and a close button. A rewarded ad
+// grants only when it was watched to the end; an interstitial succeeds once it was shown and closed.
+// Load latency, fill and show failure are settable (`--device ads-...=` or tests), so a player sees
+// what the game does around an ad. Main thread; every result arrives in a later frame.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Timers.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace platform::adsdk {
+
+enum class AdFormat { Rewarded, Interstitial };
+
+class TestAdNetwork {
+ public:
+  struct Settings {
+    bool initialize = true;         // the network comes up when asked to
+    double loadLatency = 1.0;       // seconds of unscaled time from a load request to its fill
+    bool fillRewarded = true;       // a rewarded load fills
+    bool fillInterstitial = true;   // an interstitial load fills
+    bool failShow = false;          // showing fails at once (the handler reports no success)
+    double adDuration = 5.0;        // seconds an ad runs before it counts as watched
+    bool reportTwice = false;       // a faulty engine: a failure is reported as the ad opens, and again at its close
+  };
+
+  static TestAdNetwork& Instance();
+
+  // One setting by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|rewarded|
+  // interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds). False with a message for a bad one.
+  bool ApplySetting(std::string_view key, std::string_view value, std::string* error = nullptr);
+  static bool IsSettingKey(std::string_view key);
+  Settings& GetSettings() { return _settings; }
+
+  // Brings the network up (when allowed) and starts loading both formats.
+  void Initialize();
+  bool IsInitialized() const { return _initialized; }
+
+  bool IsReady(AdFormat format) const;
+  // Nothing while uninitialised, loaded or already loading.
+  void Load(AdFormat format);
+  // Shows a loaded ad; `onClosed` (true = rewarded / shown) runs once, in a later frame, when the
+  // ad screen closes or the show fails. After a show the format loads again.
+  void Show(AdFormat format, std::string placement, std::function<void(bool)> onClosed);
+  bool IsShowing() const { return _showing; }
+  const std::string& ShowingPlacement() const { return _placement; }
+  int ShowCount(AdFormat format) const { return format == AdFormat::Rewarded ? _shownRewarded : _shownInterstitial; }
+
+  // The ad screen's close button (also the tests' way to close it).
+  void CloseAd();
+  // Seconds left on the showing ad's countdown.
+  double RemainingSeconds() const { return _remaining; }
+
+  void ShowBanner(std::string_view sceneName);
+  void HideBanner();
+  bool IsBannerShown() const { return _bannerShown; }
+
+  // Back to the state at process start (tests).
+  static void Reset();
+
+  // The ad screen's per-frame step: counts down and writes the countdown text.
+  void Tick(float unscaledDelta);
+
+ private:
+  struct Slot {
+    bool loaded = false;
+    bool loading = false;
+    engine::TimerHandle timer{};
+  };
+  Slot& SlotOf(AdFormat format) { return format == AdFormat::Rewarded ? _rewarded : _interstitial; }
+  const Slot& SlotOf(AdFormat format) const { return format == AdFormat::Rewarded ? _rewarded : _interstitial; }
+  void BuildScreen();
+  void Finish(bool success);
+
+  Settings _settings;
+  bool _initialized = false;
+  Slot _rewarded;
+  Slot _interstitial;
+  bool _showing = false;
+  AdFormat _showingFormat = AdFormat::Rewarded;
+  std::string _placement;
+  double _remaining = 0;
+  std::function<void(bool)> _onClosed;
+  engine::Ref<engine::GameObject> _screen;
+  engine::Ref<engine::GameObject> _banner;
+  bool _bannerShown = false;
+  int _shownRewarded = 0;
+  int _shownInterstitial = 0;
+};
+
+}  // namespace platform::adsdk
