@@ -115,7 +115,12 @@ TEST_F(ContentServerDownloadsTest, SlowAndFailingServersEndWithEveryPictureOnDis
         stage->DownloadAB([&](game::LevelAsset*) { ++completions; }, game::LevelType::Hard, false);
       return false;
     };
-    ASSERT_TRUE(StepUntil([&] { return mainDone() & stageDone(); }));
+    // Both are polled every frame: each asks again for what a failure dropped.
+    ASSERT_TRUE(StepUntil([&] {
+      const bool main = mainDone();
+      const bool stageReady = stageDone();
+      return main && stageReady;
+    }));
     EXPECT_EQ(completions, static_cast<int>(stageIds.size()));
 
     for (auto& asset : assets) {
