@@ -71,6 +71,10 @@ void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
 void Analytics::SpecialImp() { LogEvent("special_imp"); }
 void Analytics::SettingImp() { LogEvent("setting_imp"); }
 
+void Analytics::RateImp() { LogEvent("rate_imp"); }
+
+void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
+
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 
 const std::vector<Analytics::EventReport>& Analytics::EventReports() { return Current().reports; }

@@ -32,6 +32,9 @@ class Analytics {
   static void SpecialImp();
   // The settings screen opened ("setting_imp").
   static void SettingImp();
+  // The rating dialog opened ("rate_imp"); the player rated ("rate_now", the stars as item_category).
+  static void RateImp();
+  static void RateNow(int stars);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;
