@@ -13,6 +13,7 @@
 #include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
+#include "game/progression/views/SettingView.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ void MainView::OnInitView() {
   ViewWidgets::WireClick(this, "PlayButton", [self] {
     if (self) self->OnLevelStartBtnClick();
   });
+  _btnSetting = engine::Ref<engine::Button>(ViewWidgets::FindButton(this, "SettingButton"));
+  if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
 }
 
 void MainView::OnShow(const MainViewArgs& args) {
