@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoAppVersion.h"
 #include "game/foundation/EventMgr.h"
@@ -45,6 +46,13 @@ const engine::Color kWhite{1, 1, 1, 1};
 
 void LightHaptic() { VibrationController::Instance().Vibration_LightImpact(); }
 
+// Translations of a right-to-left language arrive in display order: the page's texts must not
+// reorder them again.
+void MarkDisplayOrder(engine::GameObject* page) {
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
+  for (engine::Text* text : page->GetComponentsInChildren<engine::Text>(true)) text->visualOrder = rtl;
+}
+
 }  // namespace
 
 // The page belongs to the screen object it was built for: a copy (the layout template's) starts bare.
@@ -64,6 +72,7 @@ void SettingView::OnInitView() {
     GameLog::LogError(std::string("SettingView build failed: ") + e.what());
     LegacySDKProxy::LogException(e);
   }
+  MarkDisplayOrder(GetGameObject());
 }
 
 void SettingView::BuildPage() {
@@ -234,6 +243,7 @@ void SettingView::OnChangeLanguage(const EventChangeLanguage&) {
     footer->SetTermsContent(text("link_service"));
     footer->UpdateLayout();
   }
+  MarkDisplayOrder(GetGameObject());
 }
 
 void SettingView::OnSettingEvents(const std::string& e) {
