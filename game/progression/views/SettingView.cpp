@@ -43,6 +43,8 @@ namespace {
 using D = mavo::ui::MavoUIKitDefine;
 using mavo::sdk::framework::LegacySDKProxy;
 const engine::Color kWhite{1, 1, 1, 1};
+// Row texts sit on the light card plates: ink, as white would vanish on them.
+const engine::Color kInk{0x24 / 255.0f, 0x33 / 255.0f, 0x5A / 255.0f, 1};
 
 void LightHaptic() { VibrationController::Instance().Vibration_LightImpact(); }
 
@@ -104,7 +106,7 @@ void SettingView::BuildPage() {
     };
   };
   if (_settingEditorItem) {
-    _settingEditorItem->SetTxtDescColor(kWhite);
+    _settingEditorItem->SetTxtDescColor(kInk);
     _settingEditorItem->SetNativeImageColor(kWhite);
     _settingEditorItem->OnClickItem = navigate(EventEditorName);
   }
@@ -116,7 +118,7 @@ void SettingView::BuildPage() {
     mavo::ui::UISettingsToggle* row = page.CustomAddUISettingToggle(D::UI_SETTING_VIEW_TOGGLE_PREFAB_PATH_NAME, icon, text,
                                                                     "Set_switch_on", "Set_switch_off", background);
     if (!row) return row;
-    row->SetTxtDescColor(kWhite);
+    row->SetTxtDescColor(kInk);
     row->SetIconImageColor(kWhite);
     row->SetValue(start);
     row->OnClickToggle = [self, on, off](bool value) {
@@ -145,7 +147,7 @@ void SettingView::BuildPage() {
     mavo::ui::UISettingsItem* row =
         page.AddUISettingItem(D::UI_SETTING_VIEW_ITEM_PREFAB_PATH_NAME, icon, text, "Set_ic_arrow", background);
     if (!row) return row;
-    row->SetTxtDescColor(kWhite);
+    row->SetTxtDescColor(kInk);
     row->SetIconImageColor(kWhite);
     row->SetNativeImageColor(kWhite);
     row->OnClickItem = navigate(event);
