@@ -152,7 +152,16 @@ void ReportUserProperty(std::string key, int value) {
   Properties().reported.emplace_back(std::move(key), std::to_string(value));
 }
 
+std::atomic<int> gRatingRequests{0};
+
 }  // namespace
+
+void LegacySDKProxy::ShowRating() {
+  gRatingRequests.fetch_add(1);
+  engine::Log::Info("[sdk] ShowRating");
+}
+
+int LegacySDKProxy::RatingRequests() { return gRatingRequests.load(); }
 
 void LegacySDKProxy::SetUserBLevel(int level) { ReportUserProperty("b_level", level); }
 
@@ -209,6 +218,7 @@ namespace {
   LegacySDKProxy::SetRemoteValues(std::nullopt);
   LegacySDKProxy::SetAppSpec(AppSpecFacts{}.productName, {});
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Clear();
+  gRatingRequests.store(0);
   std::lock_guard lock(Properties().mutex);
   Properties().reported.clear();
 });

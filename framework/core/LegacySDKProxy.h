@@ -60,6 +60,11 @@ class LegacySDKProxy {
   // The user properties reported through the two calls above, in order.
   static std::vector<std::pair<std::string, std::string>> ReportedUserProperties();
 
+  // Asks the platform for its in-app rating prompt. No store layer runs on a desktop: each
+  // request is only counted.
+  static void ShowRating();
+  static int RatingRequests();
+
   // The app's product name and support mail address (the empty text when none).
   static std::string ProductName();
   static std::string SupportEmail();

@@ -77,6 +77,9 @@ void Analytics::RankImp(RankType type, std::string_view rankText) {
   LogEvent("rank_imp", {{"item_category", type == RankType::World ? "World" : "Country"},
                         {"item_name", std::string(rankText)}});
 }
+void Analytics::RateImp() { LogEvent("rate_imp"); }
+
+void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 

@@ -37,6 +37,9 @@ class Analytics {
   // A leaderboard tab shown: "rank_imp" with the board ("World"/"Country") and the player's rank text.
   enum class RankType { World = 0, Country = 1 };
   static void RankImp(RankType type, std::string_view rankText);
+  // The rating dialog opened ("rate_imp"); the player rated ("rate_now", the stars as item_category).
+  static void RateImp();
+  static void RateNow(int stars);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

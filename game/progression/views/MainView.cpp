@@ -14,6 +14,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/RankView.h"
+#include "game/progression/views/SettingView.h"
 
 namespace game {
 
@@ -24,6 +25,8 @@ void MainView::OnInitView() {
   });
   // The leaderboard screen is reached through the manager; it does not include this screen back.
   ViewWidgets::WireClick(this, "RankButton", [] { ViewMgr::Instance()->ShowView<RankView>(); });
+  _btnSetting = engine::Ref<engine::Button>(ViewWidgets::FindButton(this, "SettingButton"));
+  if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
 }
 
 void MainView::OnShow(const MainViewArgs& args) {

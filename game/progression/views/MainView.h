@@ -1,8 +1,10 @@
 #pragma once
-// The home screen. So far the title, the player's level and the play button; the back key
-// asks whether to quit the game.
+// The home screen. So far the title, the player's level, the play button and the settings
+// entry; the back key asks whether to quit the game.
 #include <string>
 
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
 #include "game/foundation/ViewBase.h"
 
 namespace game {
@@ -22,6 +24,8 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
   void Back() override;
 
   void OnLevelStartBtnClick();
+
+  engine::Ref<engine::Button> _btnSetting;
 
  protected:
   void OnInitView() override;

@@ -1,9 +1,77 @@
 #include "game/progression/views/RateView.h"
 
-#include "game/foundation/ViewWidgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/TimeUtility.h"
+#include "game/foundation/VibrationController.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/integration/Analytics.h"
+#include "game/integration/GameUIKitResource.h"
+#include "game/progression/MailUtil.h"
+#include "game/progression/UserInfoManager.h"
+#include "uikit/Util/MavoUIKitDefine.h"
 
 namespace game {
 
-void RateView::OnInitView() { ViewWidgets::WireClose(this, "Panel/CloseButton"); }
+using mavo::sdk::framework::LegacySDKProxy;
+
+RateView::RateView(const RateView& other) : engine::Behaviour<RateView, ViewBase>(other) {}
+
+void RateView::OnInitView() {
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  local.SetHasShowRate(true);
+  local.SetLastPopRateGameTime(TimeUtility::GetCurrentTime());
+  Analytics::RateImp();
+  try {
+    BuildPopup();
+  } catch (const std::exception& e) {
+    GameLog::LogError(std::string("RateView build failed: ") + e.what());
+    LegacySDKProxy::LogException(e);
+  }
+}
+
+void RateView::BuildPopup() {
+  engine::RectTransform* popRoot = ViewMgr::Instance()->LayerRoot(EViewLayer::PopLayer);
+  engine::Canvas* canvas = popRoot ? popRoot->GetGameObject()->GetComponentInParent<engine::Canvas>() : nullptr;
+  _spec = mavo::ui::MavoRatingSpec::Default();
+  _spec.isRTL = ILTranslate::CurrentIsRTLLanguage();
+  _ratingController = std::make_unique<mavo::ui::MavoRatingController>();
+  GameUIKitResource& resources = GameUIKitResource::Instance();
+  GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
+  (void)resources.AsyncCreateResources(mavo::ui::MavoModuleType::Rating);
+  _ratingController->SetIResources(&resources);
+  (void)texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Rating);
+  _ratingController->SetILocalization(&texts);
+
+  engine::Ref<RateView> self(this);
+  _ratingController->Show(GetGameObject(), canvas, &_spec, [self](int star, const std::string& msg) {
+    if (self) self->OnRateEvent(star, msg);
+  });
+  mavo::ui::UIRatingView* view = _ratingController->View();
+  if (!view) return;
+  auto close = [self] {
+    if (self) self->OnClickClose();
+  };
+  if (view->closeBtn) view->closeBtn->onClick.AddListener(close);
+  if (view->okBtn) view->okBtn->onClick.AddListener(close);
+  if (view->btnSubmitImg) view->btnSubmitImg->color = engine::Color::White();
+}
+
+void RateView::OnRateEvent(int star, const std::string& msg) {
+  GameLog::Log("[rate] star:" + std::to_string(star) + " - msg:" + msg);
+  Analytics::RateNow(star);
+  UserInfoManager::Instance().LocalUserData().SetHasFinishRate(true);
+  if (star == 5) LegacySDKProxy::ShowRating();
+  else MailUtil::SendRateMail(msg, star);
+}
+
+void RateView::OnClickClose() {
+  VibrationController::Instance().Vibration_LightImpact();
+  CloseSelf();
+}
 
 }  // namespace game

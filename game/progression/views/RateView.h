@@ -1,23 +1,44 @@
 #pragma once
-// The rating prompt. So far its title and its way out.
+// The rating dialog: hosts the kit's rate-us popup, records that it was shown and acts on the
+// result (five stars: the platform's rating prompt; fewer: a feedback mail). Each opening builds
+// a fresh popup.
+#include <memory>
 #include <string>
 
 #include "game/foundation/ViewBase.h"
+#include "uikit/Rating/MavoRatingController.h"
 
 namespace game {
 
 class RateView : public engine::Behaviour<RateView, ViewBase> {
  public:
+  RateView() = default;
+  // The popup belongs to the screen object it was built for: a copy (the layout template's) starts bare.
+  RateView(const RateView& other);
+
   std::string ViewName() const override { return "RateView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
   EViewShow ViewShow() const override { return EViewShow::None; }
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return false; }
 
+  void OnRateEvent(int star, const std::string& msg);
+  void OnClickClose();
+  // The dialog stays until the player closes it.
+  void Back() override {}
+
+  mavo::ui::MavoRatingController* ratingController() const { return _ratingController.get(); }
+
  protected:
   void OnInitView() override;
   void OnShow() override {}
   void OnClose() override {}
+
+ private:
+  void BuildPopup();
+
+  std::unique_ptr<mavo::ui::MavoRatingController> _ratingController;
+  mavo::ui::MavoRatingSpec _spec;
 };
 
 }  // namespace game

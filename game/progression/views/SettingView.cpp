@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoAppVersion.h"
 #include "game/foundation/EventMgr.h"
@@ -42,8 +43,17 @@ namespace {
 using D = mavo::ui::MavoUIKitDefine;
 using mavo::sdk::framework::LegacySDKProxy;
 const engine::Color kWhite{1, 1, 1, 1};
+// Row texts sit on the light card plates: ink, as white would vanish on them.
+const engine::Color kInk{0x24 / 255.0f, 0x33 / 255.0f, 0x5A / 255.0f, 1};
 
 void LightHaptic() { VibrationController::Instance().Vibration_LightImpact(); }
+
+// Translations of a right-to-left language arrive in display order: the page's texts must not
+// reorder them again.
+void MarkDisplayOrder(engine::GameObject* page) {
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
+  for (engine::Text* text : page->GetComponentsInChildren<engine::Text>(true)) text->visualOrder = rtl;
+}
 
 }  // namespace
 
@@ -64,6 +74,7 @@ void SettingView::OnInitView() {
     GameLog::LogError(std::string("SettingView build failed: ") + e.what());
     LegacySDKProxy::LogException(e);
   }
+  MarkDisplayOrder(GetGameObject());
 }
 
 void SettingView::BuildPage() {
@@ -95,7 +106,7 @@ void SettingView::BuildPage() {
     };
   };
   if (_settingEditorItem) {
-    _settingEditorItem->SetTxtDescColor(kWhite);
+    _settingEditorItem->SetTxtDescColor(kInk);
     _settingEditorItem->SetNativeImageColor(kWhite);
     _settingEditorItem->OnClickItem = navigate(EventEditorName);
   }
@@ -107,7 +118,7 @@ void SettingView::BuildPage() {
     mavo::ui::UISettingsToggle* row = page.CustomAddUISettingToggle(D::UI_SETTING_VIEW_TOGGLE_PREFAB_PATH_NAME, icon, text,
                                                                     "Set_switch_on", "Set_switch_off", background);
     if (!row) return row;
-    row->SetTxtDescColor(kWhite);
+    row->SetTxtDescColor(kInk);
     row->SetIconImageColor(kWhite);
     row->SetValue(start);
     row->OnClickToggle = [self, on, off](bool value) {
@@ -136,7 +147,7 @@ void SettingView::BuildPage() {
     mavo::ui::UISettingsItem* row =
         page.AddUISettingItem(D::UI_SETTING_VIEW_ITEM_PREFAB_PATH_NAME, icon, text, "Set_ic_arrow", background);
     if (!row) return row;
-    row->SetTxtDescColor(kWhite);
+    row->SetTxtDescColor(kInk);
     row->SetIconImageColor(kWhite);
     row->SetNativeImageColor(kWhite);
     row->OnClickItem = navigate(event);
@@ -234,6 +245,7 @@ void SettingView::OnChangeLanguage(const EventChangeLanguage&) {
     footer->SetTermsContent(text("link_service"));
     footer->UpdateLayout();
   }
+  MarkDisplayOrder(GetGameObject());
 }
 
 void SettingView::OnSettingEvents(const std::string& e) {

@@ -146,7 +146,12 @@ TEST_F(SettingViewTest, ALanguageChangeRelabelsTheRowsButNotTheTranslateRow) {
   EXPECT_TRUE(view->_soundToggle->IsRTLLayout());
   EXPECT_TRUE(view->_translateItem->IsRTLLayout());
   EXPECT_EQ(view->_translateItem->_txtDesc->text, "stale");
+  // Arabic texts arrive in display order; a widget reordering them again shows them backwards.
+  for (mavo::ui::UISettingItemBase* row : {static_cast<mavo::ui::UISettingItemBase*>(view->_soundToggle),
+                                          static_cast<mavo::ui::UISettingItemBase*>(view->_preferenceSpliter)})
+    EXPECT_TRUE(row->_txtDesc->visualOrder);
   ILTranslate::ChangeLanguage(ILLanguage::English);
+  EXPECT_FALSE(view->_soundToggle->_txtDesc->visualOrder);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The settings road of the real game, driven by taps: the home screen's settings entry opens the
+// settings screen, and its sound switch changes the stored setting.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/TempDir.h"
+#include "engine/ui/RectTransform.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/views/MainView.h"
+#include "game/progression/views/SettingView.h"
+#include "game/startup/GameScene.h"
+#include "uikit/Settings/UISettingsToggle.h"
+
+using namespace engine;
+
+namespace {
+
+class HomeSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ResetRegistry::ResetAll();
+    Paths::SetPersistentDataPath(data.Path());
+    Preferences::Instance().Reset(data.Path());
+    DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    renderer = Renderer::Create({});
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<SceneRenderer>(*renderer);
+    game::GameScene::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+  }
+  void TearDown() override { engine.Settle(); }
+
+  int Until(const std::function<bool()>& done, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return i;
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done() ? frames : -1;
+  }
+  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
+  // A real tap on the middle of a widget, as the player's finger would land.
+  void TapOn(RectTransform* rect) {
+    auto corners = rect->GetWorldCorners();
+    InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+  }
+
+  TempDir data{"home-settings"};
+  Engine engine;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> scene;
+};
+
+TEST_F(HomeSettingsTest, TheSettingsEntryOpensTheSettingsAndTheSoundSwitchIsStored) {
+  ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
+  InputInjector::Back();
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>() && !FindObject("SplashCanvas"); }, 30), 0);
+  engine.Step(1.0f / 60);
+
+  game::MainView* home = Views()->GetView<game::MainView>();
+  ASSERT_TRUE(home->_btnSetting);
+  TapOn(RectTransform::Of(home->_btnSetting->GetGameObject()));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SettingView>(); }, 60), 0);
+  engine.Step(1.0f / 60);
+
+  game::SettingView* settings = Views()->GetView<game::SettingView>();
+  ASSERT_TRUE(settings->_soundToggle && settings->_soundToggle->_btnItem);
+  EXPECT_TRUE(settings->_soundToggle->Value());
+  EXPECT_EQ(Preferences::Instance().GetInt(game::SoundMgr::KEY_SOUND_MUTE, 0), 0);
+  TapOn(RectTransform::Of(settings->_soundToggle->_btnItem->GetGameObject()));
+  Until([] { return false; }, 3);
+  EXPECT_FALSE(settings->_soundToggle->Value());
+  EXPECT_EQ(Preferences::Instance().GetInt(game::SoundMgr::KEY_SOUND_MUTE, 0), 1);
+  ASSERT_NE(game::SoundMgr::Instance(), nullptr);
+  EXPECT_TRUE(game::SoundMgr::Instance()->IsSoundMute());
+
+  TapOn(RectTransform::Of(settings->_soundToggle->_btnItem->GetGameObject()));
+  Until([] { return false; }, 3);
+  EXPECT_EQ(Preferences::Instance().GetInt(game::SoundMgr::KEY_SOUND_MUTE, 0), 0);
+}
+
+}  // namespace
