@@ -211,12 +211,9 @@ SPOTDIFF_COMPONENT(UIDialog, "UIDialog");
 
 void UIDialog::Instantiate(DialogProps* props) {
   if (props) AddCloseImage(SpriteBuilder(props->CloseButtonImage.get()).GetSprite());
-  if (closeBtn) {
-    engine::GameObject* self = GetGameObject();
-    closeBtn->onClick.AddListener([this, self] {
-      if (!self->IsDestroyed()) OnClose();
-    });
-  }
+  if (closeBtn) closeBtn->onClick.AddListener([self = engine::Ref<UIDialog>(this)] {
+    if (UIDialog* dialog = self.Get()) dialog->OnClose();
+  });
 }
 
 void UIDialog::AddCloseImage(std::shared_ptr<engine::Sprite> sprite) {
@@ -305,11 +302,10 @@ void UIDialog::OnClose() {
     Dispose();
     return;
   }
-  engine::GameObject* self = GetGameObject();
   engine::Tweens::AnchorPosY(rootRect.Get(), rootRect->anchoredPosition.y - HalfScreen(), kCloseSeconds)
       .SetEase(engine::Ease::InSine)
-      .OnComplete([this, self] {
-        if (!self->IsDestroyed()) Dispose();
+      .OnComplete([self = engine::Ref<UIDialog>(this)] {
+        if (UIDialog* dialog = self.Get()) dialog->Dispose();
       });
 }
 
