@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "uikit/Util/ILoaders.h"
 
 namespace mavo::ui {
 
@@ -131,15 +132,20 @@ struct Vector2Props {
   static const PropsRef<Vector2Props>& negativeInfinity();
 };
 
-struct ISprintSrc {
-  virtual ~ISprintSrc() = default;
+// The props side of a sprite source; the sprite loader reads the plain ISprintSrc it gives.
+struct ISpriteSrcProps {
+  virtual ~ISpriteSrcProps() = default;
   virtual bool IsAtlasSprint() const = 0;
   virtual std::string AtlasPathOf() const = 0;
   virtual std::string SpriteNameOf() const = 0;
   virtual std::string ImagePathOf() const = 0;
+  ISprintSrc ToSrc() const {
+    if (IsAtlasSprint()) return {true, AtlasPathOf(), SpriteNameOf(), std::nullopt};
+    return {false, std::nullopt, std::nullopt, ImagePathOf()};
+  }
 };
 
-struct SpriteSrc : ISprintSrc {
+struct SpriteSrc : ISpriteSrcProps {
   std::string AtlasPath, SpriteName;
   SpriteSrc() = default;
   SpriteSrc(std::string atlas, std::string sprite) : AtlasPath(std::move(atlas)), SpriteName(std::move(sprite)) {}
@@ -151,7 +157,7 @@ struct SpriteSrc : ISprintSrc {
   PropsRef<SpriteSrc> Clone() const { return std::make_shared<SpriteSrc>(*this); }
 };
 
-struct ImageSrc : ISprintSrc {
+struct ImageSrc : ISpriteSrcProps {
   std::string ImagePath;
   bool IsAtlasSprint() const override { return false; }
   std::string AtlasPathOf() const override { return ""; }

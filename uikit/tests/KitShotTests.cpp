@@ -1,15 +1,18 @@
-// [KitShots] the settings page drawn offscreen for phone and pad screens in both directions.
+// [KitShots] the settings page, the rate-us popup and the preset dialogs drawn offscreen for phone and pad screens in both directions.
 // SPOTDIFF_UIKIT_SHOTS=<folder> also writes each frame there as a PNG.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "engine/media/ImageCodec.h"
 #include "engine/media/Texture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "uikit/Dialog/DialogBuilders.h"
+#include "uikit/Dialog/DialogPresets.h"
 #include "uikit/Rating/MavoRatingController.h"
 #include "uikit/Rating/MavoRatingControllerV2.h"
 #include "uikit/Root/MavoUIRoot.h"
@@ -202,6 +205,35 @@ TEST_F(KitShotTest, StyleDrivenRatePopupFeedback) {
     EXPECT_EQ(popup.State(), MavoRatingController::RATING_STATE_FEEDBACK);
     engine::DestroyImmediate(screen);
   }
+}
+
+TEST_F(KitShotTest, EveryPresetDialogOnPhoneAndPad) {
+  auto customized = [](PropsRef<DialogProps> preset) {
+    return DialogPropsBuilder(std::move(preset)).SetTitle("Main Title").Build();
+  };
+  const std::pair<const char*, PropsRef<DialogPropsCustomized>> presets[] = {
+      {"dialog_preset1", customized(DialogPreset1::Props())}, {"dialog_preset2", DialogPreset2::Props()},
+      {"dialog_preset3", DialogPreset3::Props()},             {"dialog_preset4", DialogPreset4::Props()},
+      {"dialog_preset5", DialogPreset5::Props()},             {"dialog_preset6", DialogPreset6::Props()},
+      {"dialog_preset7", DialogPreset7::Props()},             {"dialog_preset8", customized(DialogPreset8::Props())},
+  };
+  const engine::Color blue{40 / 255.0f, 122 / 255.0f, 229 / 255.0f, 1};
+  for (const auto& [width, height, shape] : {std::tuple{1080, 1920, "phone"}, std::tuple{1536, 2048, "pad"}})
+    for (const auto& [name, props] : presets) {
+      Screen(width, height);
+      MavoUIRoot* root = MavoUIRoot::Instance();
+      ASSERT_NE(root, nullptr);
+      UIDialog* dialog = DialogBuilder(root->PopUpNode(), props).GetDialog();
+      ASSERT_NE(dialog, nullptr) << name;
+      dialog->Show();
+      Frames(40);
+      auto shot = Shot(std::string(name) + "_" + shape);
+      ASSERT_TRUE(shot);
+      // Every preset has a filled blue button.
+      EXPECT_GT(Near(*shot, blue), 500) << name << " " << shape;
+      root->Dispose();
+      Frames(1);
+    }
 }
 
 }  // namespace

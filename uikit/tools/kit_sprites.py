@@ -194,6 +194,17 @@ def thumb_icon(size=160):
                    shape(WHITE, lambda x, y: rounded_box(x, y, size * 0.46, size * 0.2, size * 0.58, size * 0.5, 6)))
 
 
+def ad_icon(size=120):
+    tri = [(size * 0.4, size * 0.3), (size * 0.4, size * 0.7), (size * 0.72, size * 0.5)]
+    return layered(shape(WHITE, lambda x, y: rounded_box(x, y, size * 0.12, size * 0.2, size * 0.88, size * 0.8, 14)),
+                   shape(PRIMARY, lambda x, y: polygon(x, y, tri)))
+
+
+def coins_icon(size=120):
+    return layered(shape(COIN, lambda x, y: circle(x, y, size / 2, size / 2, size / 2 - 4)),
+                   shape(WHITE, lambda x, y: circle(x, y, size / 2, size / 2, size * 0.3) - circle(x, y, size / 2, size / 2, size * 0.22)))
+
+
 def flat(color):
     return lambda x, y: color
 
@@ -206,6 +217,8 @@ def main(root):
     base = os.path.join(root, "Resources", "mavo_ui")
     settings = os.path.join(base, "settings", "atlas")
     rating = os.path.join(base, "rating", "atlas")
+    component = os.path.join(base, "component", "atlas")
+    dialog = os.path.join(base, "dialog", "atlas")
     sprites = {
         # settings atlas: name -> (file, w, h, pixel, border [left, bottom, right, top])
         settings: ("mavo_ui_settings", {
@@ -238,8 +251,19 @@ def main(root):
             "icon_heart": (160, 160, heart_icon(), None),
             "icon_button_bg": (120, 120, shape(PRIMARY, lambda x, y: rounded_box(x, y, 0, 0, 120, 120, 28)), [40, 40, 40, 40]),
         }),
+        # white so the record's colour tints it
+        component: ("atlas_component", {
+            "ic_button_bg": (120, 120, shape(WHITE, lambda x, y: rounded_box(x, y, 0, 0, 120, 120, 40)), [48, 48, 48, 48]),
+            "ic_ad": (120, 120, ad_icon(), None),
+            "ic_mavo_coins_simple": (120, 120, coins_icon(), None),
+        }),
+        dialog: ("atlas_dialog", {
+            "panel_bg": (144, 144, panel(144, 144, 56, fill=WHITE), [64, 64, 64, 64]),
+            "ic_close": (72, 72, close_icon(), None),
+        }),
     }
     for folder, (manifest, table) in sprites.items():
+        os.makedirs(folder, exist_ok=True)
         entries = {}
         for name, (w, h, pixel, border) in table.items():
             png(os.path.join(folder, name + ".png"), w, h, pixel)
