@@ -2,6 +2,12 @@
 // its guards and retries, and the restore.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <mutex>
+
+#include <condition_variable>
+
 #include <optional>
 #include <string>
 
@@ -165,10 +171,49 @@ TEST_F(CloudCopyTest, RefusedUploadsLogTheirLineAndChangeNothing) {
   }
 }
 
+// Reads wait until the test opens the gate, so an upload is surely in flight when the second call comes.
+class GatedBackend : public fb::IDocumentBackend {
+ public:
+  explicit GatedBackend(std::shared_ptr<fb::IDocumentBackend> inner) : _inner(std::move(inner)) {}
+  void Open() {
+    std::lock_guard lock(_mutex);
+    _open = true;
+    _changed.notify_all();
+  }
+  fb::DocumentSnapshot Get(const std::string& collection, const std::string& document) override {
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [this] { return _open; });
+    lock.unlock();
+    return _inner->Get(collection, document);
+  }
+  void Set(const std::string& collection, const std::string& document, const engine::Json& data,
+           fb::SetOptions options) override {
+    _inner->Set(collection, document, data, options);
+  }
+  void Update(const std::string& collection, const std::string& document, const engine::Json& fields) override {
+    _inner->Update(collection, document, fields);
+  }
+  std::string Add(const std::string& collection, const engine::Json& data) override { return _inner->Add(collection, data); }
+  std::vector<fb::DocumentSnapshot> GetCollection(const std::string& collection) override {
+    return _inner->GetCollection(collection);
+  }
+  std::vector<fb::DocumentSnapshot> RunQuery(const fb::DocumentQuery& query) override { return _inner->RunQuery(query); }
+
+ private:
+  std::shared_ptr<fb::IDocumentBackend> _inner;
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _open = false;
+};
+
 TEST_F(CloudCopyTest, ASecondCallDuringAnUploadIsDropped) {
+  auto& store = fb::FirebaseFirestore::DefaultInstance();
+  auto gated = std::make_shared<GatedBackend>(store.Backend());
+  store.SetBackend(gated);
   Manager().UploadUserData();
   Manager().UploadUserData();
   EXPECT_TRUE(log.Contains("[上传用户数据失败] 之前上传操作未完成"));
+  gated->Open();
   engine.Settle();
   EXPECT_FALSE(Manager().IsUploading());
   EXPECT_TRUE(CloudDoc());
