@@ -25,48 +25,22 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
+#include "app/tests/GameRunFixture.h"
+
 using namespace engine;
 
 namespace {
 
-class GameStartTest : public ::testing::Test {
+class GameStartTest : public app::testing::GameRunTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetRegistry::ResetAll();
-    Paths::SetPersistentDataPath(data.Path());
-    Preferences::Instance().Reset(data.Path());
-    DeviceInfo::Instance().SetScreenSize(1080, 1920);
-    renderer = Renderer::Create({});
-    ASSERT_NE(renderer, nullptr);
-    scene = std::make_unique<SceneRenderer>(*renderer);
-    game::GameScene::Register();
-    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+    GameRunTest::SetUp();
+    StartGame();
   }
-  void TearDown() override { engine.Settle(); }
 
-  // Frames of 1/60 s until `done`; worker loads land within each frame, as in a real one.
-  int Until(const std::function<bool()>& done, int frames = 600) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return i;
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    }
-    return done() ? frames : -1;
-  }
-  bool HomeShown() {
-    auto* views = game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr;
-    return views && views->IsViewShow<game::MainView>() && !FindObject("SplashCanvas");
-  }
-  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
   bool TutorialShown() { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }
   Color PixelAt(const Texture& shot, int x, int y) { return shot.GetPixel(x, shot.Height() - 1 - y); }
 
-  TempDir data{"game-start"};
-  Engine engine;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<SceneRenderer> scene;
 };
 
 // A first start opens the tutorial level with its packaged picture; Back leads home.

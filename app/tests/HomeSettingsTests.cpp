@@ -26,46 +26,25 @@
 #include "game/startup/GameScene.h"
 #include "uikit/Settings/UISettingsToggle.h"
 
+#include "app/tests/GameRunFixture.h"
+
 using namespace engine;
 
 namespace {
 
-class HomeSettingsTest : public ::testing::Test {
+class HomeSettingsTest : public app::testing::GameRunTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetRegistry::ResetAll();
-    Paths::SetPersistentDataPath(data.Path());
-    Preferences::Instance().Reset(data.Path());
-    DeviceInfo::Instance().SetScreenSize(1080, 1920);
-    renderer = Renderer::Create({});
-    ASSERT_NE(renderer, nullptr);
-    scene = std::make_unique<SceneRenderer>(*renderer);
-    game::GameScene::Register();
-    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+    GameRunTest::SetUp();
+    StartGame();
   }
-  void TearDown() override { engine.Settle(); }
 
-  int Until(const std::function<bool()>& done, int frames = 600) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return i;
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    }
-    return done() ? frames : -1;
-  }
-  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
   // A real tap on the middle of a widget, as the player's finger would land.
   void TapOn(RectTransform* rect) {
     auto corners = rect->GetWorldCorners();
     InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
   }
 
-  TempDir data{"home-settings"};
-  Engine engine;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<SceneRenderer> scene;
 };
 
 TEST_F(HomeSettingsTest, TheSettingsEntryOpensTheSettingsAndTheSoundSwitchIsStored) {

@@ -32,24 +32,14 @@
 #include "game/startup/GameScene.h"
 #include "platform/adsdk/TestAdNetwork.h"
 
+#include "app/tests/GameRunFixture.h"
+
 using namespace engine;
 
 namespace {
 
-class PlayRoadTest : public ::testing::Test {
+class PlayRoadTest : public app::testing::GameRunTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ResetRegistry::ResetAll();
-    Paths::SetPersistentDataPath(data.Path());
-    Preferences::Instance().Reset(data.Path());
-    DeviceInfo::Instance().SetScreenSize(1080, 1920);
-    renderer = Renderer::Create({});
-    ASSERT_NE(renderer, nullptr);
-    scene = std::make_unique<SceneRenderer>(*renderer);
-  }
-  void TearDown() override { engine.Settle(); }
 
   // Starts the game as a returning player on main level 3 (a packaged picture) and waits for the home screen.
   void StartAtHome(std::map<std::string, std::string> remote) {
@@ -58,8 +48,7 @@ class PlayRoadTest : public ::testing::Test {
     remote.emplace("level_end_success_num", "100");
     remote.emplace("events_open", "30");
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(remote);
-    game::GameScene::Register();
-    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+    StartGame();
     ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
     game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
     game::UserInfoManager::Instance().Data().SetPlayerGold(30, false);
@@ -74,17 +63,7 @@ class PlayRoadTest : public ::testing::Test {
     InputInjector::Tap({540, 630});  // the home screen's play button
     ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() && FindObject(Area(2, 1)); }, 60), 0);
   }
-  int Until(const std::function<bool()>& done, int frames = 600) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return i;
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    }
-    return done() ? frames : -1;
-  }
   void Frames(int n) { Until([] { return false; }, n); }
-  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
-  bool HomeShown() { return Views() && Views()->IsViewShow<game::MainView>() && !FindObject("SplashCanvas"); }
   static std::string Area(int half, int id) {
     return "UIRoot/FixedRoot/LevelView/SafeArea/Picture" + std::to_string(half) + "/Diff_" + std::to_string(id);
   }
@@ -113,10 +92,6 @@ class PlayRoadTest : public ::testing::Test {
     return {};
   }
 
-  TempDir data{"play-road"};
-  Engine engine;
-  std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<SceneRenderer> scene;
 };
 
 TEST_F(PlayRoadTest, TappingEveryDifferenceWinsTheLevelAndOpensTheWinScreen) {

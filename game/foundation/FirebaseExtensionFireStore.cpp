@@ -2,6 +2,7 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/Async.h"
 #include "engine/storage/Json.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
@@ -16,13 +17,7 @@ namespace {
 std::string FailureOf(std::exception_ptr error, bool canceled) {
   if (canceled) return "canceled";
   if (!error) return {};
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
+  return engine::DescribeException(error);
 }
 
 void Failed(const FirebaseExtension::FailAction& fail, const std::string& text) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/foundation/GameLog.h"
+#include "game/progression/LenientJsonFields.h"
 
 namespace game {
 
@@ -56,18 +57,10 @@ engine::Json FireStoreUserData::ToDocument() const {
 std::optional<FireStoreUserData> FireStoreUserData::FromDocument(const engine::Json& document) {
   if (!document.is_object()) return std::nullopt;
   FireStoreUserData cloud;
-  auto text = [&](const char* key, std::string& out) {
-    if (auto it = document.find(key); it != document.end() && it->is_string()) out = it->get<std::string>();
-  };
-  auto number = [&](const char* key, int& out) {
-    auto it = document.find(key);
-    if (it == document.end() || !it->is_number_integer()) return;
-    const auto value = it->get<std::int64_t>();
-    if (std::in_range<int>(value)) out = static_cast<int>(value);
-  };
-  auto flag = [&](const char* key, bool& out) {
-    if (auto it = document.find(key); it != document.end() && it->is_boolean()) out = it->get<bool>();
-  };
+  const LenientJsonFields fields(document);
+  const auto text = [&](const char* key, std::string& out) { fields.Text(key, out); };
+  const auto number = [&](const char* key, int& out) { fields.Number(key, out); };
+  const auto flag = [&](const char* key, bool& out) { fields.Flag(key, out); };
   text("_udid", cloud._udid);
   text("_name", cloud._name);
   text("_country", cloud._country);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/Async.h"
+
 namespace game {
 
 namespace fb = platform::firebase;
@@ -9,13 +11,7 @@ namespace fb = platform::firebase;
 std::string FirebaseFireStoreUtil::FailureText(std::exception_ptr error, bool canceled) {
   if (canceled) return "canceled";
   if (!error) return {};
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
+  return engine::DescribeException(error);
 }
 
 void FirebaseFireStoreUtil::Read(const std::string& collection, const std::string& document, const char* typeName,

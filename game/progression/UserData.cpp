@@ -10,6 +10,7 @@
 #include "game/foundation/GetRandomName.h"
 #include "game/foundation/StorageTool.h"
 #include "game/integration/Analytics.h"
+#include "game/progression/LenientJsonFields.h"
 
 namespace game {
 
@@ -178,18 +179,10 @@ engine::Json UserData::ToJson() const {
 UserData UserData::FromJson(const engine::Json& json) {
   UserData data;
   if (!json.is_object()) return data;
-  auto text = [&](const char* key, std::string& out) {
-    if (auto it = json.find(key); it != json.end() && it->is_string()) out = it->get<std::string>();
-  };
-  auto number = [&](const char* key, int& out) {
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_number_integer()) return;
-    const auto value = it->get<std::int64_t>();
-    if (std::in_range<int>(value)) out = static_cast<int>(value);
-  };
-  auto flag = [&](const char* key, bool& out) {
-    if (auto it = json.find(key); it != json.end() && it->is_boolean()) out = it->get<bool>();
-  };
+  const LenientJsonFields fields(json);
+  const auto text = [&](const char* key, std::string& out) { fields.Text(key, out); };
+  const auto number = [&](const char* key, int& out) { fields.Number(key, out); };
+  const auto flag = [&](const char* key, bool& out) { fields.Flag(key, out); };
   text("_udid", data._udid);
   text("_name", data._name);
   text("_country", data._country);

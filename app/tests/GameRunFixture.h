@@ -1,0 +1,63 @@
+#pragma once
+// The real game, headless, on the offscreen renderer with a scratch data folder and a 1080×1920
+// screen. Frames are 1/60 s with the workers' loads landing within each, as in a real frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/testing/TempDir.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/progression/views/MainView.h"
+#include "game/startup/GameScene.h"
+
+namespace app::testing {
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::ResetRegistry::ResetAll();
+    engine::Paths::SetPersistentDataPath(data.Path());
+    engine::Preferences::Instance().Reset(data.Path());
+    engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    renderer = engine::Renderer::Create({});
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<engine::SceneRenderer>(*renderer);
+  }
+  void TearDown() override { engine.Settle(); }
+
+  // Loads the game's first scene, as the app does.
+  void StartGame() {
+    game::GameScene::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+  }
+  // Frames until `done`: the frame count, or -1 when it never came.
+  int Until(const std::function<bool()>& done, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return i;
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done() ? frames : -1;
+  }
+  static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
+  bool HomeShown() { return Views() && Views()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas"); }
+
+  engine::TempDir data{"game-run"};
+  engine::Engine engine;
+  std::unique_ptr<engine::Renderer> renderer;
+  std::unique_ptr<engine::SceneRenderer> scene;
+};
+
+}  // namespace app::testing
