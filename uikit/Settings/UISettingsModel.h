@@ -1,5 +1,5 @@
 #pragma once
-// The settings page's record: takes the spec when the page opens, follows the page's switches,
+// The settings page's record: takes the `MavoSettingsSpec` values when the page opens, follows the page's switches,
 // tells its single listener after every change, and is written as one JSON text to the
 // preferences under "UISettingsModel" at most once per SaveInterval of unscaled time unless forced.
 #include <functional>
