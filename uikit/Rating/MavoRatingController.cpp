@@ -51,16 +51,16 @@ std::shared_ptr<engine::Sprite> MavoRatingController::Sprite(std::string_view ke
   return iResources()->GetSprite(kModule, key);
 }
 
-void MavoRatingController::Show(engine::GameObject* container, engine::Canvas* canvas, const MavoRatingSpec* spec,
+void MavoRatingController::Show(engine::GameObject* container, engine::Canvas* canvas, const MavoRatingSpec* setup,
                                 Callback callback) {
   _container = engine::Ref<engine::GameObject>(container);
   _canvas = engine::Ref<engine::Canvas>(canvas);
-  _spec = spec ? *spec : MavoRatingSpec::Default();
-  _supportEmail = _spec.supportEmail;
-  _mailTitle = _spec.mailTitle;
-  _mailBody = _spec.mailBody;
-  _showImmediately = _spec.showImmediately;
-  _isRTL = _spec.isRTL;
+  _setup = setup ? *setup : MavoRatingSpec::Default();
+  _supportEmail = _setup.supportEmail;
+  _mailTitle = _setup.mailTitle;
+  _mailBody = _setup.mailBody;
+  _showImmediately = _setup.showImmediately;
+  _isRTL = _setup.isRTL;
   if (!container) {
     engine::Log::Error("UI Root is null, please find a canvas as root");
     return;
@@ -96,7 +96,7 @@ void MavoRatingController::PrepareContent() {
 
 Prefab MavoRatingController::Template() {
   return iResources()->GetPrefab(kModule,
-                                 _spec.rootPath ? std::string_view(*_spec.rootPath) : D::UI_RATING_VIEW_PREFAB_PATH_NAME);
+                                 _setup.rootPath ? std::string_view(*_setup.rootPath) : D::UI_RATING_VIEW_PREFAB_PATH_NAME);
 }
 
 void MavoRatingController::InitView() {

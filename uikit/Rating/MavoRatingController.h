@@ -51,7 +51,7 @@ class MavoRatingController {
   MavoRatingController(const MavoRatingController&) = delete;
   MavoRatingController& operator=(const MavoRatingController&) = delete;
 
-  void Show(engine::GameObject* container, engine::Canvas* canvas, const MavoRatingSpec* spec, Callback callback);
+  void Show(engine::GameObject* container, engine::Canvas* canvas, const MavoRatingSpec* setup, Callback callback);
   void InitWithData(Callback callback);
   void Close();
 
@@ -74,7 +74,7 @@ class MavoRatingController {
   virtual void PrepareContent();
   virtual Prefab Template();
   virtual void FillView(UIRatingView& view);
-  virtual bool ShowEffect() const { return _spec.showEffect; }
+  virtual bool ShowEffect() const { return _setup.showEffect; }
   virtual bool FeedbackSkipsFade() const { return _curState != 0; }
   // Seconds over which the panel takes a step's size; 0 sets it at once.
   virtual float ResizeSeconds(bool faded) const { return 0; }
@@ -99,7 +99,7 @@ class MavoRatingController {
   engine::Ref<engine::GameObject> _container;
   engine::Ref<engine::Canvas> _canvas;
   engine::Ref<UIRatingView> _view;
-  MavoRatingSpec _spec;
+  MavoRatingSpec _setup;
   std::optional<std::string> _supportEmail;
   bool _showImmediately = false;
   std::optional<std::string> _mailTitle;

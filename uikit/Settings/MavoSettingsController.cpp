@@ -37,17 +37,17 @@ std::string MavoSettingsController::Text(std::string_view key) {
 }
 
 MavoSettingsController& MavoSettingsController::Init(engine::GameObject* container, engine::Canvas* canvas,
-                                                     const MavoSettingsSpec* spec, Callback callback) {
+                                                     const MavoSettingsSpec* setup, Callback callback) {
   MavoUIRoot* root = (!container || !canvas) ? MavoUIRoot::Instance() : nullptr;
   if (!container && root && root->ContentNode()) container = root->ContentNode()->GetGameObject();
   if (!canvas && root) canvas = root->MavoCanvas();
   _container = engine::Ref<engine::GameObject>(container);
   _canvas = engine::Ref<engine::Canvas>(canvas);
   _onUIEvent = std::move(callback);
-  _spec = spec ? *spec : MavoSettingsSpec::Default();
+  _setup = setup ? *setup : MavoSettingsSpec::Default();
   PrepareRegistries();
   _model = UISettingsModel::Load();
-  _model->ApplySpec(&_spec);
+  _model->ApplySpec(&_setup);
   _view = engine::Ref<UISettingsView>(CreateView());
   if (_view) {
     OnUIEvent = [this](const std::string& event) { OnViewEvent(event); };
@@ -68,7 +68,7 @@ MavoSettingsController::SpritePtr MavoSettingsController::RootBackground() {
 }
 
 UISettingsView* MavoSettingsController::CreateView() {
-  Prefab prefab = Template(_spec.rootPath ? std::string_view(*_spec.rootPath) : D::UI_SETTING_VIEW_PREFAB_PATH_NAME);
+  Prefab prefab = Template(_setup.rootPath ? std::string_view(*_setup.rootPath) : D::UI_SETTING_VIEW_PREFAB_PATH_NAME);
   if (!prefab) return nullptr;
   engine::GameObject* page = engine::Instantiate(prefab.Get(), _container.Get());
   if (!page) return nullptr;
@@ -81,7 +81,7 @@ void MavoSettingsController::InitView() {
   if (rect && _canvas) {
     const engine::Rect sa = UIUtils::GetDeviceSafeArea();
     const engine::Vector2 pixels = engine::Canvas::ScreenSize();
-    const engine::Rect p = _spec.safeAreaPadding;
+    const engine::Rect p = _setup.safeAreaPadding;
     if (pixels.x > 0 && pixels.y > 0) {
       rect->anchorMin = {(sa.x + p.width) / pixels.x, p.height == 0 ? 0 : (sa.y + p.height) / pixels.y};
       rect->anchorMax = {(sa.x + sa.width - p.x) / pixels.x, (sa.y + sa.height - p.y) / pixels.y};
@@ -93,7 +93,7 @@ void MavoSettingsController::InitView() {
 
 void MavoSettingsController::OnViewEvent(const std::string& event) {
   if (event == UISettingsEvents::EventClickBack) {
-    if (_spec.autoDestroy) Dispose();
+    if (_setup.autoDestroy) Dispose();
   } else if (_model && (event == UISettingsEvents::EventSoundOn || event == UISettingsEvents::EventSoundOff)) {
     _model->SetSoundEnabled(event == UISettingsEvents::EventSoundOn);
   } else if (_model && (event == UISettingsEvents::EventMusicOn || event == UISettingsEvents::EventMusicOff)) {
@@ -165,9 +165,9 @@ void MavoSettingsController::HookFooter(UISettingsVersion* footer) {
   footer->OnClickVersion = [this, alive = Alive()] { if (alive.expired()) return; OnViewEvent(std::string(UISettingsEvents::EventClickVersion)); };
 }
 
-void MavoSettingsController::Show(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* spec,
+void MavoSettingsController::Show(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* setup,
                                   Callback callback) {
-  Init(container, canvas, spec, std::move(callback));
+  Init(container, canvas, setup, std::move(callback));
   MavoAddUISettingRoot();
   MavoAddUITitleSetting();
   MavoAddUISpliterPreference();
@@ -439,7 +439,7 @@ UISettingsToggle* MavoSettingsController::AddBuiltInToggle(std::string_view icon
 
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleSoundEffect(MavoSettingsUIAnchor anchor) {
   UISettingsToggle* toggle = AddBuiltInToggle(D::UI_SETTING_SPRITE_NAME_SOUNDS, D::UI_SETTING_CONTENT_SOUND_EFFECT, anchor,
-                                              _spec.soundEnabled, UISettingsEvents::EventSoundOn,
+                                              _setup.soundEnabled, UISettingsEvents::EventSoundOn,
                                               UISettingsEvents::EventSoundOff);
   if (_view) _view->toggleSounds = engine::Ref<UISettingsToggle>(toggle);
   return *this;
@@ -447,7 +447,7 @@ MavoSettingsController& MavoSettingsController::MavoAddUIToggleSoundEffect(MavoS
 
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleMusic(MavoSettingsUIAnchor anchor) {
   UISettingsToggle* toggle = AddBuiltInToggle(D::UI_SETTING_SPRITE_NAME_MUSIC, D::UI_SETTING_CONTENT_MUSIC, anchor,
-                                              _spec.musicEnable, UISettingsEvents::EventMusicOn,
+                                              _setup.musicEnable, UISettingsEvents::EventMusicOn,
                                               UISettingsEvents::EventMusicOff);
   if (_view) _view->toggleMusic = engine::Ref<UISettingsToggle>(toggle);
   return *this;
@@ -455,7 +455,7 @@ MavoSettingsController& MavoSettingsController::MavoAddUIToggleMusic(MavoSetting
 
 MavoSettingsController& MavoSettingsController::MavoAddUIToggleVibration(MavoSettingsUIAnchor anchor) {
   UISettingsToggle* toggle = AddBuiltInToggle(D::UI_SETTING_SPRITE_NAME_SWITCH_SHOCK,
-                                              D::UI_SETTING_CONTENT_SOUND_VIBRATION, anchor, _spec.vibrateEnabled,
+                                              D::UI_SETTING_CONTENT_SOUND_VIBRATION, anchor, _setup.vibrateEnabled,
                                               UISettingsEvents::EventVibrateOn, UISettingsEvents::EventVibrateOff);
   if (_view) _view->toggleVibration = engine::Ref<UISettingsToggle>(toggle);
   return *this;
@@ -670,7 +670,7 @@ UISettingsToggle* MavoSettingsController::CustomAddUIToggleSoundEffect(std::stri
   UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
   if (_view) _view->toggleSounds = engine::Ref<UISettingsToggle>(toggle);
   if (!toggle) return nullptr;
-  toggle->SetValue(_spec.soundEnabled);
+  toggle->SetValue(_setup.soundEnabled);
   toggle->OnClickToggle = [this, alive = Alive()](bool value) {
     if (!alive.expired()) ToHost(std::string(value ? UISettingsEvents::EventSoundOn : UISettingsEvents::EventSoundOff));
   };
@@ -684,7 +684,7 @@ UISettingsToggle* MavoSettingsController::CustomAddUIToggleVibration(std::string
   UISettingsToggle* toggle = AddUISettingToggle(prefabName, icon, contentKey, on, off, background);
   if (_view) _view->toggleVibration = engine::Ref<UISettingsToggle>(toggle);
   if (!toggle) return nullptr;
-  toggle->SetValue(_spec.vibrateEnabled);
+  toggle->SetValue(_setup.vibrateEnabled);
   toggle->OnClickToggle = [this, alive = Alive()](bool value) {
     if (!alive.expired()) ToHost(std::string(value ? UISettingsEvents::EventVibrateOn : UISettingsEvents::EventVibrateOff));
   };

@@ -43,13 +43,13 @@ class MavoSettingsController {
   void RegisterLocalization(ILocalization* localization) { SetILocalization(localization); }
   // The record bound to the page; null before Init and after Dispose.
   UISettingsModel* model() { return _model ? &*_model : nullptr; }
-  const MavoSettingsSpec& spec() const { return _spec; }
+  const MavoSettingsSpec& setup() const { return _setup; }
 
   MavoSettingsController& Init(engine::GameObject* container, engine::Canvas* canvas,
-                               const MavoSettingsSpec* spec, Callback callback);
+                               const MavoSettingsSpec* setup, Callback callback);
   MavoSettingsController& RegisterEvent();
   MavoSettingsController& Complete();
-  void Show(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* spec, Callback callback);
+  void Show(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* setup, Callback callback);
   void SetVersion(const std::string& version);
   void SendEvent(const std::string& event) { OnViewEvent(event); }
   void SendUIEvent(const std::string& event) { ToHost(event); }
@@ -227,7 +227,7 @@ class MavoSettingsController {
   engine::Ref<engine::Canvas> _canvas;
   IDebugger* _debugger = nullptr;
   std::optional<UISettingsModel> _model;
-  MavoSettingsSpec _spec;
+  MavoSettingsSpec _setup;
   engine::Ref<UISettingsView> _view;
   Callback _onUIEvent;
   std::function<void(const std::string&)> OnUIEvent;

@@ -1,7 +1,7 @@
 #pragma once
 // The style-driven settings page: templates and shared sprites come from one style, the row
 // steps take ready texts and sprites with the row's callback and group rows into panels.
-// Spec handling, the page path, the layout pass, the footer switch and disposal are those of
+// Settings-record handling, the page path, the layout pass, the footer switch and disposal are those of
 // MavoSettingsController.
 #include "uikit/Settings/ISettingStyle.h"
 #include "uikit/Settings/MavoSettingsController.h"
@@ -13,9 +13,9 @@ class MavoSettingsControllerV2 : public MavoSettingsController {
   static constexpr float kFillerHeight = 40;
   using MavoSettingsController::MavoSettingsController;
 
-  MavoSettingsControllerV2& Init(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* spec,
+  MavoSettingsControllerV2& Init(engine::GameObject* container, engine::Canvas* canvas, const MavoSettingsSpec* setup,
                                  Callback callback) {
-    MavoSettingsController::Init(container, canvas, spec, std::move(callback));
+    MavoSettingsController::Init(container, canvas, setup, std::move(callback));
     return *this;
   }
   ISettingStyle* SettingStyle();

@@ -36,15 +36,15 @@ UISettingsModel UISettingsModel::Load() {
   return model;
 }
 
-void UISettingsModel::ApplySpec(const MavoSettingsSpec* spec) {
-  if (!spec) return;
-  musicEnabled = spec->musicEnable;
-  soundEnabled = spec->soundEnabled;
-  vibrateEnabled = spec->vibrateEnabled;
-  showIcon = spec->showIcon;
-  isRTL = spec->isRTL;
-  version = spec->version;
-  safeAreaPadding = spec->safeAreaPadding;
+void UISettingsModel::ApplySpec(const MavoSettingsSpec* setup) {
+  if (!setup) return;
+  musicEnabled = setup->musicEnable;
+  soundEnabled = setup->soundEnabled;
+  vibrateEnabled = setup->vibrateEnabled;
+  showIcon = setup->showIcon;
+  isRTL = setup->isRTL;
+  version = setup->version;
+  safeAreaPadding = setup->safeAreaPadding;
   Changed();
   Save(false);
 }

@@ -18,7 +18,7 @@ class UISettingsModel {
   // The stored record; defaults when nothing is stored or the text is not a record (logged).
   static UISettingsModel Load();
 
-  void ApplySpec(const MavoSettingsSpec* spec);
+  void ApplySpec(const MavoSettingsSpec* setup);
   void Save(bool forceSave);
   void SaveData() const;
   // The stored form, exactly the six stored fields in order, no white space.

@@ -81,11 +81,11 @@ TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
   };
   for (const Case& c : cases) {
     Screen(c.width, c.height);
-    MavoSettingsSpec spec;
-    spec.isRTL = c.rtl;
-    spec.soundEnabled = true;
+    MavoSettingsSpec setup;
+    setup.isRTL = c.rtl;
+    setup.soundEnabled = true;
     MavoSettingsController controller;
-    controller.Show(nullptr, nullptr, &spec, nullptr);
+    controller.Show(nullptr, nullptr, &setup, nullptr);
     ASSERT_NE(controller.view(), nullptr) << c.name;
     auto shot = Shot(c.name);
     ASSERT_TRUE(shot);
@@ -104,10 +104,10 @@ TEST_F(KitShotTest, SettingsPageInBothDirectionsOnPhoneAndPad) {
 TEST_F(KitShotTest, StyleDrivenSettingsPage) {
   for (bool rtl : {false, true}) {
     Screen(1080, 1920);
-    MavoSettingsSpec spec;
-    spec.isRTL = rtl;
+    MavoSettingsSpec setup;
+    setup.isRTL = rtl;
     MavoSettingsControllerV2 controller;
-    controller.Init(nullptr, nullptr, &spec, nullptr);
+    controller.Init(nullptr, nullptr, &setup, nullptr);
     ASSERT_NE(controller.view(), nullptr);
     auto atlas = SpriteAtlas::Load("mavo_ui/settings/atlas/mavo_ui_settings");
     controller.AddUISettingTitleV2("Options", controller.SettingStyle()->TitleBackImage, nullptr);
@@ -164,10 +164,10 @@ TEST_F(KitShotTest, RatePopupInEachState) {
     auto* scaler = screen->AddComponent<engine::CanvasScaler>();
     scaler->referenceResolution = {1080, 1920};
     scaler->matchWidthOrHeight = c.width * 1.0f / c.height >= 0.6f ? 1 : 0;
-    MavoRatingSpec spec;
-    spec.isRTL = c.rtl;
+    MavoRatingSpec setup;
+    setup.isRTL = c.rtl;
     MavoRatingController popup;
-    popup.Show(screen, canvas, &spec, [](int, const std::string&) {});
+    popup.Show(screen, canvas, &setup, [](int, const std::string&) {});
     ASSERT_NE(popup.View(), nullptr);
     if (c.stars > 0)
       for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
@@ -192,10 +192,10 @@ TEST_F(KitShotTest, StyleDrivenRatePopupFeedback) {
     engine::GameObject* screen = engine::GameObject::Create("RateScreen");
     auto* canvas = screen->AddComponent<engine::Canvas>();
     screen->AddComponent<engine::CanvasScaler>()->referenceResolution = {1080, 1920};
-    MavoRatingSpec spec;
-    spec.isRTL = rtl;
+    MavoRatingSpec setup;
+    setup.isRTL = rtl;
     MavoRatingControllerV2 popup;
-    popup.Show(screen, canvas, &spec, nullptr);
+    popup.Show(screen, canvas, &setup, nullptr);
     ASSERT_NE(popup.View(), nullptr);
     for (UIRatingStarItem* star : popup.View()->uiStars1->Stars())
       if (star->Id == 2) star->_btnTrigger->onClick.Invoke();

@@ -23,8 +23,8 @@ class RatePopupTest : public testing::KitTest {
     for (UIRatingStarItem* star : row->Stars())
       if (star->Id == id) star->_btnTrigger->onClick.Invoke();
   }
-  void Open(MavoRatingController& popup, MavoRatingSpec spec = MavoRatingSpec::Default()) {
-    popup.Show(container, canvas, &spec, Record());
+  void Open(MavoRatingController& popup, MavoRatingSpec setup = MavoRatingSpec::Default()) {
+    popup.Show(container, canvas, &setup, Record());
     ASSERT_NE(popup.View(), nullptr);
   }
   bool Shown(const engine::Ref<engine::CanvasGroup>& group) { return group->GetGameObject()->ActiveSelf(); }
@@ -144,20 +144,20 @@ TEST_F(RatePopupTest, ClosingEarlyReportsNothingAndSlidesOut) {
 }
 
 TEST_F(RatePopupTest, WithoutEffectsThePopupNeitherSlidesInNorOut) {
-  MavoRatingSpec spec;
-  spec.showEffect = false;
+  MavoRatingSpec setup;
+  setup.showEffect = false;
   MavoRatingController popup;
-  Open(popup, spec);
+  Open(popup, setup);
   EXPECT_FLOAT_EQ(popup.View()->rootRect->anchoredPosition.y, 0);
   popup.View()->closeBtn->onClick.Invoke();
   EXPECT_EQ(popup.View(), nullptr);
 }
 
 TEST_F(RatePopupTest, RightToLeftMirrorsCloseStarsAndComment) {
-  MavoRatingSpec spec;
-  spec.isRTL = true;
+  MavoRatingSpec setup;
+  setup.isRTL = true;
   MavoRatingController popup;
-  Open(popup, spec);
+  Open(popup, setup);
   UIRatingView* view = popup.View();
   EXPECT_LT(view->closeRect->anchoredPosition.x, 0);
   EXPECT_TRUE(view->uiStars1->_layout->reverseArrangement);
@@ -169,21 +169,21 @@ TEST_F(RatePopupTest, NoContainerOrTemplateBuildsNothingWithAnErrorLine) {
   MavoRatingController first;
   first.Show(nullptr, canvas, nullptr, Record());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UI Root is null, please find a canvas as root"));
-  MavoRatingSpec spec;
-  spec.rootPath = "NO_SUCH_POPUP";
+  MavoRatingSpec setup;
+  setup.rootPath = "NO_SUCH_POPUP";
   MavoRatingController second;
-  second.Show(container, canvas, &spec, Record());
+  second.Show(container, canvas, &setup, Record());
   EXPECT_EQ(second.View(), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "load settings prefab fail!"));
   EXPECT_EQ(second.State(), 0);
 }
 
 TEST_F(RatePopupTest, BuiltInFeedbackHandlerOnlyLogsTheMail) {
-  MavoRatingSpec spec;
-  spec.supportEmail = "help@example.com";
-  spec.showEffect = false;
+  MavoRatingSpec setup;
+  setup.supportEmail = "help@example.com";
+  setup.showEffect = false;
   MavoRatingController popup;
-  popup.Show(container, canvas, &spec, nullptr);
+  popup.Show(container, canvas, &setup, nullptr);
   engine::LogCapture log;
   Tap(popup.View()->uiStars1.Get(), 2);
   popup.View()->inputMsg->SetText("Crashes");

@@ -36,10 +36,10 @@ TEST_F(RatePopupV2Test, FeedbackTitleCarriesTheEmojiOnTheReadingEnd) {
       {true, 2, "\U0001F606 Sorry to hear that"},
   };
   for (const Case& c : cases) {
-    MavoRatingSpec spec;
-    spec.isRTL = c.rtl;
+    MavoRatingSpec setup;
+    setup.isRTL = c.rtl;
     MavoRatingControllerV2 popup;
-    popup.Show(container, canvas, &spec, nullptr);
+    popup.Show(container, canvas, &setup, nullptr);
     ASSERT_NE(popup.View(), nullptr);
     Tap(popup.View()->uiStars1.Get(), c.stars);
     EXPECT_EQ(popup.View()->lowStarTitleTxt->text, c.title);
@@ -49,10 +49,10 @@ TEST_F(RatePopupV2Test, FeedbackTitleCarriesTheEmojiOnTheReadingEnd) {
 }
 
 TEST_F(RatePopupV2Test, SlidesWhateverTheOptionsSayAndEasesThePanelSize) {
-  MavoRatingSpec spec;
-  spec.showEffect = false;
+  MavoRatingSpec setup;
+  setup.showEffect = false;
   MavoRatingControllerV2 popup;
-  popup.Show(container, canvas, &spec, nullptr);
+  popup.Show(container, canvas, &setup, nullptr);
   UIRatingView* view = popup.View();
   ASSERT_NE(view, nullptr);
   EXPECT_LT(view->rootRect->anchoredPosition.y, 0) << "starts below its rest position";

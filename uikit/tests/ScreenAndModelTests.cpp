@@ -88,12 +88,12 @@ TEST_F(SettingsRecordTest, FreshInstallGivesDefaultsAndStoresExactlyTheSixFields
   EXPECT_EQ(model.Version(), "1.0.0");
 
   Frames(1, 10);  // well past the first interval
-  MavoSettingsSpec spec;
-  spec.soundEnabled = true;
-  spec.vibrateEnabled = true;
-  spec.isRTL = true;
-  spec.version = "2.3.4";
-  model.ApplySpec(&spec);
+  MavoSettingsSpec setup;
+  setup.soundEnabled = true;
+  setup.vibrateEnabled = true;
+  setup.isRTL = true;
+  setup.version = "2.3.4";
+  model.ApplySpec(&setup);
   EXPECT_EQ(Stored(),
             R"({"soundEnabled":true,"musicEnabled":false,"vibrateEnabled":true,"showIcon":true,"isRTL":true,"version":"2.3.4"})");
 
@@ -107,15 +107,15 @@ TEST_F(SettingsRecordTest, ChangesWithinTwoSecondsOfUnscaledTimeGiveOneSaveUnles
   engine.SetTimeScale(0.25f);  // the rule reads unscaled time
   Frames(1, 10);
   UISettingsModel model = UISettingsModel::Load();
-  MavoSettingsSpec spec;
-  spec.soundEnabled = true;
-  model.ApplySpec(&spec);
+  MavoSettingsSpec setup;
+  setup.soundEnabled = true;
+  model.ApplySpec(&setup);
   const std::string first = Stored();
   ASSERT_NE(first.find(R"("soundEnabled":true)"), std::string::npos);
 
   Frames(60);  // 1 s later
-  spec.soundEnabled = false;
-  model.ApplySpec(&spec);
+  setup.soundEnabled = false;
+  model.ApplySpec(&setup);
   model.SetMusicEnabled(true);
   model.Save(false);
   EXPECT_EQ(Stored(), first) << "within the interval nothing more is written";

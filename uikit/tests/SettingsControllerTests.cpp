@@ -94,19 +94,19 @@ TEST_F(SettingsPageTest, HostTitleReportsBackDirectlyAndKeepsThePage) {
 }
 
 TEST_F(SettingsPageTest, BuiltInToggleChangesTheRecordAndRelaysOutBeforeTheHostHears) {
-  MavoSettingsSpec spec;
-  spec.soundEnabled = true;
+  MavoSettingsSpec setup;
+  setup.soundEnabled = true;
   MavoSettingsController controller;
   int layoutsWhenHeard = -1;
   int layouts = 0;
-  controller.Init(container, canvas, &spec, [&](const std::string& event) {
+  controller.Init(container, canvas, &setup, [&](const std::string& event) {
     heard.push_back(event);
     layoutsWhenHeard = layouts;
   });
   controller.MavoAddUIToggleSoundEffect().RegisterEvent().Complete();
   UISettingsToggle* sound = controller.view()->toggleSounds.Get();
   ASSERT_NE(sound, nullptr);
-  EXPECT_TRUE(sound->Value()) << "starts at the spec's value";
+  EXPECT_TRUE(sound->Value()) << "starts at the setup's value";
   auto relayout = controller.model()->OnValueChanged;
   controller.model()->OnValueChanged = [&](UISettingsModel& m) {
     ++layouts;
@@ -165,10 +165,10 @@ TEST_F(SettingsPageTest, WithoutRegisterEventFootersKeepTheirLookAndStaySilent) 
 }
 
 TEST_F(SettingsPageTest, RightToLeftMirrorsEveryRowAndTheBackArrow) {
-  MavoSettingsSpec spec;
-  spec.isRTL = true;
+  MavoSettingsSpec setup;
+  setup.isRTL = true;
   MavoSettingsController controller;
-  controller.Init(container, canvas, &spec, Record()).MavoAddUITitleSetting().MavoAddUIToggleSoundEffect().Complete();
+  controller.Init(container, canvas, &setup, Record()).MavoAddUITitleSetting().MavoAddUIToggleSoundEffect().Complete();
   UISettingsToggle* sound = controller.view()->toggleSounds.Get();
   EXPECT_EQ(sound->_iconTrans->anchoredPosition.x, 450);
   EXPECT_EQ(sound->_toggleTrans->anchoredPosition.x, -430);
@@ -211,11 +211,11 @@ TEST_F(SettingsPageTest, PanelPiecesFollowTheScreenClass) {
 }
 
 TEST_F(SettingsPageTest, MissingPageTemplateLogsAndBuildsNothing) {
-  MavoSettingsSpec spec;
-  spec.rootPath = "NO_SUCH_PAGE";
+  MavoSettingsSpec setup;
+  setup.rootPath = "NO_SUCH_PAGE";
   MavoSettingsController controller;
   engine::LogCapture log;
-  controller.Init(container, canvas, &spec, Record());
+  controller.Init(container, canvas, &setup, Record());
   EXPECT_EQ(controller.view(), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "load settings prefab fail!"));
   EXPECT_EQ(container->ChildCount(), 0);
@@ -247,10 +247,10 @@ TEST_F(SettingsPageTest, PageFitsTheSafeAreaLessTheSpecInsets) {
       {{0, 0, 0, 40}, {0, 140 / 2340.0f}, {1, 2200 / 2340.0f}},
   };
   for (const Case& c : cases) {
-    MavoSettingsSpec spec;
-    spec.safeAreaPadding = c.padding;
+    MavoSettingsSpec setup;
+    setup.safeAreaPadding = c.padding;
     MavoSettingsController controller;
-    controller.Init(container, canvas, &spec, nullptr);
+    controller.Init(container, canvas, &setup, nullptr);
     ASSERT_NE(controller.view(), nullptr);
     engine::RectTransform* rect = engine::RectTransform::Of(controller.view()->GetGameObject());
     EXPECT_FLOAT_EQ(rect->anchorMin.x, c.min.x);

@@ -37,8 +37,8 @@ void RateView::OnInitView() {
 void RateView::BuildPopup() {
   engine::RectTransform* popRoot = ViewMgr::Instance()->LayerRoot(EViewLayer::PopLayer);
   engine::Canvas* canvas = popRoot ? popRoot->GetGameObject()->GetComponentInParent<engine::Canvas>() : nullptr;
-  _spec = mavo::ui::MavoRatingSpec::Default();
-  _spec.isRTL = ILTranslate::CurrentIsRTLLanguage();
+  _setup = mavo::ui::MavoRatingSpec::Default();
+  _setup.isRTL = ILTranslate::CurrentIsRTLLanguage();
   _ratingController = std::make_unique<mavo::ui::MavoRatingController>();
   GameUIKitResource& resources = GameUIKitResource::Instance();
   GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
@@ -48,7 +48,7 @@ void RateView::BuildPopup() {
   _ratingController->SetILocalization(&texts);
 
   engine::Ref<RateView> self(this);
-  _ratingController->Show(GetGameObject(), canvas, &_spec, [self](int star, const std::string& msg) {
+  _ratingController->Show(GetGameObject(), canvas, &_setup, [self](int star, const std::string& msg) {
     if (self) self->OnRateEvent(star, msg);
   });
   mavo::ui::UIRatingView* view = _ratingController->View();

@@ -38,7 +38,7 @@ class RateView : public engine::Behaviour<RateView, ViewBase> {
   void BuildPopup();
 
   std::unique_ptr<mavo::ui::MavoRatingController> _ratingController;
-  mavo::ui::MavoRatingSpec _spec;
+  mavo::ui::MavoRatingSpec _setup;
 };
 
 }  // namespace game

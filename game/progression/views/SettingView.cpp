@@ -88,10 +88,10 @@ void SettingView::BuildPage() {
   _settings->SetIResources(&resources);
   (void)texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Setting);
   _settings->SetILocalization(&texts);
-  mavo::ui::MavoSettingsSpec spec = mavo::ui::MavoSettingsSpec::Default();
-  spec.isRTL = ILTranslate::CurrentIsRTLLanguage();
+  mavo::ui::MavoSettingsSpec setup = mavo::ui::MavoSettingsSpec::Default();
+  setup.isRTL = ILTranslate::CurrentIsRTLLanguage();
   engine::Ref<SettingView> self(this);
-  _settings->Init(container, canvas, &spec, [self](const std::string& e) {
+  _settings->Init(container, canvas, &setup, [self](const std::string& e) {
     if (self) self->OnSettingEvents(e);
   });
   mavo::ui::MavoSettingsController& page = *_settings;
