@@ -25,13 +25,13 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class GameStartTest : public app::testing::GameRunTest {
+class GameStartTest : public game::testing::GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();

@@ -32,13 +32,13 @@
 #include "game/startup/GameScene.h"
 #include "platform/adsdk/TestAdNetwork.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayRoadTest : public app::testing::GameRunTest {
+class PlayRoadTest : public game::testing::GameRunTest {
  protected:
 
   // Starts the game as a returning player on main level 3 (a packaged picture) and waits for the home screen.
