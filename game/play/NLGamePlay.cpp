@@ -1,5 +1,8 @@
 #include "game/play/NLGamePlay.h"
 
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/RemoteConfigManager.h"
+#include "game/collections/EventManager.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
@@ -34,12 +37,14 @@ void NLGamePlay::GameStart(bool isReplay) {
 
 void NLGamePlay::GameSuccess() {
   const std::string playedKey = LevelName();
-  // The picture library's bookkeeping, daily tasks, postcard events and the special-level unlock
-  // join this chain with their own features.
   UserInfoManager& user = UserInfoManager::Instance();
+  // The picture library records the picture and refills its queue before the level moves on.
+  DifferenceLibraryManager::Instance().CompleteLevel(user.Level());
+  // Daily tasks and the special-level unlock join this chain with their own features.
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
+  if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) EventManager::Init();
   LevelStatisticsData::AddSuccessNum();
   const bool unlockedSpecial = false;
   const bool specialWaiting = false;
@@ -47,8 +52,13 @@ void NLGamePlay::GameSuccess() {
   LevelInterstitial::Instance().TryPlayInterstitial(type, LevelInterstitialType::success, [=] {
     ViewMgr* views = ViewMgr::Instance();
     if (LevelView* view = LevelManager::Instance().View.Get()) view->SetViewClickable(true);
+    std::shared_ptr<LevelAsset> won = LevelManager::Instance().CurLevelAsset();
     views->ShowView<SuccessView>(
-        [](SuccessView*) { ViewMgr::Instance()->TryCloseView<LevelView>(); },
+        [won](SuccessView*) {
+          // The picture is done with: its sprites and bundle go, a downloaded file too.
+          if (won) won->Unload();
+          ViewMgr::Instance()->TryCloseView<LevelView>();
+        },
         SuccessViewArgs{LevelType::Main, false, unlockedSpecial, specialWaiting});
   });
 }

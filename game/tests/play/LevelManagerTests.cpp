@@ -6,6 +6,7 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
+#include "game/collections/EventManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/play/views/LevelWarnView.h"
@@ -79,6 +80,7 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 1u);
   const std::string pictureId = Lm().LevelID();
   ASSERT_FALSE(pictureId.empty());
+  const std::shared_ptr<LevelAsset> won = Lm().CurLevelAsset();
   Lm().ReviveCount = 2;
   FindAll();
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
@@ -107,6 +109,16 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   EXPECT_EQ(args.successLevelType, LevelType::Main);
   EXPECT_FALSE(args.unused);
   EXPECT_FALSE(views->IsViewShow<LevelView>());
+  EXPECT_FALSE(won->IsAssetLoadComplete()) << "the picture is unloaded once the win screen shows";
+  EXPECT_FALSE(EventManager::IsInitialized()) << "level 13 is not where the postcard events open";
+}
+
+TEST_F(LevelManagerTest, WinningTheLevelBeforeEventsOpenStartsThePostcardEvents) {
+  Remote({{"events_open", "13"}});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  FindAll();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
+  EXPECT_TRUE(EventManager::IsInitialized());
 }
 
 TEST_F(LevelManagerTest, TheLastFindBlocksTapsBeforeItsAnimationEnds) {
