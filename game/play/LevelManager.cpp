@@ -4,6 +4,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/LevelRemoteConfig.h"
+#include "game/catalogue/MainLevelManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/GameLog.h"
@@ -247,5 +248,11 @@ void LevelManager::IncAchievementOnGameSuccess() {
 }
 
 void LevelManager::IncAchievementOnUseTip() { AchievementTool::IncBoosterExpert(1); }
+
+void LevelManager::CheatRefreshShowNextLevel() {
+  UserInfoManager::Instance().IncreaseUserLevel();
+  MainLevelManager::Instance().LoadLevel(
+      [](std::shared_ptr<game::LevelAsset> asset) { LevelManager::Instance().LoadLevel(std::move(asset), nullptr, false); });
+}
 
 }  // namespace game

@@ -87,6 +87,8 @@ class LevelManager : public engine::Singleton<LevelManager> {
   void AnalyticsLevelEnd(ExitType exitType);
   void IncAchievementOnGameSuccess();
   void IncAchievementOnUseTip();
+  // Developer option: the player's level goes up by one and its picture is played.
+  void CheatRefreshShowNextLevel();
 
   engine::Ref<LevelView> View;
   std::shared_ptr<game::LevelAsset> LevelAsset;

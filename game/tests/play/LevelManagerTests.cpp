@@ -6,6 +6,7 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
@@ -193,6 +194,16 @@ TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
   EXPECT_EQ(UserInfoManager::Instance().Level(), 12);
   EXPECT_EQ(LevelStatisticsData::ContinueSuccessNum, 0);
   EXPECT_EQ(LevelStatisticsData::ContinueFailNum, 1);
+}
+
+TEST_F(LevelManagerTest, TheDeveloperNextLevelRaisesTheLevelAndPlaysItsPicture) {
+  ASSERT_NE(StartMainLevel(2), nullptr);
+  const std::string before = Lm().LevelID();
+  Lm().CheatRefreshShowNextLevel();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>() && Lm().LevelName() == "Main-3"; }, 60));
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 3);
+  EXPECT_EQ(Lm().LevelID(), PackageLevelConfig::Instance()->GetLevelID(3));
+  EXPECT_NE(Lm().LevelID(), before);
 }
 
 TEST_F(LevelManagerTest, TheTutorialIsOnlyAMainLevelWhileThePlayerIsOnLevelOne) {
