@@ -8,6 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/InputInjector.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -341,6 +344,47 @@ TEST_F(SettingV4ViewsTest, PageBuildsTitleAndContentUnderItsRootAndDisposesThemT
   Frames(1);
   EXPECT_FALSE(alive);
   EXPECT_EQ(parent->GetGameObject()->ChildCount(), 0);
+}
+
+TEST_F(SettingV4ViewsTest, TapsOnTheBuiltPageReachItsRowsAndBackButton) {
+  SetScreen(1080, 1920);
+  engine::GameObject* screen = engine::GameObject::Create("SettingScreen");
+  screen->AddComponent<engine::CanvasScaler>();
+  screen->AddComponent<engine::Canvas>();
+  engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+  SettingProps props;
+  props.Title = std::make_shared<SettingTitleProps>();
+  int backs = 0;
+  props.Title->BackHandler = [&] { ++backs; };
+  props.Content = std::make_shared<SettingContentProps>();
+  auto group = std::make_shared<SettingItemGroupProps>();
+  std::vector<std::string> taps;
+  for (const char* name : {"Sound", "Music"}) {
+    auto row = Row(name);
+    row->ItemHandler = [&taps, name](bool on) { taps.push_back(std::string(name) + (on ? " on" : " off")); };
+    group->Items.push_back(row);
+  }
+  props.Content->ItemGroups = std::make_shared<std::vector<PropsRef<SettingItemGroupProps>>>(1, group);
+  props.Content->Version = std::make_shared<SettingVersionProps>();
+  SettingBuilder builder(engine::RectTransform::Of(screen), &props);
+  ASSERT_NE(builder.GetSetting(), nullptr);
+  Frames(2);  // laid out
+  auto centre = [](engine::Component* c) { return engine::RectTransform::Of(c->GetGameObject())->WorldRect().Center(); };
+  auto* content = screen->GetComponentInChildren<UISettingContent>();
+  auto* rows = content->GetContentTransform()->GetGameObject()->GetComponentInChildren<UISettingItemGroup>()->nodeRect.Get();
+  std::vector<UISettingItem*> items;
+  for (int i = 0; i < rows->GetGameObject()->ChildCount(); ++i)
+    if (auto* item = rows->GetGameObject()->GetChild(i)->GetComponent<UISettingItem>()) items.push_back(item);
+  ASSERT_EQ(items.size(), 2u);
+  for (engine::Component* target : {static_cast<engine::Component*>(items[1]), static_cast<engine::Component*>(items[0]),
+                                    static_cast<engine::Component*>(items[1])}) {
+    engine::InputInjector::Tap(centre(target));
+    Frames(3);
+  }
+  EXPECT_EQ(taps, (std::vector<std::string>{"Music on", "Sound on", "Music off"}));
+  engine::InputInjector::Tap(centre(screen->GetComponentInChildren<UISettingTitle>()->button.Get()));
+  Frames(3);
+  EXPECT_EQ(backs, 1);
 }
 
 TEST_F(SettingV4ViewsTest, TitleKeepsItsTemplateColourWithoutAFontSize) {
