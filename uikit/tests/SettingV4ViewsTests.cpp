@@ -286,8 +286,8 @@ TEST_F(SettingV4ViewsTest, PadContentWidthFollowsTheFixedResolution) {
   UISettingContent* content = SettingContentBuilder(parent, &props).GetContent();
   ASSERT_NE(content, nullptr);
   content->InitLayout();
-  const engine::Vector2 fixed = UIUtils::GetFixedResolution(), design = UIUtils::GetDesignResolution();
-  EXPECT_NEAR(content->rectTrans->Size().x, fixed.x * 1204 / design.x, 0.01f);
+  // Fixed resolution 1536 wide, design resolution 1560 wide.
+  EXPECT_NEAR(content->rectTrans->Size().x, 1536.0f * 1204 / 1560, 0.01f);
 }
 
 TEST_F(SettingV4ViewsTest, PageReachesFromTheScreenBottomToTheTopOfTheSafeArea) {
