@@ -11,6 +11,8 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/catalogue/SpecialLevelAsset.h"
+#include "game/catalogue/SpecialRemoteLevelConfig.h"
+#include "game/foundation/StorageTool.h"
 #include "game/foundation/EventMgr.h"
 #include "game/tests/catalogue/DownloadFixture.h"
 #include "game/tests/catalogue/SpecialFixture.h"
@@ -183,6 +185,44 @@ TEST_F(SpecialLevelTest, PreDownloadsPickTheLevelsLikelyOpenedNext) {
     for (const auto& e : SpecialLocalData::Instance().SpecialLevelDatas()) states.push_back(e.SpecialLevelState);
     EXPECT_EQ(states, c.after);
   }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class SpecialCatalogueStartTest : public testing::DownloadTest {
+ protected:
+  void Store(const SpecialLevelConfig& list) {
+    StorageTool::SaveFileToLocal(SpecialLevelManager::kRecordName, list.ToJson());
+    engine.DrainWorkers();
+  }
+  static std::string ReleasePath() { return "/main/" + std::string(content::kSpecialListRelease); }
+};
+
+TEST_F(SpecialCatalogueStartTest, AStoredListWithoutCostsStartsOnThePackagedListAndFetchesTheServedOne) {
+  Store(testing::SpecialList({0, 6}));
+  SpecialLevelConfig served = testing::SpecialListOf(12);
+  server.Route(ReleasePath(), {200, served.ToJson()});
+  SpecialLevelManager::Instance().InitConfig();
+  const SpecialLevelConfig* inUse = SpecialLevelManager::Instance().CurrentConfig();
+  ASSERT_NE(inUse, nullptr);
+  EXPECT_NE(inUse->LevelCount(), 2) << "the packaged list, not the stored one";
+  ASSERT_TRUE(StepUntil([&] { return SpecialLevelManager::Instance().CurrentConfig()->LevelCount() == 12; }));
+  EXPECT_EQ(SpecialLevelManager::PrefSpecialLevel(), GameConfig::GetConfig<SpecialRemoteLevelConfig>()->release);
+  EXPECT_EQ(SpecialLocalData::Instance().SpecialLevelDatas().size(), 12u) << "the progress follows the new list";
+}
+
+TEST_F(SpecialCatalogueStartTest, AStoredListWithCostsIsUsedAsStoredWithoutAFetch) {
+  Store(testing::SpecialList({5, 6, 8}));
+  SpecialLevelManager::Instance().InitConfig();
+  ASSERT_NE(SpecialLevelManager::Instance().CurrentConfig(), nullptr);
+  EXPECT_EQ(SpecialLevelManager::Instance().CurrentConfig()->LevelCount(), 3);
+  engine.RunFrames(30, 1.0f / 60);
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(SpecialLocalData::Instance().SpecialLevelDatas().size(), 3u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "game/catalogue/views/SpecialLevelRow.h"
 #include "game/catalogue/views/SpecialList.h"
 #include "game/catalogue/views/SpecialView.h"
+#include "game/catalogue/views/UnlockSpecialView.h"
+#include "engine/ui/Image.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/catalogue/views/UIEffect.h"
 #include "game/progression/views/LoadingView.h"
@@ -55,6 +57,21 @@ class SpecialViewTest : public testing::GameScreensTest {
     return row->GetGameObject()->GetComponent<SpecialLevelRow>()->RowItems[static_cast<std::size_t>(level % 2)].Get();
   }
   static bool Shown(engine::CanvasGroup* group) { return group && group->alpha > 0; }
+  // The unlock announcement for special level 1, as the chest record names it.
+  UnlockSpecialView* OpenUnlock(bool withThumbnail) {
+    SpecialLevelManager::Instance().SetSpecialLevelConfig(testing::SpecialListOf(3));
+    const SpecialLevelConfig& list = *SpecialLevelManager::Instance().CurrentConfig();
+    SpecialLocalData::Instance().Init();
+    SpecialLocalData::Instance().ChestRecord().SetCurSpecialLevel(list.pics[1], 1);
+    if (withThumbnail) {
+      engine::Texture texture(30, 20);
+      texture.Fill(engine::Color{0.9f, 0.4f, 0.2f, 1});
+      SpecialLevelAsset asset(list.pics[1].id, 1);
+      EXPECT_TRUE(engine::FileSystem::WriteFileAtomic(asset.LocalThumbnailPath(), engine::ImageCodec::EncodePng(texture)));
+    }
+    views->ShowView<UnlockSpecialView>();
+    return FramesUntil([&] { return views->IsViewShow<UnlockSpecialView>(); }) ? views->GetView<UnlockSpecialView>() : nullptr;
+  }
 };
 
 TEST_F(SpecialViewTest, NineLevelsGiveFiveRowsWithTheLastRowsSecondItemHidden) {
@@ -184,6 +201,38 @@ TEST_F(SpecialViewTest, LoadLevelRefusesAnIndexOutsideTheListWithTheTip) {
   }
   EXPECT_EQ(called, 0);
   EXPECT_FALSE(views->IsViewShow<LoadingView>());
+}
+
+TEST_F(SpecialViewTest, TheUnlockAnnouncementWithNothingOnTheDeviceShowsAnEmptyPictureAndStillOffersPlay) {
+  UnlockSpecialView* view = OpenUnlock(false);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->_specialThumbnail->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(view->_specialThumbnail->sprite, nullptr);
+  ASSERT_TRUE(view->playBtn && view->playBtn->GetGameObject()->ActiveSelf());
+  view->playBtn->onClick.Invoke();
+  EXPECT_EQ(SpecialLevelManager::Instance().CurLevelIndex(), 1);
+  EXPECT_TRUE(FramesUntil([&] { return views->IsViewShow<LoadingView>(); })) << "its bundle downloads behind the loading screen";
+}
+
+TEST_F(SpecialViewTest, TheUnlockAnnouncementShowsTheThumbnailWhenOnlyItIsThere) {
+  UnlockSpecialView* view = OpenUnlock(true);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->_specialThumbnail->sprite, nullptr);
+  EXPECT_EQ(view->_specialThumbnail->sprite->Size(), (engine::Vector2{30, 20}));
+}
+
+TEST_F(SpecialViewTest, TheTopButtonSlidesBackToTheTopRowForTheFirstTwoLevels) {
+  SpecialView* view = Open(20, {S::Finish, S::Play});
+  ASSERT_NE(view, nullptr);
+  List(view).SetNormalizedScrollPosition(1);
+  FramesUntil([] { return false; }, 2);
+  ASSERT_GT(List(view).ScrollPosition(), 1000);
+  view->_topBtn->onClick.Invoke();
+  EXPECT_TRUE(List(view).IsJumping());
+  FramesUntil([] { return false; }, 60);
+  EXPECT_TRUE(List(view).IsJumping()) << "a short slide takes 1.2 s";
+  ASSERT_TRUE(FramesUntil([&] { return !List(view).IsJumping(); }, 30));
+  EXPECT_FLOAT_EQ(List(view).ScrollPosition(), List(view).ItemStart(0)) << "the top row's top";
 }
 
 TEST(SpecialListFormulas, ScrollTargetsAndSlideDurations) {
