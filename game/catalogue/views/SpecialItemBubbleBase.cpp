@@ -12,10 +12,21 @@ void SpecialItemBubbleBase::Describe(engine::ComponentSchema& schema) {
 }
 SPOTDIFF_COMPONENT(SpecialItemBubbleBase, "SpecialItemBubbleBase");
 
+void SpecialItemBubbleBase::Awake() {
+  BubbleBase::Awake();
+  _home = engine::Ref<engine::GameObject>(GetGameObject()->Parent());
+}
+
 void SpecialItemBubbleBase::ShowBubble(engine::GameObject* parent, bool isLeft) {
-  if (parent) GetGameObject()->SetParent(parent);
   engine::RectTransform* rect = engine::RectTransform::Of(GetGameObject());
+  if (parent) rect->SetParent(parent, false);
+  rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+  rect->pivot = isLeft ? engine::Vector2{0, 1} : engine::Vector2{1, 1};
   rect->anchoredPosition = isLeft ? pos1 : pos2;
+  if (engine::GameObject* home = _home.Get(); home && parent) {
+    rect->SetParent(home, true);
+    GetGameObject()->SetAsLastSibling();
+  }
   _isCheckClickOther = true;
   BubbleBase::ShowBubble();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The one tooltip bubble of the special list, shown over a locked item: right of a
-// left-column item, left of a right-column one.
+// left-column item, left of a right-column one. It is placed from the item and then drawn from
+// its own place in the list, so the rows after the item do not cover it.
 #include "engine/core/Math.h"
+#include "engine/scene/Ref.h"
 #include "game/progression/widgets/BubbleBase.h"
 
 namespace engine {
@@ -21,6 +23,11 @@ class SpecialItemBubbleBase : public engine::Behaviour<SpecialItemBubbleBase, Bu
   // Moves the bubble under `parent` and shows it there.
   void ShowBubble(engine::GameObject* parent, bool isLeft);
   using BubbleBase::ShowBubble;
+
+  void Awake() override;
+
+ private:
+  engine::Ref<engine::GameObject> _home;
 };
 
 }  // namespace game

@@ -134,8 +134,14 @@ TEST_F(SpecialViewTest, ALockedClickShowsOnlyTheBubbleBesideItsItem) {
     ASSERT_NE(item, nullptr);
     item->itemBtn->onClick.Invoke();
     EXPECT_TRUE(Shown(bubble.cg.Get()));
-    EXPECT_EQ(bubble.GetGameObject()->Parent(), item->GetGameObject());
-    EXPECT_EQ(engine::RectTransform::Of(bubble.GetGameObject())->anchoredPosition, level % 2 == 0 ? bubble.pos1 : bubble.pos2);
+    const engine::Rect at = engine::RectTransform::Of(bubble.GetGameObject())->WorldRect();
+    const engine::Rect of = engine::RectTransform::Of(item->GetGameObject())->WorldRect();
+    if (level % 2 == 0) {
+      EXPECT_GE(at.x, of.Center().x) << "right of a left-column item";
+    } else {
+      EXPECT_LE(at.x + at.width, of.Center().x) << "left of a right-column item";
+    }
+    EXPECT_LT(at.y + at.height, of.Center().y) << "below its middle";
   }
   EXPECT_EQ(SpecialLocalData::Instance().SpecialLevelDatas()[1].SpecialLevelState, S::Lock);
   EXPECT_FALSE(views->IsViewShow<LoadingView>());
