@@ -1,9 +1,12 @@
 #include "game/catalogue/LevelAsset.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Timers.h"
 #include "engine/media/Texture.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
@@ -263,6 +266,102 @@ void LevelAsset::Unload() {
     std::string error;
     if (!engine::FileSystem::DeleteFile(_localABPath, &error)) GameLog::LogError(kTag, error);
   }
+}
+
+std::string LevelAsset::EventABPath(LevelType assetsType, const std::string& id) {
+  switch (assetsType) {
+    case LevelType::Event: {
+      if (!content::IsSafeContentName(id)) {
+        GameLog::LogError(kTag, "refused event picture id '" + id + "': no picture");
+        return {};
+      }
+      return (engine::Paths::PersistentDataPath() / "Res" / kLevelAssetsFolder / (id + ".ab")).string();
+    }
+    case LevelType::Main:
+    case LevelType::Special: return {};
+    default: throw std::out_of_range("no event picture file for this level type");
+  }
+}
+
+LevelAsset::LevelAsset(LevelType assetsType, std::string id, int cardIndex, std::string coordinate)
+    : cardIndex(cardIndex), coordinate(std::move(coordinate)), _id(std::move(id)), _assetsType(assetsType) {
+  MakeEventTasks(true);
+}
+
+LevelAsset::LevelAsset(LevelType assetsType, std::string id) : _id(std::move(id)), _assetsType(assetsType) {
+  MakeEventTasks(false);
+}
+
+void LevelAsset::MakeEventTasks(bool postcard) {
+  _localABPath = EventABPath(_assetsType, _id);
+  if (!_localABPath.empty()) CreateDir(_localABPath);
+  _storageABPath = "PicAssets%2FAndroid%2F" + _id;
+  ABdownLoadTask = std::make_shared<DownLoadTask>(_localABPath, _storageABPath,
+                                                  postcard ? NetworkTools::HighPriority : 20, std::string(),
+                                                  postcard ? 20 : 0, 2, false, true);
+  ThumbnaildownLoadTask = std::make_shared<DownLoadTask>(
+      _localABPath.empty() ? std::string() : _localABPath + ".thumbnail", "PicAssets%2Fthumbnail%2F" + _id,
+      postcard ? NetworkTools::HighPriority : 20, std::string(), 0, 2, false, true);
+  std::weak_ptr<bool> alive = _alive;
+  ABdownLoadTask->succeedCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&) {
+    if (alive.expired()) return;
+    _eventRetries = 0;
+    if (abAction) abAction(true);
+  });
+  if (postcard) {
+    ABdownLoadTask->failCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&, const std::string&) {
+      if (!alive.expired()) RetryEventDownload();
+    });
+  } else {
+    ABdownLoadTask->failCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&, const std::string&) {
+      if (!alive.expired() && abAction) abAction(false);
+    });
+  }
+}
+
+void LevelAsset::RetryEventDownload() {
+  // Trying again at once and forever would keep the queue busy with a picture nobody opens.
+  if (!abAction) {
+    GameLog::LogError(kTag, Prefix(_id) + "event picture download failed; nobody waits for it, not retried");
+    return;
+  }
+  const int pause = std::min(kEventRetryFirstSeconds << std::min(_eventRetries, 5), kEventRetryMaxSeconds);
+  ++_eventRetries;
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return;
+  std::weak_ptr<bool> alive = _alive;
+  engine->GetTimers().After(pause, [this, alive] {
+    if (alive.expired() || !abAction || IsAssetExit()) return;
+    if (ABdownLoadTask->status() == DownLoadTaskStatus::Fail) NetworkTools::AddTask(ABdownLoadTask, false);
+  });
+}
+
+LevelAsset::AssetStatus LevelAsset::ABStatus() const {
+  if (IsAssetExit()) return AssetStatus::Complete;
+  if (!ABdownLoadTask) return AssetStatus::None;
+  switch (ABdownLoadTask->status()) {
+    case DownLoadTaskStatus::DownLoading: return AssetStatus::DownLoading;
+    case DownLoadTaskStatus::Complete: return AssetStatus::Complete;
+    case DownLoadTaskStatus::Fail: return AssetStatus::Fail;
+    default: return AssetStatus::None;
+  }
+}
+
+void LevelAsset::DownloadAB() {
+  if (ABStatus() == AssetStatus::Complete) {
+    if (abAction) abAction(true);
+    return;
+  }
+  if (!ABdownLoadTask || _localABPath.empty()) return;
+  const DownLoadTaskStatus status = ABdownLoadTask->status();
+  if (status == DownLoadTaskStatus::None || status == DownLoadTaskStatus::Fail) {
+    _eventRetries = 0;
+    NetworkTools::AddTask(ABdownLoadTask, false);
+  }
+}
+
+void LevelAsset::SetDowABFirst() {
+  if (ABdownLoadTask) NetworkTools::MoveFirst(ABdownLoadTask, true);
 }
 
 }  // namespace game

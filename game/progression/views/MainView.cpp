@@ -10,6 +10,7 @@
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/collections/views/AtlasSystemView.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
@@ -25,6 +26,7 @@ void MainView::OnInitView() {
   });
   // The leaderboard screen is reached through the manager; it does not include this screen back.
   ViewWidgets::WireClick(this, "RankButton", [] { ViewMgr::Instance()->ShowView<RankView>(); });
+  ViewWidgets::WireClick(this, "AtlasButton", [] { ViewMgr::Instance()->ShowView<AtlasSystemView>(); });
   _btnSetting = engine::Ref<engine::Button>(ViewWidgets::FindButton(this, "SettingButton"));
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
 }
