@@ -77,7 +77,7 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
   engine.Step(1.0f / 60);
   InputInjector::Tap({540, 630});
-  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 90), 0);  // after the 0.5 s enter sequence
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
   ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();

@@ -20,13 +20,13 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SpecialRoadTest : public app::testing::GameRunTest {
+class SpecialRoadTest : public game::testing::GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();
@@ -46,7 +46,7 @@ TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList)
   ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
   engine.Step(1.0f / 60);
 
-  TapOn(Views()->GetView<game::MainView>()->GetGameObject()->Find("AtlasButton"));
+  TapOn(Views()->GetView<game::MainView>()->GetGameObject()->Find("SafeArea/BottomBar/Entries/AtlasSystem/SpecialButton"));
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::AtlasSystemView>(); }, 60), 0);
   Until([] { return false; }, 30);  // its opening animation
   TapOn(Views()->GetView<game::AtlasSystemView>()->GetGameObject()->Find("SafeArea/SpecialButton"));

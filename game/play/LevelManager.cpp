@@ -3,6 +3,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/catalogue/LevelAssetManager.h"
 #include "game/catalogue/LevelRemoteConfig.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/foundation/EventMgr.h"
@@ -12,6 +13,8 @@
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/play/HardLevelGamePlay.h"
 #include "game/play/NLGamePlay.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
@@ -93,13 +96,43 @@ void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::
                              bool isReplay) {
   ReviveCount = 0;
   LevelAsset = std::move(levelAsset);
+  HardLevelPictureAssets = nullptr;
   GamePlay = LevelAsset ? CreateGamePlay(LevelAsset->AssetsType()) : nullptr;
-  IsLevelOperateScale = false;
-  IsShowTip = false;
-  TipDiffID = 0;
   _GameFindDiffNum = 0;
   auto data = GetLevelData();
   _DiffNum = data ? static_cast<int>(data->DiffPos.size()) : 0;
+  InitLevel(std::move(callback), isReplay);
+}
+
+void LevelManager::LoadLevel(std::shared_ptr<game::HardLevelPictureAssets> pictures, LevelType levelType,
+                             std::function<void()> callback, bool isReplay) {
+  ReviveCount = 0;
+  HardLevelPictureAssets = std::move(pictures);
+  if (levelType == LevelType::SuperHard) {
+    GamePlay = std::make_shared<SuperHardLevelGamePlay>(HardLevelPictureAssets);
+  } else {
+    GamePlay = std::make_shared<HardLevelGamePlay>(HardLevelPictureAssets);
+  }
+  SetHardLevelDiffNum(0);
+  InitLevel(std::move(callback), isReplay);
+}
+
+void LevelManager::SetHardLevelDiffNum(int index) {
+  LevelAsset = HardLevelPictureAssets ? HardLevelPictureAssets->GetPictureAsset(index) : nullptr;
+  _GameFindDiffNum = 0;
+  _DiffNum = GetHardLevelTotalDiffNum(index);
+}
+
+int LevelManager::GetHardLevelTotalDiffNum(int index) const {
+  auto picture = HardLevelPictureAssets ? HardLevelPictureAssets->GetPictureAsset(index) : nullptr;
+  auto data = picture ? picture->GetLevelData() : std::nullopt;
+  return data ? static_cast<int>(data->DiffPos.size()) : 0;
+}
+
+void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
+  IsLevelOperateScale = false;
+  IsShowTip = false;
+  TipDiffID = 0;
   LevelStatisticsData::NewLevelReset();
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlayMusic(SoundMgr::ClipType::NL_BG);
   if (GamePlay) GamePlay->GameStart(isReplay);
@@ -213,7 +246,8 @@ void LevelManager::GameSuccess() {
   AnalyticsLevelEnd(ExitType::success);
   IncAchievementOnGameSuccess();
   if (GamePlay) GamePlay->GameSuccess();
-  // Dropping the picture from the asset cache comes with the cache's unload.
+  // In a stage that moved on, this is already its next picture, which the cache does not hold.
+  LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 
 void LevelManager::SkipSuccess() {
@@ -222,6 +256,7 @@ void LevelManager::SkipSuccess() {
   IncAchievementOnGameSuccess();
   // Special and collection levels skip through their own modes once those exist.
   if (GamePlay) GamePlay->GameSuccess();
+  LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 
 void LevelManager::GameFail() {
@@ -232,7 +267,10 @@ void LevelManager::GameFail() {
 void LevelManager::AnalyticsLevelEnd(ExitType exitType) {
   const LevelType type = GetLevelType();
   // Stages send their own level end with their play modes.
-  if (type == LevelType::Hard || type == LevelType::SuperHard) return;
+  if (type == LevelType::Hard || type == LevelType::SuperHard) {
+    if (auto* stage = dynamic_cast<HardLevelGamePlay*>(GamePlay.get())) stage->AnalyticsLevelEnd(exitType);
+    return;
+  }
   if (type == LevelType::Main) {
     Analytics::MainLevelEnd(LevelCategory(), LevelID(), LevelName(), Level(), exitType, LevelCostTime(),
                             LevelStatisticsData::LevelHintCount, HasZoomInLevel(), ReviveCount, 0);
@@ -244,7 +282,14 @@ void LevelManager::AnalyticsLevelEnd(ExitType exitType) {
 }
 
 void LevelManager::IncAchievementOnGameSuccess() {
-  if (GetLevelType() == LevelType::Main) AchievementTool::IncObjectSeeker(1);
+  const LevelType type = GetLevelType();
+  if (type == LevelType::Main) AchievementTool::IncObjectSeeker(1);
+  if (type != LevelType::Hard && type != LevelType::SuperHard) return;
+  // A stage counts once, on its last picture.
+  auto* stage = dynamic_cast<HardLevelGamePlay*>(GamePlay.get());
+  if (!stage || !stage->IsLastPicture()) return;
+  AchievementTool::IncObjectSeeker(1);
+  AchievementTool::IncSearchMaster(1);
 }
 
 void LevelManager::IncAchievementOnUseTip() { AchievementTool::IncBoosterExpert(1); }

@@ -17,6 +17,7 @@
 
 namespace game {
 
+class HardLevelPictureAssets;
 class LevelView;
 class PictureDiff;
 
@@ -45,8 +46,14 @@ class LevelManager : public engine::Singleton<LevelManager> {
   LevelManager();
 
   // Starts a main, special, event, collection or review level; `callback` runs once the play
-  // screen is shown. Stages start only through their own form (not built yet).
+  // screen is shown. Stages start only through their own form.
   void LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::function<void()> callback, bool isReplay);
+  // Starts a hard or super-hard stage at its first picture.
+  void LoadLevel(std::shared_ptr<game::HardLevelPictureAssets> pictures, LevelType levelType,
+                 std::function<void()> callback, bool isReplay);
+  // Makes picture `index` of the stage the one being played.
+  void SetHardLevelDiffNum(int index);
+  int GetHardLevelTotalDiffNum(int index) const;
   const std::shared_ptr<LevelAsset>& CurLevelAsset() const { return LevelAsset; }
 
   // Derived values.
@@ -92,6 +99,8 @@ class LevelManager : public engine::Singleton<LevelManager> {
 
   engine::Ref<LevelView> View;
   std::shared_ptr<game::LevelAsset> LevelAsset;
+  // The pictures of a hard or super-hard stage; empty for other levels.
+  std::shared_ptr<game::HardLevelPictureAssets> HardLevelPictureAssets;
   // The play mode of the level being played; empty before the first level.
   std::shared_ptr<ILevelGamePlay> GamePlay;
   bool IsLevelOperateScale = false;
@@ -105,6 +114,8 @@ class LevelManager : public engine::Singleton<LevelManager> {
  private:
   static std::shared_ptr<ILevelGamePlay> CreateGamePlay(LevelType type);
   LevelView* OpenView() const;
+  // What both starts share once the play mode and the picture are set.
+  void InitLevel(std::function<void()> callback, bool isReplay);
 
   int _DiffNum = 0;
   int _GameFindDiffNum = 0;

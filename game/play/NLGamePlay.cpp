@@ -2,6 +2,7 @@
 
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
+#include "game/catalogue/SpecialLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
@@ -35,21 +36,26 @@ void NLGamePlay::GameStart(bool isReplay) {
   Analytics::PictureStart(manager.LevelID());
 }
 
-void NLGamePlay::GameSuccess() {
-  const std::string playedKey = LevelName();
+MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
   UserInfoManager& user = UserInfoManager::Instance();
   // The picture library records the picture and refills its queue before the level moves on.
   DifferenceLibraryManager::Instance().CompleteLevel(user.Level());
-  // Daily tasks and the special-level unlock join this chain with their own features.
+  // Daily tasks join this chain with their own feature.
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
   if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) EventManager::Init();
   LevelStatisticsData::AddSuccessNum();
-  const bool unlockedSpecial = false;
-  const bool specialWaiting = false;
+  MainLineWin win;
+  win.specialWaiting = SpecialLocalData::Instance().HaveNotClearedSpecialLevel();
+  win.unlockedSpecial = SpecialLocalData::Instance().UnlockSpecialLevel(true);
+  return win;
+}
+
+void NLGamePlay::GameSuccess() {
+  const MainLineWin win = RecordMainLineWin(LevelName());
   const LevelType type = LevelManager::Instance().GetLevelType();
-  LevelInterstitial::Instance().TryPlayInterstitial(type, LevelInterstitialType::success, [=] {
+  LevelInterstitial::Instance().TryPlayInterstitial(type, LevelInterstitialType::success, [win] {
     ViewMgr* views = ViewMgr::Instance();
     if (LevelView* view = LevelManager::Instance().View.Get()) view->SetViewClickable(true);
     std::shared_ptr<LevelAsset> won = LevelManager::Instance().CurLevelAsset();
@@ -59,7 +65,7 @@ void NLGamePlay::GameSuccess() {
           if (won) won->Unload();
           ViewMgr::Instance()->TryCloseView<LevelView>();
         },
-        SuccessViewArgs{LevelType::Main, false, unlockedSpecial, specialWaiting});
+        SuccessViewArgs{LevelType::Main, false, win.unlockedSpecial, win.specialWaiting});
   });
 }
 

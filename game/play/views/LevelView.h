@@ -53,6 +53,9 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void AddLevelTime(int seconds);
   void SetLevelTime(int seconds);
   void MinusCountdownTime(int seconds);
+  // A stage moves on to its next picture (the level manager already holds it when the move ends).
+  void ShowNextHardPictureWidget();
+  void ShowNextSuperHardPictureWidget();
   LevelHeartWidget* HeartWidget() const;
   LevelHintWidget* HintWidget() const;
   TimeCountdownWidget* CountdownWidget() const;
@@ -64,6 +67,7 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
 
  private:
   void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
+  void ShowStagePicture(const std::shared_ptr<LevelAsset>& asset);
   void PlacePictures(const std::shared_ptr<LevelAsset>& asset);
 
   // The widgets of a level and the tap areas of its differences (both picture halves).

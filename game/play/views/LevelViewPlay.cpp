@@ -16,6 +16,7 @@
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/play/HardLevelGamePlay.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelTimeWarnView.h"
@@ -165,5 +166,34 @@ void LevelView::SetLevelTime(int seconds) {
 void LevelView::MinusCountdownTime(int seconds) {
   if (TimeCountdownWidget* countdown = CountdownWidget()) countdown->MinusCountdownTime(seconds);
 }
+
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The stage's pictures change once the last find's animation has settled.
+constexpr float kNextPictureSeconds = 0.3f;
+
+void ShowStagePictureAfterMove(LevelView* view, void (LevelView::*show)(const std::shared_ptr<LevelAsset>&)) {
+  view->SetViewClickable(false);
+  engine::Ref<LevelView> self(view);
+  engine::Engine::Current().GetTimers().After(kNextPictureSeconds, [self, show] {
+    if (!self) return;
+    (self.Get()->*show)(LevelManager::Instance().CurLevelAsset());
+    self->SetViewClickable(true);
+    if (auto* stage = dynamic_cast<HardLevelGamePlay*>(LevelManager::Instance().GamePlay.get())) stage->PictureStart();
+  });
+}
+
+}  // namespace
+
+void LevelView::ShowStagePicture(const std::shared_ptr<LevelAsset>& asset) {
+  _foundDiffs.clear();
+  ShowPictures(asset);
+}
+
+void LevelView::ShowNextHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
+void LevelView::ShowNextSuperHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
 
 }  // namespace game
