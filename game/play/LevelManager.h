@@ -17,6 +17,7 @@
 
 namespace game {
 
+class DailyTask;
 class LevelView;
 class PictureDiff;
 
@@ -97,6 +98,8 @@ class LevelManager : public engine::Singleton<LevelManager> {
   float HardLevelPictureDuration = 0;
   bool HardTime = false;
   int ReviveCount = 0;
+  // The daily task this level completed; shown by the end screens, cleared when a level loads.
+  std::shared_ptr<DailyTask> ThisLevelCompletedTask;
   bool IsShowTip = false;
   int TipDiffID = 0;
 

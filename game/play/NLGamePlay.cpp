@@ -9,6 +9,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 
@@ -34,11 +35,12 @@ void NLGamePlay::GameStart(bool isReplay) {
 
 void NLGamePlay::GameSuccess() {
   const std::string playedKey = LevelName();
-  // The picture library's bookkeeping, daily tasks, postcard events and the special-level unlock
+  // The picture library's bookkeeping, postcard events and the special-level unlock
   // join this chain with their own features.
   UserInfoManager& user = UserInfoManager::Instance();
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playMainLevel, 1);
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
   LevelStatisticsData::AddSuccessNum();
   const bool unlockedSpecial = false;
