@@ -11,10 +11,12 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelManager.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/RankView.h"
 #include "game/progression/views/SettingView.h"
+#include "game/progression/views/TaskView.h"
 
 namespace game {
 
@@ -25,8 +27,11 @@ void MainView::OnInitView() {
   });
   // The leaderboard screen is reached through the manager; it does not include this screen back.
   ViewWidgets::WireClick(this, "RankButton", [] { ViewMgr::Instance()->ShowView<RankView>(); });
+  ViewWidgets::WireClick(this, "TaskButton", [] { ViewMgr::Instance()->ShowView<TaskView>(); });
   _btnSetting = engine::Ref<engine::Button>(ViewWidgets::FindButton(this, "SettingButton"));
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
+  // Created once per process, so the log-in task counts once per launch.
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);
 }
 
 void MainView::OnShow(const MainViewArgs& args) {
