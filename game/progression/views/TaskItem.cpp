@@ -48,11 +48,8 @@ std::map<std::string, IconDownload>& IconDownloads() {
   return downloads;
 }
 
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
-  if (engine::Engine* engine = engine::Engine::TryCurrent())
-    for (auto& [path, download] : IconDownloads()) engine->GetTimers().Cancel(download.retryTimer);
-  IconDownloads().clear();
-});
+// A pending retry holds its task weakly, so dropping the table leaves it nothing to queue.
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { IconDownloads().clear(); });
 
 // A failed icon is asked for again after a pause that doubles each time, never in a tight loop.
 void ScheduleRetry(const std::string& path) {
