@@ -78,6 +78,10 @@ void Analytics::RankImp(RankType type, std::string_view rankText) {
                         {"item_name", std::string(rankText)}});
 }
 void Analytics::RateImp() { LogEvent("rate_imp"); }
+void Analytics::DailyTaskImp() { LogEvent("daily_task_imp"); }
+void Analytics::DailyTaskItemClk(std::string_view buttonType, int taskId) {
+  LogEvent("daily_task_item_clk", {{"item_category", std::string(buttonType)}, {"item_name", std::to_string(taskId)}});
+}
 
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 

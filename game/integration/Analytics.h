@@ -40,6 +40,10 @@ class Analytics {
   // The rating dialog opened ("rate_imp"); the player rated ("rate_now", the stars as item_category).
   static void RateImp();
   static void RateNow(int stars);
+  // The daily-task screen shown ("daily_task_imp"); a task's button used ("daily_task_item_clk",
+  // "play" or "claim" as item_category, the task id as item_name).
+  static void DailyTaskImp();
+  static void DailyTaskItemClk(std::string_view buttonType, int taskId);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

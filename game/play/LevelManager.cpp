@@ -20,6 +20,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/progression/AchievementTool.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 
 namespace game {
@@ -95,6 +96,7 @@ LevelView* LevelManager::OpenView() const { return View.Get(); }
 void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::function<void()> callback,
                              bool isReplay) {
   ReviveCount = 0;
+  ThisLevelCompletedTask = nullptr;
   LevelAsset = std::move(levelAsset);
   HardLevelPictureAssets = nullptr;
   GamePlay = LevelAsset ? CreateGamePlay(LevelAsset->AssetsType()) : nullptr;
@@ -172,7 +174,7 @@ void LevelManager::ClickPictureDiff(PictureDiff& diff) {
     onSuccess();
   }
   if (IsShowTip) CloseTip();
-  // The daily task "differences found" counts here once daily tasks exist.
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::clickDiff, 1);
 }
 
 void LevelManager::ClickMiss(engine::Vector2, engine::Vector2 worldPos, engine::Rect) {
@@ -198,6 +200,7 @@ void LevelManager::ShowTip() {
   ++LevelStatisticsData::LevelHintCount;
   const std::string category = GetLevelType() == LevelType::Event ? "Event" : LevelCategory();
   Analytics::LevelHint(category, LevelID(), LevelName(), _DiffNum - _GameFindDiffNum, LevelCostTime());
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::useHide, 1);
   PlaySound(SoundDefine::SOUND_HINT);
 }
 

@@ -18,6 +18,7 @@
 namespace game {
 
 class HardLevelPictureAssets;
+class DailyTask;
 class LevelView;
 class PictureDiff;
 
@@ -108,6 +109,8 @@ class LevelManager : public engine::Singleton<LevelManager> {
   float HardLevelPictureDuration = 0;
   bool HardTime = false;
   int ReviveCount = 0;
+  // The daily task this level completed; shown by the end screens, cleared when a level loads.
+  std::shared_ptr<DailyTask> ThisLevelCompletedTask;
   bool IsShowTip = false;
   int TipDiffID = 0;
 

@@ -13,6 +13,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 
@@ -40,7 +41,7 @@ MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
   UserInfoManager& user = UserInfoManager::Instance();
   // The picture library records the picture and refills its queue before the level moves on.
   DifferenceLibraryManager::Instance().CompleteLevel(user.Level());
-  // Daily tasks join this chain with their own feature.
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playMainLevel, 1);
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);

@@ -36,6 +36,9 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelManager.h"
+#include "game/progression/AchievementTool.h"
+#include "game/progression/DailyTask.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/GloryView.h"
 #include "game/progression/views/MessageView.h"
@@ -60,9 +63,13 @@ bool SpecialWaits() { return SpecialLocalData::Instance().GetHaveNotFinishLevel(
 // Event levels won; the postcard events' progress keeps them once it exists.
 int EventPassLevelCount() { return 0; }
 
-void AchievementToolOpen() {}
-void TaskManagerLogGame() {}
-bool TaskCompleteWaits() { return false; }
+// Some current daily task is finished and waits for its claim.
+bool TaskCompleteWaits() {
+  if (!TaskManager::IsReadData()) return false;
+  for (const auto& daily : TaskManager::DailyTasks())
+    if (daily && daily->status == EDailyTaskStatus::Complete) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -126,7 +133,7 @@ void MainView::OnInitView() {
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
   if (_btnRank) _btnRank->onClick.AddListener([] { RankView::StaticShowTrophyRankView(); });
   if (_btnAward) _btnAward->onClick.AddListener([] { ViewMgr::Instance()->ShowView<DisplayCaseView>(); });
-  if (_btnAchievements) _btnAchievements->onClick.AddListener([] { AchievementToolOpen(); });
+  if (_btnAchievements) _btnAchievements->onClick.AddListener([] { AchievementTool::OnClickAchievementsButton(); });
   engine::Ref<MainView> self(this);
   if (_btnGlory) {
     _btnGlory->onClick.AddListener([self] {
@@ -142,7 +149,7 @@ void MainView::OnInitView() {
   Bind(_btnEvent, &MainView::OnEventButtonClick);
   if (_btnSpecial) _btnSpecial->onClick.AddListener([] { ViewMgr::Instance()->ShowView<AtlasSystemView>(); });
   // Created once per process, so the log-in task gains at most one a launch.
-  TaskManagerLogGame();
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);
 }
 
 void MainView::OnDestroy() {

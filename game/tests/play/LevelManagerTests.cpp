@@ -12,7 +12,8 @@
 #include "game/foundation/GameEvents.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/play/views/SuccessView.h"
-#include "game/progression/AchievementTool.h"
+#include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/GameServicePackage.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
 #include "game/progression/views/MainView.h"
 #include "game/tests/play/PlayFixture.h"
@@ -76,6 +77,9 @@ TEST_F(LevelManagerTest, WithLivesOffMissesCountButNeverTakeALife) {
 
 TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensTheWinScreen) {
   Remote({});
+  namespace gs = mavo::sdk::framework::gameservices;
+  auto pkg = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
+  gs::GameServicePackage::InstallPackage(pkg);
   ASSERT_NE(StartMainLevel(12), nullptr);
   EXPECT_EQ(engine::Preferences::Instance().GetString("player_last_level_name", ""), "Main-12");
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 1u);
@@ -105,7 +109,8 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 0u);
   EXPECT_EQ(LevelStatisticsData::LoadLevel, 1);
-  EXPECT_EQ(AchievementTool::Increments().at("Object_Seeker"), 1);
+  ASSERT_TRUE(pkg->GetLocalRecord("Object_Seeker_II"));
+  EXPECT_EQ(pkg->GetLocalRecord("Object_Seeker_II")->progress, 1);
   const SuccessViewArgs& args = views->GetView<SuccessView>()->ShownArgs();
   EXPECT_EQ(args.successLevelType, LevelType::Main);
   EXPECT_FALSE(args.unused);
