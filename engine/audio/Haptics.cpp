@@ -13,9 +13,11 @@ struct State {
   bool prepared = false;
 };
 
+// Never destroyed: singletons destroyed at exit (the game's vibration controller) still release
+// the haptics then, in whatever order the statics go.
 State& TheState() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 void Record(HapticEvent event) {
