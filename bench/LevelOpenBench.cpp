@@ -1,6 +1,7 @@
-// The longest frame while a level opens, headless: from the home screen's play button to both
-// pictures placed on the play screen, frames stepped back to back while the workers decode the
-// pictures beside them (nothing waits for the workers). Goal: no frame above the 16.6 ms budget.
+// The longest frame while a level opens, headless: from the home screen's play button (on the
+// level after the tutorial) to both pictures placed on the play screen, frames stepped back to
+// back while the workers decode the pictures beside them (nothing waits for the workers).
+// Goal: no frame above the 16.6 ms budget.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/LevelView.h"
+#include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
 
@@ -78,6 +80,8 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
       state.SkipWithError("the home screen did not show");
       break;
     }
+    // The next level, whose pictures nothing has decoded yet (the tutorial's stay in memory).
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
     for (int i = 0; i < 120; ++i) engine.Step(kFrame);  // its opening animation and first pop-ups settle
     state.ResumeTiming();
 
@@ -92,14 +96,17 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
     engine.Step(kFrame);
     longest = std::max(longest, ms(start));
     int count = 1;
-    for (; count < 5000 && !PicturesPlaced(); ++count) {
+    for (; ms(start) < 10000 && !PicturesPlaced(); ++count) {  // frames are short: bound the wall time
       const auto frameStart = Clock::now();
       engine.Step(kFrame);
       longest = std::max(longest, ms(frameStart));
     }
     opening += ms(start);
     frames += count;
-    if (!PicturesPlaced()) state.SkipWithError("the level's pictures were not placed");
+    if (!PicturesPlaced()) {
+      state.SkipWithError("the level's pictures were not placed");
+      break;
+    }
     state.PauseTiming();
     engine.DrainWorkers();
     engine.Quit();
