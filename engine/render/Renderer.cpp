@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct SdlDeleter {
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+struct FreeDeleter {
+  void operator()(void* memory) const { std::free(memory); }
+};
 
 // Stops the video subsystem it started, after everything made with it is gone.
 struct VideoSubsystem {
@@ -208,6 +213,7 @@ struct Renderer::Impl {
   // Declared so that they are destroyed in the order SDL needs: textures, renderer, surface, window, video.
   VideoSubsystem video;
   SdlPtr<SDL_Window> windowHandle;
+  std::unique_ptr<void, FreeDeleter> surfacePixels;  // the offscreen target's, freed after its surface
   SdlPtr<SDL_Surface> surfaceHandle;  // offscreen target
   SdlPtr<SDL_Renderer> rendererHandle;
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
@@ -226,7 +232,15 @@ struct Renderer::Impl {
   SDL_Texture* target = nullptr;
 
   bool CreateOffscreen() {
-    surfaceHandle.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    // SDL would zero a surface of its own page by page; calloc'd pages are mapped when first drawn
+    // on, so a run that never draws pays nothing for its screen.
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    surfacePixels.reset(std::calloc(pitch * static_cast<std::size_t>(height), 1));
+    if (!surfacePixels)
+      SDL_OutOfMemory();
+    else
+      surfaceHandle.reset(SDL_CreateRGBSurfaceWithFormatFrom(surfacePixels.get(), width, height, 32,
+                                                             static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888));
     if (!surfaceHandle) {
       Log::Error(fmt::format("Renderer: cannot create a {}x{} offscreen surface: {}", width, height, SDL_GetError()));
       return false;

@@ -181,7 +181,7 @@ void LevelAsset::LoadAsset(std::function<void()> action) {
 }
 
 void LevelAsset::FailLoad(const std::string& reason) {
-  _spriteBase.reset();
+  _spriteBase.clear();
   _spriteDiffs.clear();
   _spriteDiffFrames.clear();
   _levelData.reset();
@@ -211,19 +211,17 @@ void LevelAsset::ReadEntries() {
       if (!_levelData) GameLog::LogError(kTag, Prefix(_id) + "Data: " + error);
       continue;
     }
+    // Decoding the pictures here would stall the frame that opens the level; they decode later.
     const content::SpriteNameInfo role = content::ClassifySpriteName(info.name);
-    if (role.role == content::SpriteRole::Other) continue;
-    auto sprite = _DiffAB->LoadAsset<engine::Sprite>(info.name);
-    if (!sprite) continue;
     switch (role.role) {
       case content::SpriteRole::Base:
-        _spriteBase = sprite;
+        _spriteBase = info.name;
         break;
       case content::SpriteRole::Patch:
-        _spriteDiffs[role.difference] = sprite;
+        _spriteDiffs[role.difference] = info.name;
         break;
       case content::SpriteRole::Frame:
-        _spriteDiffFrames[role.difference] = sprite;
+        _spriteDiffFrames[role.difference] = info.name;
         break;
       case content::SpriteRole::Other:
         break;
@@ -237,7 +235,7 @@ std::shared_ptr<engine::Sprite> LevelAsset::GetDiffSprite(int mixId) const {
     GameLog::LogError(kTag, "DiffPictureAsset GetMix超出数组范围");
     return nullptr;
   }
-  return it->second;
+  return LoadSprite(it->second);
 }
 
 std::shared_ptr<engine::Sprite> LevelAsset::GetDiffFrameSprite(int mixId) const {
@@ -246,11 +244,18 @@ std::shared_ptr<engine::Sprite> LevelAsset::GetDiffFrameSprite(int mixId) const 
     GameLog::LogError(kTag, "DiffPictureAsset GetMixFrame超出数组范围");
     return nullptr;
   }
-  return it->second;
+  return LoadSprite(it->second);
+}
+
+std::shared_ptr<engine::Sprite> LevelAsset::GetBaseSprite() const { return LoadSprite(_spriteBase); }
+
+std::shared_ptr<engine::Sprite> LevelAsset::LoadSprite(const std::string& name) const {
+  if (name.empty() || !_DiffAB || !_DiffAB->IsLoaded()) return nullptr;
+  return _DiffAB->LoadAsset<engine::Sprite>(name);
 }
 
 void LevelAsset::Unload() {
-  _spriteBase.reset();
+  _spriteBase.clear();
   _spriteDiffs.clear();
   _spriteDiffFrames.clear();
   if (_DiffAB) {

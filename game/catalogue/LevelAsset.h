@@ -104,7 +104,8 @@ class LevelAsset {
   // The loaded bundle; the play screen lays its sprites out from it.
   const std::shared_ptr<engine::AssetBundle>& Bundle() const { return _DiffAB; }
   std::optional<LevelData> GetLevelData() const { return _levelData; }
-  std::shared_ptr<engine::Sprite> GetBaseSprite() const { return _spriteBase; }
+  // Sprites decode when first asked for (the play screen has them decoded on workers first).
+  std::shared_ptr<engine::Sprite> GetBaseSprite() const;
   // Difference `mixId` from 1; none, with an error line, when there is no such sprite.
   std::shared_ptr<engine::Sprite> GetDiffSprite(int mixId) const;
   std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int mixId) const;
@@ -129,6 +130,7 @@ class LevelAsset {
   bool IsPackageAsset() const;
   void SetAssetState(LevelAssetState state) { _levelAssetState = state; }
   void ReadEntries();
+  std::shared_ptr<engine::Sprite> LoadSprite(const std::string& name) const;
   // A bundle that opened but holds no level record, or none at all: released, file deleted, reported.
   void FailLoad(const std::string& reason);
 
@@ -141,9 +143,10 @@ class LevelAsset {
   std::string _levelName;
   std::shared_ptr<engine::AssetBundle> _DiffAB;
   std::optional<LevelData> _levelData;
-  std::shared_ptr<engine::Sprite> _spriteBase;
-  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffs;
-  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffFrames;
+  // Names of the bundle's sprites by role; loading reads only the level record.
+  std::string _spriteBase;
+  std::map<int, std::string> _spriteDiffs;
+  std::map<int, std::string> _spriteDiffFrames;
   LevelAssetState _levelAssetState = LevelAssetState::NoDownload;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // a late answer finds the asset gone
   int _eventRetries = 0;  // failed postcard downloads in a row, for the pause before the next try
