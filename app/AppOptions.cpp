@@ -20,6 +20,7 @@ std::string UsageText() {
          "  --remote-config FILE|URL  remote-configuration document; default: the content root's\n"
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
          "  --debug             run as a debug build of the framework: every log level\n"
+         "  --kit-demo          open the dialog kit's gallery (presets, settings page) instead of the game\n"
          "  --help              show this text\n";
 }
 
@@ -125,6 +126,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.contentCaFile)) return std::nullopt;
     } else if (arg == "--debug") {
       options.debug = true;
+    } else if (arg == "--kit-demo") {
+      options.kitDemo = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

@@ -21,6 +21,7 @@ struct AppOptions {
   std::string remoteConfig;    // FILE or https:// / file:// URL; empty: the content root's document
   std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
+  bool kitDemo = false;        // the dialog kit's gallery in place of the game
   bool showHelp = false;
 };
 
