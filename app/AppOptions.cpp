@@ -22,6 +22,7 @@ std::string UsageText() {
          "  --cloud URL         the cloud server (https://) for the player's copy and the leaderboards\n"
          "  --cloud-ca FILE     the CA (PEM) that vouches for the cloud server\n"
          "  --debug             run as a debug build of the framework: every log level\n"
+         "  --kit-demo          open the dialog kit's gallery (presets, settings page) instead of the game\n"
          "  --help              show this text\n";
 }
 
@@ -137,6 +138,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.cloudCaFile)) return std::nullopt;
     } else if (arg == "--debug") {
       options.debug = true;
+    } else if (arg == "--kit-demo") {
+      options.kitDemo = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

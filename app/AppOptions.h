@@ -23,6 +23,7 @@ struct AppOptions {
   std::string cloudUrl;        // https:// URL of the cloud server; empty: the embedded document store
   std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
+  bool kitDemo = false;        // the dialog kit's gallery in place of the game
   bool showHelp = false;
 };
 
