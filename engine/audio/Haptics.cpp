@@ -13,9 +13,10 @@ struct State {
   bool prepared = false;
 };
 
+// Never destroyed: singletons released at exit (the game's vibration controller) still record.
 State& TheState() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 void Record(HapticEvent event) {
