@@ -18,6 +18,9 @@ bool TaskManager::IsInitialized() { return gInitialized; }
 
 void TaskManager::Reset() { gInitialized = false; }
 
+// The task list is not read yet, so no task takes progress.
+void TaskManager::AddTaskSchedule(EDailyTaskConfiguration, int) {}
+
 namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { TaskManager::Reset(); });
 }  // namespace
