@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputBackend.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/GameEvents.h"
 #include "game/play/ScaleObject.h"
 #include "game/tests/play/BoardFixture.h"
 
@@ -177,6 +179,22 @@ TEST_F(LevelTouchScaleTest, ResetScaleTweensBackToOneOnTheFrameClock) {
   Seconds(0.2f);
   EXPECT_EQ(Scale(), 1);
   EXPECT_EQ(Pan(), (engine::Vector2{0, 0})) << "centred by the clamp";
+}
+
+TEST_F(LevelTouchScaleTest, TheTutorialsZoomStepEndsWithTheFirstFinishedPinch) {
+  int finished = 0;
+  EventMgr::Instance().AddListener<EventFinishScaleTutorial>(
+      EventDelegate<EventFinishScaleTutorial>([&](const EventFinishScaleTutorial&) { ++finished; }));
+  int movedTo = 0;
+  zoom->onUserOperateScale = [&](int diffId, std::function<void()> done) {
+    movedTo = diffId;
+    done();
+  };
+  zoom->SetCheckScaleOperate(true, 3);
+  RunTo(engine::InputInjector::Pinch(FrameCentre(1), 100, 160, 6), 2);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(movedTo, 3) << "the difference of the step is brought into view";
+  EXPECT_FALSE(zoom->Enabled()) << "the tutorial takes over until its next step";
 }
 
 }  // namespace

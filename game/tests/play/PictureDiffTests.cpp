@@ -7,6 +7,7 @@
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/play/LevelImageAssets.h"
+#include "game/play/MissClick.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/PictureMiss.h"
 #include "game/play/UIPool.h"
@@ -114,6 +115,24 @@ TEST_F(PictureDiffTest, AMissMarkerIsBackInThePoolWhenTheCrossHasRocked) {
   EXPECT_EQ(engine::RectTransform::Of(miss->GetGameObject())->anchoredPosition, PictureMiss::ParkedPosition);
   EXPECT_EQ(engine::RectTransform::Of(miss->_bg->GetGameObject())->localScale.x, 1);
   EXPECT_EQ(miss->_bg->color, (engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(PictureDiffTest, TheSimpleMissMarkerPopsPulsesShrinksAndParks) {
+  auto* marker = engine::GameObject::Create("MissClick", parent)->AddComponent<MissClick>();
+  auto* rect = engine::RectTransform::Of(marker->GetGameObject());
+  marker->Show({120, -40});
+  EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{120, -40}));
+  struct Moment {
+    float at, scale;
+  };
+  float t = 0;
+  for (const Moment& m : {Moment{0.3f, 1}, Moment{0.45f, 0.8f}, Moment{0.6f, 1}, Moment{0.9f, 0}}) {
+    Step(m.at - t);
+    t = m.at;
+    EXPECT_NEAR(rect->localScale.x, m.scale, 1e-3) << m.at << " s";
+  }
+  Step();
+  EXPECT_EQ(rect->anchoredPosition, MissClick::ParkedPosition);
 }
 
 }  // namespace
