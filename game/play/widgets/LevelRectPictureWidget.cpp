@@ -107,8 +107,11 @@ void LevelRectPictureWidget::InitPictureDiff() {
   if (IsStage(_levelType())) {
     const std::string text =
         Replace(ILTranslate::Translate("hard_stage"), "#0#", std::to_string(_hardIndex + 1));
-    if (hardLevelStageText) hardLevelStageText->text = text;
-    if (superHardLevelStageText) superHardLevelStageText->text = text;
+    for (engine::Text* banner : {hardLevelStageText.Get(), superHardLevelStageText.Get()}) {
+      if (!banner) continue;
+      banner->text = text;
+      banner->visualOrder = ILTranslate::CurrentIsRTLLanguage();  // translated right-to-left texts come in display order
+    }
   }
   PictureBase* origin = _pictureOrigin.Get();
   PictureBase* mix = _pictureMix.Get();

@@ -73,6 +73,14 @@ TEST_F(LevelRectPictureWidgetTest, TheStageBannerNamesThePicturesPlaceInTheStage
   EXPECT_EQ(board->hardLevelStageText->text, expected);
   EXPECT_EQ(board->superHardLevelStageText->text, expected);
   EXPECT_FALSE(board->hardLevelStageAnimator->ActiveSelf()) << "hidden until the banner plays";
+  EXPECT_FALSE(board->hardLevelStageText->visualOrder);
+
+  ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+  board->Init(views->GetView<LevelView>(), &LevelManager::Instance(), {1000, 1500}, 2);
+  EXPECT_NE(board->hardLevelStageText->text.find('3'), std::string::npos);
+  EXPECT_EQ(board->hardLevelStageText->text.find("#0#"), std::string::npos);
+  EXPECT_TRUE(board->hardLevelStageText->visualOrder) << "right-to-left texts come in display order";
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 TEST_F(LevelRectPictureWidgetTest, ClearingTheBoardHidesAndForgetsEveryItem) {
