@@ -145,6 +145,23 @@ TEST_F(LevelTouchScaleTest, TheWheelZoomsAtThePointerAndARightDragPans) {
   EXPECT_EQ(LevelStatisticsData::ClickMissCount, 0) << "a right click is no tap";
 }
 
+// The window's Ctrl + left-drag is the engine's emulated two-finger pinch: the same gesture.
+TEST_F(LevelTouchScaleTest, CtrlAndALeftDragPinchLikeTwoFingers) {
+  const engine::Vector2 c = FrameCentre(1);
+  engine::InputBackend::MouseMove(c);
+  engine::InputBackend::Key(engine::KeyCode::LeftControl, true);
+  Step();
+  engine::InputBackend::MouseButton(0, true, c);  // fingers at c and 100 px left of it
+  Step();
+  engine::InputBackend::MouseMove(c + engine::Vector2{20, 0});  // 140 px apart
+  Step();
+  engine::InputBackend::MouseButton(0, false, c + engine::Vector2{20, 0});
+  engine::InputBackend::Key(engine::KeyCode::LeftControl, false);
+  Seconds(0.2f);
+  EXPECT_NEAR(Scale(), 1.4f, 1e-3);
+  EXPECT_EQ(LevelStatisticsData::ClickMissCount, 0);
+}
+
 TEST_F(LevelTouchScaleTest, AFinishedPinchSendsLevelScaleOncePerLevel) {
   const int before = Count("level_scale");
   for (int i = 0; i < 2; ++i) RunTo(engine::InputInjector::Pinch(FrameCentre(1), 100, 150, 5), 3);
