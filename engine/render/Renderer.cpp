@@ -16,6 +16,20 @@
 #include "engine/media/Texture.h"
 
 namespace engine {
+
+namespace {
+
+// Where a screen of `screen` pixels lands in a window of `window` pixels: centred, scaled to fit.
+void LetterboxViewport(Vector2 window, Vector2 screen, float& x, float& y, float& scale) {
+  x = y = 0;
+  scale = 1;
+  if (window.x <= 0 || window.y <= 0 || screen.x <= 0 || screen.y <= 0) return;
+  scale = std::min(window.x / screen.x, window.y / screen.y);
+  x = (window.x - screen.x * scale) / 2;
+  y = (window.y - screen.y * scale) / 2;
+}
+
+}  // namespace
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
@@ -304,10 +318,8 @@ struct Renderer::Impl {
     if (!window) return;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return;
-    scale = std::min(static_cast<float>(ww) / width, static_cast<float>(wh) / height);
-    x = (ww - width * scale) / 2;
-    y = (wh - height * scale) / 2;
+    LetterboxViewport({static_cast<float>(ww), static_cast<float>(wh)},
+                      {static_cast<float>(width), static_cast<float>(height)}, x, y, scale);
   }
 
   CachedTexture* Upload(const std::shared_ptr<Texture>& texture) {
@@ -643,6 +655,12 @@ Vector2 Renderer::WindowToScreen(Vector2 windowPoint) const {
   float x, y, scale;
   _impl->Viewport(x, y, scale);
   return {(windowPoint.x - x) / scale, static_cast<float>(_impl->height) - (windowPoint.y - y) / scale};
+}
+
+Vector2 Renderer::WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 screenSize) {
+  float x, y, scale;
+  LetterboxViewport(windowSize, screenSize, x, y, scale);
+  return {(windowPoint.x - x) / scale, screenSize.y - (windowPoint.y - y) / scale};
 }
 
 Vector2 Renderer::WindowFractionToScreen(Vector2 fraction) const {

@@ -153,6 +153,35 @@ void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
       LevelViewArgs(LevelAsset));
 }
 
+engine::Vector2 LevelManager::GetDesignSize() const {
+  auto data = GetLevelData();
+  return data ? data->DesignSize : LevelCommonData::DesignSize;
+}
+
+engine::Vector2 LevelManager::GetDiffPos(int index) const {
+  auto data = GetLevelData();
+  if (!data || index < 0 || index >= static_cast<int>(data->DiffPos.size())) return {};
+  return data->DiffPos[static_cast<std::size_t>(index)];
+}
+
+engine::Vector2 LevelManager::GetDiffFramePos(int index) const {
+  auto data = GetLevelData();
+  if (!data || index < 0 || index >= static_cast<int>(data->DiffFramePos.size())) return GetDiffPos(index);
+  return data->DiffFramePos[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetDiffSprite(int id) const {
+  return LevelAsset ? LevelAsset->GetDiffSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetDiffFrameSprite(int id) const {
+  return LevelAsset ? LevelAsset->GetDiffFrameSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetPictureBase() const {
+  return LevelAsset ? LevelAsset->GetBaseSprite() : nullptr;
+}
+
 bool LevelManager::GetIsCanClick(const PictureDiff& diff) const { return !IsShowTip || diff.DiffID == TipDiffID; }
 
 void LevelManager::ClickPictureDiff(PictureDiff& diff) {

@@ -72,6 +72,16 @@ class LevelManager : public engine::Singleton<LevelManager> {
   int FindDiffNum() const { return _GameFindDiffNum; }
   int HasZoomInLevel() const { return IsLevelOperateScale ? 1 : 0; }
 
+  // The picture data the board is built from (difference ids from 1, positions by index from 0,
+  // in the picture's design pixels, y down).
+  engine::Vector2 GetDesignSize() const;
+  engine::Vector2 GetDiffPos(int index) const;
+  // The patch's position when the level has no frame positions.
+  engine::Vector2 GetDiffFramePos(int index) const;
+  std::shared_ptr<engine::Sprite> GetDiffSprite(int id) const;
+  std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int id) const;
+  std::shared_ptr<engine::Sprite> GetPictureBase() const;
+
   // Play.
   bool GetIsCanClick(const PictureDiff& diff) const;
   bool GetIsCanClickSuccess(const PictureDiff& diff) const { return !GetIsCanClick(diff); }

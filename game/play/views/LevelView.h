@@ -15,6 +15,8 @@ namespace game {
 class LevelAsset;
 class LevelHeartWidget;
 class LevelHintWidget;
+class LevelRectPictureWidget;
+class LevelTouchScale;
 class PictureDiff;
 class TimeCountdownWidget;
 
@@ -45,7 +47,10 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   bool IsDiffFound(int diffId) const { return _foundDiffs.count(diffId) != 0; }
   void ShowTipOn(int diffId);
   void CloseTipView();
-  void SetZoomEnabled(bool enabled) { _zoomEnabled = enabled; }
+  void SetZoomEnabled(bool enabled) {
+    _zoomEnabled = enabled;
+    SetTouchScaleMoveEnable(enabled);
+  }
   // Advances the level's play clock and the countdown.
   void Update() override;
   bool IsZoomEnabled() const { return _zoomEnabled; }
@@ -60,19 +65,25 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   LevelHintWidget* HintWidget() const;
   TimeCountdownWidget* CountdownWidget() const;
 
+  // The picture board and its zoom (LevelViewBoard.cpp).
+  LevelRectPictureWidget* Board() const;
+  LevelTouchScale* TouchScale() const;
+  // Switches the zoom gesture on or off; either way no gesture is in progress afterwards.
+  void SetTouchScaleMoveEnable(bool enable);
+
  protected:
   void OnInitView() override;
   void OnShow(const LevelViewArgs& args) override;
   void OnClose() override {}
 
  private:
-  void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
   void ShowStagePicture(const std::shared_ptr<LevelAsset>& asset);
-  void PlacePictures(const std::shared_ptr<LevelAsset>& asset);
+  void InitBoard(const std::shared_ptr<LevelAsset>& asset);
+  void BuildBoard(const std::shared_ptr<LevelAsset>& asset);
+  void MarkHintOnBoard(int diffId, bool show);
 
-  // The widgets of a level and the tap areas of its differences (both picture halves).
+  // The widgets of a level.
   void InitLevelWidgets();
-  void BuildTapAreas(const std::shared_ptr<LevelAsset>& asset);
 
   std::set<int> _foundDiffs;
   bool _zoomEnabled = true;

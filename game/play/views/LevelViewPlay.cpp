@@ -1,4 +1,4 @@
-// The play screen's part in a running level: tap areas, found marks, misses, hints and widgets.
+// The play screen's part in a running level: found marks, misses, hints and widgets.
 #include <algorithm>
 
 #include "engine/assets/AssetBundle.h"
@@ -19,18 +19,16 @@
 #include "game/play/HardLevelGamePlay.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PictureDiff.h"
+#include "game/play/PictureMiss.h"
 #include "game/play/views/LevelTimeWarnView.h"
 #include "game/play/views/LevelView.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/play/widgets/LevelStatusWidgets.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kSlots[] = {"SafeArea/Picture1", "SafeArea/Picture2"};
 constexpr float kFindAnimationSeconds = 0.3f;
-const engine::Color kFoundColor{0.2f, 0.85f, 0.35f, 0.45f};
-
-std::string DiffAreaName(int id) { return "Diff_" + std::to_string(id); }
 
 }  // namespace
 
@@ -82,45 +80,10 @@ void LevelView::Update() {
   if (TimeCountdownWidget* countdown = CountdownWidget()) countdown->UpdateCountDownTime(dt);
 }
 
-// A hit area per difference on both halves, at the patch's place; the rest of a half is a miss.
-void LevelView::BuildTapAreas(const std::shared_ptr<LevelAsset>& asset) {
-  const auto& bundle = asset ? asset->Bundle() : nullptr;
-  std::optional<LevelData> data = asset ? asset->GetLevelData() : std::nullopt;
-  if (!bundle || !data || data->DesignSize.x <= 0 || data->DesignSize.y <= 0) return;
-  for (const char* path : kSlots) {
-    engine::GameObject* slot = GetGameObject()->Find(path);
-    if (!slot) continue;
-    if (auto* image = slot->GetComponent<engine::Image>()) image->raycastTarget = true;
-    slot->GetOrAddComponent<PictureMissArea>();
-    const engine::Vector2 slotSize = slot->GetComponent<engine::RectTransform>()->Size();
-    const float scale = std::min(slotSize.x / data->DesignSize.x, slotSize.y / data->DesignSize.y);
-    for (int n = 1; n <= static_cast<int>(data->DiffPos.size()); ++n) {
-      auto patch = bundle->LoadAsset<engine::Sprite>(content::PatchSpriteName(n));
-      const engine::Vector2 size = patch ? patch->Size() : engine::Vector2{80, 80};
-      const engine::Vector2 centre = data->DiffPos[static_cast<std::size_t>(n - 1)];
-      engine::GameObject* area = engine::GameObject::Create(DiffAreaName(n), slot);
-      auto* rect = area->GetOrAddComponent<engine::RectTransform>();
-      rect->sizeDelta = {size.x * scale, size.y * scale};
-      rect->anchoredPosition = {(centre.x - data->DesignSize.x / 2) * scale, (data->DesignSize.y / 2 - centre.y) * scale};
-      auto* image = area->AddComponent<engine::Image>();
-      image->color = engine::Color::Clear();
-      image->raycastTarget = true;
-      auto* diff = area->AddComponent<PictureDiff>();
-      diff->DiffID = n;
-      diff->ImgFrame = engine::Ref<engine::Image>(image);
-    }
-  }
-}
-
 void LevelView::PlayFindAnimation(PictureDiff& diff, int, bool, std::function<void()> onEnd) {
   const int id = diff.DiffID;
   _foundDiffs.insert(id);
-  for (const char* path : kSlots) {
-    engine::GameObject* area = GetGameObject()->Find(std::string(path) + "/" + DiffAreaName(id));
-    if (!area) continue;
-    if (auto* found = area->GetComponent<PictureDiff>()) found->IsFound = true;
-    if (auto* image = area->GetComponent<engine::Image>()) image->color = kFoundColor;
-  }
+  if (LevelRectPictureWidget* board = Board()) board->SetDiffShow(id);
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlaySound(SoundDefine::GetFindSound(std::clamp(id, 1, 20)));
   if (!onEnd) return;
   // The success callback runs even when the screen goes away first: a found last difference
@@ -128,7 +91,8 @@ void LevelView::PlayFindAnimation(PictureDiff& diff, int, bool, std::function<vo
   engine::Engine::Current().GetTimers().After(kFindAnimationSeconds, std::move(onEnd));
 }
 
-void LevelView::ShowMiss(engine::Vector2) {
+void LevelView::ShowMiss(engine::Vector2 worldPos) {
+  PictureMiss::Show(GetGameObject(), {worldPos.x, worldPos.y, 0});
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlaySound(SoundDefine::SOUND_WRONG);
   if (!GameConfig::GetConfig<LevelRemoteConfig>()->is_use_life) return;
   if (LevelHeartWidget* hearts = HeartWidget()) hearts->ChangeNum(-1);
@@ -136,14 +100,11 @@ void LevelView::ShowMiss(engine::Vector2) {
 
 void LevelView::ShowTipOn(int diffId) {
   if (LevelHintWidget* hint = HintWidget()) hint->SetBtnClickable(false);
-  for (const char* path : kSlots) {
-    engine::GameObject* area = GetGameObject()->Find(std::string(path) + "/" + DiffAreaName(diffId));
-    if (auto* image = area ? area->GetComponent<engine::Image>() : nullptr)
-      image->color = engine::Color{1, 0.85f, 0.2f, 0.35f};
-  }
+  MarkHintOnBoard(diffId, true);
 }
 
 void LevelView::CloseTipView() {
+  MarkHintOnBoard(0, false);
   if (LevelHintWidget* hint = HintWidget()) hint->SetBtnClickable(true);
 }
 
@@ -190,7 +151,7 @@ void ShowStagePictureAfterMove(LevelView* view, void (LevelView::*show)(const st
 
 void LevelView::ShowStagePicture(const std::shared_ptr<LevelAsset>& asset) {
   _foundDiffs.clear();
-  ShowPictures(asset);
+  InitBoard(asset);
 }
 
 void LevelView::ShowNextHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }

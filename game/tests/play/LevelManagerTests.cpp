@@ -38,7 +38,7 @@ class LevelManagerTest : public testing::PlayTest {
     for (int id = 1; id <= Lm().DiffNum(); ++id) {
       PictureDiff* diff = DiffArea(2, id);
       ASSERT_NE(diff, nullptr);
-      if (!diff->IsFound) Lm().ClickPictureDiff(*diff);
+      if (!diff->IsShow) Lm().ClickPictureDiff(*diff);
       Seconds(0.5f);
     }
   }
