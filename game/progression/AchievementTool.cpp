@@ -23,6 +23,7 @@ void Increment(const char* family, int step) {
 void AchievementTool::IncObjectSeeker(int step) { Increment("Object_Seeker", step); }
 void AchievementTool::IncSearchMaster(int step) { Increment("Search_Master", step); }
 void AchievementTool::IncBoosterExpert(int step) { Increment("Booster_Expert", step); }
+void AchievementTool::IncTreasureHunter(int step) { Increment("Treasure_Hunter", step); }
 const std::map<std::string, int>& AchievementTool::Increments() { return Table(); }
 void AchievementTool::Reset() { Table().clear(); }
 

@@ -11,6 +11,7 @@ class AchievementTool {
   static void IncObjectSeeker(int step);
   static void IncSearchMaster(int step);
   static void IncBoosterExpert(int step);
+  static void IncTreasureHunter(int step);
   // The steps asked for so far by achievement family ("Object_Seeker", ...).
   static const std::map<std::string, int>& Increments();
   static void Reset();
