@@ -1,0 +1,98 @@
+// [SuccessView] the win screen's chain on the real screens: the chest row and its slider, the full
+// chest opening the chest screen, the rating rule's log lines, the next-level label and the buttons
+// unlocked only at the end of the chain.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/catalogue/ChestConfig.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/play/views/ChestView.h"
+#include "game/play/views/SuccessView.h"
+#include "game/progression/views/RateView.h"
+#include "game/tests/play/PlayFixture.h"
+
+namespace game {
+namespace {
+
+class SuccessViewTest : public testing::PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    Remote({{"chest_config", R"({"chestArr":[{"id":1,"level_count":5,"coin":3,"mulsArr":[5,4,3,2]},)"
+                             R"({"id":2,"level_count":5,"coin":4,"mulsArr":[5,4,3,2]}]})"}});
+    UserInfoManager::Instance().InitLocalUserData();
+  }
+  void TearDown() override {
+    ILTranslate::ChangeLanguage(ILLanguage::English);
+    PlayTest::TearDown();
+  }
+  // The player just won `won` with `chests` wins already counted toward the chest.
+  SuccessView* Win(int won, int chests) {
+    UserData& data = UserInfoManager::Instance().Data();
+    data.SetPlayerLevel(won + 1, false);
+    data.SetPlayerChestBonusFinishLevel(chests, false);
+    views->ShowView<SuccessView>(SuccessViewArgs{});
+    return FramesUntil([&] { return views->IsViewShow<SuccessView>(); }) ? views->GetView<SuccessView>() : nullptr;
+  }
+  static std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text : "<none>"; }
+};
+
+TEST_F(SuccessViewTest, AWinBelowTheChestMovesTheSliderOverASecondAndStoresTheCount) {
+  SuccessView* view = Win(3, 3);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(TextOf(view->TxtLevelName), "Level 3 Complete!");
+  engine::Slider* slider = view->chestSlider.Get();
+  EXPECT_EQ(TextOf(view->_txtChestProgress), "3/5");
+  Seconds(0.5f);
+  EXPECT_GT(slider->Value(), 0.6f);
+  EXPECT_LT(slider->Value(), 0.8f);
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 3);
+  Seconds(0.55f);
+  EXPECT_FLOAT_EQ(slider->Value(), 0.8f);
+  EXPECT_EQ(TextOf(view->_txtChestProgress), "4/5");
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 4);
+  EXPECT_FALSE(views->IsViewShow<ChestView>());
+}
+
+TEST_F(SuccessViewTest, TheWinThatFillsTheChestOpensItAndStartsTheNextChest) {
+  SuccessView* view = Win(3, 4);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->btnMainLevel->Interactable());
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<ChestView>(); }, 120));
+  EXPECT_EQ(TextOf(view->_txtChestProgress), "5/5");
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 0);
+  EXPECT_EQ(ChestConfig::CurChestID(), 2);
+  ChestView* chest = views->GetView<ChestView>();
+  EXPECT_EQ(TextOf(chest->_txtBtnCoinNum), "3") << "the chest that was filled";
+  EXPECT_FALSE(view->btnMainLevel->Interactable()) << "the chain waits for the chest screen";
+
+  ASSERT_TRUE(FramesUntil([&] { return chest->_btnCanvasGroup->alpha == 1; }, 120));
+  chest->_btnClaim->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<ChestView>(); }, 400));
+  ASSERT_TRUE(FramesUntil([&] { return view->btnMainLevel->Interactable(); }, 120));
+}
+
+TEST_F(SuccessViewTest, TheRatingRuleLogsWhyItAsksForNothingAndTheButtonsUnlock) {
+  SuccessView* view = Win(3, 0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return view->btnMainLevel->Interactable(); }, 200));
+  EXPECT_NE(logs.find("[Rate]::关卡没达到，finish_games[config:4,user:3]"), std::string::npos) << logs;
+  EXPECT_FALSE(views->IsViewShow<RateView>());
+  EXPECT_EQ(view->Steps().Count(), 0u) << "the chain is over";
+  EXPECT_EQ(TextOf(view->mainPlayText), "Level 4");
+}
+
+TEST_F(SuccessViewTest, RightToLeftLabelsPutTheNumberFirst) {
+  ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+  SuccessView* view = Win(11, 0);
+  ASSERT_NE(view, nullptr);
+  const std::string label = TextOf(view->mainPlayText);
+  EXPECT_EQ(label.rfind("12 ", 0), 0u) << label;
+}
+
+}  // namespace
+}  // namespace game
