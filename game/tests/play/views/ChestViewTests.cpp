@@ -14,7 +14,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/AreaHooks.h"
+#include "engine/ui/Animator.h"
 #include "game/play/CoinRewardItem.h"
+#include "game/play/PlayerChestData.h"
+#include "game/play/widgets/ChestWidget.h"
+#include "platform/adsdk/TestAdNetwork.h"
 #include "game/play/UIPool.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/widgets/MulSliderWidget.h"
@@ -113,6 +117,71 @@ TEST_F(ChestViewTest, AMultiplierListThatDoesNotFitTheZonesLeavesThePointerStill
   EXPECT_FLOAT_EQ(slider->rectPoint->anchoredPosition.x, x);
   EXPECT_EQ(TextOf(view->_txtBtnADCoinNum), "20") << "the first multiplier stands";
   EXPECT_NE(logs.find("奖励倍数数组和UI上可显示的倍数数量不一致"), std::string::npos);
+}
+
+TEST_F(ChestViewTest, AWatchedAdPaysTheMultipliedCoinsAndAnUnfinishedOneLeavesTheChoice) {
+  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  ads.GetSettings().adDuration = 1;
+  AdsUp();
+  ChestView* view = Open(chest);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(FramesUntil([&] { return view->_btnCanvasGroup->alpha == 1; }, 120));
+  MulSliderWidget* slider = view->_mulSliderWidget.Get();
+
+  // Left early: no reward, the pointer stays stopped and both buttons remain.
+  view->_btnAD->onClick.Invoke();
+  const float stoppedAt = slider->rectPoint->anchoredPosition.x;
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  ads.CloseAd();
+  Seconds(0.2f);
+  EXPECT_EQ(Last("chest_reward"), nullptr);
+  EXPECT_FLOAT_EQ(slider->rectPoint->anchoredPosition.x, stoppedAt);
+  EXPECT_EQ(view->_btnCanvasGroup->alpha, 1);
+
+  const int before = Coins();
+  const int adCoins = view->AdCoin();
+  view->_btnAD->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  Seconds(1.1f);
+  ads.CloseAd();
+  ASSERT_TRUE(FramesUntil([&] { return Last("chest_reward") != nullptr; }, 30));
+  EXPECT_EQ(Analytics::ParameterOf(*Last("chest_reward"), "item_category"), "1");
+  EXPECT_EQ(Coins(), before + adCoins);
+  EXPECT_EQ(TextOf(view->_txtCoinNum), "+" + std::to_string(adCoins));
+}
+
+TEST_F(ChestViewTest, FragmentsFlyToTheSpecialButtonAndAnUnlockFillsIt) {
+  Remote({{"function_remote_config", R"({"isOpenAtlasSystem":true})"}, {"chest_debris", "9"}});
+  int unlocks = 0;
+  PlayerChestData::SetSpecialProgressHooks({[] { return std::optional<int>(6); }, [] { return false; },
+                                            [&](bool) {
+                                              ++unlocks;
+                                              PlayerChestData::Instance().SetLevelDebris(3);
+                                              return true;
+                                            }});
+  ChestView* view = Open(chest);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->_btnSpecial->GetGameObject()->ActiveInHierarchy());
+  EXPECT_TRUE(view->_chestWidget->GetGameObject()->GetComponent<engine::Animator>()->IsInState(ChestWidget::kOpenState));
+  ASSERT_TRUE(FramesUntil([&] { return view->_btnCanvasGroup->alpha == 1; }, 120));
+  view->_btnClaim->onClick.Invoke();
+  Seconds(0.5f + 1.25f);
+  EXPECT_EQ(unlocks, 0) << "granted when the last piece arrives";
+  Seconds(0.1f);
+  EXPECT_EQ(unlocks, 1);
+  EXPECT_TRUE(PlayerChestData::Instance().IsUnlockNewLevel);
+  Seconds(0.35f);
+  EXPECT_FLOAT_EQ(view->_specialFillImage->FillAmount(), 1.0f);
+}
+
+TEST_F(ChestViewTest, WithCollectionsOffTheChestOpensForCoinsOnly) {
+  Remote({{"function_remote_config", R"({"isOpenAtlasSystem":false})"}});
+  PlayerChestData::SetSpecialProgressHooks({nullptr, [] { return false; }});
+  ChestView* view = Open(chest);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->_btnSpecial->GetGameObject()->ActiveInHierarchy());
+  EXPECT_TRUE(
+      view->_chestWidget->GetGameObject()->GetComponent<engine::Animator>()->IsInState(ChestWidget::kOpenCoinsOnlyState));
 }
 
 TEST_F(ChestViewTest, ACoinFlightReportsItsArrivalsAndGoesBackToThePool) {
