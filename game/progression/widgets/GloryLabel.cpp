@@ -40,6 +40,20 @@ void GloryLabel::Describe(engine::ComponentSchema& schema) {
 }
 SPOTDIFF_COMPONENT(GloryLabel, "GloryLabel");
 
+void GloryLabel::Awake() {
+  engine::Animator* animator = _animatorUpGloryGrade.Get();
+  if (!animator || !animator->HasState(kUpGradeState)) return;
+  // The new badge appears halfway through the grade-up.
+  float length = 0;
+  for (const auto& state : animator->States())
+    if (state.name == kUpGradeState) length = state.length;
+  engine::Ref<GloryLabel> self(this);
+  animator->AddStateEvent(kUpGradeState, length * 0.5f, [self] {
+    if (GloryLabel* label = self.Get()) label->UpgradeGloryGrade();
+  });
+  animator->SetEnabled(false);
+}
+
 void GloryLabel::InitGloryShow(int level, bool enableAspect) {
   InitGloryShow(GlorySystem::GetGradeConfig(level, true), enableAspect);
 }

@@ -30,6 +30,7 @@ class GloryLabel : public engine::Behaviour<GloryLabel> {
   engine::Ref<engine::AspectRatioFitter> _aspectRatioFitterGlory;
   engine::Ref<engine::AspectRatioFitter> _aspectRatioAnimGlory;
 
+  void Awake() override;
   // The grade covering `level`, capped at the maximum grade.
   void InitGloryShow(int level, bool enableAspect);
   void InitGloryShow(const GloryGradeConfig& grade, bool enableAspect);

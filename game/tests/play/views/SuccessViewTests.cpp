@@ -6,10 +6,15 @@
 #include <string>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/catalogue/ChestConfig.h"
 #include "game/foundation/ILTranslate.h"
+#include "game/foundation/TimeUtility.h"
+#include "game/progression/GlorySystem.h"
+#include "game/progression/widgets/GloryLabel.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/views/RateView.h"
@@ -84,6 +89,63 @@ TEST_F(SuccessViewTest, TheRatingRuleLogsWhyItAsksForNothingAndTheButtonsUnlock)
   EXPECT_FALSE(views->IsViewShow<RateView>());
   EXPECT_EQ(view->Steps().Count(), 0u) << "the chain is over";
   EXPECT_EQ(TextOf(view->mainPlayText), "Level 4");
+}
+
+TEST_F(SuccessViewTest, TheRatingRuleOpensTheDialogOnlyWhenEveryGapIsMet) {
+  struct Case {
+    bool rated, shown;
+    int gapDays, daysSincePrompt, won;
+    const char* logged;  // empty: the rating dialog opens
+  };
+  const Case cases[] = {
+      {true, true, 3, 7, 20, "[Rate]::虽然完成评分，但是满足超出天数限制，尝试弹出系统评分窗口"},
+      {false, false, 3, 0, 3, "[Rate]::关卡没达到，finish_games[config:4,user:3]"},
+      {false, true, 3, 2, 20, "[Rate]::间隔天数没达到，last_pop_gap_days[config:7,user:2]"},
+      {false, false, 0, 9, 20, "[Rate]::登录天数没达到，gap_days[config:1,user:0]"},
+      {false, true, 1, 7, 20, ""},
+  };
+  for (const Case& c : cases) {
+    LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+    local.SetHasFinishRate(c.rated);
+    local.SetHasShowRate(c.shown);
+    local.SetGapDays(c.gapDays);
+    local.SetLastPopRateGameTime(TimeUtility::GetCurrentTime().AddDays(-c.daysSincePrompt));
+    logs.clear();
+    SuccessView* view = Win(c.won, 0);
+    ASSERT_NE(view, nullptr);
+    const bool dialog = std::string(c.logged).empty();
+    FramesUntil([&] { return views->IsViewShow<RateView>() || view->btnMainLevel->Interactable(); }, 200);
+    EXPECT_EQ(views->IsViewShow<RateView>(), dialog) << c.logged;
+    if (!dialog) EXPECT_NE(logs.find(c.logged), std::string::npos) << c.logged;
+    EXPECT_EQ(view->btnMainLevel->Interactable(), !dialog) << "the chain waits for the dialog";
+    views->TryCloseView<RateView>();
+    views->CloseView<SuccessView>();
+    FramesUntil([&] { return !views->IsViewShow<SuccessView>() && !views->IsViewShow<RateView>(); }, 60);
+  }
+}
+
+TEST_F(SuccessViewTest, WinningTheLastLevelOfAGradePlaysTheGradeUpAfterTheButtons) {
+  UserInfoManager::Instance().Data().SetPlayerLevel(10, false);
+  ASSERT_EQ(GlorySystem::CurrentPlayerGradeConfig().grade, 1);
+  UserInfoManager::Instance().LocalUserData().SetHasFinishRate(true);  // no rating on the way
+  UserInfoManager::Instance().LocalUserData().SetLastPopRateGameTime(TimeUtility::GetCurrentTime());
+  SuccessView* view = Win(10, 0);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->_gloryLabel->ShownGrade(), 1) << "the badge of the level just won";
+  ASSERT_TRUE(FramesUntil([&] { return view->btnMainLevel->Interactable(); }, 200));
+  EXPECT_EQ(GlorySystem::CurrentPlayerGradeConfig().grade, 2);
+  EXPECT_EQ(Count("level_up"), 1);
+  Seconds(1.0f);
+  EXPECT_EQ(view->_gloryLabel->ShownGrade(), 2) << "the animation shows the new badge";
+}
+
+TEST_F(SuccessViewTest, PastTheLastMainLevelEveryNextLabelSaysComingSoon) {
+  SuccessView* view = Win(100000, 0);
+  ASSERT_NE(view, nullptr);
+  const std::string soon = ILTranslate::Translate("btn_come_soon");
+  EXPECT_EQ(TextOf(view->mainPlayText), soon);
+  EXPECT_EQ(TextOf(view->hardPlayText), soon);
+  EXPECT_EQ(view->_transNormalDifficult->GetGameObject()->GetComponentInChildren<engine::Text>()->text, soon);
 }
 
 TEST_F(SuccessViewTest, RightToLeftLabelsPutTheNumberFirst) {
