@@ -1,5 +1,6 @@
 #include "game/play/widgets/TaskSettlementWidget.h"
 
+#include "engine/core/ResetRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Animator.h"
@@ -25,6 +26,11 @@ void TaskSettlementWidget::Describe(engine::ComponentSchema& schema) {
       .Field("animator", &TaskSettlementWidget::animator);
 }
 SPOTDIFF_COMPONENT(TaskSettlementWidget, "TaskSettlementWidget");
+
+namespace {
+[[maybe_unused]] const bool kResetRegistered =
+    engine::ResetRegistry::Register([] { TaskSettlementWidget::CompletedTaskIconPath = nullptr; });
+}  // namespace
 
 void TaskSettlementWidget::SetTaskStartPos() {
   if (engine::RectTransform* bg = taskBg.Get()) _taskStartPos = bg->Position();

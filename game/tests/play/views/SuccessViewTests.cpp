@@ -12,7 +12,11 @@
 #include "engine/ui/Text.h"
 #include "game/catalogue/ChestConfig.h"
 #include "game/foundation/ILTranslate.h"
+#include "engine/media/ImageCodec.h"
+#include "engine/media/Texture.h"
+#include "engine/ui/Canvas.h"
 #include "game/foundation/TimeUtility.h"
+#include "game/play/widgets/TaskSettlementWidget.h"
 #include "game/progression/GlorySystem.h"
 #include "game/progression/widgets/GloryLabel.h"
 #include "game/play/views/ChestView.h"
@@ -146,6 +150,29 @@ TEST_F(SuccessViewTest, PastTheLastMainLevelEveryNextLabelSaysComingSoon) {
   EXPECT_EQ(TextOf(view->mainPlayText), soon);
   EXPECT_EQ(TextOf(view->hardPlayText), soon);
   EXPECT_EQ(view->_transNormalDifficult->GetGameObject()->GetComponentInChildren<engine::Text>()->text, soon);
+}
+
+TEST_F(SuccessViewTest, ACompletedTaskShowsItsBadgeOnlyWithTasksSwitchedOn) {
+  const std::string icon = (dir.Path() / "task.png").string();
+  ASSERT_TRUE(engine::ImageCodec::SavePng(engine::Texture(8, 8), icon));
+  TaskSettlementWidget::CompletedTaskIconPath = [icon] { return std::optional<std::string>(icon); };
+  for (bool tasksOn : {false, true}) {
+    Remote({{"function_remote_config", tasksOn ? R"({"isOpenTask":true})" : R"({"isOpenTask":false})"}});
+    SuccessView* view = Win(3, 0);
+    ASSERT_NE(view, nullptr);
+    engine::CanvasGroup* badge = view->taskSettlementWidget->_taskBgCanvasGroup.Get();
+    bool badgeShown = false;
+    FramesUntil([&] {
+      badgeShown = badgeShown || badge->alpha == 1;
+      return view->btnMainLevel->Interactable();
+    }, 400);
+    EXPECT_TRUE(view->btnMainLevel->Interactable());
+    EXPECT_EQ(badgeShown, tasksOn);
+    EXPECT_NE(view->taskSettlementWidget->_taskIconImage->sprite, nullptr) << "the icon loads either way";
+    EXPECT_EQ(view->task->ActiveSelf(), tasksOn);
+    views->CloseView<SuccessView>();
+    FramesUntil([&] { return !views->IsViewShow<SuccessView>(); }, 60);
+  }
 }
 
 TEST_F(SuccessViewTest, RightToLeftLabelsPutTheNumberFirst) {
