@@ -28,13 +28,17 @@
 namespace game {
 namespace {
 
+// Read by the vibration hook, which may outlive a test's fixture.
+bool gVibration = true;
+
 class ChestViewTest : public testing::PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
     Remote({});
     UserInfoManager::Instance().InitLocalUserData();
-    AreaHooks::IsVibrationOn = [this] { return vibration; };
+    gVibration = true;
+    AreaHooks::IsVibrationOn = [] { return gVibration; };
     engine::Haptics::Reset();
   }
   ChestView* Open(ChestBonusItem chest) {
@@ -48,7 +52,6 @@ class ChestViewTest : public testing::PlayTest {
   }
   static int Coins() { return UserInfoManager::Instance().GetItemValue(UserItemType::Gold); }
 
-  bool vibration = true;
   int closeActions = 0;
   const ChestBonusItem chest{1, 5, 3, {5, 4, 3, 2}};
 };
@@ -187,7 +190,7 @@ TEST_F(ChestViewTest, WithCollectionsOffTheChestOpensForCoinsOnly) {
 TEST_F(ChestViewTest, ACoinFlightReportsItsArrivalsAndGoesBackToThePool) {
   engine::SpawnPool* pool = UIPool::Instance()->commonPool.Get();
   for (bool on : {true, false}) {
-    vibration = on;
+    gVibration = on;
     engine::Haptics::Reset();
     const RewardArrivals times = CoinRewardItem::SpawnCoinReward(6, {0, 0, 0}, {300, 600, 0}, 0.8f);
     EXPECT_FLOAT_EQ(times.first, 0.8f);
