@@ -85,6 +85,20 @@ void Analytics::DailyTaskItemClk(std::string_view buttonType, int taskId) {
 
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 
+void Analytics::ChestReward(int chestId, bool clickedAd, int coins) {
+  LogEvent("chest_reward", {{"item_category", clickedAd ? "1" : "0"},
+                            {"item_name", std::to_string(chestId)},
+                            {"reward_coin", std::to_string(coins)}});
+}
+
+void Analytics::LevelUp(int grade) { LogEvent("level_up", {{"level", std::to_string(grade)}}); }
+
+void Analytics::GloryImp(int grade) { LogEvent("glory_imp", {{"item_name", std::to_string(grade)}}); }
+
+void Analytics::GloryUnlockAchievement(int grade) {
+  LogEvent("unlock_achievement", {{"item_name", std::to_string(grade)}, {"achievement_id", std::to_string(grade)}});
+}
+
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 
 const std::vector<Analytics::EventReport>& Analytics::EventReports() { return Current().reports; }
