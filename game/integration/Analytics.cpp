@@ -209,6 +209,18 @@ void Analytics::ADRadsLoadCancel(std::string_view category) {
   LogEvent("rads_load_cancel", {{"item_category", std::string(category)}});
 }
 
+void Analytics::SpecialAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded) {
+  LogEvent("special_award_imp", {{"item_id", std::string(itemId)},
+                                 {"level_name", std::string(levelName)},
+                                 {"item_name", rewarded ? "1" : "0"}});
+}
+
+void Analytics::AtlasAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded) {
+  LogEvent("atlas_award_imp", {{"item_id", std::string(itemId)},
+                               {"level_name", std::string(levelName)},
+                               {"item_name", rewarded ? "1" : "0"}});
+}
+
 std::string Analytics::ParameterOf(const EventReport& report, std::string_view key) {
   for (const auto& [name, value] : report.parameters)
     if (name == key) return value;

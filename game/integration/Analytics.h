@@ -83,6 +83,9 @@ class Analytics {
                         int remainDiff, int remainTime);
   static void LevelScale(std::string_view category, std::string_view itemId, std::string_view levelName, int level);
   static void ADRadsLoadCancel(std::string_view category);
+  // The chest of a special or collection level paid ("item_name" "1") or was declined ("0").
+  static void SpecialAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded);
+  static void AtlasAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded);
   // The parameter of an event report, or the empty text.
   static std::string ParameterOf(const EventReport& report, std::string_view key);
 

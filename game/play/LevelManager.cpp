@@ -16,6 +16,7 @@
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/play/HardLevelGamePlay.h"
 #include "game/play/NLGamePlay.h"
+#include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
@@ -81,9 +82,9 @@ bool LevelManager::IsTutorialLevel() const {
 std::shared_ptr<ILevelGamePlay> LevelManager::CreateGamePlay(LevelType type) {
   switch (type) {
     case LevelType::Main: return std::make_shared<NLGamePlay>();
-    // The special, event, collection and review modes come with their own levels; until then
-    // those levels play by the main rules rather than not at all.
-    case LevelType::Special:
+    case LevelType::Special: return std::make_shared<SpecialLevelGamePlay>(Instance().LevelAsset);
+    // The event, collection and review modes come with their own levels; until then those
+    // levels play by the main rules rather than not at all.
     case LevelType::Event:
     case LevelType::Collection:
     case LevelType::Review: return std::make_shared<NLGamePlay>();
@@ -286,8 +287,12 @@ void LevelManager::SkipSuccess() {
   ++LevelStatisticsData::LoadLevel;
   AnalyticsLevelEnd(ExitType::success);
   IncAchievementOnGameSuccess();
-  // Special and collection levels skip through their own modes once those exist.
-  if (GamePlay) GamePlay->GameSuccess();
+  // Special levels skip through their own mode; collection levels will once theirs exists.
+  if (auto* special = dynamic_cast<SpecialLevelGamePlay*>(GamePlay.get())) {
+    special->SkipLevel();
+  } else if (GamePlay) {
+    GamePlay->GameSuccess();
+  }
   LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 

@@ -1,9 +1,321 @@
 #include "game/play/views/SpecialAtlasLevelEndView.h"
 
-#include "game/foundation/ViewWidgets.h"
+#include <exception>
+
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/layout/LayoutRegistry.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
+#include "game/catalogue/LevelAsset.h"
+#include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/SpecialLevelConfig.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/catalogue/SpecialLocalData.h"
+#include "game/catalogue/views/SpecialView.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/SoundDefine.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/views/SpecialChestView.h"
+#include "game/play/widgets/TaskSettlementWidget.h"
+#include "game/progression/UserInfoManager.h"
 
 namespace game {
+namespace {
 
-void SpecialAtlasLevelEndView::OnInitView() { ViewWidgets::WireClose(this, "Panel/CloseButton"); }
+void SetText(engine::Text* text, const std::string& value) {
+  if (!text) return;
+  text->text = value;
+  text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+}
+
+void SetActive(engine::Component* component, bool active) {
+  if (component) component->GetGameObject()->SetActive(active);
+}
+
+void SetScale(engine::RectTransform* rect, float scale) {
+  if (rect) rect->localScale = {scale, scale, 1};
+}
+
+bool IsOpenTask() { return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenTask; }
+
+}  // namespace
+
+void SpecialAtlasLevelEndView::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("_rectTitle", &SpecialAtlasLevelEndView::_rectTitle)
+      .Field("_objFallDownEffect", &SpecialAtlasLevelEndView::_objFallDownEffect)
+      .Field("_btnContinue", &SpecialAtlasLevelEndView::_btnContinue)
+      .Field("_textContinue", &SpecialAtlasLevelEndView::_textContinue)
+      .Field("_btnReturn", &SpecialAtlasLevelEndView::_btnReturn)
+      .Field("_btnMainPlayLevel", &SpecialAtlasLevelEndView::_btnMainPlayLevel)
+      .Field("_btnHardPlayLevel", &SpecialAtlasLevelEndView::_btnHardPlayLevel)
+      .Field("_btnSuperHardLevel", &SpecialAtlasLevelEndView::_btnSuperHardLevel)
+      .Field("_txtLevel", &SpecialAtlasLevelEndView::_txtLevel)
+      .Field("_txtHardLevel", &SpecialAtlasLevelEndView::_txtHardLevel)
+      .Field("_txtSuperHardLevel", &SpecialAtlasLevelEndView::_txtSuperHardLevel)
+      .Field("_taskEndPos", &SpecialAtlasLevelEndView::_taskEndPos)
+      .Field("btnCg", &SpecialAtlasLevelEndView::btnCg)
+      .Field("taskSettlementWidget", &SpecialAtlasLevelEndView::taskSettlementWidget)
+      .Field("_rectDifferencePicture", &SpecialAtlasLevelEndView::_rectDifferencePicture)
+      .Field("_imgDifferencePicture", &SpecialAtlasLevelEndView::_imgDifferencePicture)
+      .Field("task", &SpecialAtlasLevelEndView::task);
+}
+
+void SpecialAtlasLevelEndView::OnInitView() {
+  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
+  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
+    _initDifferencePicturePos = picture->Position();
+    const auto corners = picture->GetWorldCorners();
+    _initDifferencePictureSize = {corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+  }
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  auto bind = [self](engine::Button* button, void (SpecialAtlasLevelEndView::*handler)()) {
+    if (!button) return;
+    button->onClick.AddListener([self, handler] {
+      if (SpecialAtlasLevelEndView* view = self.Get()) (view->*handler)();
+    });
+  };
+  bind(_btnReturn.Get(), &SpecialAtlasLevelEndView::OnReturnBtnClick);
+  bind(_btnContinue.Get(), &SpecialAtlasLevelEndView::OnContinueBtnClick);
+  // Stages start through the main line's own road until their buttons get theirs.
+  bind(_btnMainPlayLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
+  bind(_btnHardPlayLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
+  bind(_btnSuperHardLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
+}
+
+void SpecialAtlasLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }
+
+void SpecialAtlasLevelEndView::SetButtonsInteractable(bool interactable) {
+  for (engine::Button* button : {_btnContinue.Get(), _btnReturn.Get(), _btnMainPlayLevel.Get(),
+                                 _btnHardPlayLevel.Get(), _btnSuperHardLevel.Get()})
+    if (button) button->SetInteractable(interactable);
+}
+
+void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) {
+  _queueEndSettlementActions.Clear();
+  _isPlayedLevel = false;
+  _specialOrAtlasChestIsShowAD = true;
+  if (args.levelType) _levelType = *args.levelType;
+  _isPlayedLevel = args.isPlayedLevel;
+  _specialOrAtlasChestIsShowAD = args.chestShowsAd;
+  SetViewClickable(true);
+
+  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
+    engine::Tweens::KillTweensOf(picture);
+    if (args.picturePosition) picture->SetPosition(*args.picturePosition);
+    if (args.pictureSize) {
+      // The given size is in world units; the rectangle's own are its parent's.
+      const engine::Vector3 parentScale =
+          picture->ParentRect() ? picture->ParentRect()->LossyScale() : engine::Vector3{1, 1, 1};
+      picture->sizeDelta = {args.pictureSize->x / (parentScale.x != 0 ? parentScale.x : 1),
+                            args.pictureSize->y / (parentScale.y != 0 ? parentScale.y : 1)};
+      picture->localScale = {1, 1, 1};
+    }
+  }
+  if (engine::Image* image = _imgDifferencePicture.Get()) {
+    if (auto sprite = LevelManager::Instance().GetPictureBase()) image->sprite = sprite;
+  }
+  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->ResetTaskSlider();
+  SetButtonsInteractable(false);
+  SetScale(_rectTitle.Get(), 0);
+  SetScale(btnCg.Get(), 0);
+
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  auto step = [self](void (SpecialAtlasLevelEndView::*fn)()) {
+    return [self, fn] {
+      if (SpecialAtlasLevelEndView* view = self.Get()) (view->*fn)();
+    };
+  };
+  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::PictureStep));
+  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::TitleStep));
+  if (!_isPlayedLevel) _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::ChestStep));
+  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::ButtonsStep));
+  if (LevelManager::Instance().ThisLevelCompletedTask) {
+    if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetIconImage();
+    if (IsOpenTask()) _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::TaskBadgeStep));
+  }
+  Continue();
+  // Collection levels choose their next level with the collections; they fall back to the main line.
+  if (_levelType == LevelType::Special) {
+    SetSpecialBtn();
+  } else {
+    SetActive(_btnContinue.Get(), false);
+    SetMainBtn();
+  }
+  if (engine::GameObject* group = task.Get()) group->SetActive(IsOpenTask());
+}
+
+void SpecialAtlasLevelEndView::OnClose() {
+  if (engine::GameObject* effect = _objFallDownEffect.Get()) effect->SetActive(false);
+}
+
+void SpecialAtlasLevelEndView::PictureStep() {
+  engine::RectTransform* picture = _rectDifferencePicture.Get();
+  if (!picture) {
+    Continue();
+    return;
+  }
+  engine::Tweens::KillTweensOf(picture);
+  const auto corners = picture->GetWorldCorners();
+  const float width = corners[2].x - corners[0].x;
+  const float height = corners[2].y - corners[0].y;
+  const engine::Vector3 scale = picture->localScale;
+  const engine::Vector3 to{width > 0 ? scale.x * _initDifferencePictureSize.x / width : 1,
+                           height > 0 ? scale.y * _initDifferencePictureSize.y / height : 1, 1};
+  engine::Tweens::Position(picture, _initDifferencePicturePos, kPictureFlyTime).SetLink(GetGameObject());
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  engine::Tweens::Scale(picture, to, kPictureFlyTime)
+      .SetLink(GetGameObject())
+      .OnComplete([self] {
+        if (SpecialAtlasLevelEndView* view = self.Get()) view->Continue();
+      });
+}
+
+void SpecialAtlasLevelEndView::TitleStep() {
+  engine::RectTransform* title = _rectTitle.Get();
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  auto landed = [self] {
+    SpecialAtlasLevelEndView* view = self.Get();
+    if (!view) return;
+    if (engine::GameObject* effect = view->_objFallDownEffect.Get()) effect->SetActive(true);
+    if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BANG, 1.0f, false);
+    engine::Tweens::DelayedCall(0.5f, [] {
+      if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_STAR_WIN);
+    }).SetLink(view->GetGameObject());
+    view->Continue();
+  };
+  if (!title) {
+    landed();
+    return;
+  }
+  engine::Tweens::KillTweensOf(title);
+  engine::Tweens::Scale(title, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(landed);
+}
+
+void SpecialAtlasLevelEndView::ChestStep() {
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  ViewMgr::Instance()->ShowView<SpecialChestView>(
+      [self] {
+        if (SpecialAtlasLevelEndView* view = self.Get()) view->Continue();
+      },
+      SpecialChestViewArgs{_specialOrAtlasChestIsShowAD, _levelType});
+}
+
+void SpecialAtlasLevelEndView::ButtonsStep() {
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  auto ready = [self] {
+    SpecialAtlasLevelEndView* view = self.Get();
+    if (!view) return;
+    view->SetButtonsInteractable(true);
+    view->Continue();
+  };
+  engine::RectTransform* group = btnCg.Get();
+  if (!group) {
+    ready();
+    return;
+  }
+  engine::Tweens::Scale(group, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(ready);
+}
+
+void SpecialAtlasLevelEndView::TaskBadgeStep() {
+  TaskSettlementWidget* badge = taskSettlementWidget.Get();
+  if (!badge) {
+    Continue();
+    return;
+  }
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  const engine::Vector3 end = _taskEndPos ? _taskEndPos->Position() : engine::Vector3{};
+  badge->ShowTaskComplete(end, [self] {
+    if (SpecialAtlasLevelEndView* view = self.Get()) view->Continue();
+  });
+}
+
+void SpecialAtlasLevelEndView::SetSpecialBtn() {
+  nextSpecialIndex = -1;
+  const std::shared_ptr<LevelAsset>& asset = LevelManager::Instance().CurLevelAsset();
+  if (!SpecialLevelManager::Instance().IsUnlockView2Level && asset) {
+    SpecialLocalData& progress = SpecialLocalData::Instance();
+    const auto& levels = progress.SpecialLevelDatas();
+    for (std::size_t i = static_cast<std::size_t>(asset->Level() + 1); i < levels.size(); ++i) {
+      const ESpecialLevelState state = levels[i].SpecialLevelState;
+      if (state == ESpecialLevelState::Lock) break;
+      if (state == ESpecialLevelState::Play || state == ESpecialLevelState::PlayedButNotFinish) {
+        progress.SpecialData.SpecialLevelDatas[i].SpecialLevelState = ESpecialLevelState::PlayedButNotFinish;
+        nextSpecialIndex = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  if (nextSpecialIndex >= 0) {
+    SetText(_textContinue.Get(), ILTranslate::Translate(ILConsts::Btn_Continue));
+    SetActive(_btnContinue.Get(), true);
+    SetActive(_btnMainPlayLevel.Get(), false);
+    SetActive(_btnHardPlayLevel.Get(), false);
+    SetActive(_btnSuperHardLevel.Get(), false);
+    return;
+  }
+  SetActive(_btnContinue.Get(), false);
+  SetMainBtn();
+}
+
+void SpecialAtlasLevelEndView::SetMainBtn() {
+  const int level = UserInfoManager::level();
+  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(level);
+  SetActive(_btnHardPlayLevel.Get(), kind == 1);
+  SetActive(_btnSuperHardLevel.Get(), kind == 2);
+  SetActive(_btnMainPlayLevel.Get(), kind != 1 && kind != 2);
+  std::string label;
+  if (MainLevelManager::IsUserOutOfLevel()) {
+    label = ILTranslate::Translate(ILConsts::Btn_ComeSoon);
+  } else {
+    const std::string word = ILTranslate::Translate(ILConsts::Level_Level);
+    const std::string number = std::to_string(level);
+    label = ILTranslate::CurrentIsRTLLanguage() ? number + " " + word : word + " " + number;
+  }
+  for (engine::Text* text : {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()}) SetText(text, label);
+}
+
+void SpecialAtlasLevelEndView::OnReturnBtnClick() {
+  CloseSelf();
+  ViewMgr::Instance()->TryCloseView<LevelView>();
+  ViewMgr::Instance()->ShowView<SpecialView>();
+}
+
+void SpecialAtlasLevelEndView::OnContinueBtnClick() {
+  if (_levelType != LevelType::Special || nextSpecialIndex < 0) return;
+  const SpecialLevelConfig* list = SpecialLevelManager::Instance().SpecialLevelConfig();
+  const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(nextSpecialIndex) : nullptr;
+  if (pic) {
+    mavo::sdk::framework::LegacySDKProxy::HideBanner();
+    engine::Ref<SpecialAtlasLevelEndView> self(this);
+    SpecialLevelManager::Instance().LoadLevel(pic, nextSpecialIndex, [self](std::shared_ptr<LevelAsset> asset) {
+      LevelManager::Instance().LoadLevel(std::move(asset), [self] {
+        if (SpecialAtlasLevelEndView* view = self.Get()) view->CloseSelf();
+      }, false);
+    });
+  }
+  SpecialLocalData::Instance().DelaySaveData();
+}
+
+void SpecialAtlasLevelEndView::OnMainLevelPlayClick() {
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  MainLevelManager::Instance().LoadLevel([self](std::shared_ptr<LevelAsset> asset) {
+    LevelManager::Instance().LoadLevel(std::move(asset), [self] {
+      if (SpecialAtlasLevelEndView* view = self.Get()) view->CloseSelf();
+    }, false);
+  });
+}
 
 }  // namespace game
