@@ -13,9 +13,11 @@ struct State {
   bool prepared = false;
 };
 
+// Never destroyed: singletons torn down at exit (the vibration controller) still release the
+// haptic engine through it.
 State& TheState() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 void Record(HapticEvent event) {

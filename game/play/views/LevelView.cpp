@@ -19,7 +19,9 @@
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/foundation/CircleShaderController.h"
+#include "game/foundation/EventMgr.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameEvents.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/SoundDefine.h"
@@ -56,6 +58,7 @@ void LevelView::Describe(engine::ComponentSchema& schema) {
 
 void LevelView::OnInitView() {
   engine::Ref<LevelView> self(this);
+  EventMgr::Instance().AddListener<ChangeItemEvent>(EventDelegate<ChangeItemEvent>(this, &LevelView::OnChangeItemEvent));
   if (_btnBack) _btnBack->onClick.AddListener([self] {
     if (self) self->OnBackBtnClick();
   });
@@ -71,6 +74,11 @@ void LevelView::OnInitView() {
   }
   if (_debugLevelIDText) _debugLevelIDText->GetGameObject()->SetActive(debug);
   for (int i = 1; i <= 20; ++i) _allDiffSoundName.push_back(SoundDefine::GetFindSound(i));
+}
+
+// The hint's price mark follows the balance.
+void LevelView::OnChangeItemEvent(const ChangeItemEvent& e) {
+  if (e.ChangeItemType == UserItemType::Gold) RefreshHintBtn();
 }
 
 void LevelView::OnShow(const LevelViewArgs& args) {

@@ -29,6 +29,7 @@ class Text;
 
 namespace game {
 
+class ChangeItemEvent;
 class CircleShaderController;
 class ItemLabelView;
 class LevelAsset;
@@ -144,6 +145,7 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void OnHintBtnClick();
   void TipAward();
   void SetLevelTitleRectClickable(bool clickable);
+  void OnChangeItemEvent(const ChangeItemEvent& e);
   void ShowSpotlights(int diffId);
 
   // The one place that moves the board's zoom: back to rest in `seconds`, then `done`.
