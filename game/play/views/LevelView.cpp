@@ -62,17 +62,9 @@ void LevelView::OnInitView() {
   if (_btnBack) _btnBack->onClick.AddListener([self] {
     if (self) self->OnBackBtnClick();
   });
-  // Developer buttons: only in a debug build of the framework.
-  const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug();
-  if (_debugBtn) {
-    _debugBtn->onClick.AddListener([] { LevelManager::Instance().GameSuccess(); });
-    _debugBtn->GetGameObject()->SetActive(debug);
-  }
-  if (_debugCopyIDBtn) {
+  if (_debugBtn) _debugBtn->onClick.AddListener([] { LevelManager::Instance().GameSuccess(); });
+  if (_debugCopyIDBtn)
     _debugCopyIDBtn->onClick.AddListener([] { engine::Log::Info("[Level] id: " + LevelManager::Instance().LevelID()); });
-    _debugCopyIDBtn->GetGameObject()->SetActive(debug);
-  }
-  if (_debugLevelIDText) _debugLevelIDText->GetGameObject()->SetActive(debug);
   for (int i = 1; i <= 20; ++i) _allDiffSoundName.push_back(SoundDefine::GetFindSound(i));
 }
 
@@ -96,6 +88,12 @@ void LevelView::OnShow(const LevelViewArgs& args) {
     co_await self->PlayEnterAnim();
     if (self && self->_opening == opening && self->IsActived()) self->StartPlay();
   }(self, opening);
+  // Developer buttons: only in a debug build of the framework.
+  const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug();
+  for (engine::Component* part : {static_cast<engine::Component*>(_debugBtn.Get()),
+                                  static_cast<engine::Component*>(_debugCopyIDBtn.Get()),
+                                  static_cast<engine::Component*>(_debugLevelIDText.Get())})
+    if (part) part->GetGameObject()->SetActive(debug);
   if (_debugLevelIDText) _debugLevelIDText->text = LevelManager::Instance().LevelID();
 }
 

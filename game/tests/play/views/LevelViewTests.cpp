@@ -12,6 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/CircleShaderController.h"
@@ -214,6 +216,47 @@ TEST_F(LevelViewTest, StayingClosesTheQuitDialogAndResumesTheCountdownWhereItSto
   EXPECT_NEAR(countdown->Time(), resumed - 2, 0.15f);
   EXPECT_EQ(Count("level_end"), 0);
   EXPECT_TRUE(views->IsViewShow<LevelView>());
+}
+
+TEST_F(LevelViewTest, TheQuitDialogsMaskStaysLikeTheStayButtonAndAQuitRunsTheQuitThenTheDismiss) {
+  Remote({});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  std::string calls;
+  auto open = [&] {
+    QuitLevelView::ShowQuitLevelView([&] { calls += "quit "; }, [&] { calls += "dismiss "; });
+    ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<QuitLevelView>(); }, 30));
+    Seconds(1);  // scaled in
+  };
+  open();
+  Click("UIRoot/TipRoot/QuitLevelView/Dim");
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<QuitLevelView>(); }, 60));
+  EXPECT_EQ(calls, "dismiss ");
+  calls.clear();
+  open();
+  Click("UIRoot/TipRoot/QuitLevelView/Panel/Quit");
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<QuitLevelView>(); }, 60));
+  EXPECT_EQ(calls, "quit dismiss ");
+}
+
+TEST_F(LevelViewTest, InADebugBuildTheDeveloperWinButtonShowsTheIdAndWinsAtOnce) {
+  Remote({});
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
+  LevelView* view = StartMainLevel(12);
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->_debugBtn->GetGameObject()->ActiveSelf());
+  EXPECT_EQ(view->_debugLevelIDText->text, Lm().LevelID());
+  view->_debugBtn->onClick.Invoke();
+  EXPECT_EQ(successes, 1);
+}
+
+TEST_F(LevelViewTest, WithoutADebugBuildTheDeveloperButtonsStayHidden) {
+  Remote({});
+  LevelView* view = StartMainLevel(12);
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->_debugBtn->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(view->_debugCopyIDBtn->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(view->_debugLevelIDText->GetGameObject()->ActiveSelf());
 }
 
 }  // namespace

@@ -18,7 +18,10 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/TipView.h"
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/LevelAssetManager.h"
 #include "game/tests/play/PlayFixture.h"
+#include "platform/adsdk/TestAdNetwork.h"
 
 namespace game {
 namespace {
@@ -110,6 +113,55 @@ TEST_F(LevelWarnViewTest, GivingUpClosesTheDialogAndFailsTheLevel) {
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<MainView>() && !views->IsViewShow<LevelWarnView>(); }, 60));
   EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "fail");
   EXPECT_FALSE(views->IsViewShow<LevelView>());
+}
+
+TEST_F(LevelWarnViewTest, AnAdReviveInTheFirstSecondsClosesTheDialogBeforeTheCoinOfferShows) {
+  AdsUp();
+  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  ads.GetSettings().adDuration = 1;
+  LevelWarnView* dialog = OutOfLives();
+  ASSERT_NE(dialog, nullptr);
+  Seconds(1);
+  dialog->_btnADContinue->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  EXPECT_EQ(ads.ShowingPlacement(), "main_continue");
+  Seconds(1.2f);  // watched to the end
+  ads.CloseAd();
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<LevelWarnView>(); }, 60));
+  EXPECT_EQ(Lm().ReviveCount, 1);
+  EXPECT_EQ(Lm().GetLevelLife(), 2);
+  Seconds(5);
+  EXPECT_TRUE(Shown(dialog->_btnADContinue)) << "the killed phase change never switched the closed dialog";
+  EXPECT_FALSE(Shown(dialog->_btnCoinContinue));
+}
+
+TEST_F(LevelWarnViewTest, TheTimeOutDialogStopsTheClockAndACoinContinueAddsItsTime) {
+  Remote({});
+  UserInfoManager::Instance().Data().SetPlayerLevel(12, false);
+  const PicConfig pic = DifferenceLibraryManager::Instance().GetLevelDatas(1)->front();
+  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Event, &pic);
+  asset->LoadAsset();
+  Lm().LoadLevel(asset, nullptr, false);
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); }));
+  LevelView* view = views->GetView<LevelView>();
+  Seconds(91);
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelTimeWarnView>(); }, 30));
+  EXPECT_FALSE(view->IsUpdateRegistered()) << "the level is halted while the dialog asks";
+  const float clock = Lm().GameCurrentTime;
+  auto* dialog = views->GetView<LevelTimeWarnView>();
+  EXPECT_EQ(dialog->_textADContinue->text, LevelTimeWarnView::OfferText(ILTranslate::Translate("get30s"), dialog->_addTime));
+  EXPECT_TRUE(Shown(dialog->_btnADContinue));
+  EXPECT_FALSE(Shown(dialog->_btnCoinContinue));
+  Seconds(5.1f);
+  EXPECT_NEAR(Lm().GameCurrentTime, clock, 1e-3f);
+  UserInfoManager::Instance().Data().SetPlayerGold(10, false);
+  ASSERT_TRUE(Shown(dialog->_btnCoinContinue));
+  dialog->_btnCoinContinue->onClick.Invoke();
+  EXPECT_EQ(UserInfoManager::Instance().Gold(), 0);
+  EXPECT_EQ(Lm().ReviveCount, 1);
+  EXPECT_TRUE(view->IsUpdateRegistered());
+  EXPECT_NEAR(view->CountdownWidget()->Time(), dialog->_addTime, 0.5f);
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<LevelTimeWarnView>(); }, 60));
 }
 
 TEST(LevelTimeWarnOffer, EveryThirtyOfTheOfferBecomesTheAddedTime) {
