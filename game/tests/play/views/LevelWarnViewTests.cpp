@@ -135,6 +135,25 @@ TEST_F(LevelWarnViewTest, AnAdReviveInTheFirstSecondsClosesTheDialogBeforeTheCoi
   EXPECT_FALSE(Shown(dialog->_btnCoinContinue));
 }
 
+TEST_F(LevelWarnViewTest, AnAdSkipRefillsTheLivesThenEndsTheLevelAsSkippedWithoutARevive) {
+  AdsUp();
+  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  ads.GetSettings().adDuration = 1;
+  LevelWarnView* dialog = OutOfLives();
+  ASSERT_NE(dialog, nullptr);
+  Seconds(5.1f);
+  dialog->_btnADSkip->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  EXPECT_EQ(ads.ShowingPlacement(), "skip_level");
+  Seconds(1.2f);
+  ads.CloseAd();
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<LevelWarnView>(); }, 60));
+  EXPECT_EQ(Lm().GetLevelLife(), 2) << "refilled before the level ends";
+  EXPECT_EQ(Lm().ReviveCount, 0);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "success");
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
+}
+
 TEST_F(LevelWarnViewTest, TheTimeOutDialogStopsTheClockAndACoinContinueAddsItsTime) {
   Remote({});
   UserInfoManager::Instance().Data().SetPlayerLevel(12, false);
