@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -99,6 +100,32 @@ TEST_F(LevelViewTest, TheLastFindFliesOneSecondResetsTheZoomFillsItsPetalThenWav
   EXPECT_EQ(successes, 0) << "the success waits for the wave";
   Seconds(0.3f);
   EXPECT_EQ(successes, 1);
+}
+
+TEST_F(LevelViewTest, TheBandsSlideAndFadeInOverAThirdOfASecondAndThePlayClockStartsAfter) {
+  Remote({});
+  UserInfoManager::Instance().Data().SetPlayerLevel(12, false);
+  const PicConfig pic = DifferenceLibraryManager::Instance().GetLevelDatas(1)->front();
+  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
+  asset->LoadAsset();
+  Lm().LoadLevel(asset, nullptr, false);
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }, 5));
+  LevelView* view = views->GetView<LevelView>();
+  engine::RectTransform* top = view->_rectPictureTop.Get();
+  auto* topGroup = top->GetGameObject()->GetComponent<engine::CanvasGroup>();
+  const engine::Vector2 rest{0, 0};  // the title band's place in the layout
+  EXPECT_NEAR(top->anchoredPosition.y, rest.y + 100, 1) << "starts 100 units up";
+  EXPECT_LT(topGroup->alpha, 0.05f);
+  Step(0.05f);
+  EXPECT_NEAR(top->anchoredPosition.y, rest.y + 100, 1) << "the bands wait 0.1 s";
+  EXPECT_FALSE(view->IsUpdateRegistered());
+  Step(0.2f);
+  EXPECT_LT(top->anchoredPosition.y, rest.y + 50);
+  EXPECT_FALSE(view->IsUpdateRegistered()) << "play starts when the animation has ended";
+  Seconds(0.15f);
+  EXPECT_NEAR(top->anchoredPosition.y, rest.y, 1e-3f);
+  EXPECT_FLOAT_EQ(topGroup->alpha, 1);
+  EXPECT_TRUE(view->IsUpdateRegistered());
 }
 
 TEST_F(LevelViewTest, TheWaveLastsOneStepPerDifferenceAfterTheFirstPulse) {
