@@ -122,9 +122,8 @@ void LevelView::RefreshLevelWidget() {
         });
     hint->GetGameObject()->SetActive(true);
   }
+  // The spotlights keep the layout's size: each covers its own picture.
   CloseHintBtnEffect();
-  if (_topTipMaskCtl) _topTipMaskCtl->InitMaskRect();
-  if (_bottomTipMaskCtl) _bottomTipMaskCtl->InitMaskRect();
 }
 
 void LevelView::InitLevelTimeWidget() {
@@ -231,12 +230,12 @@ void LevelView::ShowTip(int diffId) {
 }
 
 void LevelView::ShowSpotlights(int diffId) {
-  ViewMgr* views = ViewMgr::Instance();
-  engine::RectTransform* root = views ? views->ViewLayer_FixedRoot.Get() : nullptr;
   const std::pair<CircleShaderController*, int> masks[] = {{TopTipMask(), 0}, {BottomTipMask(), 1}};
   for (auto [mask, half] : masks) {
     PictureDiff* item = DiffItem(half, diffId);
-    if (mask && item && item->ImgFrame) mask->ShowTip(root, item->ImgFrame.Get(), true, false);
+    // The renderer cuts the hole in the mask's own space, so the hole is placed in it too.
+    if (mask && item && item->ImgFrame)
+      mask->ShowTip(engine::RectTransform::Of(mask->GetGameObject()), item->ImgFrame.Get(), true, false);
   }
 }
 
