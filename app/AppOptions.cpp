@@ -19,7 +19,10 @@ std::string UsageText() {
          "  --content URL       content root (https:// or file://); default: the build's sample content\n"
          "  --remote-config FILE|URL  remote-configuration document; default: the content root's\n"
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
+         "  --cloud URL         the cloud server (https://) for the player's copy and the leaderboards\n"
+         "  --cloud-ca FILE     the CA (PEM) that vouches for the cloud server\n"
          "  --debug             run as a debug build of the framework: every log level\n"
+         "  --kit-demo          open the dialog kit's gallery (presets, settings page) instead of the game\n"
          "  --help              show this text\n";
 }
 
@@ -68,6 +71,8 @@ engine::AppSettings SettingsOf(const AppOptions& options, const std::string& def
   settings.contentCaFile = options.contentCaFile;
   settings.contentRoot = ContentRootUrl(options, defaultContentFolder);
   settings.remoteConfigSource = RemoteConfigUrl(options, settings.contentRoot);
+  settings.cloudUrl = options.cloudUrl;
+  settings.cloudCaFile = options.cloudCaFile;
   settings.debug = options.debug;
   return settings;
 }
@@ -123,8 +128,18 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--content-ca") {
       if (!value(options.contentCaFile)) return std::nullopt;
+    } else if (arg == "--cloud") {
+      if (!value(options.cloudUrl)) return std::nullopt;
+      if (options.cloudUrl.rfind("https://", 0) != 0 || options.cloudUrl.size() <= 8) {
+        error = "--cloud needs an https:// URL, got '" + options.cloudUrl + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--cloud-ca") {
+      if (!value(options.cloudCaFile)) return std::nullopt;
     } else if (arg == "--debug") {
       options.debug = true;
+    } else if (arg == "--kit-demo") {
+      options.kitDemo = true;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

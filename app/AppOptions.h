@@ -20,7 +20,10 @@ struct AppOptions {
   std::string contentRoot;     // https:// or file:// URL; empty: the sample content of the build
   std::string remoteConfig;    // FILE or https:// / file:// URL; empty: the content root's document
   std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
+  std::string cloudUrl;        // https:// URL of the cloud server; empty: the embedded document store
+  std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
+  bool kitDemo = false;        // the dialog kit's gallery in place of the game
   bool showHelp = false;
 };
 

@@ -7,10 +7,41 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "platform/adsdk/TestAdNetwork.h"
+#include "platform/firebase/CloudSignIn.h"
+#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firebase/RemoteDocumentBackend.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/RemoteConfigManager.h"
 
 namespace app {
+
+namespace {
+
+// The document store (the cloud server, else the embedded one) and this installation's
+// anonymous sign-in. A server that cannot be reached leaves the game signed out, offline.
+bool StartCloud(const engine::AppSettings& settings, std::string& error) {
+  namespace fb = platform::firebase;
+  std::shared_ptr<fb::CloudConnection> connection;
+  if (!settings.cloudUrl.empty()) {
+    try {
+      connection = std::make_shared<fb::CloudConnection>(settings.cloudUrl, settings.cloudCaFile);
+    } catch (const std::exception& e) {
+      error = "--cloud: " + std::string(e.what());
+      return false;
+    }
+    fb::FirebaseFirestore::DefaultInstance().SetBackend(std::make_shared<fb::RemoteDocumentBackend>(connection));
+  } else if (!settings.cloudCaFile.empty()) {
+    error = "--cloud-ca: needs --cloud";
+    return false;
+  }
+  std::string signInError;
+  if (!fb::CloudSignIn::SignInInstallation(connection.get(), &signInError)) {
+    engine::Log::Warning("cloud sign-in failed: " + signInError);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool StartServices(const engine::AppSettings& settings, std::string& error) {
   if (!settings.logFile.empty() && !engine::Log::SetFile(settings.logFile)) {
@@ -43,6 +74,11 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
     }
     engine::WebRequest::SetExtraCaFile(settings.contentCaFile);
   }
+  if (!settings.cloudCaFile.empty() && !engine::FileSystem::IsFile(settings.cloudCaFile)) {
+    error = "--cloud-ca: no such file '" + settings.cloudCaFile + "'";
+    return false;
+  }
+  if (!StartCloud(settings, error)) return false;
   game::FirebaseConst::SetCDNRoot(settings.contentRoot);
   if (!settings.remoteConfigSource.empty()) {
     mavo::sdk::framework::LegacySDKProxy::InstallRemoteConfig(settings.remoteConfigSource,

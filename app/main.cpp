@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/AppOptions.h"
+#include "app/KitDemo.h"
 #include "app/Services.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -78,8 +79,13 @@ int main(int argc, char** argv) {
   if (!options->headless) sceneRenderer.Attach(engine);
 
   engine::Log::Info(options->headless ? "spotdiff starting headless" : "spotdiff starting");
-  game::GameScene::Register();
-  if (!engine.Scenes().LoadScene(game::GameScene::kFirstScene)) return Fail("cannot build the first scene");
+  if (options->kitDemo) {
+    app::KitDemoGallery::Register();
+    if (!engine.Scenes().LoadScene(app::KitDemoGallery::kScene)) return Fail("cannot build the kit gallery");
+  } else {
+    game::GameScene::Register();
+    if (!engine.Scenes().LoadScene(game::GameScene::kFirstScene)) return Fail("cannot build the first scene");
+  }
   if (script) player = engine::InputScriptPlayer::Play(std::move(*script));
 
   using Clock = std::chrono::steady_clock;

@@ -4,7 +4,9 @@
 // the conversion to RGBA).
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -146,5 +148,58 @@ void BM_LoadPictureFiles_BareImageLibrary(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadPictureFiles_BareImageLibrary)->Unit(benchmark::kMillisecond);
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Goal: a cached bundle loads at most 1.1x the bare decode of its images. Both run in every
+// iteration, one after the other, so the ratio holds on a busy machine; page faults per load show
+// whether big buffers are reused or fetched from the system again.
+void BM_LoadPictureBundle_RatioToBareDecode(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Files& files = TheFiles();
+  double bundleSeconds = 0, bareSeconds = 0;
+  long bundleFaults = 0, bareFaults = 0;
+  for (auto _ : state) {
+    long faults = MinorFaults();
+    auto start = Clock::now();
+    {
+      auto bundle = engine::AssetBundle::LoadFromFile(files.bundle);
+      if (!bundle) {
+        state.SkipWithError("bundle failed to open");
+        break;
+      }
+      auto assets = bundle->LoadAllAssets();
+      if (assets.size() != 2 + 2 * kDifferences) state.SkipWithError("assets missing");
+      benchmark::DoNotOptimize(assets);
+      bundle->Unload(true);
+    }
+    bundleSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    bundleFaults += MinorFaults() - faults;
+
+    faults = MinorFaults();
+    start = Clock::now();
+    auto level = engine::FileSystem::ReadText(files.data);
+    benchmark::DoNotOptimize(level);
+    for (const auto& file : files.bundleImages) {
+      SDL_Surface* surface = IMG_Load(file.c_str());
+      if (!surface) state.SkipWithError("decode failed");
+      benchmark::DoNotOptimize(surface);
+      SDL_FreeSurface(surface);
+    }
+    bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    bareFaults += MinorFaults() - faults;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bundle_ms"] = bundleSeconds * 1000 / n;
+  state.counters["bare_ms"] = bareSeconds * 1000 / n;
+  state.counters["ratio_to_bare"] = bareSeconds > 0 ? bundleSeconds / bareSeconds : 0;
+  state.counters["bundle_faults"] = static_cast<double>(bundleFaults) / n;
+  state.counters["bare_faults"] = static_cast<double>(bareFaults) / n;
+}
+BENCHMARK(BM_LoadPictureBundle_RatioToBareDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

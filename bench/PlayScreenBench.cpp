@@ -62,7 +62,7 @@ void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
     }
     game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
     engine::InputInjector::Tap({540, 630});
-    const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Diff_";
+    const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Origin/Diffs/Diff";
     if (!StepUntil(engine, [&] { return engine::FindObject(area + "1") != nullptr; }, 300)) {
       state.SkipWithError("the play screen did not open");
       return;

@@ -34,7 +34,11 @@ TOP_FOLDERS = set(LAYERS) | set(ON_TOP)
 # The framework types the game calls by name; a framework header is game-facing when its
 # file is named after one of them (one main type per file pair).
 GAME_FACING_FRAMEWORK_TYPES = {
+    "Achievement",
+    "Achievements",
     "CoroutineHelper",
+    "GameServicePackage",
+    "GooglePlayGamesAuthAgent",
     "LegacySDKProxy",
     "Log",
     "MavoAppVersion",

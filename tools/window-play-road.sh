@@ -20,9 +20,10 @@ import json, sys
 taps = {}
 def walk(o):
     name = o.get("name", "")
-    if name.startswith("Diff_") and o.get("path", "").split("/")[-2] == "Picture1":
+    parts = o.get("path", "").split("/")
+    if name.startswith("Diff") and name[4:].isdigit() and parts[-3:-1] == ["Origin", "Diffs"]:
         x, y, w, h = o["rect"]
-        taps[int(name[5:])] = (x + w / 2, y + h / 2)
+        taps[int(name[4:])] = (x + w / 2, y + h / 2)
     for child in o.get("children", []):
         walk(child)
 for canvas in json.load(open(sys.argv[1]))["canvases"]:

@@ -25,13 +25,13 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class GameStartTest : public app::testing::GameRunTest {
+class GameStartTest : public game::testing::GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();
@@ -47,7 +47,7 @@ class GameStartTest : public app::testing::GameRunTest {
 TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
   // The pictures decode on workers; the slots say "Loading" until they arrive.
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
@@ -77,9 +77,9 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
   engine.Step(1.0f / 60);
   InputInjector::Tap({540, 630});
-  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 30), 0);
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 90), 0);  // after the 0.5 s enter sequence
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);

@@ -26,13 +26,13 @@
 #include "game/startup/GameScene.h"
 #include "uikit/Settings/UISettingsToggle.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class HomeSettingsTest : public app::testing::GameRunTest {
+class HomeSettingsTest : public game::testing::GameRunTest {
  protected:
   void SetUp() override {
     GameRunTest::SetUp();

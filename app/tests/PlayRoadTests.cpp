@@ -32,13 +32,13 @@
 #include "game/startup/GameScene.h"
 #include "platform/adsdk/TestAdNetwork.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayRoadTest : public app::testing::GameRunTest {
+class PlayRoadTest : public game::testing::GameRunTest {
  protected:
 
   // Starts the game as a returning player on main level 3 (a packaged picture) and waits for the home screen.
@@ -65,7 +65,8 @@ class PlayRoadTest : public app::testing::GameRunTest {
   }
   void Frames(int n) { Until([] { return false; }, n); }
   static std::string Area(int half, int id) {
-    return "UIRoot/FixedRoot/LevelView/SafeArea/Picture" + std::to_string(half) + "/Diff_" + std::to_string(id);
+    return "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) + (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" +
+           std::to_string(id) + "/Patch";
   }
   static Vector2 CentreOf(const std::string& path) {
     GameObject* object = FindObject(path);
@@ -76,15 +77,17 @@ class PlayRoadTest : public app::testing::GameRunTest {
   }
   // A point of the upper picture away from every difference.
   static Vector2 MissPoint() {
-    const Rect picture = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture1")->GetComponent<RectTransform>()->WorldRect();
+    const Rect picture = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1")->GetComponent<RectTransform>()->WorldRect();
     game::LevelManager& manager = game::LevelManager::Instance();
     for (float fx : {0.03f, 0.97f, 0.5f})
       for (float fy : {0.03f, 0.97f, 0.5f}) {
         const Vector2 p{picture.x + picture.width * fx, picture.y + picture.height * fy};
         bool inside = false;
         for (int id = 1; id <= manager.DiffNum(); ++id) {
-          const Rect r = FindObject(Area(1, id))->GetComponent<RectTransform>()->WorldRect();
-          inside = inside || (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height);
+          for (const std::string& part : {Area(1, id), Area(1, id) + "/MinRect"}) {
+            const Rect r = FindObject(part)->GetComponent<RectTransform>()->WorldRect();
+            inside = inside || (p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height);
+          }
         }
         if (!inside) return p;
       }

@@ -19,15 +19,16 @@
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/play/widgets/LevelDiffPetalWidget.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/progression/UserInfoManager.h"
 
-#include "app/tests/GameRunFixture.h"
+#include "game/tests/GameRunFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayScreenRoadTest : public app::testing::GameRunTest {
+class PlayScreenRoadTest : public game::testing::GameRunTest {
  protected:
   // A returning player on the first main level, on the home screen.
   void StartAtHome() {
@@ -44,19 +45,15 @@ class PlayScreenRoadTest : public app::testing::GameRunTest {
     game::UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
     engine.Step(1.0f / 60);
   }
-  // One tap per difference, alternating the pictures, at the picture point of its LevelData
-  // position; the pictures are fitted into their slots as the play screen lays them out.
+  // One tap per difference, alternating the pictures, at the screen point of its LevelData
+  // position as the board shows it.
   static std::string TapScript(const game::LevelData& data) {
+    game::LevelRectPictureWidget* board = game::LevelManager::Instance().View->Board();
     std::ostringstream script;
     script << "units screen\nwait 30\n";
     for (int n = 1; n <= data.GetDiffCount(); ++n) {
-      GameObject* slot = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture" + std::to_string(n % 2 + 1));
-      const Rect rect = RectTransform::Of(slot)->WorldRect();
-      const float scale = std::min(rect.width / data.DesignSize.x, rect.height / data.DesignSize.y);
-      const Vector2 p = data.DiffPos[static_cast<std::size_t>(n - 1)];
-      const float x = rect.x + rect.width / 2 + (p.x - data.DesignSize.x / 2) * scale;
-      const float y = rect.y + rect.height / 2 + (data.DesignSize.y / 2 - p.y) * scale;
-      script << "tap " << x << " " << y << "\nwait 20\n";
+      const Vector2 p = board->PictureToScreen(n % 2, data.DiffPos[static_cast<std::size_t>(n - 1)]);
+      script << "tap " << p.x << " " << p.y << "\nwait 20\n";
     }
     return script.str();
   }
@@ -66,7 +63,7 @@ TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfTheFirstLevelReachesTh
   StartAtHome();
   InputInjector::Tap({540, 630});  // the home screen's play button
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() &&
-                               FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture2/Diff_1"); }, 120), 0);
+                               FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture2/Mix/Diffs/Diff1"); }, 120), 0);
   game::LevelManager& manager = game::LevelManager::Instance();
   const std::optional<game::LevelData> data = manager.GetLevelData();
   ASSERT_TRUE(data.has_value());

@@ -16,6 +16,10 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "platform/adsdk/TestAdNetwork.h"
+#include "platform/firebase/EmbeddedDocumentBackend.h"
+#include "platform/firebase/FirebaseAuth.h"
+#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firebase/RemoteDocumentBackend.h"
 
 namespace app {
 namespace {
@@ -86,6 +90,34 @@ TEST_F(ServicesTest, WithoutOptionsTheContentRootIsTheSampleFolderAndNothingElse
   EXPECT_FALSE(LegacySDKProxy::IsDebug());
 }
 
+TEST_F(ServicesTest, ADesktopRunSignsInToTheEmbeddedStoreOrTriesTheGivenServer) {
+  namespace fb = platform::firebase;
+  auto& store = fb::FirebaseFirestore::DefaultInstance();
+  std::string error;
+  ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "data").string()}), error)) << error;
+  auto user = fb::FirebaseAuth::Instance().CurrentUser();
+  ASSERT_TRUE(user);
+  EXPECT_TRUE(std::dynamic_pointer_cast<fb::EmbeddedDocumentBackend>(store.Backend()));
+
+  // The next run of the same folder is the same player.
+  engine::ResetRegistry::ResetAll();
+  ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "data").string()}), error)) << error;
+  EXPECT_EQ(fb::FirebaseAuth::Instance().CurrentUser()->userId, user->userId);
+
+  // A server that does not answer leaves the run signed out and its store calls failing.
+  engine::ResetRegistry::ResetAll();
+  engine::LogCapture log;
+  ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "cloud-data").string(), "--cloud", "https://127.0.0.1:1",
+                                      "--cloud-ca", (dir / "ca.pem").string()}),
+                            error))
+      << error;
+  EXPECT_FALSE(fb::FirebaseAuth::Instance().CurrentUser());
+  EXPECT_TRUE(std::dynamic_pointer_cast<fb::RemoteDocumentBackend>(store.Backend()));
+  EXPECT_TRUE(log.Contains("cloud sign-in failed: "));
+  engine::ResetRegistry::ResetAll();
+  EXPECT_TRUE(std::dynamic_pointer_cast<fb::EmbeddedDocumentBackend>(store.Backend()));
+}
+
 TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
   struct Case {
     std::vector<std::string> args;
@@ -98,6 +130,8 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
       {{"--device", "ads-latency=soon"}, "--device ads-latency=soon: "},
       {{"--device", "ads-volume=3"}, "--device ads-volume=3: "},
       {{"--content-ca", (dir / "missing.pem").string()}, "--content-ca: no such file"},
+      {{"--cloud", "https://127.0.0.1:9", "--cloud-ca", (dir / "missing.pem").string()}, "--cloud-ca: no such file"},
+      {{"--cloud-ca", (dir / "ca.pem").string()}, "--cloud-ca: needs --cloud"},
   };
   for (const auto& c : cases) {
     std::string error;

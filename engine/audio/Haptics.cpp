@@ -13,8 +13,8 @@ struct State {
   bool prepared = false;
 };
 
-// Never destroyed: singletons torn down at exit (the vibration controller) still release the
-// haptic engine through it.
+// Never destroyed: singletons destroyed at exit (the game's vibration controller) still release
+// the haptics then, in whatever order the statics go.
 State& TheState() {
   static State* state = new State;
   return *state;

@@ -15,6 +15,8 @@ struct AppSettings {
   std::string contentCaFile;                 // an extra CA (PEM) trusted by every web request; empty: none
   std::string contentRoot;                   // the content tree as an https:// or file:// URL
   std::string remoteConfigSource;            // the remote-configuration document as an https:// or file:// URL
+  std::string cloudUrl;                      // the cloud server as an https:// URL; empty: the embedded store
+  std::string cloudCaFile;                   // the CA (PEM) the cloud server's certificate is checked against
   bool debug = false;                        // a debug build of the framework: every log level reaches the sink
 };
 

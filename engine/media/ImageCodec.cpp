@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
 
 namespace engine {
@@ -114,6 +116,76 @@ bool EnsureSdlImage(std::string* error) {
   return false;
 }
 
+// Level pictures are big (6 MB for 1500x1000) and come and go with every level. A fresh buffer each
+// time is zero-filled and page-faulted in again (the allocator hands such sizes back to the system
+// on free); so the buffers of decoded textures return here when the texture goes, and the next
+// decode of a similar size writes over one.
+class PixelBufferPool {
+ public:
+  static constexpr std::size_t kMinBytes = std::size_t{256} * 1024;  // smaller ones are cheap to allocate
+  static constexpr std::size_t kMaxBuffers = 6;
+  static constexpr std::size_t kMaxTotalBytes = std::size_t{96} * 1024 * 1024;
+
+  // Never destroyed: textures may be freed during exit, after static destructors ran.
+  static PixelBufferPool& Instance() {
+    static auto* pool = new PixelBufferPool;
+    return *pool;
+  }
+
+  // A buffer of `bytes` bytes whose contents are unspecified; the caller writes all of it.
+  std::vector<uint8_t> Take(std::size_t bytes) {
+    if (bytes >= kMinBytes) {
+      std::lock_guard lock(_mutex);
+      auto best = _free.end();
+      for (auto it = _free.begin(); it != _free.end(); ++it) {
+        // At most twice the size, so a small picture does not hold a big buffer.
+        if (it->capacity() < bytes || it->capacity() > 2 * bytes) continue;
+        if (best == _free.end() || it->capacity() < best->capacity()) best = it;
+      }
+      if (best != _free.end()) {
+        std::vector<uint8_t> buffer = std::move(*best);
+        _free.erase(best);
+        _totalBytes -= buffer.capacity();
+        buffer.resize(bytes);  // within capacity: only a tail beyond the old size is written
+        return buffer;
+      }
+    }
+    return std::vector<uint8_t>(bytes);
+  }
+
+  void Give(std::vector<uint8_t> buffer) {
+    const std::size_t bytes = buffer.capacity();
+    if (bytes < kMinBytes || bytes > kMaxTotalBytes) return;
+    std::lock_guard lock(_mutex);
+    while (!_free.empty() && (_free.size() >= kMaxBuffers || _totalBytes + bytes > kMaxTotalBytes)) {
+      _totalBytes -= _free.front().capacity();
+      _free.pop_front();  // the oldest goes first
+    }
+    _totalBytes += bytes;
+    _free.push_back(std::move(buffer));
+  }
+
+  void Clear() {
+    std::lock_guard lock(_mutex);
+    _free.clear();
+    _totalBytes = 0;
+  }
+
+ private:
+  std::mutex _mutex;
+  std::deque<std::vector<uint8_t>> _free;
+  std::size_t _totalBytes = 0;
+};
+
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { PixelBufferPool::Instance().Clear(); });
+
+std::shared_ptr<Texture> PooledTexture(int width, int height, std::vector<uint8_t> pixels, std::string name) {
+  return std::shared_ptr<Texture>(new Texture(width, height, std::move(pixels), std::move(name)), [](Texture* texture) {
+    PixelBufferPool::Instance().Give(texture->TakePixels());
+    delete texture;
+  });
+}
+
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
@@ -154,7 +226,7 @@ std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::s
   const bool rgb = surface->format->format == SDL_PIXELFORMAT_RGB24;
   const std::size_t width = static_cast<std::size_t>(surface->w);
   const std::size_t rowBytes = width * 4;
-  std::vector<uint8_t> pixels(rowBytes * static_cast<std::size_t>(surface->h));
+  std::vector<uint8_t> pixels = PixelBufferPool::Instance().Take(rowBytes * static_cast<std::size_t>(surface->h));
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return fail(SDL_GetError());
   for (int y = 0; y < surface->h; ++y) {
     const auto* src = static_cast<const uint8_t*>(surface->pixels) +
@@ -172,7 +244,7 @@ std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::s
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  return std::make_shared<Texture>(surface->w, surface->h, std::move(pixels), std::move(textureName));
+  return PooledTexture(surface->w, surface->h, std::move(pixels), std::move(textureName));
 }
 
 // A write-only SDL stream that appends into a byte vector.

@@ -1,6 +1,7 @@
 #include "engine/media/Texture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -51,6 +52,13 @@ std::shared_ptr<Texture> Texture::Copy() const {
   auto copy = std::make_shared<Texture>(_width, _height, _rgba, _name);
   copy->SetReadable(true);
   return copy;
+}
+
+std::vector<uint8_t> Texture::TakePixels() {
+  _width = 0;
+  _height = 0;
+  ++_version;
+  return std::exchange(_rgba, {});
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, Vector4 border, float pixelsPerUnit)

@@ -31,6 +31,8 @@ class Texture {
   void SetReadable(bool readable) { _readable = readable; }
   uint64_t Version() const { return _version; }
   std::shared_ptr<Texture> Copy() const;
+  // Hands the pixel buffer over (for reuse by whoever made it), leaving an empty 0x0 texture.
+  std::vector<uint8_t> TakePixels();
 
  private:
   int _width;

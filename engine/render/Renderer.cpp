@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,20 @@
 #include "engine/media/Texture.h"
 
 namespace engine {
+
+namespace {
+
+// Where a screen of `screen` pixels lands in a window of `window` pixels: centred, scaled to fit.
+void LetterboxViewport(Vector2 window, Vector2 screen, float& x, float& y, float& scale) {
+  x = y = 0;
+  scale = 1;
+  if (window.x <= 0 || window.y <= 0 || screen.x <= 0 || screen.y <= 0) return;
+  scale = std::min(window.x / screen.x, window.y / screen.y);
+  x = (window.x - screen.x * scale) / 2;
+  y = (window.y - screen.y * scale) / 2;
+}
+
+}  // namespace
 namespace {
 
 constexpr int kMaxScreenSide = 16384;
@@ -50,6 +65,10 @@ struct SdlDeleter {
 };
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+struct FreeDeleter {
+  void operator()(void* memory) const { std::free(memory); }
+};
 
 // Stops the video subsystem it started, after everything made with it is gone.
 struct VideoSubsystem {
@@ -208,6 +227,7 @@ struct Renderer::Impl {
   // Declared so that they are destroyed in the order SDL needs: textures, renderer, surface, window, video.
   VideoSubsystem video;
   SdlPtr<SDL_Window> windowHandle;
+  std::unique_ptr<void, FreeDeleter> surfacePixels;  // the offscreen target's, freed after its surface
   SdlPtr<SDL_Surface> surfaceHandle;  // offscreen target
   SdlPtr<SDL_Renderer> rendererHandle;
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
@@ -226,7 +246,15 @@ struct Renderer::Impl {
   SDL_Texture* target = nullptr;
 
   bool CreateOffscreen() {
-    surfaceHandle.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    // SDL would zero a surface of its own page by page; calloc'd pages are mapped when first drawn
+    // on, so a run that never draws pays nothing for its screen.
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    surfacePixels.reset(std::calloc(pitch * static_cast<std::size_t>(height), 1));
+    if (!surfacePixels)
+      SDL_OutOfMemory();
+    else
+      surfaceHandle.reset(SDL_CreateRGBSurfaceWithFormatFrom(surfacePixels.get(), width, height, 32,
+                                                             static_cast<int>(pitch), SDL_PIXELFORMAT_ARGB8888));
     if (!surfaceHandle) {
       Log::Error(fmt::format("Renderer: cannot create a {}x{} offscreen surface: {}", width, height, SDL_GetError()));
       return false;
@@ -290,10 +318,8 @@ struct Renderer::Impl {
     if (!window) return;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return;
-    scale = std::min(static_cast<float>(ww) / width, static_cast<float>(wh) / height);
-    x = (ww - width * scale) / 2;
-    y = (wh - height * scale) / 2;
+    LetterboxViewport({static_cast<float>(ww), static_cast<float>(wh)},
+                      {static_cast<float>(width), static_cast<float>(height)}, x, y, scale);
   }
 
   CachedTexture* Upload(const std::shared_ptr<Texture>& texture) {
@@ -629,6 +655,12 @@ Vector2 Renderer::WindowToScreen(Vector2 windowPoint) const {
   float x, y, scale;
   _impl->Viewport(x, y, scale);
   return {(windowPoint.x - x) / scale, static_cast<float>(_impl->height) - (windowPoint.y - y) / scale};
+}
+
+Vector2 Renderer::WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 screenSize) {
+  float x, y, scale;
+  LetterboxViewport(windowSize, screenSize, x, y, scale);
+  return {(windowPoint.x - x) / scale, screenSize.y - (windowPoint.y - y) / scale};
 }
 
 Vector2 Renderer::WindowFractionToScreen(Vector2 fraction) const {

@@ -75,6 +75,9 @@ class Renderer {
   // Window coordinates (pixels, origin top left, as mouse events report them) to screen space.
   // Points in the letterbox bars map outside 0..size.
   Vector2 WindowToScreen(Vector2 windowPoint) const;
+  // The same mapping for a window of `windowSize` showing a screen of `screenSize`, centred and
+  // scaled to fit; the one rule input and drawing share.
+  static Vector2 WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 screenSize);
   // Touch positions as fractions of the window (0..1 each way, origin top left) to screen space.
   Vector2 WindowFractionToScreen(Vector2 fraction) const;
   Vector2 ScreenToWindow(Vector2 screenPoint) const;

@@ -45,6 +45,9 @@ struct Paragraph {
   std::vector<TextScript> scripts;  // neutrals and marks resolved to their neighbours' script
   std::vector<int> fonts;           // index into the chain of the character's weight; -1: no font
   bool rtl = false;
+  // Right-to-left text already in display order: its logical start is at the right end, so its
+  // lines are filled from the end of the string.
+  bool visualRtl = false;
 };
 
 // A maximal range of one level, script, style and font: what SDL_ttf shapes in one call.
@@ -396,6 +399,7 @@ struct TextEngine::Impl {
     TextScript last = TextScript::Common;
     for (std::size_t i = 0; i < n; ++i) {
       own[i] = ScriptOf(p.text[i]);
+      if (direction == TextSettings::Direction::Visual && IsRightToLeftScript(own[i])) p.visualRtl = true;
       if (own[i] != TextScript::Common && own[i] != TextScript::Inherited) last = own[i];
       p.scripts[i] = last;
     }
@@ -445,6 +449,61 @@ struct TextEngine::Impl {
     return b;
   }
 
+  static int TrimStart(const Paragraph& p, int a, int b) {
+    while (a < b && IsWhitespace(p.text[static_cast<std::size_t>(a)])) ++a;
+    return a;
+  }
+
+  // The greedy fill of BreakParagraph mirrored: each line takes as much of what is left at the end of
+  // the string as fits, and the lines come out in reading order (the end of the string first).
+  static void BreakFromTheEnd(Context& ctx, int index, int px, int maxWidth, int cap, std::vector<Line>& lines) {
+    const Paragraph& p = ctx.paragraphs[static_cast<std::size_t>(index)];
+    const auto at = [&p](int k) { return p.text[static_cast<std::size_t>(k)]; };
+    int e = TrimEnd(p, 0, static_cast<int>(p.text.size()));
+    if (e == 0) {
+      lines.push_back({index, 0, 0, 0});
+      return;
+    }
+    while (e > 0) {
+      int best = -1, bestStart = e, bestWidth = 0;
+      int firstBreak = -1;
+      for (int s = e - 1; s >= 0; --s) {
+        if (e - s > cap && !IsWhitespace(at(s))) break;
+        if (s > 0 && !CanBreakBetween(at(s - 1), at(s))) continue;
+        if (firstBreak < 0) firstBreak = s;
+        const int trimmed = TrimStart(p, s, e);
+        if (e - trimmed > cap) break;
+        const int w = ctx.RangeWidth(p, trimmed, e, px);
+        if (w > maxWidth && trimmed < e) break;
+        best = s;
+        bestStart = trimmed;
+        bestWidth = w;
+      }
+      if (best < 0) {
+        // The last word alone is too wide: cut it between characters, a mark kept with the one before it.
+        const int limit = std::max(firstBreak > 0 ? firstBreak : 0, e - cap);
+        auto previousBoundary = [&](int from) {
+          int k = from - 1;
+          while (k > limit && IsMark(at(k))) --k;
+          return k;
+        };
+        int k = previousBoundary(e);
+        best = k;
+        bestWidth = ctx.RangeWidth(p, k, e, px);
+        while (k > limit) {
+          const int next = previousBoundary(k);
+          const int w = ctx.RangeWidth(p, next, e, px);
+          if (w > maxWidth) break;
+          best = k = next;
+          bestWidth = w;
+        }
+        bestStart = best;
+      }
+      lines.push_back({index, bestStart, e, bestWidth});
+      e = TrimEnd(p, 0, best);
+    }
+  }
+
   static void BreakParagraph(Context& ctx, int index, int px, int maxWidth, std::vector<Line>& lines) {
     const Paragraph& p = ctx.paragraphs[static_cast<std::size_t>(index)];
     const int n = static_cast<int>(p.text.size());
@@ -462,6 +521,10 @@ struct TextEngine::Impl {
     // this need no measuring to know they overflow, which keeps a huge word from being shaped whole per line.
     const int cap =
         static_cast<int>(4.0f * static_cast<float>(maxWidth) / std::max(1.0f, 0.2f * static_cast<float>(px))) + 16;
+    if (p.visualRtl) {
+      BreakFromTheEnd(ctx, index, px, maxWidth, cap, lines);
+      return;
+    }
     int s = 0;
     while (s < n) {
       int best = -1, bestEnd = s, bestWidth = 0;

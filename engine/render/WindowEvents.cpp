@@ -29,9 +29,16 @@ bool PumpWindowEvents(Renderer& renderer) {
                                                            static_cast<float>(event.button.y)}));
         break;
       }
-      case SDL_MOUSEWHEEL:
-        InputBackend::MouseWheel({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+      case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+        // The pointer first, so a wheel turn acts where the pointer is even without a motion before it.
+        InputBackend::MouseMove(renderer.WindowToScreen({static_cast<float>(event.wheel.mouseX),
+                                                         static_cast<float>(event.wheel.mouseY)}));
+        // Fractional notches from touch pads; a flipped wheel reports the other way round.
+        const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        InputBackend::MouseWheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
         break;
+      }
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {

@@ -81,6 +81,7 @@ bool GameObject::SetParent(GameObject* parent, int index) {
     _parent = nullptr;
     scenes.AddRoot(*scene, self, index);
   }
+  HierarchyChanged();
   UpdateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
   return true;
 }
@@ -160,6 +161,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   component->_gameObject = this;
   Component* raw = component.get();
   _components.push_back(std::move(component));
+  HierarchyChanged();
   auto& scenes = SceneManager::Current();
   scenes.Register(raw);
   if (_activeInHierarchy) scenes.Activate(raw);

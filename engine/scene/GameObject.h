@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a named tree of objects, each carrying components.
 // The scene owns its objects; everything else holds Ref handles.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +113,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   const std::vector<std::shared_ptr<Component>>& AllComponents() const { return _components; }
 
+  // Moves on whenever any object changes parent or gains, queues for destruction or loses a
+  // component, so what is cached about an object's ancestors knows when to look again.
+  static uint64_t HierarchyVersion() { return _hierarchyVersion; }
+
  private:
   friend class SceneManager;
   friend class Scene;
@@ -123,6 +128,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
  private:
   void Attach(std::shared_ptr<Component> component);
+  static void HierarchyChanged() { ++_hierarchyVersion; }
+  inline static uint64_t _hierarchyVersion = 1;
   void UpdateActiveInHierarchy(bool parentActive);
   void SetSceneRecursive(Scene* scene);
   template <class T>

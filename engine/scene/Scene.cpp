@@ -188,6 +188,7 @@ std::shared_ptr<GameObject> SceneManager::DetachFromParent(GameObject* object) {
   std::shared_ptr<GameObject> self = std::move(*it);
   container.erase(it);
   object->_parent = nullptr;
+  GameObject::HierarchyChanged();
   return self;
 }
 
@@ -245,6 +246,7 @@ void SceneManager::QueueDestroy(GameObject* object) {
 void SceneManager::QueueDestroy(Component* component) {
   if (component->_destroyQueued || component->_destroyed) return;
   component->_destroyQueued = true;
+  GameObject::HierarchyChanged();
   _destroyComponents.push_back(component->weak_from_this());
 }
 
@@ -252,6 +254,7 @@ void SceneManager::DestroyNow(Component* component) {
   if (component->_destroyed) return;
   std::shared_ptr<Component> keep = component->shared_from_this();
   component->_destroyQueued = true;
+  GameObject::HierarchyChanged();
   Deactivate(component);
   if (component->_awoken) SafeHook(component, "OnDestroy", [&] { component->OnDestroy(); });
   component->_destroyed = true;

@@ -106,6 +106,35 @@ bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
   return result;
 }
 
+const std::vector<CanvasGroup*>& CanvasGroupChain::For(const GameObject* object) {
+  const uint64_t version = GameObject::HierarchyVersion();
+  if (object == _object && version == _version) return _groups;
+  _object = object;
+  _version = version;
+  _groups.clear();
+  for (const GameObject* p = object; p; p = p->Parent())
+    p->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) { _groups.push_back(group); });
+  return _groups;
+}
+
+bool CanvasGroupChain::IsInteractable(const GameObject* object) {
+  for (const CanvasGroup* group : For(object)) {
+    if (!group->Enabled()) continue;
+    if (!group->interactable) return false;
+    if (group->ignoreParentGroups) break;
+  }
+  return true;
+}
+
+bool CanvasGroupChain::BlocksRaycasts(const GameObject* object) {
+  for (const CanvasGroup* group : For(object)) {
+    if (!group->Enabled()) continue;
+    if (!group->blocksRaycasts) return false;
+    if (group->ignoreParentGroups) break;
+  }
+  return true;
+}
+
 float Material::GetFloat(const std::string& name, float fallback) const {
   auto it = _floats.find(name);
   return it == _floats.end() ? fallback : it->second;

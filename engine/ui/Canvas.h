@@ -1,9 +1,11 @@
 #pragma once
 // Canvas roots, the scaler that fits the reference resolution to the screen, canvas
 // groups, materials and the Graphic base of every drawn widget.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -69,6 +71,22 @@ class CanvasGroup : public Behaviour<CanvasGroup> {
   static float EffectiveAlpha(const GameObject* object);
   static bool IsInteractable(const GameObject* object);
   static bool BlocksRaycasts(const GameObject* object);
+};
+
+// The canvas groups at and above one object, nearest first, found again only when the hierarchy
+// changed (GameObject::HierarchyVersion): a check every frame then reads a few flags instead of
+// walking every parent's components. The groups' fields are read live, so a change to one counts
+// at once. Answers as CanvasGroup's static checks do.
+class CanvasGroupChain {
+ public:
+  bool IsInteractable(const GameObject* object);
+  bool BlocksRaycasts(const GameObject* object);
+
+ private:
+  const std::vector<CanvasGroup*>& For(const GameObject* object);
+  const GameObject* _object = nullptr;
+  uint64_t _version = 0;
+  std::vector<CanvasGroup*> _groups;
 };
 
 // A named shader with float, vector and colour properties (a circular spotlight reads _Center and _Slider).

@@ -24,7 +24,7 @@ void Selectable::SetInteractable(bool interactable) {
 }
 
 bool Selectable::IsInteractable() const {
-  return _interactable && CanvasGroup::IsInteractable(GetGameObject());
+  return _interactable && _groups.IsInteractable(GetGameObject());
 }
 
 Graphic* Selectable::TargetGraphic() const {
@@ -129,7 +129,8 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Update() {
-  // Canvas groups above give no notice when they change, so the state is re-read every frame.
+  // Canvas groups above give no notice when their fields change, so the state is re-read every
+  // frame (from the cached list of groups, which is cheap).
   RefreshState(false);
   if (_fadeDuration <= 0) return;
   Engine* engine = Engine::TryCurrent();

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace engine {
@@ -96,6 +97,7 @@ class Selectable : public Component,
   Color _fadeTo{1, 1, 1, 1};
   float _fadeElapsed = 0;
   float _fadeDuration = 0;
+  mutable CanvasGroupChain _groups;  // not copied: a copy finds its own
 };
 
 }  // namespace engine

@@ -62,6 +62,8 @@ inline constexpr std::string_view kMainReplaceDebug =
 // {"entries": {key: text}}; records whose defaults name content hosts are left out, so
 // their defaults follow wherever the tree is served from.
 inline constexpr std::string_view kRemoteConfigDocument = "RemoteConfig/remote_config.json";
+// The daily-task icons, by the file names the task lists give.
+inline constexpr std::string_view kDailyTaskIconFolder = "jix/daily_task_resource";
 
 // "PicAssets/Android/<id>"
 inline std::string BundlePath(std::string_view id) {

@@ -1,6 +1,7 @@
 #include "game/catalogue/FirebaseConst.h"
 
 #include "engine/core/ResetRegistry.h"
+#include "game/catalogue/SpecialLevelManager.h"
 
 namespace game {
 
@@ -51,5 +52,10 @@ namespace {
   FirebaseConst::SetContentHosts({});
 });
 }  // namespace
+
+std::optional<std::string> FirebaseConst::GetPicAssetStoragePath(int level, LevelType assetsType) {
+  if (assetsType != LevelType::Special) return std::nullopt;
+  return SpecialLevelManager::Instance().GetStorageLinkUrl(level);
+}
 
 }  // namespace game

@@ -2,8 +2,11 @@
 // Content-wide constants and the content hosts. The hosts are settings of the deployment: the
 // app sets the content root from its options (a served HTTPS address, or the sample content as
 // a file:// URL); every other host defaults to addresses under that root.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "game/catalogue/LevelType.h"
 
 namespace game {
 
@@ -31,6 +34,10 @@ class FirebaseConst {
   static std::string SecondaryContentRoot();
   static std::string StorageDownloadRoot();
   static std::string EarlierContentRoot(int which);  // 1 or 2; empty when not set
+
+  // The bundle link of special level `level` from the special level list; none for every other
+  // level type and for a level the list does not hold.
+  static std::optional<std::string> GetPicAssetStoragePath(int level, LevelType assetsType);
 };
 
 }  // namespace game

@@ -1,9 +1,12 @@
 #include "game/catalogue/LevelAsset.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Timers.h"
 #include "engine/media/Texture.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
@@ -178,7 +181,7 @@ void LevelAsset::LoadAsset(std::function<void()> action) {
 }
 
 void LevelAsset::FailLoad(const std::string& reason) {
-  _spriteBase.reset();
+  _spriteBase.clear();
   _spriteDiffs.clear();
   _spriteDiffFrames.clear();
   _levelData.reset();
@@ -208,19 +211,17 @@ void LevelAsset::ReadEntries() {
       if (!_levelData) GameLog::LogError(kTag, Prefix(_id) + "Data: " + error);
       continue;
     }
+    // Decoding the pictures here would stall the frame that opens the level; they decode later.
     const content::SpriteNameInfo role = content::ClassifySpriteName(info.name);
-    if (role.role == content::SpriteRole::Other) continue;
-    auto sprite = _DiffAB->LoadAsset<engine::Sprite>(info.name);
-    if (!sprite) continue;
     switch (role.role) {
       case content::SpriteRole::Base:
-        _spriteBase = sprite;
+        _spriteBase = info.name;
         break;
       case content::SpriteRole::Patch:
-        _spriteDiffs[role.difference] = sprite;
+        _spriteDiffs[role.difference] = info.name;
         break;
       case content::SpriteRole::Frame:
-        _spriteDiffFrames[role.difference] = sprite;
+        _spriteDiffFrames[role.difference] = info.name;
         break;
       case content::SpriteRole::Other:
         break;
@@ -234,7 +235,7 @@ std::shared_ptr<engine::Sprite> LevelAsset::GetDiffSprite(int mixId) const {
     GameLog::LogError(kTag, "DiffPictureAsset GetMix超出数组范围");
     return nullptr;
   }
-  return it->second;
+  return LoadSprite(it->second);
 }
 
 std::shared_ptr<engine::Sprite> LevelAsset::GetDiffFrameSprite(int mixId) const {
@@ -243,11 +244,18 @@ std::shared_ptr<engine::Sprite> LevelAsset::GetDiffFrameSprite(int mixId) const 
     GameLog::LogError(kTag, "DiffPictureAsset GetMixFrame超出数组范围");
     return nullptr;
   }
-  return it->second;
+  return LoadSprite(it->second);
+}
+
+std::shared_ptr<engine::Sprite> LevelAsset::GetBaseSprite() const { return LoadSprite(_spriteBase); }
+
+std::shared_ptr<engine::Sprite> LevelAsset::LoadSprite(const std::string& name) const {
+  if (name.empty() || !_DiffAB || !_DiffAB->IsLoaded()) return nullptr;
+  return _DiffAB->LoadAsset<engine::Sprite>(name);
 }
 
 void LevelAsset::Unload() {
-  _spriteBase.reset();
+  _spriteBase.clear();
   _spriteDiffs.clear();
   _spriteDiffFrames.clear();
   if (_DiffAB) {
@@ -263,6 +271,102 @@ void LevelAsset::Unload() {
     std::string error;
     if (!engine::FileSystem::DeleteFile(_localABPath, &error)) GameLog::LogError(kTag, error);
   }
+}
+
+std::string LevelAsset::EventABPath(LevelType assetsType, const std::string& id) {
+  switch (assetsType) {
+    case LevelType::Event: {
+      if (!content::IsSafeContentName(id)) {
+        GameLog::LogError(kTag, "refused event picture id '" + id + "': no picture");
+        return {};
+      }
+      return (engine::Paths::PersistentDataPath() / "Res" / kLevelAssetsFolder / (id + ".ab")).string();
+    }
+    case LevelType::Main:
+    case LevelType::Special: return {};
+    default: throw std::out_of_range("no event picture file for this level type");
+  }
+}
+
+LevelAsset::LevelAsset(LevelType assetsType, std::string id, int cardIndex, std::string coordinate)
+    : cardIndex(cardIndex), coordinate(std::move(coordinate)), _id(std::move(id)), _assetsType(assetsType) {
+  MakeEventTasks(true);
+}
+
+LevelAsset::LevelAsset(LevelType assetsType, std::string id) : _id(std::move(id)), _assetsType(assetsType) {
+  MakeEventTasks(false);
+}
+
+void LevelAsset::MakeEventTasks(bool postcard) {
+  _localABPath = EventABPath(_assetsType, _id);
+  if (!_localABPath.empty()) CreateDir(_localABPath);
+  _storageABPath = "PicAssets%2FAndroid%2F" + _id;
+  ABdownLoadTask = std::make_shared<DownLoadTask>(_localABPath, _storageABPath,
+                                                  postcard ? NetworkTools::HighPriority : 20, std::string(),
+                                                  postcard ? 20 : 0, 2, false, true);
+  ThumbnaildownLoadTask = std::make_shared<DownLoadTask>(
+      _localABPath.empty() ? std::string() : _localABPath + ".thumbnail", "PicAssets%2Fthumbnail%2F" + _id,
+      postcard ? NetworkTools::HighPriority : 20, std::string(), 0, 2, false, true);
+  std::weak_ptr<bool> alive = _alive;
+  ABdownLoadTask->succeedCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&) {
+    if (alive.expired()) return;
+    _eventRetries = 0;
+    if (abAction) abAction(true);
+  });
+  if (postcard) {
+    ABdownLoadTask->failCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&, const std::string&) {
+      if (!alive.expired()) RetryEventDownload();
+    });
+  } else {
+    ABdownLoadTask->failCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&, const std::string&) {
+      if (!alive.expired() && abAction) abAction(false);
+    });
+  }
+}
+
+void LevelAsset::RetryEventDownload() {
+  // Trying again at once and forever would keep the queue busy with a picture nobody opens.
+  if (!abAction) {
+    GameLog::LogError(kTag, Prefix(_id) + "event picture download failed; nobody waits for it, not retried");
+    return;
+  }
+  const int pause = std::min(kEventRetryFirstSeconds << std::min(_eventRetries, 5), kEventRetryMaxSeconds);
+  ++_eventRetries;
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return;
+  std::weak_ptr<bool> alive = _alive;
+  engine->GetTimers().After(pause, [this, alive] {
+    if (alive.expired() || !abAction || IsAssetExit()) return;
+    if (ABdownLoadTask->status() == DownLoadTaskStatus::Fail) NetworkTools::AddTask(ABdownLoadTask, false);
+  });
+}
+
+LevelAsset::AssetStatus LevelAsset::ABStatus() const {
+  if (IsAssetExit()) return AssetStatus::Complete;
+  if (!ABdownLoadTask) return AssetStatus::None;
+  switch (ABdownLoadTask->status()) {
+    case DownLoadTaskStatus::DownLoading: return AssetStatus::DownLoading;
+    case DownLoadTaskStatus::Complete: return AssetStatus::Complete;
+    case DownLoadTaskStatus::Fail: return AssetStatus::Fail;
+    default: return AssetStatus::None;
+  }
+}
+
+void LevelAsset::DownloadAB() {
+  if (ABStatus() == AssetStatus::Complete) {
+    if (abAction) abAction(true);
+    return;
+  }
+  if (!ABdownLoadTask || _localABPath.empty()) return;
+  const DownLoadTaskStatus status = ABdownLoadTask->status();
+  if (status == DownLoadTaskStatus::None || status == DownLoadTaskStatus::Fail) {
+    _eventRetries = 0;
+    NetworkTools::AddTask(ABdownLoadTask, false);
+  }
+}
+
+void LevelAsset::SetDowABFirst() {
+  if (ABdownLoadTask) NetworkTools::MoveFirst(ABdownLoadTask, true);
 }
 
 }  // namespace game

@@ -50,6 +50,12 @@ class LevelAsset {
   LevelAsset();
   // A main picture: id, the kind of level it is played as, and its storage link.
   LevelAsset(std::string id, LevelType assetsType, std::string storageMediaLink);
+  // An event picture of a postcard: downloaded first in the queue (20 s); a failed download is
+  // tried again with a growing pause for as long as a download callback waits for it.
+  LevelAsset(LevelType assetsType, std::string id, int cardIndex, std::string coordinate);
+  // An event picture picked ahead for the event cache: a background download whose failure
+  // calls the download callback with false.
+  LevelAsset(LevelType assetsType, std::string id);
   virtual ~LevelAsset();
   LevelAsset(const LevelAsset&) = delete;
   LevelAsset& operator=(const LevelAsset&) = delete;
@@ -78,12 +84,28 @@ class LevelAsset {
   float DownloadProgress() const;
 
   bool IsAssetExit() const;
+
+  // "<persistent>/Res/LevelAssets/<id>.ab" for an event picture, empty for a main or special
+  // one; std::out_of_range for any other type.
+  static std::string EventABPath(LevelType assetsType, const std::string& id);
+  static constexpr int kEventRetryFirstSeconds = 2;
+  static constexpr int kEventRetryMaxSeconds = 60;
+  // An event picture's bundle: Complete once its file exists, else its queued download's state.
+  AssetStatus ABStatus() const;
+  // Present: the download callback gets true at once. Otherwise the bundle is queued (at the
+  // back of its priority) unless it waits or runs already.
+  void DownloadAB();
+  // The queued bundle to the front of its priority.
+  void SetDowABFirst();
+  int CardIndex() const { return cardIndex; }
+  const std::string& Coordinate() const { return coordinate; }
   bool IsAssetLoadComplete() const { return static_cast<bool>(_DiffAB); }
 
   // The loaded bundle; the play screen lays its sprites out from it.
   const std::shared_ptr<engine::AssetBundle>& Bundle() const { return _DiffAB; }
   std::optional<LevelData> GetLevelData() const { return _levelData; }
-  std::shared_ptr<engine::Sprite> GetBaseSprite() const { return _spriteBase; }
+  // Sprites decode when first asked for (the play screen has them decoded on workers first).
+  std::shared_ptr<engine::Sprite> GetBaseSprite() const;
   // Difference `mixId` from 1; none, with an error line, when there is no such sprite.
   std::shared_ptr<engine::Sprite> GetDiffSprite(int mixId) const;
   std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int mixId) const;
@@ -108,6 +130,7 @@ class LevelAsset {
   bool IsPackageAsset() const;
   void SetAssetState(LevelAssetState state) { _levelAssetState = state; }
   void ReadEntries();
+  std::shared_ptr<engine::Sprite> LoadSprite(const std::string& name) const;
   // A bundle that opened but holds no level record, or none at all: released, file deleted, reported.
   void FailLoad(const std::string& reason);
 
@@ -120,14 +143,18 @@ class LevelAsset {
   std::string _levelName;
   std::shared_ptr<engine::AssetBundle> _DiffAB;
   std::optional<LevelData> _levelData;
-  std::shared_ptr<engine::Sprite> _spriteBase;
-  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffs;
-  std::map<int, std::shared_ptr<engine::Sprite>> _spriteDiffFrames;
+  // Names of the bundle's sprites by role; loading reads only the level record.
+  std::string _spriteBase;
+  std::map<int, std::string> _spriteDiffs;
+  std::map<int, std::string> _spriteDiffFrames;
   LevelAssetState _levelAssetState = LevelAssetState::NoDownload;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // a late answer finds the asset gone
+  int _eventRetries = 0;  // failed postcard downloads in a row, for the pause before the next try
 
  private:
   void OnDownloaded(const std::string& url);
+  void MakeEventTasks(bool postcard);
+  void RetryEventDownload();
 
   std::shared_ptr<engine::WebRequest> _downloadRequest;
   std::int64_t _lastDownloadedBytes = 0;

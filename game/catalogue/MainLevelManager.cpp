@@ -15,6 +15,7 @@
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
@@ -68,9 +69,13 @@ MainLevelManager::~MainLevelManager() {
 void MainLevelManager::InitConfig() {
   if (_initialized) return;
   _initialized = true;
-  // The packaged-level accessor keeps the record; the early levels need it first.
-  if (PlayerLevel() <= kPackagedLevels) static_cast<void>(PackageLevelConfig::Instance());
-  SPOTDIFF_LOG(kTag, "level configuration read");
+  // The early levels read the packaged list first: start its load now and return. The asset loader
+  // keeps the record for the packaged-level accessor; a failed load leaves that accessor its fallback.
+  if (PlayerLevel() > kPackagedLevels) return;
+  if (auto* assets = GameAssetManager::Instance()) {
+    assets->LoadAssetAsync<PackageLevelConfig>(std::string(PackageLevelConfig::addressablePath),
+                                               [](std::shared_ptr<PackageLevelConfig>) {});
+  }
 }
 
 int MainLevelManager::MaxLevel() { return std::max(GameConfig::GetConfig<LevelRemoteConfig>()->max_level, 99999); }

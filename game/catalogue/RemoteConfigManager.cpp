@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "game/progression/DailyTaskConfiguration.h"
 
 namespace game {
 
@@ -33,8 +34,7 @@ void RemoteConfigManager::InitDefaultParams(std::map<std::string, Value>& table)
   table["interstitial_cold_time"] = 120;
   table["app_app_rater"] = std::string(kRateConfigDefault);
   table["level_end_success_num"] = 100;
-  // The daily tasks' built-in list joins here once the daily tasks exist.
-  table["new_daily_task"] = std::string();
+  table["new_daily_task"] = DailyTaskConfiguration::GetDefaultTask();
   table["events_open"] = 30;
   table["limited_time_mode_add_time"] = 30;
   table["special_chest_coins"] = 30;

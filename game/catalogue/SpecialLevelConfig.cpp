@@ -1,8 +1,6 @@
 #include "game/catalogue/SpecialLevelConfig.h"
 
 #include "game/catalogue/CatalogueJson.h"
-#include "game/catalogue/ContentLayout.h"
-#include "game/catalogue/FirebaseConst.h"
 
 namespace game {
 
@@ -26,10 +24,6 @@ void to_json(engine::Json& j, const SpecialLevelConfig& config) {
 void from_json(const engine::Json& j, SpecialLevelConfig& config) {
   if (!engine::json_detail::BeginRecord(j, "SpecialLevelConfig")) return;
   catalogue_json::ReadCappedList(j, "pics", SpecialLevelConfig::kMaxLevels, config.pics);
-}
-
-std::string SpecialPicConfig::GetThumbnailLinkUrl(bool isHigh) const {
-  return FirebaseConst::CDNRoot() + "/" + content::ThumbnailPath(id, isHigh);
 }
 
 const SpecialPicConfig* SpecialLevelConfig::GetSpecialPicConfig(int level) const {

@@ -12,17 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/catalogue/PicConfig.h"
+#include "game/catalogue/SpecialPicConfig.h"
 
 namespace game {
-
-struct SpecialPicConfig : PicConfig {
-  int _unlockLevelDebris = 0;  // fragments that unlock this special level
-
-  int UnlockLevelDebris() const { return _unlockLevelDebris; }
-  // The content root, "/PicAssets/thumbnail/", the id and the large or small thumbnail's name.
-  std::string GetThumbnailLinkUrl(bool isHigh) const;
-};
 
 struct SpecialLevelConfig {
   static constexpr std::size_t kMaxTextBytes = std::size_t{4} << 20;

@@ -78,8 +78,26 @@ void Analytics::RankImp(RankType type, std::string_view rankText) {
                         {"item_name", std::string(rankText)}});
 }
 void Analytics::RateImp() { LogEvent("rate_imp"); }
+void Analytics::DailyTaskImp() { LogEvent("daily_task_imp"); }
+void Analytics::DailyTaskItemClk(std::string_view buttonType, int taskId) {
+  LogEvent("daily_task_item_clk", {{"item_category", std::string(buttonType)}, {"item_name", std::to_string(taskId)}});
+}
 
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
+
+void Analytics::ChestReward(int chestId, bool clickedAd, int coins) {
+  LogEvent("chest_reward", {{"item_category", clickedAd ? "1" : "0"},
+                            {"item_name", std::to_string(chestId)},
+                            {"reward_coin", std::to_string(coins)}});
+}
+
+void Analytics::LevelUp(int grade) { LogEvent("level_up", {{"level", std::to_string(grade)}}); }
+
+void Analytics::GloryImp(int grade) { LogEvent("glory_imp", {{"item_name", std::to_string(grade)}}); }
+
+void Analytics::GloryUnlockAchievement(int grade) {
+  LogEvent("unlock_achievement", {{"item_name", std::to_string(grade)}, {"achievement_id", std::to_string(grade)}});
+}
 
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
 

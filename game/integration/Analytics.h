@@ -40,6 +40,17 @@ class Analytics {
   // The rating dialog opened ("rate_imp"); the player rated ("rate_now", the stars as item_category).
   static void RateImp();
   static void RateNow(int stars);
+  // The daily-task screen shown ("daily_task_imp"); a task's button used ("daily_task_item_clk",
+  // "play" or "claim" as item_category, the task id as item_name).
+  static void DailyTaskImp();
+  static void DailyTaskItemClk(std::string_view buttonType, int taskId);
+  // A level chest collected: "chest_reward" (item_category "1" through the rewarded ad, else "0";
+  // item_name the chest id; reward_coin the coins).
+  static void ChestReward(int chestId, bool clickedAd, int coins);
+  // Glory: "level_up" with the new grade, "glory_imp" (the glory screen shown) and "unlock_achievement".
+  static void LevelUp(int grade);
+  static void GloryImp(int grade);
+  static void GloryUnlockAchievement(int grade);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;
@@ -82,6 +93,7 @@ class Analytics {
   static constexpr const char* PropertyIAPCoin = "iap_coin";
   static constexpr const char* PropertyNonIAPCoin = "noniap_coin";
   static constexpr const char* PropertyNoAds = "no_ads";
+  static constexpr const char* PropertyGrade = "grade";
   // The earn category of coins bought in the shop.
   static constexpr const char* EarnIAPCategory = "iap_buy";
   // The preference holding the name of the last level started.

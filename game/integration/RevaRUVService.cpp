@@ -3,11 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Timers.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/GameServicePackage.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/GameLevelConfig.h"
 #include "game/catalogue/MainReplaceConfig.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
+#include "game/progression/AchievementTool.h"
+#include "game/progression/TaskManager.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
@@ -52,6 +56,10 @@ void RevaRUVService::OnSdkCloudReady() {
   // The framework's asynchronous start-up step: the remote-configuration fetch.
   mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig();
   mavo::sdk::framework::LegacySDKProxy::InitAds();
+  // The package tree's game-service node, with the game's achievement table.
+  namespace gs = mavo::sdk::framework::gameservices;
+  gs::GameServicePackage::InstallPackage(
+      gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build());
   auto complete = std::move(_onSdkInitComplete);
   _onSdkInitComplete = nullptr;
   if (complete) {
@@ -62,6 +70,7 @@ void RevaRUVService::OnSdkCloudReady() {
       mavo::sdk::framework::LegacySDKProxy::LogException(e);
     }
   }
+  AchievementTool::OnLogin();
 }
 
 void RevaRUVService::TryShowInterstitial(const std::string& placement, std::function<bool()> canShow,
@@ -80,6 +89,7 @@ void RevaRUVService::OnRemoteFetchComplete(bool success) {
       _remoteFetchComplete = true;
       GameConfig::GetConfig<GameLevelConfig>();
       MainReplaceConfig::CheckHotUpdateConfig("release");
+      TaskManager::OnRemoteConfigFetchSuccess();
     } else {
       engine::Engine::Current().GetTimers().After(kRefetchDelaySeconds,
                                                   [] { mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig(); });

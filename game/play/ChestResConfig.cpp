@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/ResetRegistry.h"
+#include "game/foundation/GameAssetManager.h"
 #include "game/foundation/PackagedRecordJson.h"
 
 namespace game {
@@ -28,7 +30,43 @@ std::vector<std::shared_ptr<engine::Sprite>> Sprites(const std::vector<std::stri
   return sprites;
 }
 
+std::shared_ptr<ChestResConfig>& Held() {
+  static std::shared_ptr<ChestResConfig> held;
+  return held;
+}
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Held().reset(); });
+
+template <class T>
+T Clamped(const std::vector<T>& entries, int grade) {
+  if (entries.empty()) return T{};
+  if (grade < 0) return entries.front();
+  if (grade >= static_cast<int>(entries.size())) return entries.back();
+  return entries[static_cast<std::size_t>(grade)];
+}
+
 }  // namespace
+
+std::shared_ptr<ChestResConfig> ChestResConfig::Instance() {
+  auto& held = Held();
+  if (!held) {
+    if (GameAssetManager* assets = GameAssetManager::Instance()) held = assets->LoadAsset<ChestResConfig>(kAssetKey);
+  }
+  return held;
+}
+
+void ChestResConfig::SetInstance(std::shared_ptr<ChestResConfig> config) { Held() = std::move(config); }
+
+std::shared_ptr<engine::Sprite> ChestResConfig::GetChestSprite(int grade) const { return Clamped(chestSpriteArr, grade); }
+
+std::shared_ptr<engine::Sprite> ChestResConfig::GetChestSpriteInverted(int grade) const {
+  return Clamped(chestInvertedSpriteArr, grade);
+}
+
+ChestPartSprite ChestResConfig::GetChestPartSprite(int grade) const { return Clamped(chestPartSpriteArr, grade); }
+
+bool ChestResConfig::IsLargestBox(int grade) const {
+  return grade >= static_cast<int>(chestPartSpriteArr.size()) - 1;
+}
 
 std::shared_ptr<ChestResConfig> ChestResConfig::FromAssetText(std::string_view text) {
   auto keys = DecodePackagedRecord<ChestResKeys>(text);

@@ -25,6 +25,16 @@ struct ChestResConfig {
   std::vector<std::shared_ptr<engine::Sprite>> chestInvertedSpriteArr;  // inverted chest per grade
 
   static std::shared_ptr<ChestResConfig> FromAssetText(std::string_view text);
+
+  // The held asset, loaded on first use (null when it does not load).
+  static std::shared_ptr<ChestResConfig> Instance();
+  static void SetInstance(std::shared_ptr<ChestResConfig> config);
+
+  // Entries at the grade clamped into the array: below 0 the first, past the end the last.
+  std::shared_ptr<engine::Sprite> GetChestSprite(int grade) const;
+  std::shared_ptr<engine::Sprite> GetChestSpriteInverted(int grade) const;
+  ChestPartSprite GetChestPartSprite(int grade) const;
+  bool IsLargestBox(int grade) const;
 };
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/catalogue/LevelAssetManager.h"
 #include "game/catalogue/LevelRemoteConfig.h"
+#include "game/catalogue/MainLevelManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/GameLog.h"
@@ -11,11 +13,14 @@
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/play/HardLevelGamePlay.h"
 #include "game/play/NLGamePlay.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/progression/AchievementTool.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 
 namespace game {
@@ -91,14 +96,45 @@ LevelView* LevelManager::OpenView() const { return View.Get(); }
 void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::function<void()> callback,
                              bool isReplay) {
   ReviveCount = 0;
+  ThisLevelCompletedTask = nullptr;
   LevelAsset = std::move(levelAsset);
+  HardLevelPictureAssets = nullptr;
   GamePlay = LevelAsset ? CreateGamePlay(LevelAsset->AssetsType()) : nullptr;
-  IsLevelOperateScale = false;
-  IsShowTip = false;
-  TipDiffID = 0;
   _GameFindDiffNum = 0;
   auto data = GetLevelData();
   _DiffNum = data ? static_cast<int>(data->DiffPos.size()) : 0;
+  InitLevel(std::move(callback), isReplay);
+}
+
+void LevelManager::LoadLevel(std::shared_ptr<game::HardLevelPictureAssets> pictures, LevelType levelType,
+                             std::function<void()> callback, bool isReplay) {
+  ReviveCount = 0;
+  HardLevelPictureAssets = std::move(pictures);
+  if (levelType == LevelType::SuperHard) {
+    GamePlay = std::make_shared<SuperHardLevelGamePlay>(HardLevelPictureAssets);
+  } else {
+    GamePlay = std::make_shared<HardLevelGamePlay>(HardLevelPictureAssets);
+  }
+  SetHardLevelDiffNum(0);
+  InitLevel(std::move(callback), isReplay);
+}
+
+void LevelManager::SetHardLevelDiffNum(int index) {
+  LevelAsset = HardLevelPictureAssets ? HardLevelPictureAssets->GetPictureAsset(index) : nullptr;
+  _GameFindDiffNum = 0;
+  _DiffNum = GetHardLevelTotalDiffNum(index);
+}
+
+int LevelManager::GetHardLevelTotalDiffNum(int index) const {
+  auto picture = HardLevelPictureAssets ? HardLevelPictureAssets->GetPictureAsset(index) : nullptr;
+  auto data = picture ? picture->GetLevelData() : std::nullopt;
+  return data ? static_cast<int>(data->DiffPos.size()) : 0;
+}
+
+void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
+  IsLevelOperateScale = false;
+  IsShowTip = false;
+  TipDiffID = 0;
   LevelStatisticsData::NewLevelReset();
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlayMusic(SoundMgr::ClipType::NL_BG);
   if (GamePlay) GamePlay->GameStart(isReplay);
@@ -115,6 +151,35 @@ void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::
         if (callback) callback();
       },
       LevelViewArgs(LevelAsset));
+}
+
+engine::Vector2 LevelManager::GetDesignSize() const {
+  auto data = GetLevelData();
+  return data ? data->DesignSize : LevelCommonData::DesignSize;
+}
+
+engine::Vector2 LevelManager::GetDiffPos(int index) const {
+  auto data = GetLevelData();
+  if (!data || index < 0 || index >= static_cast<int>(data->DiffPos.size())) return {};
+  return data->DiffPos[static_cast<std::size_t>(index)];
+}
+
+engine::Vector2 LevelManager::GetDiffFramePos(int index) const {
+  auto data = GetLevelData();
+  if (!data || index < 0 || index >= static_cast<int>(data->DiffFramePos.size())) return GetDiffPos(index);
+  return data->DiffFramePos[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetDiffSprite(int id) const {
+  return LevelAsset ? LevelAsset->GetDiffSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetDiffFrameSprite(int id) const {
+  return LevelAsset ? LevelAsset->GetDiffFrameSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetPictureBase() const {
+  return LevelAsset ? LevelAsset->GetBaseSprite() : nullptr;
 }
 
 bool LevelManager::GetIsCanClick(const PictureDiff& diff) const { return !IsShowTip || diff.DiffID == TipDiffID; }
@@ -138,7 +203,7 @@ void LevelManager::ClickPictureDiff(PictureDiff& diff) {
     onSuccess();
   }
   if (IsShowTip) CloseTip();
-  // The daily task "differences found" counts here once daily tasks exist.
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::clickDiff, 1);
 }
 
 void LevelManager::ClickMiss(engine::Vector2, engine::Vector2 worldPos, engine::Rect) {
@@ -164,6 +229,7 @@ void LevelManager::ShowTip() {
   ++LevelStatisticsData::LevelHintCount;
   const std::string category = GetLevelType() == LevelType::Event ? "Event" : LevelCategory();
   Analytics::LevelHint(category, LevelID(), LevelName(), _DiffNum - _GameFindDiffNum, LevelCostTime());
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::useHide, 1);
   PlaySound(SoundDefine::SOUND_HINT);
 }
 
@@ -213,7 +279,8 @@ void LevelManager::GameSuccess() {
   AnalyticsLevelEnd(ExitType::success);
   IncAchievementOnGameSuccess();
   if (GamePlay) GamePlay->GameSuccess();
-  // Dropping the picture from the asset cache comes with the cache's unload.
+  // In a stage that moved on, this is already its next picture, which the cache does not hold.
+  LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 
 void LevelManager::SkipSuccess() {
@@ -222,6 +289,7 @@ void LevelManager::SkipSuccess() {
   IncAchievementOnGameSuccess();
   // Special and collection levels skip through their own modes once those exist.
   if (GamePlay) GamePlay->GameSuccess();
+  LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 
 void LevelManager::GameFail() {
@@ -232,7 +300,10 @@ void LevelManager::GameFail() {
 void LevelManager::AnalyticsLevelEnd(ExitType exitType) {
   const LevelType type = GetLevelType();
   // Stages send their own level end with their play modes.
-  if (type == LevelType::Hard || type == LevelType::SuperHard) return;
+  if (type == LevelType::Hard || type == LevelType::SuperHard) {
+    if (auto* stage = dynamic_cast<HardLevelGamePlay*>(GamePlay.get())) stage->AnalyticsLevelEnd(exitType);
+    return;
+  }
   if (type == LevelType::Main) {
     Analytics::MainLevelEnd(LevelCategory(), LevelID(), LevelName(), Level(), exitType, LevelCostTime(),
                             LevelStatisticsData::LevelHintCount, HasZoomInLevel(), ReviveCount, 0);
@@ -244,9 +315,22 @@ void LevelManager::AnalyticsLevelEnd(ExitType exitType) {
 }
 
 void LevelManager::IncAchievementOnGameSuccess() {
-  if (GetLevelType() == LevelType::Main) AchievementTool::IncObjectSeeker(1);
+  const LevelType type = GetLevelType();
+  if (type == LevelType::Main) AchievementTool::IncObjectSeeker(1);
+  if (type != LevelType::Hard && type != LevelType::SuperHard) return;
+  // A stage counts once, on its last picture.
+  auto* stage = dynamic_cast<HardLevelGamePlay*>(GamePlay.get());
+  if (!stage || !stage->IsLastPicture()) return;
+  AchievementTool::IncObjectSeeker(1);
+  AchievementTool::IncSearchMaster(1);
 }
 
 void LevelManager::IncAchievementOnUseTip() { AchievementTool::IncBoosterExpert(1); }
+
+void LevelManager::CheatRefreshShowNextLevel() {
+  UserInfoManager::Instance().IncreaseUserLevel();
+  MainLevelManager::Instance().LoadLevel(
+      [](std::shared_ptr<game::LevelAsset> asset) { LevelManager::Instance().LoadLevel(std::move(asset), nullptr, false); });
+}
 
 }  // namespace game

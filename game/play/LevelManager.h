@@ -17,6 +17,8 @@
 
 namespace game {
 
+class HardLevelPictureAssets;
+class DailyTask;
 class LevelView;
 class PictureDiff;
 
@@ -45,8 +47,14 @@ class LevelManager : public engine::Singleton<LevelManager> {
   LevelManager();
 
   // Starts a main, special, event, collection or review level; `callback` runs once the play
-  // screen is shown. Stages start only through their own form (not built yet).
+  // screen is shown. Stages start only through their own form.
   void LoadLevel(std::shared_ptr<LevelAsset> levelAsset, std::function<void()> callback, bool isReplay);
+  // Starts a hard or super-hard stage at its first picture.
+  void LoadLevel(std::shared_ptr<game::HardLevelPictureAssets> pictures, LevelType levelType,
+                 std::function<void()> callback, bool isReplay);
+  // Makes picture `index` of the stage the one being played.
+  void SetHardLevelDiffNum(int index);
+  int GetHardLevelTotalDiffNum(int index) const;
   const std::shared_ptr<LevelAsset>& CurLevelAsset() const { return LevelAsset; }
 
   // Derived values.
@@ -63,6 +71,16 @@ class LevelManager : public engine::Singleton<LevelManager> {
   int DiffNum() const { return _DiffNum; }
   int FindDiffNum() const { return _GameFindDiffNum; }
   int HasZoomInLevel() const { return IsLevelOperateScale ? 1 : 0; }
+
+  // The picture data the board is built from (difference ids from 1, positions by index from 0,
+  // in the picture's design pixels, y down).
+  engine::Vector2 GetDesignSize() const;
+  engine::Vector2 GetDiffPos(int index) const;
+  // The patch's position when the level has no frame positions.
+  engine::Vector2 GetDiffFramePos(int index) const;
+  std::shared_ptr<engine::Sprite> GetDiffSprite(int id) const;
+  std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int id) const;
+  std::shared_ptr<engine::Sprite> GetPictureBase() const;
 
   // Play.
   bool GetIsCanClick(const PictureDiff& diff) const;
@@ -87,9 +105,13 @@ class LevelManager : public engine::Singleton<LevelManager> {
   void AnalyticsLevelEnd(ExitType exitType);
   void IncAchievementOnGameSuccess();
   void IncAchievementOnUseTip();
+  // Developer option: the player's level goes up by one and its picture is played.
+  void CheatRefreshShowNextLevel();
 
   engine::Ref<LevelView> View;
   std::shared_ptr<game::LevelAsset> LevelAsset;
+  // The pictures of a hard or super-hard stage; empty for other levels.
+  std::shared_ptr<game::HardLevelPictureAssets> HardLevelPictureAssets;
   // The play mode of the level being played; empty before the first level.
   std::shared_ptr<ILevelGamePlay> GamePlay;
   bool IsLevelOperateScale = false;
@@ -97,12 +119,16 @@ class LevelManager : public engine::Singleton<LevelManager> {
   float HardLevelPictureDuration = 0;
   bool HardTime = false;
   int ReviveCount = 0;
+  // The daily task this level completed; shown by the end screens, cleared when a level loads.
+  std::shared_ptr<DailyTask> ThisLevelCompletedTask;
   bool IsShowTip = false;
   int TipDiffID = 0;
 
  private:
   static std::shared_ptr<ILevelGamePlay> CreateGamePlay(LevelType type);
   LevelView* OpenView() const;
+  // What both starts share once the play mode and the picture are set.
+  void InitLevel(std::function<void()> callback, bool isReplay);
 
   int _DiffNum = 0;
   int _GameFindDiffNum = 0;

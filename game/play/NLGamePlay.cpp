@@ -1,5 +1,9 @@
 #include "game/play/NLGamePlay.h"
 
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/RemoteConfigManager.h"
+#include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/EventManager.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
@@ -9,6 +13,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 
@@ -32,24 +37,36 @@ void NLGamePlay::GameStart(bool isReplay) {
   Analytics::PictureStart(manager.LevelID());
 }
 
-void NLGamePlay::GameSuccess() {
-  const std::string playedKey = LevelName();
-  // The picture library's bookkeeping, daily tasks, postcard events and the special-level unlock
-  // join this chain with their own features.
+MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
   UserInfoManager& user = UserInfoManager::Instance();
+  // The picture library records the picture and refills its queue before the level moves on.
+  DifferenceLibraryManager::Instance().CompleteLevel(user.Level());
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playMainLevel, 1);
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
+  if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) EventManager::Init();
   LevelStatisticsData::AddSuccessNum();
-  const bool unlockedSpecial = false;
-  const bool specialWaiting = false;
+  MainLineWin win;
+  win.specialWaiting = SpecialLocalData::Instance().HaveNotClearedSpecialLevel();
+  win.unlockedSpecial = SpecialLocalData::Instance().UnlockSpecialLevel(true);
+  return win;
+}
+
+void NLGamePlay::GameSuccess() {
+  const MainLineWin win = RecordMainLineWin(LevelName());
   const LevelType type = LevelManager::Instance().GetLevelType();
-  LevelInterstitial::Instance().TryPlayInterstitial(type, LevelInterstitialType::success, [=] {
+  LevelInterstitial::Instance().TryPlayInterstitial(type, LevelInterstitialType::success, [win] {
     ViewMgr* views = ViewMgr::Instance();
     if (LevelView* view = LevelManager::Instance().View.Get()) view->SetViewClickable(true);
+    std::shared_ptr<LevelAsset> won = LevelManager::Instance().CurLevelAsset();
     views->ShowView<SuccessView>(
-        [](SuccessView*) { ViewMgr::Instance()->TryCloseView<LevelView>(); },
-        SuccessViewArgs{LevelType::Main, false, unlockedSpecial, specialWaiting});
+        [won](SuccessView*) {
+          // The picture is done with: its sprites and bundle go, a downloaded file too.
+          if (won) won->Unload();
+          ViewMgr::Instance()->TryCloseView<LevelView>();
+        },
+        SuccessViewArgs{LevelType::Main, false, win.unlockedSpecial, win.specialWaiting});
   });
 }
 

@@ -5,6 +5,12 @@
 
 namespace game {
 
+// What a won main-line level (a main level or a whole stage) leaves for its win screen.
+struct MainLineWin {
+  bool unlockedSpecial = false;  // a special level was unlocked by this win
+  bool specialWaiting = false;   // a special level waits to be cleared
+};
+
 class NLGamePlay : public GamePlayBase {
  public:
   std::string LevelName() const override;
@@ -17,6 +23,10 @@ class NLGamePlay : public GamePlayBase {
   void GameSuccess() override;
   void OnBackBtnClick() override;
   std::string InitLevelTitle() const override;
+
+  // The bookkeeping of every main-line win, before the interstitial gate: the picture library,
+  // the player's level, the play count of `playedKey`, the postcard events, the streak.
+  static MainLineWin RecordMainLineWin(const std::string& playedKey);
 };
 
 }  // namespace game

@@ -4,8 +4,13 @@
 // own when the asset cannot be loaded.
 #include <climits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Sprite;
+}
 
 namespace game {
 
@@ -15,6 +20,15 @@ struct GloryGradeConfig {
   int start_level = 0;                  // exclusive lower end of the band
   int end_level = 0;                    // last level of the band
   std::vector<int> reward_level_list;   // the band's chest levels, the last being end_level
+
+  // "glory/glory_<grade>" up to grade 125, then "glory/glory_end" numbered from 1 (by the grade
+  // itself in the languages whose names count on); empty when the text cannot be built.
+  std::string GetGradeName() const;
+  std::shared_ptr<engine::Sprite> GetGradeIcon() const;
+  float GetLevelCount() const { return static_cast<float>(end_level - start_level); }
+
+  // The 100-level band of `grade` beyond the table: levels grade*100-600 < level <= grade*100-500.
+  static GloryGradeConfig ComputedBand(int grade);
 };
 
 struct GloryConfig {
@@ -36,6 +50,19 @@ struct GloryConfig {
 
   // The packaged asset's JSON; fields it leaves out keep the built-in values.
   static std::shared_ptr<GloryConfig> FromAssetText(std::string_view text);
+
+  // The held table: the packaged asset, or the built-in values (reported) when it does not load.
+  static std::shared_ptr<GloryConfig> Instance();
+  static void SetInstance(std::shared_ptr<GloryConfig> config);
+
+  // The first row covering the level, else its computed 100-level band.
+  GloryGradeConfig GetGradeConfig(int level) const;
+  GloryGradeConfig GetGradeConfigByGrade(int grade) const;
+  // Badge picture number (1-based) for a level: the icon_level_list slot covering it, 14 when none.
+  int GetGradeIconIndex(int level) const;
+  // The badge sprite "<index>" of the "glory" bundle; null when it does not load.
+  std::shared_ptr<engine::Sprite> GetGradeIcon(int level) const;
+  std::shared_ptr<engine::Sprite> GetGradeIconByGrade(int grade) const;
 };
 
 }  // namespace game

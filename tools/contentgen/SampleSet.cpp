@@ -27,6 +27,7 @@
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "tools/contentgen/PuzzleRenderer.h"
+#include "tools/contentgen/TaskIcons.h"
 
 namespace fs = std::filesystem;
 
@@ -275,6 +276,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok &&
        WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
   ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(), error);
+  ok = ok && WriteTaskIcons(root, error);
   return ok;
 }
 

@@ -1,4 +1,4 @@
-// [KitShots] the settings page, the rate-us popup and the preset dialogs drawn offscreen for phone and pad screens in both directions.
+// [KitShots] the settings pages, the rate-us popup and the preset dialogs drawn offscreen for phone and pad screens in both directions.
 // SPOTDIFF_UIKIT_SHOTS=<folder> also writes each frame there as a PNG.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "engine/device/DeviceInfo.h"
 #include "engine/media/ImageCodec.h"
 #include "engine/media/Texture.h"
 #include "engine/render/Renderer.h"
@@ -15,8 +16,10 @@
 #include "uikit/Dialog/DialogPresets.h"
 #include "uikit/Rating/MavoRatingController.h"
 #include "uikit/Rating/MavoRatingControllerV2.h"
+#include "uikit/Root/MavoUIProp.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/MavoSettingsController.h"
+#include "uikit/Setting/SettingBuilders.h"
 #include "uikit/Settings/MavoSettingsControllerV2.h"
 #include "uikit/Util/SpriteAtlas.h"
 #include "uikit/tests/KitFixture.h"
@@ -128,6 +131,132 @@ TEST_F(KitShotTest, StyleDrivenSettingsPage) {
     EXPECT_GT(lead, trail);
     controller.Dispose();
     if (MavoUIRoot* root = MavoUIRoot::Instance()) root->Dispose();
+    Frames(1);
+  }
+}
+
+// The texts a host hands the declarative page, per language.
+struct PageTexts {
+  const char *title, *audio, *sound, *music, *vibration, *vibrationDesc, *about, *contact, *help, *aboutFooter,
+      *privacy, *terms;
+};
+
+PropsRef<v4::SettingProps> DeclarativePage(const PageTexts& t) {
+  const std::string kit = "mavo_ui/setting/atlas/mavo_ui_setting", icons = "mavo_ui/settings/atlas/mavo_ui_settings";
+  const v4::Color32 ink{0x24, 0x33, 0x5A, 255}, white{255, 255, 255, 255};
+  auto page = std::make_shared<v4::SettingProps>();
+  page->Title = std::make_shared<v4::SettingTitleProps>();
+  page->Title->Text = t.title;
+  page->Title->FontColor = ink;
+  page->Title->BackgroundImage = std::make_shared<SpriteSrc>(kit, "pic_title_bg");
+  auto group = [&](const char* title) {
+    auto g = std::make_shared<v4::SettingItemGroupProps>();
+    g->Title = title;
+    g->BackgroundImage = std::make_shared<SpriteSrc>(kit, "panel_bg");
+    g->SplitLineImage = std::make_shared<SpriteSrc>(kit, "split_line");
+    g->SplitLineWidth = 1000;
+    return g;
+  };
+  auto toggle = [&](const char* text, const char* icon, bool on) {
+    auto row = std::make_shared<v4::SettingItemProps>();
+    row->Text = text;
+    row->IconImage = std::make_shared<SpriteSrc>(icons, icon);
+    row->CheckedWidth = 132;
+    row->CheckedHeight = 76;
+    row->Checked = on;
+    row->ToggleOnImage = std::make_shared<SpriteSrc>(kit, "ic_switch_on");
+    row->ToggleOffImage = std::make_shared<SpriteSrc>(kit, "ic_switch_off");
+    row->ToggleOnColor = row->ToggleOffColor = white;
+    row->ShowSplitLine = true;
+    return row;
+  };
+  auto audio = group(t.audio);
+  audio->Items = {toggle(t.sound, "Sounds", true), toggle(t.music, "Music", false), toggle(t.vibration, "Shock", true)};
+  audio->Items.back()->ShowSplitLine = false;
+  audio->Items.back()->Desc->Text = t.vibrationDesc;
+  audio->Items.back()->Desc->FontSize = 36;
+  audio->Items.back()->Desc->LineSpacing = 1;
+  audio->Items.back()->Desc->LineHeight = 52;
+  audio->Items.back()->Desc->MaxLines = 2;
+  audio->Items.back()->Desc->MarginBottom = 8;
+  auto about = group(t.about);
+  for (const char* text : {t.contact, t.help}) {
+    auto row = v4::SettingDefault().NavigationItem;
+    row->Text = text;
+    row->IconImage = std::make_shared<SpriteSrc>(icons, "Message");
+    row->ToggleOnColor = row->ToggleOffColor = {0x5B, 0x6B, 0x8C, 255};
+    row->ShowSplitLine = about->Items.empty();
+    about->Items.push_back(row);
+  }
+  about->Footer->Text = t.aboutFooter;
+  page->Content = std::make_shared<v4::SettingContentProps>();
+  page->Content->ItemGroups = std::make_shared<std::vector<PropsRef<v4::SettingItemGroupProps>>>();
+  page->Content->ItemGroups->push_back(audio);
+  page->Content->ItemGroups->push_back(about);
+  page->Content->Version = std::make_shared<v4::SettingVersionProps>();
+  page->Content->Version->MarginTop = 24;
+  return page;
+}
+
+TEST_F(KitShotTest, DeclarativeSettingsPageOnPhoneAndPadInThreeScripts) {
+  const PageTexts english{"Settings", "AUDIO", "Sound effects", "Music", "Vibration",
+                          "The phone buzzes when you find a difference", "ABOUT", "Contact us",
+                          "Help and frequently asked questions", "We answer within two working days.",
+                          "Privacy Policy", "Terms of Service"};
+  const PageTexts arabic{"الإعدادات", "الصوت", "المؤثرات الصوتية", "الموسيقى", "الاهتزاز",
+                         "يهتز الهاتف عندما تجد اختلافًا", "حول", "اتصل بنا", "المساعدة والأسئلة الشائعة",
+                         "نرد خلال يومي عمل.", "سياسة الخصوصية", "شروط الخدمة"};
+  const PageTexts japanese{"設定", "オーディオ", "効果音", "音楽", "バイブレーション", "違いを見つけると振動します",
+                           "情報", "お問い合わせ", "ヘルプとよくある質問", "2営業日以内にお返事します。",
+                           "プライバシーポリシー", "利用規約"};
+  struct Case {
+    const char* name;
+    int width, height, topInset;
+    bool rtl;
+    const PageTexts* texts;
+  };
+  const Case cases[] = {
+      {"setting_v4_phone_ltr", 1080, 1920, 0, false, &english},
+      {"setting_v4_phone_rtl", 1080, 1920, 0, true, &arabic},
+      {"setting_v4_notch_ja", 1080, 2340, 100, false, &japanese},
+      {"setting_v4_pad_ltr", 1536, 2048, 0, false, &english},
+      {"setting_v4_pad_rtl", 1536, 2048, 0, true, &arabic},
+  };
+  for (const Case& c : cases) {
+    Screen(c.width, c.height);
+    engine::DeviceInfo::Instance().SetSafeArea(
+        {0, 0, static_cast<float>(c.width), static_cast<float>(c.height - c.topInset)});
+    MavoUIProp::Instance().SetIsRtl(c.rtl);
+    // The host's canvas, scaled to the kit's design resolution.
+    UIUtils::SetDesignResolution();
+    engine::GameObject* screen = engine::GameObject::Create("SettingScreen");
+    screen->AddComponent<engine::Canvas>();
+    auto* scaler = screen->AddComponent<engine::CanvasScaler>();
+    scaler->referenceResolution = UIUtils::GetDesignResolution();
+    scaler->matchWidthOrHeight = UIUtils::GetDeviceType() == DeviceType::Pad ? 1 : 0;
+    UIUtils::SetFixedResolution(scaler);
+    auto props = DeclarativePage(*c.texts);
+    v4::SettingBuilder builder(engine::RectTransform::Of(screen), props.get());
+    v4::UISetting* page = builder.GetSetting();
+    ASSERT_NE(page, nullptr) << c.name;
+    auto* content = page->root->GetGameObject()->GetChild(1)->GetComponent<v4::UISettingContent>();
+    ASSERT_NE(content, nullptr);
+    content->InitLayout();
+    content->SetBottomInfo();
+    auto* version = content->GetContentTransform()->GetGameObject()->GetComponentInChildren<v4::UISettingVersion>();
+    ASSERT_NE(version, nullptr);
+    version->SetVersion("2.4.1");
+    version->SetPrivacyContent(c.texts->privacy);
+    version->SetTermsContent(c.texts->terms);
+    version->UpdateLayout();
+    auto shot = Shot(c.name);
+    ASSERT_TRUE(shot);
+    // Row titles are ink on the reading side; the switches and arrows sit on the other.
+    const int top = c.height / 6, bottom = c.height * 2 / 3;
+    EXPECT_GT(InkPixels(*shot, top, bottom, !c.rtl), InkPixels(*shot, top, bottom, c.rtl)) << c.name;
+    builder.Dispose();
+    engine::DestroyImmediate(screen);
+    MavoUIProp::Instance().SetIsRtl(false);
     Frames(1);
   }
 }

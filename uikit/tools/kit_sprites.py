@@ -219,6 +219,7 @@ def main(root):
     rating = os.path.join(base, "rating", "atlas")
     component = os.path.join(base, "component", "atlas")
     dialog = os.path.join(base, "dialog", "atlas")
+    setting = os.path.join(base, "setting", "atlas")
     sprites = {
         # settings atlas: name -> (file, w, h, pixel, border [left, bottom, right, top])
         settings: ("mavo_ui_settings", {
@@ -256,6 +257,17 @@ def main(root):
             "ic_button_bg": (120, 120, shape(WHITE, lambda x, y: rounded_box(x, y, 0, 0, 120, 120, 40)), [48, 48, 48, 48]),
             "ic_ad": (120, 120, ad_icon(), None),
             "ic_mavo_coins_simple": (120, 120, coins_icon(), None),
+        }),
+        # the declarative settings page; the row's toggle images are tinted by their records
+        setting: ("mavo_ui_setting", {
+            "ic_arrow": (48, 48, arrow(48, WHITE, False), None),
+            "ic_arrow_back": (72, 72, arrow(72, INK, True), None),
+            "ic_switch_on": (132, 76, switch(True), None),
+            "ic_switch_off": (132, 76, switch(False), None),
+            "panel_bg": (96, 96, panel(96, 96, 36), [40, 40, 40, 40]),
+            "split_line": (8, 4, flat(BORDER), None),
+            "pic_root_bg": (8, 64, gradient(hexc(0x8FD3FF), hexc(0xE6F6FF), 64), None),
+            "pic_title_bg": (8, 8, flat(hexc(0x8FD3FF)), None),
         }),
         dialog: ("atlas_dialog", {
             "panel_bg": (144, 144, panel(144, 144, 56, fill=WHITE), [64, 64, 64, 64]),

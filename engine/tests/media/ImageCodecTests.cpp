@@ -164,6 +164,30 @@ TEST(ImageCodec, AsyncDecodeReadsOnAWorker) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "missing.png"));
 }
 
+// A freed picture's buffer is written over by the next decode of its size: every byte of it,
+// including the alpha an opaque JPEG leaves out, and never while the first texture still lives.
+TEST(ImageCodec, DecodeReusesAFreedTexturesBufferAndOverwritesAllOfIt) {
+  const std::vector<uint8_t> withAlpha = ImageCodec::EncodePng(Pattern(301, 299));  // alpha 0 in column 0
+  const std::vector<uint8_t> opaque = ImageCodec::EncodeJpeg(Pattern(301, 299), 90);
+  auto reference = ImageCodec::Decode(opaque);
+  ASSERT_TRUE(reference);
+
+  auto first = ImageCodec::Decode(withAlpha);
+  ASSERT_TRUE(first);
+  const uint8_t* buffer = first->Pixels().data();
+  auto whileFirstLives = ImageCodec::Decode(opaque);
+  ASSERT_TRUE(whileFirstLives);
+  EXPECT_NE(whileFirstLives->Pixels().data(), buffer);
+  first.reset();
+
+  auto reused = ImageCodec::Decode(opaque);
+  ASSERT_TRUE(reused);
+  EXPECT_EQ(reused->Pixels().data(), buffer);
+  EXPECT_EQ(reused->Pixels(), reference->Pixels());
+  EXPECT_EQ(reused->Width(), 301);
+  EXPECT_EQ(reused->Height(), 299);
+}
+
 TEST(ImageCodec, EncodingAnEmptyTextureFails) {
   engine::LogCapture log;
   EXPECT_TRUE(ImageCodec::EncodePng(Texture(0, 0)).empty());

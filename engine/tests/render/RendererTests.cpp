@@ -221,6 +221,22 @@ TEST_F(RenderDeviceTest, WindowPointsMapToScreenWithYUp) {
   EXPECT_FLOAT_EQ(f.y, kH * 0.75f);
 }
 
+TEST(RenderLetterboxTest, WindowPointsMapThroughTheBarsToTheScreen) {
+  struct Case {
+    Vector2 window, point, screen;
+  };
+  const Vector2 size{1080, 1920};
+  for (const Case& c : {Case{{1080, 1920}, {0, 0}, {0, 1920}},          // the screen itself
+                        Case{{1600, 1920}, {260, 1920}, {0, 0}},       // bars left and right
+                        Case{{1080, 2400}, {540, 240}, {540, 1920}},   // bars above and below
+                        Case{{540, 1200}, {270, 600}, {540, 960}},     // half size, bars above and below
+                        Case{{2160, 1920}, {100, 960}, {-440, 960}}}) {  // in a bar: off the screen
+    const Vector2 p = Renderer::WindowToScreen(c.point, c.window, size);
+    EXPECT_NEAR(p.x, c.screen.x, 1e-3) << c.window.x << " x " << c.window.y;
+    EXPECT_NEAR(p.y, c.screen.y, 1e-3) << c.window.x << " x " << c.window.y;
+  }
+}
+
 TEST_F(RenderDeviceTest, ScreenshotSavesAsPngWithTheSamePixels) {
   renderer->BeginFrame(kBlack);
   renderer->DrawRect({10, 10, 50, 30}, Color{0.2f, 0.6f, 1, 1});
@@ -260,6 +276,9 @@ TEST(RenderWindowTest, WindowLetterboxesTheScreenAndMapsPointsBack) {
   Vector2 p = window->WindowToScreen({75 + 150 * 0.25f, 300 * 0.25f});
   EXPECT_FLOAT_EQ(p.x, 50);
   EXPECT_FLOAT_EQ(p.y, 300);
+  const Vector2 rule = Renderer::WindowToScreen({75 + 150 * 0.25f, 300 * 0.25f}, {300, 300}, {200, 400});
+  EXPECT_FLOAT_EQ(rule.x, p.x) << "the window maps by the same rule";
+  EXPECT_FLOAT_EQ(rule.y, p.y);
   Vector2 f = window->WindowFractionToScreen({0.5f, 1});
   EXPECT_FLOAT_EQ(f.x, 100);
   EXPECT_FLOAT_EQ(f.y, 0);

@@ -154,6 +154,29 @@ TEST_F(RenderTextTest, WrapsAtSpacesAndBetweenCjkCharactersWithinTheWidth) {
   for (const TextLineInfo& line : cjk.lines) EXPECT_NE(chars[static_cast<std::size_t>(line.firstChar)], U'\u3002');
 }
 
+// Right-to-left text handed over in display order reads from its right end: a wrapped paragraph
+// puts the end of the string on the first line, so the sentence still starts at the top.
+TEST_F(RenderTextTest, WrappedDisplayOrderRightToLeftTextStartsItsFirstLineAtTheEndOfTheString) {
+  // Five Arabic words in display order (reversed): the logical first word is the last in storage.
+  const std::string word = "\u062D\u062D\u062D";
+  const std::string visual = "\u0628\u0628\u0628 \u062A\u062A\u062A \u062B\u062B\u062B \u062C\u062C\u062C " + word;
+  const int n = 5 * 3 + 4;  // code points
+  TextSettings settings = Size(20);
+  settings.direction = TextSettings::Direction::Visual;
+  const float box = text->PreferredWidth(word, settings) * 2.6f;  // two words a line
+  TextLayoutInfo info = text->Layout(visual, settings, {box, 0});
+  ASSERT_EQ(info.lines.size(), 3u);
+  EXPECT_EQ(info.lines[0].endChar, n) << "the first line holds the end of the string";
+  EXPECT_EQ(info.lines[2].firstChar, 0) << "the last line holds its start";
+  EXPECT_EQ(info.lines[0].firstChar, info.lines[1].endChar + 1) << "one space between two lines, nothing lost";
+  EXPECT_EQ(info.lines[1].firstChar, info.lines[2].endChar + 1);
+  for (const TextLineInfo& line : info.lines) EXPECT_LE(line.width, box + 0.5f);
+  // Latin text in display order wraps as always.
+  TextLayoutInfo latin = text->Layout("one two three four five", settings, {box, 0});
+  ASSERT_GT(latin.lines.size(), 1u);
+  EXPECT_EQ(latin.lines[0].firstChar, 0);
+}
+
 TEST_F(RenderTextTest, BestFitShrinksALongTextIntoASmallBox) {
   const char* longText = "A fairly long sentence that cannot possibly fit at forty pixels into this small box";
   TextSettings fit = Size(40);

@@ -64,6 +64,62 @@ TEST_F(WidgetButton, IgnoresClicksWhenNotInteractable) {
   }
 }
 
+// The button keeps what it found above it between frames: every kind of change up there must
+// still reach it on the next frame.
+TEST_F(WidgetButton, ChangesAboveReachTheButtonOnTheNextFrame) {
+  struct Scene {
+    GameObject* screen;
+    CanvasGroup* outer;
+    GameObject* panel;
+    CanvasGroup* inner;
+    GameObject* locked;  // a panel of its own under a non-interactable group
+    Button* button;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Scene&)> before;  // arranged before the first frame
+    std::function<void(Scene&)> change;  // made after it
+    bool interactable;
+  };
+  auto lockOuter = [](Scene& s) { s.outer->interactable = false; };
+  const Case cases[] = {
+      {"outer group locks", {}, lockOuter, false},
+      {"locked outer group switched off", lockOuter, [](Scene& s) { s.outer->SetEnabled(false); }, true},
+      {"inner group starts ignoring its parents", lockOuter, [](Scene& s) { s.inner->ignoreParentGroups = true; },
+       true},
+      {"locking group added to the panel", {}, [](Scene& s) { s.panel->AddComponent<CanvasGroup>()->interactable = false; },
+       false},
+      {"locked outer group destroyed", lockOuter, [](Scene& s) { Destroy(s.outer); }, true},
+      {"button moved under a locked panel", {}, [](Scene& s) { s.button->GetGameObject()->SetParent(s.locked); },
+       false},
+      {"panel moved out from under the locked screen", lockOuter, [](Scene& s) { s.panel->SetParent(nullptr); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s{};
+    s.screen = Rect("screen", {1080, 1920})->GetGameObject();
+    s.outer = s.screen->AddComponent<CanvasGroup>();
+    s.panel = Rect("panel", {500, 500}, s.screen)->GetGameObject();
+    s.inner = s.panel->AddComponent<CanvasGroup>();
+    s.locked = Rect("locked", {500, 500})->GetGameObject();
+    s.locked->AddComponent<CanvasGroup>()->interactable = false;
+    auto* object = Rect("button", {200, 80}, s.panel)->GetGameObject();
+    object->AddComponent<Image>();
+    s.button = object->AddComponent<Button>();
+    if (c.before) c.before(s);
+    Frames(1);
+    EXPECT_EQ(s.button->IsInteractable(), !c.interactable);
+    c.change(s);
+    Frames(1);
+    EXPECT_EQ(s.button->IsInteractable(), c.interactable);
+    EXPECT_EQ(s.button->CurrentSelectionState() == Selectable::SelectionState::Disabled, !c.interactable);
+    DestroyImmediate(s.panel);
+    DestroyImmediate(s.screen);
+    DestroyImmediate(s.locked);
+  }
+}
+
 TEST_F(WidgetButton, TintsItsGraphicByStateOnTheFrameClock) {
   auto* object = Rect("button", {200, 80})->GetGameObject();
   auto* image = object->AddComponent<Image>();

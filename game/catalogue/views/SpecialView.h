@@ -1,23 +1,41 @@
 #pragma once
-// The special levels screen. So far its title and its way out.
+// The special levels screen: the list of special pictures in rows of two, opened at the level
+// to play; a button slides back there, another opens the help panel. Leaving it goes back to
+// the collections screen.
 #include <string>
 
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class ComponentSchema;
+}  // namespace engine
 
 namespace game {
 
+class SpecialList;
+
 class SpecialView : public engine::Behaviour<SpecialView, ViewBase> {
  public:
+  static void Describe(engine::ComponentSchema& schema);
+
   std::string ViewName() const override { return "special"; }
   EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
   EViewShow ViewShow() const override { return EViewShow::FullScreen; }
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return false; }
+  void Back() override;
+
+  engine::Ref<SpecialList> _specialList;
+  engine::Ref<engine::Button> _returnBtn;
+  engine::Ref<engine::Button> _topBtn;
+  engine::Ref<engine::Button> _specialTipBtn;
 
  protected:
   void OnInitView() override;
-  void OnShow() override {}
-  void OnClose() override {}
+  void OnShow() override;
+  void OnClose() override;
 };
 
 }  // namespace game

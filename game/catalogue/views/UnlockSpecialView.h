@@ -1,22 +1,40 @@
 #pragma once
-// The announcement of a newly unlocked special level. So far its title and its way out.
+// The announcement of a special level that chest fragments unlocked, with its picture (the
+// bundle's base picture when present, else its thumbnail) and a button that plays it.
 #include <string>
 
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class ComponentSchema;
+class Image;
+}  // namespace engine
 
 namespace game {
 
 class UnlockSpecialView : public engine::Behaviour<UnlockSpecialView, ViewBase> {
  public:
+  static void Describe(engine::ComponentSchema& schema);
+
   std::string ViewName() const override { return "unlock_special"; }
   EViewLayer ViewLayer() const override { return EViewLayer::TutorialLayer; }
   EViewShow ViewShow() const override { return EViewShow::Scale; }
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return false; }
 
+  engine::Ref<engine::Button> maskBtn;
+  engine::Ref<engine::Button> closeBtn;
+  engine::Ref<engine::Button> skipBtn;
+  engine::Ref<engine::Button> playBtn;
+  engine::Ref<engine::Image> _specialThumbnail;
+
+  void PlayUnlockedLevel();
+
  protected:
   void OnInitView() override;
-  void OnShow() override {}
+  void OnShow() override;
   void OnClose() override {}
 };
 

@@ -1,11 +1,22 @@
 #pragma once
-// A coin reward: grants coins and flies them to the coin label. So far its arguments and its way out.
+// A coin reward: grants the coins at once, then flies them to the coin label, which counts up with
+// the flight, and closes itself. The back key is ignored.
 #include <optional>
 #include <string>
 
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
 
+namespace engine {
+class CanvasGroup;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
 namespace game {
+
+class ItemLabelView;
 
 // An argument left empty keeps the value of the previous showing: the screen object survives closing.
 struct CoinRewardViewArgs {
@@ -16,18 +27,34 @@ struct CoinRewardViewArgs {
 
 class CoinRewardView : public engine::Behaviour<CoinRewardView, ViewWithArgs<CoinRewardViewArgs>> {
  public:
+  static void Describe(engine::ComponentSchema& schema);
   std::string ViewName() const override { return "CoinRewardView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
   EViewShow ViewShow() const override { return EViewShow::None; }
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return true; }
+  void Back() override {}
+
+  // Seconds from the grant to the flight.
+  static constexpr float kFlyDelay = 0.6f;
+
+  engine::Ref<ItemLabelView> _itemLabelView;
+  engine::Ref<engine::GameObject> _objPSLight;
+  engine::Ref<engine::CanvasGroup> _cgContent;
+  engine::Ref<engine::Image> _imgCoinIcon;
+  engine::Ref<engine::Text> _txtCoinNum;
+
+  const std::string& AddCoinCategory() const { return _addCoinCategory; }
 
  protected:
-  void OnInitView() override;
+  void OnInitView() override {}
   void OnShow(const CoinRewardViewArgs& args) override;
-  void OnClose() override {}
+  void OnClose() override;
 
  private:
+  void PlayGetCoinAnim();
+  void FlyCoins();
+
   int _coinNum = 0;
   std::string _addCoinCategory;
   std::string _productID;

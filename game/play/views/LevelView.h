@@ -36,6 +36,8 @@ class LevelAsset;
 class LevelDiffPetalWidget;
 class LevelHeartWidget;
 class LevelHintWidget;
+class LevelRectPictureWidget;
+class LevelTouchScale;
 class PictureDiff;
 class TimeCountdownWidget;
 
@@ -82,7 +84,6 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   bool IsDiffFind(int diffId) const { return _foundDiffs.count(diffId) != 0; }
   void ShowTip(int diffId);
   void CloseTip();
-  void SetTouchScaleMoveEnable(bool enable) { _zoomEnabled = enable; }
   bool IsTouchScaleMoveEnabled() const { return _zoomEnabled; }
   void ResetLevelLife(int life);
   void RefreshHintBtn();
@@ -99,13 +100,16 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   bool IsHintGlowing() const;
   float HintTipCount() const { return _hintTipCount; }
 
+  // A stage moves on to its next picture (the level manager already holds it when the move ends).
+  void ShowNextHardPictureWidget();
+  void ShowNextSuperHardPictureWidget();
   LevelHeartWidget* HeartWidget() const;
   LevelHintWidget* HintWidget() const;
   TimeCountdownWidget* CountdownWidget() const;
   LevelDiffPetalWidget* PetalWidget() const;
   CircleShaderController* TopTipMask() const;
   CircleShaderController* BottomTipMask() const;
-  // Every zoom reset the screen asks for, with its length; the board's zoom takes these over.
+  // Every zoom reset the screen asked for, with its length.
   const std::vector<float>& ZoomResets() const { return _zoomResets; }
 
   engine::Ref<engine::Button> _btnBack;
@@ -124,15 +128,21 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   engine::Ref<engine::Text> _debugLevelIDText;
   engine::Ref<engine::Button> _debugCopyIDBtn;
 
+  // The picture board and its zoom (LevelViewBoard.cpp).
+  LevelRectPictureWidget* Board() const;
+  LevelTouchScale* TouchScale() const;
+  // Switches the zoom gesture on or off; either way no gesture is in progress afterwards.
+  void SetTouchScaleMoveEnable(bool enable);
+
  protected:
   void OnInitView() override;
   void OnShow(const LevelViewArgs& args) override;
   void OnClose() override;
 
  private:
-  void ShowPictures(const std::shared_ptr<LevelAsset>& asset);
-  void PlacePictures(const std::shared_ptr<LevelAsset>& asset);
-  void BuildTapAreas(const std::shared_ptr<LevelAsset>& asset);
+  void ShowStagePicture(const std::shared_ptr<LevelAsset>& asset);
+  void InitBoard(const std::shared_ptr<LevelAsset>& asset);
+  void BuildBoard(const std::shared_ptr<LevelAsset>& asset);
   // The widgets of a level.
   void RefreshLevelWidget();
   void InitLevelTimeWidget();
@@ -147,6 +157,7 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void SetLevelTitleRectClickable(bool clickable);
   void OnChangeItemEvent(const ChangeItemEvent& e);
   void ShowSpotlights(int diffId);
+  void CoverPictureFrame(CircleShaderController* mask, int half) const;
 
   // The one place that moves the board's zoom: back to rest in `seconds`, then `done`.
   void ResetZoom(float seconds, std::function<void()> done = {});

@@ -1,5 +1,5 @@
-// The play screen's part in a running level: tap areas, the level's widgets, the play clock and
-// hint reminder, hints, misses, and the enter, find and success animations.
+// The play screen's part in a running level: the level's widgets, the play clock and hint
+// reminder, hints, misses, and the enter, find and success animations on the board's items.
 #include <algorithm>
 #include <exception>
 
@@ -7,6 +7,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Timers.h"
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -29,25 +30,26 @@
 #include "game/foundation/VibrationController.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/DiffFlyItem.h"
+#include "game/play/HardLevelGamePlay.h"
 #include "game/play/LevelManager.h"
+#include "game/play/LevelTouchScale.h"
 #include "game/play/PictureDiff.h"
+#include "game/play/PictureMiss.h"
+#include "game/play/ScaleObject.h"
 #include "game/play/UIPool.h"
 #include "game/play/views/LevelTimeWarnView.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/widgets/LevelDiffPetalWidget.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/play/widgets/LevelStatusWidgets.h"
 #include "game/progression/widgets/ItemLabelView.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kSlots[] = {"SafeArea/Picture1", "SafeArea/Picture2"};
 constexpr float kBandOffset = 100;
 constexpr float kHintZoomResetSeconds = 0.2f;
 constexpr float kEffectSeconds = 1;
-const engine::Color kFoundColor{0.2f, 0.85f, 0.35f, 0.45f};
-
-std::string DiffAreaName(int id) { return "Diff_" + std::to_string(id); }
 
 void PlaySound(const std::string& name) {
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlaySound(name);
@@ -63,27 +65,33 @@ CircleShaderController* LevelView::TopTipMask() const { return _topTipMaskCtl.Ge
 CircleShaderController* LevelView::BottomTipMask() const { return _bottomTipMaskCtl.Get(); }
 
 PictureDiff* LevelView::DiffItem(int half, int diffId) const {
-  engine::GameObject* area = GetGameObject()->Find(std::string(kSlots[half]) + "/" + DiffAreaName(diffId));
-  return area ? area->GetComponent<PictureDiff>() : nullptr;
+  LevelRectPictureWidget* board = Board();
+  if (!board) return nullptr;
+  const auto& dict = half == 0 ? board->OriginDiffDict() : board->MixDiffDict();
+  auto it = dict.find(diffId);
+  return it == dict.end() ? nullptr : it->second.Get();
 }
 
-engine::RectTransform* LevelView::BoardContent(const PictureDiff& diff) const {
-  engine::GameObject* slot = diff.GetGameObject()->Parent();
-  return slot ? engine::RectTransform::Of(slot) : nullptr;
+engine::RectTransform* LevelView::BoardContent(const PictureDiff&) const {
+  LevelRectPictureWidget* board = Board();
+  return board ? engine::RectTransform::Of(board->GetGameObject()) : nullptr;
 }
 
 std::vector<engine::Ref<engine::CanvasGroup>> LevelView::BoardFaders() const {
   std::vector<engine::Ref<engine::CanvasGroup>> faders;
-  for (const char* path : kSlots)
-    if (engine::GameObject* slot = GetGameObject()->Find(path))
-      if (auto* group = slot->GetComponent<engine::CanvasGroup>()) faders.emplace_back(group);
+  if (LevelRectPictureWidget* board = Board(); board && board->_canvasGroup) faders.push_back(board->_canvasGroup);
   return faders;
 }
 
 void LevelView::ResetZoom(float seconds, std::function<void()> done) {
-  // The board has no zoom yet, so it is always at rest; its reset takes over here.
   _zoomResets.push_back(seconds);
-  if (done) done();
+  LevelTouchScale* scale = TouchScale();
+  ScaleObject* zoom = scale ? scale->OriginScale() : nullptr;
+  if (!zoom) {
+    if (done) done();
+    return;
+  }
+  zoom->ResetScale(seconds, std::move(done));
 }
 
 void LevelView::SetLevelTitleRectClickable(bool clickable) {
@@ -234,8 +242,10 @@ void LevelView::ShowSpotlights(int diffId) {
   for (auto [mask, half] : masks) {
     PictureDiff* item = DiffItem(half, diffId);
     // The renderer cuts the hole in the mask's own space, so the hole is placed in it too.
-    if (mask && item && item->ImgFrame)
-      mask->ShowTip(engine::RectTransform::Of(mask->GetGameObject()), item->ImgFrame.Get(), true, false);
+    engine::Image* frame = item ? item->ImgFrame() : nullptr;
+    if (!mask || !frame) continue;
+    CoverPictureFrame(mask, half);
+    mask->ShowTip(engine::RectTransform::Of(mask->GetGameObject()), frame, true, false);
   }
 }
 
@@ -298,12 +308,7 @@ engine::Task<void> LevelView::PlayFindDiffAnim(PictureDiff& pictureDiff, int fin
     engine::Ref<LevelDiffPetalItem> petalRef(petal);
     // The frames show on both pictures.
     _foundDiffs.insert(diffId);
-    for (int half = 0; half < 2; ++half) {
-      PictureDiff* item = DiffItem(half, diffId);
-      if (!item) continue;
-      item->IsFound = true;
-      if (item->ImgFrame) item->ImgFrame->color = kFoundColor;
-    }
+    if (LevelRectPictureWidget* board = Board()) board->SetDiffShow(diffId);
     UIPool::SpawnFxExplosion02(p, kEffectSeconds);
     if (isLastDiff) ResetZoom(kLastZoomResetSeconds);
     const float t = isLastDiff ? kLastFlySeconds : kFlySeconds;
@@ -341,10 +346,10 @@ engine::Task<void> LevelView::PlayLevelSuccessAnim() {
     const float t = static_cast<float>(i) * kWaveStep;
     if (petals) petals->DoPetalPlaySuccessAnim(static_cast<int>(i), kWavePulse, t, kWavePause);
     PictureDiff* mix = DiffItem(1, items[i]->DiffID);
-    engine::RectTransform* baseFrame =
-        items[i]->ImgFrame ? engine::RectTransform::Of(items[i]->ImgFrame->GetGameObject()) : nullptr;
-    engine::RectTransform* mixFrame =
-        mix && mix->ImgFrame ? engine::RectTransform::Of(mix->ImgFrame->GetGameObject()) : nullptr;
+    engine::Image* baseImage = items[i]->ImgFrame();
+    engine::Image* mixImage = mix ? mix->ImgFrame() : nullptr;
+    engine::RectTransform* baseFrame = baseImage ? engine::RectTransform::Of(baseImage->GetGameObject()) : nullptr;
+    engine::RectTransform* mixFrame = mixImage ? engine::RectTransform::Of(mixImage->GetGameObject()) : nullptr;
     if (mixFrame) wave.Insert(t, engine::Tweens::Scale(mixFrame, 1.5f, kWavePulse));
     if (baseFrame) {
       const std::string sound = _allDiffSoundName.at(std::min<std::size_t>(i, _allDiffSoundName.size() - 1));
@@ -358,42 +363,8 @@ engine::Task<void> LevelView::PlayLevelSuccessAnim() {
   co_await wave.AsyncWaitForCompletion();
 }
 
-// A hit area per difference on both halves, at the patch's place; the rest of a half is a miss.
-void LevelView::BuildTapAreas(const std::shared_ptr<LevelAsset>& asset) {
-  const auto& bundle = asset ? asset->Bundle() : nullptr;
-  std::optional<LevelData> data = asset ? asset->GetLevelData() : std::nullopt;
-  if (!bundle || !data || data->DesignSize.x <= 0 || data->DesignSize.y <= 0) return;
-  for (const char* path : kSlots) {
-    engine::GameObject* slot = GetGameObject()->Find(path);
-    if (!slot) continue;
-    if (auto* image = slot->GetComponent<engine::Image>()) image->raycastTarget = true;
-    slot->GetOrAddComponent<PictureMissArea>();
-    const engine::Vector2 slotSize = slot->GetComponent<engine::RectTransform>()->Size();
-    const float scale = std::min(slotSize.x / data->DesignSize.x, slotSize.y / data->DesignSize.y);
-    for (int n = 1; n <= static_cast<int>(data->DiffPos.size()); ++n) {
-      auto patch = bundle->LoadAsset<engine::Sprite>(content::PatchSpriteName(n));
-      const engine::Vector2 size = patch ? patch->Size() : engine::Vector2{80, 80};
-      const engine::Vector2 centre = data->DiffPos[static_cast<std::size_t>(n - 1)];
-      engine::GameObject* area = engine::GameObject::Create(DiffAreaName(n), slot);
-      auto* rect = area->GetOrAddComponent<engine::RectTransform>();
-      rect->sizeDelta = {size.x * scale, size.y * scale};
-      rect->anchoredPosition = {(centre.x - data->DesignSize.x / 2) * scale, (data->DesignSize.y / 2 - centre.y) * scale};
-      auto* image = area->AddComponent<engine::Image>();
-      image->color = engine::Color::Clear();
-      image->raycastTarget = true;
-      auto* diff = area->AddComponent<PictureDiff>();
-      diff->DiffID = n;
-      diff->ImgFrame = engine::Ref<engine::Image>(image);
-      // A difference counted before the pictures arrived shows found at once.
-      if (_foundDiffs.count(n)) {
-        diff->IsFound = true;
-        image->color = kFoundColor;
-      }
-    }
-  }
-}
-
-void LevelView::ShowMiss(engine::Vector2) {
+void LevelView::ShowMiss(engine::Vector2 worldPos) {
+  PictureMiss::Show(GetGameObject(), {worldPos.x, worldPos.y, 0});
   VibrationController::Instance().Vibration_LightImpact();
   PlaySound(SoundDefine::SOUND_WRONG);
   if (!GameConfig::GetConfig<LevelRemoteConfig>()->is_use_life) return;
@@ -432,5 +403,36 @@ void LevelView::StartCountDown() {
 void LevelView::StopCountDown() {
   if (TimeCountdownWidget* countdown = CountdownWidget()) countdown->StopCountDown();
 }
+
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The stage's pictures change once the last find's animation has settled.
+constexpr float kNextPictureSeconds = 0.3f;
+
+void ShowStagePictureAfterMove(LevelView* view, void (LevelView::*show)(const std::shared_ptr<LevelAsset>&)) {
+  view->SetViewClickable(false);
+  engine::Ref<LevelView> self(view);
+  engine::Engine::Current().GetTimers().After(kNextPictureSeconds, [self, show] {
+    if (!self) return;
+    (self.Get()->*show)(LevelManager::Instance().CurLevelAsset());
+    self->SetViewClickable(true);
+    if (auto* stage = dynamic_cast<HardLevelGamePlay*>(LevelManager::Instance().GamePlay.get())) stage->PictureStart();
+  });
+}
+
+}  // namespace
+
+void LevelView::ShowStagePicture(const std::shared_ptr<LevelAsset>& asset) {
+  _foundDiffs.clear();
+  InitBoard(asset);
+  // The manager already counts the new picture's differences.
+  if (LevelDiffPetalWidget* petals = PetalWidget()) petals->Init(LevelManager::Instance().DiffNum(), 0);
+}
+
+void LevelView::ShowNextHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
+void LevelView::ShowNextSuperHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
 
 }  // namespace game

@@ -1,50 +1,372 @@
 #include "game/progression/views/MainView.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Timers.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/layout/ComponentSchema.h"
+#include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/RemoteConfigManager.h"
+#include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/EventManager.h"
+#include "game/collections/views/AtlasSystemView.h"
+#include "game/collections/views/DisplayCaseView.h"
+#include "game/foundation/DateTime.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/GameLog.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/PopupWindowsMgr.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/TimeUtility.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelManager.h"
+#include "game/progression/AchievementTool.h"
+#include "game/progression/DailyTask.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/views/GloryView.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/RankView.h"
 #include "game/progression/views/SettingView.h"
+#include "game/progression/views/TaskView.h"
+#include "game/progression/widgets/ItemLabelView.h"
 
 namespace game {
+namespace {
+
+constexpr float kEnterSeconds = 0.5f;
+constexpr float kBubbleSeconds = 2.5f;
+constexpr int kTaskUnlock = 10;
+const engine::Color kWhite{1, 1, 1, 1};
+
+int PlayerLevel() { return UserInfoManager::Instance().Level(); }
+
+// A started or playable special level waits.
+bool SpecialWaits() { return SpecialLocalData::Instance().GetHaveNotFinishLevel(); }
+
+// Event levels won; the postcard events' progress keeps them once it exists.
+int EventPassLevelCount() { return 0; }
+
+// Some current daily task is finished and waits for its claim.
+bool TaskCompleteWaits() {
+  if (!TaskManager::IsReadData()) return false;
+  for (const auto& daily : TaskManager::DailyTasks())
+    if (daily && daily->status == EDailyTaskStatus::Complete) return true;
+  return false;
+}
+
+}  // namespace
+
+void MainView::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("_rectTop", &MainView::_rectTop)
+      .Field("_rectContent", &MainView::_rectContent)
+      .Field("_rectBottom", &MainView::_rectBottom)
+      .Field("_btnStartLevel", &MainView::_btnStartLevel)
+      .Field("_btnHardPlayLevel", &MainView::_btnHardPlayLevel)
+      .Field("_btnSuperHardLevel", &MainView::_btnSuperHardLevel)
+      .Field("_txtLevel", &MainView::_txtLevel)
+      .Field("_txtHardLevel", &MainView::_txtHardLevel)
+      .Field("_txtSuperHardLevel", &MainView::_txtSuperHardLevel)
+      .Field("_itemGold", &MainView::_itemGold)
+      .Field("_imgGlory", &MainView::_imgGlory)
+      .Field("_txtGloryLevel", &MainView::_txtGloryLevel)
+      .Field("_txtGloryName", &MainView::_txtGloryName)
+      .Field("_btnSetting", &MainView::_btnSetting)
+      .Field("_btnRank", &MainView::_btnRank)
+      .Field("_btnAward", &MainView::_btnAward)
+      .Field("_btnAchievements", &MainView::_btnAchievements)
+      .Field("_btnGlory", &MainView::_btnGlory)
+      .Field("_btnSpecial", &MainView::_btnSpecial)
+      .Field("_objSpecialRedPoint", &MainView::_objSpecialRedPoint)
+      .Field("_btnEvent", &MainView::_btnEvent)
+      .Field("eventBubble", &MainView::eventBubble)
+      .Field("_txtEventTip", &MainView::_txtEventTip)
+      .Field("noEventBubble", &MainView::noEventBubble)
+      .Field("_btnTask", &MainView::_btnTask)
+      .Field("_objTaskRedPoint", &MainView::_objTaskRedPoint)
+      .Field("_objTaskTip", &MainView::_objTaskTip)
+      .Field("taskBubble", &MainView::taskBubble)
+      .Field("task", &MainView::task)
+      .Field("_event", &MainView::_event)
+      .Field("atlasSystem", &MainView::atlasSystem)
+      .Field("_colorGrey", &MainView::_colorGrey);
+}
+
+void MainView::Bind(const engine::Ref<engine::Button>& button, void (MainView::*action)()) {
+  if (!button) return;
+  engine::Ref<MainView> self(this);
+  button->onClick.AddListener([self, action] {
+    if (self) (self.Get()->*action)();
+  });
+}
 
 void MainView::OnInitView() {
-  engine::Ref<MainView> self(this);
-  ViewWidgets::WireClick(this, "PlayButton", [self] {
-    if (self) self->OnLevelStartBtnClick();
-  });
-  // The leaderboard screen is reached through the manager; it does not include this screen back.
-  ViewWidgets::WireClick(this, "RankButton", [] { ViewMgr::Instance()->ShowView<RankView>(); });
-  _btnSetting = engine::Ref<engine::Button>(ViewWidgets::FindButton(this, "SettingButton"));
+  if (_created) return;
+  _created = true;
+  EventMgr::Instance().AddListener(EventDelegate<EventRestoreProgress>(this, &MainView::OnRestoreProgress));
+  if (_btnEvent) _imgEvent = engine::Ref<engine::Image>(_btnEvent->GetComponent<engine::Image>());
+  if (_btnTask) _imgTask = engine::Ref<engine::Image>(_btnTask->GetComponent<engine::Image>());
+  if (_rectTop) _initRectTopPos = _rectTop->anchoredPosition;
+  if (_rectContent) _initRectContentPos = _rectContent->anchoredPosition;
+  if (_rectBottom) _initRectBottomPos = _rectBottom->anchoredPosition;
+  // The layout shows every part so its texts take the language; the bubbles wait for their taps.
+  for (const auto& shown : {taskBubble, eventBubble, noEventBubble, _objTaskTip})
+    if (shown) shown->SetActive(false);
+
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
+  if (_btnRank) _btnRank->onClick.AddListener([] { RankView::StaticShowTrophyRankView(); });
+  if (_btnAward) _btnAward->onClick.AddListener([] { ViewMgr::Instance()->ShowView<DisplayCaseView>(); });
+  if (_btnAchievements) _btnAchievements->onClick.AddListener([] { AchievementTool::OnClickAchievementsButton(); });
+  engine::Ref<MainView> self(this);
+  if (_btnGlory) {
+    _btnGlory->onClick.AddListener([self] {
+      ViewMgr::Instance()->ShowView<GloryView>([self](GloryView*) {
+        if (self) self->CloseSelf();
+      });
+    });
+  }
+  Bind(_btnStartLevel, &MainView::OnLevelStartBtnClick);
+  Bind(_btnHardPlayLevel, &MainView::OnHardLevelStartBtnClick);
+  Bind(_btnSuperHardLevel, &MainView::OnSuperHardLevelStartBtnClick);
+  Bind(_btnTask, &MainView::OnTaskBtnClick);
+  Bind(_btnEvent, &MainView::OnEventButtonClick);
+  if (_btnSpecial) _btnSpecial->onClick.AddListener([] { ViewMgr::Instance()->ShowView<AtlasSystemView>(); });
+  // Created once per process, so the log-in task gains at most one a launch.
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);
+}
+
+void MainView::OnDestroy() {
+  if (_created)
+    EventMgr::Instance().RemoveListener(EventDelegate<EventRestoreProgress>(this, &MainView::OnRestoreProgress));
 }
 
 void MainView::OnShow(const MainViewArgs& args) {
+  EventManager::Init();
+  if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlayMusic(SoundMgr::ClipType::Normal);
+  RefreshLevelBtnShow();
+  if (_itemGold) _itemGold->RefreshItem();
+  if (_rectContent) _rectContent->GetGameObject()->SetActive(true);
+  RefreshGlory();
+  RefreshEvent();
+  if (_objSpecialRedPoint) _objSpecialRedPoint->SetActive(SpecialWaits());
   if (args.tryPopups) {
     PopupWindowsMgr* popups = PopupWindowsMgr::Instance();
     popups->SetUp();  // it may not have started yet
     popups->TryShowView();
   }
-  ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "LevelCard/LevelText"),
-                                ILTranslate::Translate(ILConsts::Level_Level), UserInfoManager::Instance().Level());
+  auto functions = GameConfig::GetConfig<FunctionRemoteConfig>();
+  if (task) task->SetActive(functions->isOpenTask);
+  if (_event) _event->SetActive(functions->isOpenEvent);
+  if (atlasSystem) atlasSystem->SetActive(functions->isOpenAtlasSystem);
+  SetViewClickActive(true);
+  if (LevelStatisticsData::LoadLevel > 4) LevelStatisticsData::LoadLevel = 0;
+}
+
+void MainView::OnClose() {
+  _topMove.Kill(true);
+  _bottomMove.Kill(true);
+  if (_rectTop) _rectTop->anchoredPosition = _initRectTopPos;
+  if (_rectBottom) _rectBottom->anchoredPosition = _initRectBottomPos;
+}
+
+void MainView::Update() {
+  // The platform game service's sign-in only gates the achievements entry on one phone system.
+  if (_btnAchievements && !_btnAchievements->GetGameObject()->ActiveSelf()) _btnAchievements->GetGameObject()->SetActive(true);
+}
+
+void MainView::RefreshLevelBtnShow() {
+  const int level = PlayerLevel();
+  std::string caption;
+  if (MainLevelManager::IsUserOutOfLevel()) {
+    caption = ILTranslate::Translate("btn_come_soon");
+  } else {
+    const std::string term = ILTranslate::Translate(ILConsts::Level_Level);
+    caption = ILTranslate::CurrentIsRTLLanguage() ? std::to_string(level) + " " + term
+                                                  : term + " " + std::to_string(level);
+  }
+  for (const auto& text : {_txtLevel, _txtHardLevel, _txtSuperHardLevel}) {
+    if (!text) continue;
+    text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+    text->text = caption;
+  }
+  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(level);
+  if (_btnStartLevel) _btnStartLevel->GetGameObject()->SetActive(kind != HardLevelRemoteConfig::kHard &&
+                                                              kind != HardLevelRemoteConfig::kSuperHard);
+  if (_btnHardPlayLevel) _btnHardPlayLevel->GetGameObject()->SetActive(kind == HardLevelRemoteConfig::kHard);
+  if (_btnSuperHardLevel) _btnSuperHardLevel->GetGameObject()->SetActive(kind == HardLevelRemoteConfig::kSuperHard);
+}
+
+// The postcard events' resources say whether one runs; until they exist none does.
+bool MainView::IsEventRunning() { return false; }
+
+int MainView::TaskUnlockCount() { return EventPassLevelCount() + PlayerLevel(); }
+
+namespace {
+
+// A grey entry also shows its lock: colour alone does not tell the state.
+void ShowEntryState(engine::Image* image, bool open, const engine::Color& grey) {
+  if (!image) return;
+  image->color = open ? kWhite : grey;
+  if (engine::GameObject* lock = image->GetGameObject()->Find("Lock")) lock->SetActive(!open);
+}
+
+}  // namespace
+
+void MainView::RefreshEvent() {
+  ShowEntryState(_imgTask.Get(), PlayerLevel() > kTaskUnlock, _colorGrey);
+  if (_objTaskRedPoint) _objTaskRedPoint->SetActive(TaskUnlockCount() > kTaskUnlock && CheckTaskRedPointActive());
+  const bool eventOpen = PlayerLevel() > RemoteConfigManager::Instance().eventsOpen() && IsEventRunning();
+  ShowEntryState(_imgEvent.Get(), eventOpen, _colorGrey);
+}
+
+void MainView::RefreshRedPoint() {
+  if (_objTaskRedPoint) _objTaskRedPoint->SetActive(CheckTaskRedPointActive());
+}
+
+bool MainView::CheckTaskRedPointActive() {
+  if (_objTaskTip) _objTaskTip->SetActive(!UserInfoManager::Instance().Data().IsNoUseTaskButton());
+  return TaskCompleteWaits();
+}
+
+void MainView::ShowBubble(const engine::Ref<engine::GameObject>& bubble) {
+  if (!bubble) return;
+  bubble->SetActive(true);
+  // A bubble says its piece and goes.
+  engine::Ref<engine::GameObject> shown = bubble;
+  engine::Engine::Current().GetTimers().After(kBubbleSeconds, [shown] {
+    if (shown) shown->SetActive(false);
+  });
+}
+void MainView::TipAnimation() { ShowBubble(taskBubble); }
+void MainView::NoEventTipShow() { ShowBubble(noEventBubble); }
+
+bool MainView::CheckIsNewDayLoginGame() {
+  const DateTime now = DateTime::Now();
+  const int today = TimeUtility::GetTimeStamp(now.Date());
+  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
+  const int saved = local.LastLoginGameTime();
+  const long long offset = static_cast<long long>(today) - saved;
+  SPOTDIFF_LOG("[AD] CheckNewDay timeNow:" + std::to_string(today) + ", saveLastTime:" + std::to_string(saved) +
+               ", offset:" + std::to_string(offset));
+  if (std::llabs(offset) < 86400) return false;
+  local.SetLastLoginGameTime(today);
+  return true;
+}
+
+void MainView::RefreshGlory() {
+  if (_txtGloryLevel) _txtGloryLevel->text = std::to_string(PlayerLevel());
+}
+
+void MainView::OnRestoreProgress(const EventRestoreProgress&) {
+  RefreshLevelBtnShow();
+  if (_itemGold) _itemGold->RefreshItem();
+  RefreshGlory();
 }
 
 void MainView::OnLevelStartBtnClick() {
   engine::Ref<MainView> self(this);
   MainLevelManager::Instance().LoadLevel([self](std::shared_ptr<LevelAsset> asset) {
-    LevelManager::Instance().LoadLevel(std::move(asset), {}, false);
-    if (self) self->CloseSelf();
+    if (self) self->EnterLevel(std::move(asset));
   });
+}
+
+void MainView::OnHardLevelStartBtnClick() {
+  engine::Ref<MainView> self(this);
+  MainLevelManager::Instance().LoadHardLevel(LevelType::Hard, [self](std::shared_ptr<HardLevelPictureAssets> stage) {
+    if (self) self->EnterStage(std::move(stage), LevelType::Hard);
+  });
+}
+
+void MainView::OnSuperHardLevelStartBtnClick() {
+  engine::Ref<MainView> self(this);
+  MainLevelManager::Instance().LoadHardLevel(LevelType::SuperHard,
+                                             [self](std::shared_ptr<HardLevelPictureAssets> stage) {
+                                               if (self) self->EnterStage(std::move(stage), LevelType::SuperHard);
+                                             });
+}
+
+void MainView::PlayEnterSequence() {
+  SetViewClickActive(false);
+  const engine::SafeAreaRect safe = engine::DeviceInfo::Instance().SafeArea();
+  const float screenHeight = static_cast<float>(engine::DeviceInfo::Instance().ScreenHeight());
+  if (_rectTop) {
+    const float offTop = screenHeight - safe.height - safe.y + _rectTop->sizeDelta.y;
+    _topMove = engine::Tweens::AnchorPosY(_rectTop.Get(), offTop, kEnterSeconds);
+  }
+  if (_rectBottom) _bottomMove = engine::Tweens::AnchorPosY(_rectBottom.Get(), -_rectBottom->anchoredPosition.y, kEnterSeconds);
+  if (_rectContent) _rectContent->GetGameObject()->SetActive(false);
+}
+
+void MainView::EnterLevel(std::shared_ptr<LevelAsset> asset) {
+  PlayEnterSequence();
+  engine::Ref<MainView> self(this);
+  engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, asset = std::move(asset)]() mutable {
+    LevelManager::Instance().LoadLevel(std::move(asset), [self] {
+      if (!self) return;
+      self->SetViewClickActive(true);
+      self->CloseSelf();
+    }, false);
+  });
+}
+
+void MainView::EnterStage(std::shared_ptr<HardLevelPictureAssets> stage, LevelType type) {
+  PlayEnterSequence();
+  engine::Ref<MainView> self(this);
+  engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, stage = std::move(stage), type]() mutable {
+    LevelManager::Instance().LoadLevel(std::move(stage), type, [self] {
+      if (!self) return;
+      self->SetViewClickActive(true);
+      self->CloseSelf();
+    }, false);
+  });
+}
+
+void MainView::OnTaskBtnClick() {
+  if (TaskUnlockCount() <= kTaskUnlock) {
+    TipAnimation();
+    return;
+  }
+  ViewMgr::Instance()->ShowView<TaskView>();
+  UserData& data = UserInfoManager::Instance().Data();
+  if (!data.IsNoUseTaskButton()) data.SetIsNoUesTaskButton(true);
+  CheckTaskRedPointActive();
+}
+
+void MainView::OnEventButtonClick() {
+  const int eventsOpen = RemoteConfigManager::Instance().eventsOpen();
+  if (PlayerLevel() <= eventsOpen) {
+    std::string tip = ILTranslate::Translate("Task/task_event_nulock");
+    if (!tip.empty()) {
+      if (auto at = tip.find("{0}"); at != std::string::npos) tip.replace(at, 3, std::to_string(eventsOpen));
+    }
+    if (_txtEventTip) {
+      _txtEventTip->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+      _txtEventTip->text = tip;
+    }
+    ShowBubble(eventBubble);
+    return;
+  }
+  if (!IsEventRunning()) {
+    NoEventTipShow();
+    return;
+  }
 }
 
 void MainView::Back() {

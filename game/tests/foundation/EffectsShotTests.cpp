@@ -130,10 +130,10 @@ TEST_F(EffectsShotTest, SpotlightOverAPictureWithCoinsInFlight) {
   const float hx = board.x + 0.18f * board.width, hy = board.YMax() - 0.5f * board.height;
   const engine::Rect window{hx + 0.22f * board.width / 5 - 4, hy - 0.2f * board.height * (0.25f + 1 / 3.0f) - 12, 120, 90};
   auto* diff = Place("Diff", window, half)->AddComponent<PictureDiff>();
-  diff->ImgFrame = Place("Frame", window, diff->GetGameObject())->AddComponent<engine::Image>();
-  diff->ImgFrame->color = {1, 1, 1, 0};
+  diff->ImgLocalFrame = Place("Frame", window, diff->GetGameObject())->AddComponent<engine::Image>();
+  diff->ImgFrame()->color = {1, 1, 1, 0};
   // The marker goes to the frame's pivot: its centre.
-  RectTransform* frameRect = RectTransform::Of(diff->ImgFrame->GetGameObject());
+  RectTransform* frameRect = RectTransform::Of(diff->ImgFrame()->GetGameObject());
   frameRect->pivot = {0.5f, 0.5f};
   frameRect->SetPosition({window.x + window.width / 2, window.y + window.height / 2, 0});
 
@@ -147,7 +147,7 @@ TEST_F(EffectsShotTest, SpotlightOverAPictureWithCoinsInFlight) {
   auto* spotlight = mask->AddComponent<CircleShaderController>();
   spotlight->ImgTipFinger = finger;
   spotlight->Awake();
-  spotlight->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
+  spotlight->ShowTip(RectTransform::Of(mask), diff->ImgFrame(), true, true);
 
   // The burst, from below the picture up to the counter.
   GameObject* burstObject = engine::LayoutLoader::Instantiate("Effects/CoinBurst", canvas);
@@ -169,7 +169,7 @@ TEST_F(EffectsShotTest, SpotlightOverAPictureWithCoinsInFlight) {
   const float radius = spotlight->_material->GetFloat("_Slider");
   EXPECT_GE(radius, 85);
   EXPECT_LE(radius, 105);
-  auto corners = RectTransform::Of(diff->ImgFrame->GetGameObject())->GetWorldCorners();
+  auto corners = RectTransform::Of(diff->ImgFrame()->GetGameObject())->GetWorldCorners();
   const int cx = static_cast<int>((corners[0].x + corners[2].x) / 2), cy = static_cast<int>((corners[0].y + corners[2].y) / 2);
   const Color inside = At(*shot, cx + 40, cy);
   const Color outside = At(*shot, static_cast<int>(board.x + 30), static_cast<int>(board.y + 30));

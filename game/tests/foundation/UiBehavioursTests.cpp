@@ -139,7 +139,7 @@ class SpotlightTest : public UiTest {
     diff = GameObject::Create("Diff", half)->AddComponent<PictureDiff>();
     GameObject* frame = GameObject::Create("Frame", diff->GetGameObject());
     Place(frame, {300, 700, 120, 90});
-    diff->ImgFrame = frame->AddComponent<engine::Image>();
+    diff->ImgLocalFrame = frame->AddComponent<engine::Image>();
     controller = mask->AddComponent<CircleShaderController>();
     controller->ImgTipFinger = finger;
     controller->Awake();
@@ -160,7 +160,7 @@ class SpotlightTest : public UiTest {
 };
 
 TEST_F(SpotlightTest, HoleClosesInOnTheFrameThenPulsesBetweenItsRadiusAndTwentyMore) {
-  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame(), true, true);
   EXPECT_TRUE(controller->IsEnableTipShader());
   EXPECT_TRUE(maskImage->Enabled());
   EXPECT_EQ(mask->GetSiblingIndex(), half->ChildCount() - 1);
@@ -190,7 +190,7 @@ TEST_F(SpotlightTest, HoleClosesInOnTheFrameThenPulsesBetweenItsRadiusAndTwentyM
 
 TEST_F(SpotlightTest, WithoutTheMaskTheHoleIsSetAtOnceAndAHiddenFingerStillMovesTheMarker) {
   centre->SetActive(false);
-  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), false, false);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame(), false, false);
   EXPECT_FALSE(maskImage->Enabled());
   EXPECT_FLOAT_EQ(Radius(), 85);
   EXPECT_TRUE(centre->ActiveSelf());
@@ -199,7 +199,7 @@ TEST_F(SpotlightTest, WithoutTheMaskTheHoleIsSetAtOnceAndAHiddenFingerStillMoves
 }
 
 TEST_F(SpotlightTest, ClosingDuringTheClosingInStopsItForGood) {
-  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame.Get(), true, true);
+  controller->ShowTip(RectTransform::Of(mask), diff->ImgFrame(), true, true);
   Run(0.2f);
   controller->CloseTip();
   controller->CloseTip();  // harmless twice

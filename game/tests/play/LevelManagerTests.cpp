@@ -6,11 +6,14 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/collections/EventManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/play/views/SuccessView.h"
-#include "game/progression/AchievementTool.h"
+#include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/GameServicePackage.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
 #include "game/progression/views/MainView.h"
 #include "game/tests/play/PlayFixture.h"
@@ -35,7 +38,7 @@ class LevelManagerTest : public testing::PlayTest {
     for (int id = 1; id <= Lm().DiffNum(); ++id) {
       PictureDiff* diff = DiffArea(2, id);
       ASSERT_NE(diff, nullptr);
-      if (!diff->IsFound) Lm().ClickPictureDiff(*diff);
+      if (!diff->IsShow) Lm().ClickPictureDiff(*diff);
       Seconds(0.5f);
     }
   }
@@ -74,11 +77,15 @@ TEST_F(LevelManagerTest, WithLivesOffMissesCountButNeverTakeALife) {
 
 TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensTheWinScreen) {
   Remote({});
+  namespace gs = mavo::sdk::framework::gameservices;
+  auto pkg = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
+  gs::GameServicePackage::InstallPackage(pkg);
   ASSERT_NE(StartMainLevel(12), nullptr);
   EXPECT_EQ(engine::Preferences::Instance().GetString("player_last_level_name", ""), "Main-12");
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 1u);
   const std::string pictureId = Lm().LevelID();
   ASSERT_FALSE(pictureId.empty());
+  const std::shared_ptr<LevelAsset> won = Lm().CurLevelAsset();
   Lm().ReviveCount = 2;
   FindAll();
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 180));
@@ -102,11 +109,22 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 0u);
   EXPECT_EQ(LevelStatisticsData::LoadLevel, 1);
-  EXPECT_EQ(AchievementTool::Increments().at("Object_Seeker"), 1);
+  ASSERT_TRUE(pkg->GetLocalRecord("Object_Seeker_II"));
+  EXPECT_EQ(pkg->GetLocalRecord("Object_Seeker_II")->progress, 1);
   const SuccessViewArgs& args = views->GetView<SuccessView>()->ShownArgs();
   EXPECT_EQ(args.successLevelType, LevelType::Main);
   EXPECT_FALSE(args.unused);
   EXPECT_FALSE(views->IsViewShow<LevelView>());
+  EXPECT_FALSE(won->IsAssetLoadComplete()) << "the picture is unloaded once the win screen shows";
+  EXPECT_FALSE(EventManager::IsInitialized()) << "level 13 is not where the postcard events open";
+}
+
+TEST_F(LevelManagerTest, WinningTheLevelBeforeEventsOpenStartsThePostcardEvents) {
+  Remote({{"events_open", "13"}});
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  FindAll();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 300));  // after the flight and the wave
+  EXPECT_TRUE(EventManager::IsInitialized());
 }
 
 TEST_F(LevelManagerTest, TheLastFindBlocksTapsBeforeItsAnimationEnds) {
@@ -183,6 +201,16 @@ TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
   EXPECT_EQ(UserInfoManager::Instance().Level(), 12);
   EXPECT_EQ(LevelStatisticsData::ContinueSuccessNum, 0);
   EXPECT_EQ(LevelStatisticsData::ContinueFailNum, 1);
+}
+
+TEST_F(LevelManagerTest, TheDeveloperNextLevelRaisesTheLevelAndPlaysItsPicture) {
+  ASSERT_NE(StartMainLevel(2), nullptr);
+  const std::string before = Lm().LevelID();
+  Lm().CheatRefreshShowNextLevel();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>() && Lm().LevelName() == "Main-3"; }, 60));
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 3);
+  EXPECT_EQ(Lm().LevelID(), PackageLevelConfig::Instance()->GetLevelID(3));
+  EXPECT_NE(Lm().LevelID(), before);
 }
 
 TEST_F(LevelManagerTest, TheTutorialIsOnlyAMainLevelWhileThePlayerIsOnLevelOne) {

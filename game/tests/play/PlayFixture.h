@@ -102,10 +102,10 @@ class PlayTest : public FoundationTest {
     if (!FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); })) return nullptr;
     return views->GetView<LevelView>();
   }
-  // The hit area of difference `id` on picture half `half` (1 above, 2 below).
+  // The item of difference `id` on picture `half` (1 above, 2 below).
   PictureDiff* DiffArea(int half, int id) const {
-    engine::GameObject* area =
-        engine::FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Picture" + std::to_string(half) + "/Diff_" + std::to_string(id));
+    engine::GameObject* area = engine::FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) +
+                                                  (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" + std::to_string(id));
     return area ? area->GetComponent<PictureDiff>() : nullptr;
   }
   static int Count(const std::string& event) {

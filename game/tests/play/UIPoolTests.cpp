@@ -57,8 +57,8 @@ TEST_F(UIPoolTest, EveryItemHasATemplateFromItsLayout) {
 TEST_F(UIPoolTest, ItemsGoUnderTheirParentOrThePoolRootAndComeBackUnderTheRoot) {
   PictureDiff* diff = UIPool::SpawnPictureDiffItem(nullptr);
   ASSERT_NE(diff, nullptr);
-  ASSERT_TRUE(diff->ImgFrame);
-  engine::GameObject* item = diff->GetGameObject()->Parent();
+  ASSERT_TRUE(diff->ImgFrame());
+  engine::GameObject* item = diff->GetGameObject();
   EXPECT_EQ(item->Parent(), root);
   EXPECT_TRUE(item->ActiveSelf());
   UIPool::DeSpawnPictureDiffItem(diff);

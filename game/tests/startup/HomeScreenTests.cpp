@@ -11,6 +11,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/PackageLevelConfig.h"
+#include "game/foundation/GameAssetManager.h"
+#include "game/progression/views/LoadingView.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameViewRegistry.h"
@@ -68,6 +72,33 @@ TEST_F(HomeScreenTest, PlayStartsThePlayersLevelThroughTheLevelManagerWithItsPic
   EXPECT_TRUE(asset->IsAssetLoadComplete());
   EXPECT_EQ(asset->PictureId(), DifferenceLibraryManager::Instance().GetLevelDatas(1)->front().id);
 }
+
+// A picture on the device needs no loading screen: the request is answered before it returns.
+TEST_F(HomeScreenTest, APackagedLevelIsLoadedAndHandedOverBeforeTheRequestReturns) {
+  UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
+  std::shared_ptr<LevelAsset> received;
+  MainLevelManager::Instance().LoadLevel([&](std::shared_ptr<LevelAsset> asset) { received = std::move(asset); });
+  ASSERT_NE(received, nullptr);
+  EXPECT_TRUE(received->IsAssetLoadComplete());
+  EXPECT_EQ(received->PictureId(), PackageLevelConfig::Instance()->GetLevelID(2));
+  EXPECT_FALSE(views->IsViewShow<LoadingView>());
+}
+
+// Start-up only starts the packaged list's load, and only while the player is on a packaged level.
+class HomeScreenStartUpTest : public HomeScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HomeScreenStartUpTest, ThePackagedLevelListLoadsInTheBackgroundForTheEarlyLevelsOnly) {
+  const int level = GetParam();
+  const std::string address(PackageLevelConfig::addressablePath);
+  GameAssetManager::Instance()->ReleaseAsset(address);
+  UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+  MainLevelManager::Instance().InitConfig();
+  EXPECT_EQ(GameAssetManager::GetAddressAsset<PackageLevelConfig>(address), nullptr) << "returns at once";
+  FramesUntil([] { return false; }, 10);
+  EXPECT_EQ(GameAssetManager::GetAddressAsset<PackageLevelConfig>(address) != nullptr, level <= 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HomeScreenStartUpTest, ::testing::Values(3, 5));
 
 // Beyond the last level there is no picture to play: the player is told and stays home.
 TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome) {

@@ -22,6 +22,7 @@
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/play/LevelManager.h"
+#include "game/play/LevelTouchScale.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/QuitLevelView.h"
@@ -88,7 +89,7 @@ TEST_F(LevelViewTest, TheLastFindFliesOneSecondResetsTheZoomFillsItsPetalThenWav
   EXPECT_FALSE(lastPetal->IsFind());
 
   Lm().ClickPictureDiff(*DiffArea(2, n));
-  EXPECT_TRUE(DiffArea(1, n)->IsFound && DiffArea(2, n)->IsFound) << "the frames show on both pictures at once";
+  EXPECT_TRUE(DiffArea(1, n)->IsShow && DiffArea(2, n)->IsShow) << "the frames show on both pictures at once";
   ASSERT_FALSE(view->ZoomResets().empty());
   EXPECT_FLOAT_EQ(view->ZoomResets().back(), 0.3f);
   Seconds(0.9f);
@@ -179,16 +180,23 @@ TEST_F(LevelViewTest, AHintZoomsBackAndSpotlightsTheFirstOpenDifferenceOnBothPic
   Lm().ClickPictureDiff(*DiffArea(1, 1));
   Seconds(0.6f);
   UserInfoManager::Instance().Data().SetPlayerGold(30, false);
+  const engine::Vector2 centre = engine::RectTransform::Of(DiffArea(1, 2)->GetGameObject())->Position().XY();
+  view->TouchScale()->ZoomAt(centre, 1.8f, {});
+  ASSERT_GT(view->TouchScale()->Scale(), 1.5f);
   Click("UIRoot/FixedRoot/LevelView/SafeArea/BottomBar/Hint/Button");
   ASSERT_TRUE(Lm().IsShowTip);
   EXPECT_EQ(Lm().TipDiffID, 2);
   EXPECT_EQ(UserInfoManager::Instance().Gold(), 20);
   ASSERT_FALSE(view->ZoomResets().empty());
-  EXPECT_FLOAT_EQ(view->ZoomResets().back(), 0.2f) << "the zoom eases back to 1 first";
+  EXPECT_FLOAT_EQ(view->ZoomResets().back(), 0.2f);
+  EXPECT_FALSE(view->TopTipMask()->IsEnableTipShader()) << "the zoom eases back to 1 first";
+  EXPECT_FALSE(view->TouchScale()->Enabled()) << "no gesture while the hint runs";
+  Seconds(0.25f);
+  EXPECT_FLOAT_EQ(view->TouchScale()->Scale(), 1.0f);
   EXPECT_TRUE(view->TopTipMask()->IsEnableTipShader());
   EXPECT_TRUE(view->BottomTipMask()->IsEnableTipShader());
-  EXPECT_EQ(view->TopTipMask()->_imgTarget.Get(), DiffArea(1, 2)->ImgFrame.Get());
-  EXPECT_EQ(view->BottomTipMask()->_imgTarget.Get(), DiffArea(2, 2)->ImgFrame.Get());
+  EXPECT_EQ(view->TopTipMask()->_imgTarget.Get(), DiffArea(1, 2)->ImgFrame());
+  EXPECT_EQ(view->BottomTipMask()->_imgTarget.Get(), DiffArea(2, 2)->ImgFrame());
   EXPECT_FALSE(view->HintWidget()->_btnHint->Interactable());
 
   Lm().ClickPictureDiff(*DiffArea(1, 3));  // another difference is held back

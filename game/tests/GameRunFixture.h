@@ -20,7 +20,7 @@
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
 
-namespace app::testing {
+namespace game::testing {
 
 class GameRunTest : public ::testing::Test {
  protected:
@@ -60,4 +60,4 @@ class GameRunTest : public ::testing::Test {
   std::unique_ptr<engine::SceneRenderer> scene;
 };
 
-}  // namespace app::testing
+}  // namespace game::testing

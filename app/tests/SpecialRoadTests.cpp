@@ -1,0 +1,76 @@
+// The special levels' road of the real game, driven by taps: the home screen's collections
+// entry, then the collections screen's special levels entry, opens the special list with the
+// sample content's thumbnails and the first start's states.
+#include <gtest/gtest.h>
+
+#include "engine/input/InputInjector.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/ListViewItem.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/RectTransform.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/views/SpecialLevelItem.h"
+#include "game/catalogue/views/SpecialLevelRow.h"
+#include "game/catalogue/views/SpecialList.h"
+#include "game/catalogue/views/SpecialView.h"
+#include "game/collections/views/AtlasSystemView.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/views/MainView.h"
+
+#include "game/tests/GameRunFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class SpecialRoadTest : public game::testing::GameRunTest {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
+    StartGame();
+  }
+  void TapOn(GameObject* object) {
+    ASSERT_NE(object, nullptr);
+    auto corners = RectTransform::Of(object)->GetWorldCorners();
+    InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+  }
+};
+
+TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList) {
+  ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
+  InputInjector::Back();
+  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
+  engine.Step(1.0f / 60);
+
+  TapOn(Views()->GetView<game::MainView>()->GetGameObject()->Find("SafeArea/BottomBar/Entries/AtlasSystem/SpecialButton"));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::AtlasSystemView>(); }, 60), 0);
+  Until([] { return false; }, 30);  // its opening animation
+  TapOn(Views()->GetView<game::AtlasSystemView>()->GetGameObject()->Find("SafeArea/SpecialButton"));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SpecialView>(); }, 60), 0);
+
+  game::SpecialView* special = Views()->GetView<game::SpecialView>();
+  ASSERT_TRUE(special->_specialList && special->_specialList->_levelScroller);
+  ListView& list = *special->_specialList->_levelScroller;
+  EXPECT_EQ(list.ItemCount(), 5) << "10 sample special levels in rows of two";
+  auto item = [&](int level) -> game::SpecialLevelItem* {
+    ListViewItem* row = list.GetShownItemByItemIndex(level / 2);
+    if (!row) return nullptr;
+    return row->GetGameObject()->GetComponent<game::SpecialLevelRow>()->RowItems[static_cast<std::size_t>(level % 2)].Get();
+  };
+  // The thumbnails come through the download queue from the content root.
+  ASSERT_GE(Until([&] {
+              game::SpecialLevelItem* first = item(0);
+              game::SpecialLevelItem* second = item(1);
+              return first && second && first->thumbnail->texture && second->thumbnail->texture;
+            }, 600),
+            0);
+  EXPECT_EQ(item(0)->CurItemState(), game::ELevelItemState::Unlocking);
+  EXPECT_EQ(item(1)->CurItemState(), game::ELevelItemState::Lock);
+  EXPECT_EQ(item(0)->indexText->text, "1");
+}
+
+}  // namespace

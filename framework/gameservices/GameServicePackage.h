@@ -1,0 +1,83 @@
+#pragma once
+// The framework's game-service package ("game_service"), the game's one entry point for
+// achievements. Only the device-local service stands behind it so far: each increment and unlock
+// is counted in the achievement database "gameservicedb" (table "achievements") of the persistent
+// folder, so the counts survive a restart. Remote game services and their sign-in come later.
+//
+//   auto pkg = GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
+//   bool ok = co_await pkg->Increment(Achievements::Object_Seeker_II, 1);
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "framework/gameservices/Achievement.h"
+
+namespace platform::firebase {
+class SqliteDatabase;
+}
+
+namespace mavo::sdk::framework::gameservices {
+
+class GameServicePackage {
+ public:
+  static constexpr const char* kPackageName = "game_service";
+  static constexpr const char* kDatabaseFile = "gameservicedb";
+  static constexpr const char* kLocalProviderId = "local";
+
+  class Builder {
+   public:
+    // A second call replaces the first list; the list is copied now.
+    Builder& UseLocalAchievements(const std::vector<const Achievement*>& achievements);
+    std::shared_ptr<GameServicePackage> Build() const;
+
+   private:
+    std::vector<const Achievement*> _achievements;
+  };
+
+  // The stored state of one achievement of the device-local service.
+  struct LocalRecord {
+    int progress = 0;
+    int target = 1;
+    bool unlocked = false;
+  };
+
+  ~GameServicePackage();
+
+  const std::string& Name() const { return _name; }
+  // The definitions the package works with.
+  const std::vector<const Achievement*>& ConfiguredAchievements() const { return _achievements; }
+
+  // Advances an incremental achievement by `step` (progress stops at the target, which unlocks it).
+  // False for an achievement the package was not given, a step below 1, or a store failure.
+  engine::Task<bool> Increment(const Achievement& achievement, int step);
+  // Unlocks a single-step achievement; false as for Increment.
+  engine::Task<bool> Unlock(const Achievement& achievement);
+  // No game service with a screen of its own is installed: logs the local records.
+  engine::Task<void> ShowUI();
+  // The device-local service is ready once its database is open.
+  bool IsGameServiceReady();
+
+  std::optional<LocalRecord> GetLocalRecord(std::string_view achievementId);
+
+  // The package tree's one game-service node; null until the framework started the tree.
+  static std::shared_ptr<GameServicePackage> ObtainPackage();
+  static void InstallPackage(std::shared_ptr<GameServicePackage> package);
+
+ private:
+  explicit GameServicePackage(std::vector<const Achievement*> achievements);
+  bool IsConfigured(const Achievement& achievement) const;
+  // Opens the database in the persistent folder on first use; null (logged) when it cannot.
+  platform::firebase::SqliteDatabase* Database();
+  bool Store(const Achievement& achievement, int addProgress, bool unlock);
+
+  std::string _name = kPackageName;
+  std::vector<const Achievement*> _achievements;
+  std::unique_ptr<platform::firebase::SqliteDatabase> _db;
+  std::filesystem::path _dbPath;
+};
+
+}  // namespace mavo::sdk::framework::gameservices

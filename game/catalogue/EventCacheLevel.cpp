@@ -1,0 +1,56 @@
+#include "game/catalogue/EventCacheLevel.h"
+
+#include "game/catalogue/LevelAsset.h"
+
+namespace game {
+
+const char* EventCacheLevel::DifficultyName(LevelDifficulty difficulty) {
+  switch (difficulty) {
+    case LevelDifficulty::Low: return "Low";
+    case LevelDifficulty::Middle: return "Middle";
+    case LevelDifficulty::High: return "High";
+    case LevelDifficulty::High_P: return "High_P";
+    case LevelDifficulty::High_PP: return "High_PP";
+    default: return "None";
+  }
+}
+
+std::optional<AssetConfig>* EventCacheLevel::Slot(LevelDifficulty difficulty) {
+  for (std::size_t i = 0; i < kDifficulties.size(); ++i)
+    if (kDifficulties[i] == difficulty) return &CacheEventPictureAssetsDic[i];
+  return nullptr;
+}
+
+void EventCacheLevel::Queue(const AssetConfig& picture) {
+  // Made per call and dropped: the queue keeps the download going.
+  LevelAsset asset(LevelType::Event, picture.name);
+  asset.DownloadAB();
+}
+
+void EventCacheLevel::GetCacheLevel() {
+  for (std::size_t i = 0; i < kDifficulties.size(); ++i) {
+    if (!CacheEventPictureAssetsDic[i]) CacheEventPictureAssetsDic[i] = EventLevelLibrary::GetCacheEventLevelAsset(kDifficulties[i]);
+  }
+  Save();
+  DownLoadLevel();
+}
+
+void EventCacheLevel::DownLoadLevel() {
+  for (const auto& slot : CacheEventPictureAssetsDic)
+    if (slot) Queue(*slot);
+}
+
+std::optional<AssetConfig> EventCacheLevel::GetAssetConfig(LevelDifficulty difficulty,
+                                                           const std::optional<AssetConfig>& /*assetConfig*/) {
+  std::optional<AssetConfig>* slot = Slot(difficulty);
+  if (!slot) return std::nullopt;
+  std::optional<AssetConfig> taken = std::move(*slot);
+  *slot = EventLevelLibrary::GetCacheEventLevelAsset(difficulty);
+  if (*slot) Queue(**slot);
+  Save();
+  return taken;
+}
+
+void EventCacheLevel::RestDic() { CacheEventPictureAssetsDic = {}; }
+
+}  // namespace game

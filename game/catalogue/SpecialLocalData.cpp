@@ -1,0 +1,328 @@
+#include "game/catalogue/SpecialLocalData.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Timers.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Paths.h"
+#include "game/catalogue/SpecialLevelConfig.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameLog.h"
+#include "game/integration/Analytics.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kTag = "SpecialLocalData";
+constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+
+// Holds the fragments in memory until the chest record installs itself.
+class MemoryChestRecord : public ISpecialChestRecord {
+ public:
+  int LevelDebris() const override { return _debris; }
+  void SetLevelDebris(int fragments) override { _debris = fragments; }
+  void SetCurSpecialLevel(const SpecialPicConfig& pic, int index) override {
+    _pic = pic;
+    _index = index;
+  }
+  std::optional<SpecialPicConfig> CurSpecialLevelData() const override { return _pic; }
+  int CurSpecialLevelIndex() const override { return _index; }
+
+ private:
+  int _debris = 0;
+  std::optional<SpecialPicConfig> _pic;
+  int _index = 0;
+};
+
+engine::Json PicToJson(const SpecialPicConfig& pic) {
+  engine::Json j = engine::Json::object();
+  j["id"] = pic.id;
+  j["a_g"] = pic.a_g;
+  j["i_g"] = pic.i_g;
+  j["diff"] = pic.diff;
+  j["UnlockLevelDebris"] = pic._unlockLevelDebris;
+  return j;
+}
+
+SpecialPicConfig PicFromJson(const engine::Json& j) {
+  SpecialPicConfig pic;
+  if (!j.is_object()) throw std::runtime_error("UnlockingLevelData is not an object");
+  engine::JsonReadMember(j, "id", pic.id);
+  engine::JsonReadMember(j, "a_g", pic.a_g);
+  engine::JsonReadMember(j, "i_g", pic.i_g);
+  engine::JsonReadMember(j, "diff", pic.diff);
+  engine::JsonReadMember(j, "UnlockLevelDebris", pic._unlockLevelDebris);
+  return pic;
+}
+
+bool IsOpenable(ESpecialLevelState state) {
+  return state == ESpecialLevelState::Play || state == ESpecialLevelState::PlayedButNotFinish;
+}
+
+}  // namespace
+
+PlayerSpecialLevelData* PlayerAllSpecialLevelData::GetSpecialLevelData(int levelIndex) {
+  for (auto& entry : SpecialLevelDatas)
+    if (entry.Index == levelIndex) return &entry;
+  return nullptr;
+}
+
+PlayerSpecialLevelData* PlayerAllSpecialLevelData::GetFirstUnlockLevel() {
+  for (auto& entry : SpecialLevelDatas)
+    if (entry.SpecialLevelState == ESpecialLevelState::Lock) return &entry;
+  return nullptr;
+}
+
+bool PlayerAllSpecialLevelData::IsAllLevelUnlocked() const {
+  return std::none_of(SpecialLevelDatas.begin(), SpecialLevelDatas.end(),
+                      [](const auto& e) { return e.SpecialLevelState == ESpecialLevelState::Lock; });
+}
+
+PlayerSpecialLevelData* PlayerAllSpecialLevelData::GetUnlockingPlayerData() { return GetSpecialLevelData(UnlockingLevelIndex); }
+
+void PlayerAllSpecialLevelData::AddPlayedLevelCount() {
+  ++PlayedLevelCount;
+  Analytics::SetUserProperty(Analytics::PropertySpecialLevel, std::to_string(PlayedLevelCount));
+}
+
+std::string PlayerAllSpecialLevelData::ToJson() const {
+  engine::Json j = engine::Json::object();
+  engine::Json entries = engine::Json::array();
+  for (const auto& entry : SpecialLevelDatas) {
+    entries.push_back({{"Index", entry.Index}, {"SpecialLevelState", static_cast<int>(entry.SpecialLevelState)}});
+  }
+  j["SpecialLevelDatas"] = std::move(entries);
+  j["PlayedLevelCount"] = PlayedLevelCount;
+  j["UnlockingLevelData"] = UnlockingLevelData ? PicToJson(*UnlockingLevelData) : engine::Json(nullptr);
+  j["UnlockingLevelIndex"] = UnlockingLevelIndex;
+  return engine::DumpJson(j, 2);
+}
+
+PlayerAllSpecialLevelData PlayerAllSpecialLevelData::FromJson(const std::string& text) {
+  std::string error;
+  std::optional<engine::Json> j = engine::ParseJson(text, &error);
+  if (!j) throw std::runtime_error(error);
+  if (!j->is_object()) throw std::runtime_error("the progress is not a JSON object");
+  PlayerAllSpecialLevelData data;
+  if (auto it = j->find("SpecialLevelDatas"); it != j->end() && !it->is_null()) {
+    if (!it->is_array()) throw std::runtime_error("SpecialLevelDatas is not an array");
+    for (const auto& item : *it) {
+      PlayerSpecialLevelData entry;
+      int state = 0;
+      engine::JsonReadMember(item, "Index", entry.Index);
+      engine::JsonReadMember(item, "SpecialLevelState", state);
+      if (state < 0 || state > static_cast<int>(ESpecialLevelState::Unlocking))
+        throw std::runtime_error("unknown special level state " + std::to_string(state));
+      entry.SpecialLevelState = static_cast<ESpecialLevelState>(state);
+      data.SpecialLevelDatas.push_back(entry);
+    }
+  }
+  engine::JsonReadMember(*j, "PlayedLevelCount", data.PlayedLevelCount);
+  if (auto it = j->find("UnlockingLevelData"); it != j->end() && !it->is_null()) data.UnlockingLevelData = PicFromJson(*it);
+  engine::JsonReadMember(*j, "UnlockingLevelIndex", data.UnlockingLevelIndex);
+  return data;
+}
+
+SpecialLocalData::SpecialLocalData()
+    : _localPath(engine::Paths::PersistentDataPath() / "NativeData" / "SpecialLocalData.json"),
+      _chestRecord(std::make_shared<MemoryChestRecord>()) {}
+
+SpecialLocalData::~SpecialLocalData() = default;
+
+const SpecialLevelConfig* SpecialLocalData::List() { return SpecialLevelManager::Instance().CurrentConfig(); }
+
+int SpecialLocalData::UnlockCost(const SpecialPicConfig& pic) { return std::max(pic.UnlockLevelDebris(), kMinUnlockCost); }
+
+ISpecialChestRecord& SpecialLocalData::ChestRecord() { return *_chestRecord; }
+
+void SpecialLocalData::SetChestRecord(std::shared_ptr<ISpecialChestRecord> record) {
+  _chestRecord = record ? std::move(record) : std::make_shared<MemoryChestRecord>();
+}
+
+void SpecialLocalData::Init() {
+  if (List()) ReadData();
+}
+
+void SpecialLocalData::ReadData() {
+  if (!engine::FileSystem::Exists(_localPath)) {
+    InitSpecialData();
+    return;
+  }
+  try {
+    auto text = engine::FileSystem::ReadText(_localPath, kMaxFileBytes);
+    if (!text) throw std::runtime_error(text.error);
+    if (text->empty()) throw std::runtime_error("the file is empty");
+    SpecialData = PlayerAllSpecialLevelData::FromJson(*text);
+    FindUnlockingLevel();
+  } catch (const std::exception& e) {
+    SpecialData = {};
+    FirebaseExtension::LogMessage(std::string("SpecialLocalData Read Persistent File Exception") + e.what());
+    FirebaseExtension::LogException(e);
+  }
+}
+
+void SpecialLocalData::InitSpecialData() {
+  SpecialData = {};
+  const SpecialLevelConfig* list = List();
+  const int count = list ? list->LevelCount() : 0;
+  for (int i = 0; i < count; ++i) SpecialData.SpecialLevelDatas.push_back({i, ESpecialLevelState::Lock});
+  if (count > 0) {
+    SpecialData.UnlockingLevelIndex = 0;
+    SpecialData.UnlockingLevelData = *list->GetSpecialPicConfig(0);
+    SpecialData.SpecialLevelDatas[0].SpecialLevelState = ESpecialLevelState::Unlocking;
+  }
+  DelaySaveData();
+}
+
+void SpecialLocalData::FindUnlockingLevel() {
+  if (SpecialData.UnlockingLevelData) return;
+  PlayerSpecialLevelData* first = SpecialData.GetFirstUnlockLevel();
+  if (!first) return;
+  const SpecialLevelConfig* list = List();
+  const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(first->Index) : nullptr;
+  if (!pic) return;
+  SpecialData.UnlockingLevelIndex = first->Index;
+  SpecialData.UnlockingLevelData = *pic;
+  first->SpecialLevelState = ESpecialLevelState::Unlocking;
+  DelaySaveData();
+}
+
+bool SpecialLocalData::UnlockSpecialLevel(bool isSetSpecialLevelData) {
+  bool changed = false;
+  bool result = false;
+  try {
+    for (bool first = isSetSpecialLevelData;; first = false) {
+      if (!SpecialData.UnlockingLevelData) break;
+      const int cost = UnlockCost(*SpecialData.UnlockingLevelData);
+      ISpecialChestRecord& chest = ChestRecord();
+      if (chest.LevelDebris() < cost) break;
+      if (PlayerSpecialLevelData* entry = SpecialData.GetUnlockingPlayerData()) entry->SpecialLevelState = ESpecialLevelState::Play;
+      changed = true;
+      result = true;
+      chest.SetLevelDebris(chest.LevelDebris() - cost);
+      if (first) chest.SetCurSpecialLevel(*SpecialData.UnlockingLevelData, SpecialData.UnlockingLevelIndex);
+      ++SpecialData.UnlockingLevelIndex;
+      const SpecialLevelConfig* list = List();
+      const SpecialPicConfig* next = list ? list->GetSpecialPicConfig(SpecialData.UnlockingLevelIndex) : nullptr;
+      if (!next) {
+        SpecialData.UnlockingLevelData.reset();
+        break;
+      }
+      SpecialData.UnlockingLevelData = *next;
+      if (PlayerSpecialLevelData* entry = SpecialData.GetUnlockingPlayerData())
+        entry->SpecialLevelState = ESpecialLevelState::Unlocking;
+    }
+  } catch (const std::exception& e) {
+    GameLog::LogError(kTag, "解锁新的特殊关卡时出错");
+    FirebaseExtension::LogException(e);
+    result = changed;
+  }
+  DelaySaveData();
+  return result;
+}
+
+void SpecialLocalData::RefreshSpecialData() {
+  try {
+    const SpecialLevelConfig* list = List();
+    const int count = list ? list->LevelCount() : 0;
+    for (int i = static_cast<int>(SpecialData.SpecialLevelDatas.size()); i < count; ++i)
+      SpecialData.SpecialLevelDatas.push_back({i, ESpecialLevelState::Lock});
+    if (SpecialData.UnlockingLevelData) {
+      const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(SpecialData.UnlockingLevelIndex) : nullptr;
+      if (pic && pic->id != SpecialData.UnlockingLevelData->id) SpecialData.UnlockingLevelData = *pic;
+    } else if (PlayerSpecialLevelData* first = SpecialData.GetFirstUnlockLevel()) {
+      const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(first->Index) : nullptr;
+      if (pic) {
+        SpecialData.UnlockingLevelIndex = first->Index;
+        SpecialData.UnlockingLevelData = *pic;
+      }
+    }
+    SaveData();
+  } catch (const std::exception& e) {
+    GameLog::LogError(kTag, "特殊关卡配置拉取到最新，但是刷新本地数据出错");
+    FirebaseExtension::LogException(e);
+  }
+}
+
+void SpecialLocalData::CompleteLevel(int index) {
+  if (index < 0 || index >= static_cast<int>(SpecialData.SpecialLevelDatas.size())) return;
+  curPlayerSpecialLevelData = index;
+  PlayerSpecialLevelData& entry = SpecialData.SpecialLevelDatas[static_cast<std::size_t>(index)];
+  if (!entry.IsPlayed()) {
+    entry.SpecialLevelState = ESpecialLevelState::FinishButNotGetChest;
+    SpecialData.AddPlayedLevelCount();
+  }
+  DelaySaveData();
+}
+
+void SpecialLocalData::SetCurLevelFinish() {
+  if (!curPlayerSpecialLevelData) return;
+  if (PlayerSpecialLevelData* entry = GetSpecialLevelData(*curPlayerSpecialLevelData))
+    entry->SpecialLevelState = ESpecialLevelState::Finish;
+  DelaySaveData();
+}
+
+int SpecialLocalData::GetCanPlayOrFirstLockLevel() const {
+  const auto& entries = SpecialData.SpecialLevelDatas;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ESpecialLevelState state = entries[i].SpecialLevelState;
+    if (IsOpenable(state) || state == ESpecialLevelState::Lock) return static_cast<int>(i);
+  }
+  return static_cast<int>(entries.size()) - 1;
+}
+
+bool SpecialLocalData::GetHaveNotFinishLevel() const {
+  for (const auto& entry : SpecialData.SpecialLevelDatas) {
+    if (IsOpenable(entry.SpecialLevelState)) return true;
+    if (entry.SpecialLevelState == ESpecialLevelState::Lock) return false;
+  }
+  return false;
+}
+
+PlayerSpecialLevelData* SpecialLocalData::GetSpecialLevelData(int index) {
+  if (index < 0 || index >= static_cast<int>(SpecialData.SpecialLevelDatas.size())) return nullptr;
+  return &SpecialData.SpecialLevelDatas[static_cast<std::size_t>(index)];
+}
+
+bool SpecialLocalData::GetSpecialIsPlayed(int index) const {
+  if (index < 0 || index >= static_cast<int>(SpecialData.SpecialLevelDatas.size())) return false;
+  return SpecialData.SpecialLevelDatas[static_cast<std::size_t>(index)].IsPlayed();
+}
+
+bool SpecialLocalData::GetSpecialIsGetChest(int index) const {
+  if (index < 0 || index >= static_cast<int>(SpecialData.SpecialLevelDatas.size())) return false;
+  return SpecialData.SpecialLevelDatas[static_cast<std::size_t>(index)].IsGetChest();
+}
+
+void SpecialLocalData::DelaySaveData() {
+  if (_isSaving) return;
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) {
+    SaveData();
+    return;
+  }
+  _isSaving = true;
+  std::weak_ptr<bool> alive = _alive;
+  engine->GetTimers().After(kSaveDelaySeconds, [this, alive] {
+    if (alive.expired()) return;
+    SaveData();
+    _isSaving = false;
+  });
+}
+
+void SpecialLocalData::SaveData() {
+  std::string error;
+  if (!engine::FileSystem::CreateDirectories(_localPath.parent_path(), &error) ||
+      !engine::FileSystem::WriteFileAtomic(_localPath, SpecialData.ToJson(), &error)) {
+    const std::runtime_error failure(error);
+    FirebaseExtension::LogMessage("SpecialLocalDataSave Exception " + error);
+    FirebaseExtension::LogException(failure);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+// The play modes of hard and super-hard stages: one main level made of several pictures played
+// one after the other. The player's level goes up once, after the last picture; each picture
+// sends its own start and end, the stage one level start and one level end. The two differ only
+// in the difficulty they report and the screen's move to the next picture.
+#include <memory>
+
+#include "game/play/ILevelGamePlay.h"
+#include "game/play/ExitType.h"
+
+namespace game {
+
+class HardLevelPictureAssets;
+
+class HardLevelGamePlay : public GamePlayBase {
+ public:
+  explicit HardLevelGamePlay(std::shared_ptr<HardLevelPictureAssets> pictures);
+
+  std::string LevelName() const override;
+  std::string LevelCategory() const override { return "Main"; }
+  ERadsCategory RadsCategory_Continue() const override { return ERadsCategory::main_continue; }
+  ERadsCategory RadsCategory_Hint() const override { return ERadsCategory::main_hint; }
+  int Level() const override;
+  void GameStart(bool isReplay) override;
+  void GameFail() override;
+  void GameSuccess() override;
+  void OnBackBtnClick() override;
+  std::string InitLevelTitle() const override;
+
+  void PictureStart();
+  void PictureEnd(bool success);
+  // Called by the level manager in place of its own level end.
+  void AnalyticsLevelEnd(ExitType exitType);
+  void HardSuccess();
+  int HardLevelLength() const;
+  bool IsLastPicture() const { return CurHardLevelIndex >= HardLevelLength() - 1; }
+
+  std::shared_ptr<HardLevelPictureAssets> HardLevelPictureAssets;
+  int CurHardLevelIndex = 0;
+
+ protected:
+  virtual int Difficulty() const { return 1; }
+  // Starts the play screen's move to the next picture.
+  virtual void ShowNextPicture();
+};
+
+class SuperHardLevelGamePlay : public HardLevelGamePlay {
+ public:
+  using HardLevelGamePlay::HardLevelGamePlay;
+
+ protected:
+  int Difficulty() const override { return 2; }
+  void ShowNextPicture() override;
+};
+
+}  // namespace game

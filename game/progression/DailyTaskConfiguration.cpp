@@ -1,0 +1,76 @@
+#include "game/progression/DailyTaskConfiguration.h"
+
+#include <exception>
+
+#include "engine/storage/Json.h"
+#include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/catalogue/MainLevelManager.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/progression/UserInfoManager.h"
+
+namespace game {
+
+bool DailyTaskConfiguration::IsTaskAdd(const DailyTask& task) {
+  try {
+    const int id = static_cast<int>(task.taskID);
+    if (id < 1 || id > 8) return false;
+    const int left = task.taskTarget - task.taskSchedule;
+    switch (task.taskID) {
+      case EDailyTaskConfiguration::playEventLevel:
+        return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenEvent;
+      case EDailyTaskConfiguration::playSpecialLevel: {
+        // The special-level list and its progress are not kept on the device yet: no special
+        // picture is left to play, so only a task with nothing left to do would pass.
+        const int specialLeft = 0;
+        return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenAtlasSystem && specialLeft >= left;
+      }
+      case EDailyTaskConfiguration::playMainLevel:
+        return MainLevelManager::MaxLevel() - UserInfoManager::Instance().Level() >= left;
+      default:
+        return true;
+    }
+  } catch (const std::exception& e) {
+    GameLog::LogError("DailyTaskConfiguration", std::string("IsTaskAdd: ") + e.what());
+    return false;
+  }
+}
+
+std::string DailyTaskConfiguration::GetTaskNameDetail(const DailyTask& task) {
+  const char* term = nullptr;
+  bool withTarget = true;
+  switch (task.taskID) {
+    case EDailyTaskConfiguration::logGame: term = "Task/task_log_game"; withTarget = false; break;
+    case EDailyTaskConfiguration::useHide: term = "Task/task_use_tools"; break;
+    case EDailyTaskConfiguration::clickDiff: term = "Task/task_different"; break;
+    case EDailyTaskConfiguration::watchVideo: term = "Task/task_watch_ad"; withTarget = false; break;
+    case EDailyTaskConfiguration::playEventLevel: term = "Task/task_event_level"; break;
+    case EDailyTaskConfiguration::scaleImage: term = "Task/task_scale_image"; break;
+    case EDailyTaskConfiguration::playSpecialLevel: term = "Task/task_play_Special"; break;
+    case EDailyTaskConfiguration::playMainLevel: term = "Task/task_play_main"; break;
+    default: return {};
+  }
+  std::string text = ILTranslate::Translate(term);
+  if (withTarget && !text.empty()) {
+    const std::string target = std::to_string(task.taskTarget);
+    for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + target.size()))
+      text.replace(at, 3, target);
+  }
+  return text;
+}
+
+std::string DailyTaskConfiguration::GetDefaultTask() {
+  const nlohmann::json rows = nlohmann::json::array({
+      {"1", "1", "2", "Daily_icon_login.png"},
+      {"4", "1", "20", "Daily_icon_ad.png"},
+      {"8", "5", "2", "Daily_icon_level.png"},
+      {"8", "10", "3", "Daily_icon_level.png"},
+      {"8", "20", "15", "Daily_icon_level.png"},
+      {"2", "5", "10", "Daily_icon_hints.png"},
+      {"5", "5", "5", "Daily_icon_events.png"},
+  });
+  return rows.dump(2);
+}
+
+}  // namespace game

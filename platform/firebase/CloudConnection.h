@@ -1,0 +1,41 @@
+#pragma once
+// One HTTPS road to the development cloud server: its base address, the CA that vouches for
+// it, and the signed-in installation's token sent as a bearer credential. Requests are
+// synchronous (the store runs them on its workers); the server's certificate is always
+// verified, against the given CA file or else the system store. Thread-safe.
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace platform::firebase {
+
+struct CloudResponse {
+  int status = 0;
+  std::string body;
+};
+
+class CloudConnection {
+ public:
+  // `baseUrl` must be https://; throws std::invalid_argument otherwise.
+  CloudConnection(std::string baseUrl, std::string caFile);
+
+  const std::string& BaseUrl() const { return _baseUrl; }
+
+  // Throws FirestoreException when nothing was answered (connection, TLS, time-out).
+  CloudResponse Send(const std::string& method, const std::string& path, const std::string& body = {}) const;
+
+  void SetToken(std::string token);
+  bool HasToken() const;
+
+  // Whole request at most this long; connecting gives up after 10 s either way.
+  static constexpr long kTimeoutSeconds = 30;
+  static constexpr std::size_t kMaxAnswerBytes = 16u << 20;
+
+ private:
+  std::string _baseUrl;
+  std::string _caFile;
+  mutable std::mutex _mutex;
+  std::string _token;  // never logged
+};
+
+}  // namespace platform::firebase

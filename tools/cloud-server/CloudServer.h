@@ -1,0 +1,54 @@
+#pragma once
+// The development cloud server: the document store and the anonymous accounts of the game's
+// cloud services over HTTPS on 127.0.0.1, so several game instances share one store
+// (spotdiff --cloud URL --cloud-ca FILE). Documents live in SQLite in the data folder; the
+// REST subset is described in docs/cloud.md.
+//
+// Every request but the sign-up needs a bearer token the server issued. A write to
+// "users/<uid>" is accepted only with that user's token (403 otherwise); queries and reads only
+// read. "users" documents are checked against the player document's field table, and oversize,
+// malformed or wrong-typed bodies get a 400 naming what is wrong. Tokens are kept as hashes.
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cloudserver {
+
+struct CloudServerOptions {
+  std::filesystem::path dataFolder;  // documents.sqlite and accounts.sqlite
+  std::filesystem::path certFolder;  // the development CA and the server certificate
+  int port = 0;                      // 0: any free port
+  // Before every write is applied: time for a test to stop the server with a write in flight.
+  std::chrono::milliseconds writeDelay{0};
+  std::size_t workers = 16;
+  std::function<void(const std::string&)> log;  // one line per request; may be empty
+};
+
+class CloudServer {
+ public:
+  static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+  static constexpr int kMaxQueryLimit = 1000;
+
+  // Opens the store, prepares the certificates and binds the port; throws std::runtime_error.
+  explicit CloudServer(CloudServerOptions options);
+  ~CloudServer();
+  CloudServer(const CloudServer&) = delete;
+  CloudServer& operator=(const CloudServer&) = delete;
+
+  int Port() const;
+  std::string Url(std::string_view path = {}) const;
+  const std::filesystem::path& CaFile() const;
+
+  // Ends delayed writes at once (they are then not applied); idempotent.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace cloudserver

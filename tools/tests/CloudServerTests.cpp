@@ -1,0 +1,202 @@
+// The development cloud server through the game's own client: accounts and tokens, the
+// owner-only player documents, the checks on every body, queries, and verified TLS.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/TempDir.h"
+#include "platform/firebase/CloudConnection.h"
+#include "platform/firebase/CloudSignIn.h"
+#include "platform/firebase/FirebaseAuth.h"
+#include "platform/firebase/RemoteDocumentBackend.h"
+#include "tools/cloud-server/CloudServer.h"
+
+namespace cloudserver {
+namespace {
+
+namespace fb = platform::firebase;
+using engine::Json;
+
+struct Account {
+  std::string uid;
+  std::shared_ptr<fb::CloudConnection> connection;
+};
+
+class CloudServerTest : public ::testing::Test {
+ protected:
+  CloudServerTest() : server({dir / "data", dir / "tls"}) {}
+
+  Account SignUp() {
+    auto connection = std::make_shared<fb::CloudConnection>(server.Url(), server.CaFile().string());
+    const fb::CloudResponse response = connection->Send("POST", "/v1/accounts:signUp", "{}");
+    EXPECT_EQ(response.status, 200);
+    const Json answer = Json::parse(response.body);
+    connection->SetToken(answer["idToken"].get<std::string>());
+    return {answer["localId"].get<std::string>(), connection};
+  }
+  static fb::RemoteDocumentBackend Store(const Account& account) { return fb::RemoteDocumentBackend(account.connection); }
+
+  engine::TempDir dir{"cloud-server-test"};
+  CloudServer server;
+};
+
+TEST_F(CloudServerTest, EveryDocumentRequestNeedsAnIssuedToken) {
+  const Account ana = SignUp();
+  const Account ben = SignUp();
+  EXPECT_NE(ana.uid, ben.uid);
+  EXPECT_TRUE(fb::IsValidDocumentName(ana.uid));
+
+  fb::CloudConnection anonymous(server.Url(), server.CaFile().string());
+  fb::CloudConnection forged(server.Url(), server.CaFile().string());
+  forged.SetToken("0123456789abcdef");
+  const std::string query = R"({"from": "users", "orderBy": {"field": "_level"}, "limit": 100})";
+  for (fb::CloudConnection* connection : {&anonymous, &forged}) {
+    EXPECT_EQ(connection->Send("GET", "/v1/documents/users/" + ana.uid).status, 401);
+    EXPECT_EQ(connection->Send("GET", "/v1/documents/users").status, 401);
+    EXPECT_EQ(connection->Send("POST", "/v1/documents:runQuery", query).status, 401);
+    EXPECT_EQ(connection->Send("PATCH", "/v1/documents/users/" + ana.uid + "?mode=merge", R"({"fields": {}})").status,
+              401);
+  }
+}
+
+TEST_F(CloudServerTest, APlayerWritesOnlyTheirOwnDocumentAndARefusalChangesNothing) {
+  const Account ana = SignUp();
+  const Account ben = SignUp();
+  auto anaStore = Store(ana);
+  anaStore.Set("users", ana.uid, {{"_level", 12}, {"_name", "Ana"}}, fb::SetOptions::MergeAll);
+  anaStore.Set("users", ana.uid, {{"_gold", 40}}, fb::SetOptions::MergeAll);
+
+  const std::string body = R"({"fields": {"_level": 99}})";
+  for (const char* mode : {"merge", "overwrite", "update"}) {
+    EXPECT_EQ(ben.connection->Send("PATCH", "/v1/documents/users/" + ana.uid + "?mode=" + mode, body).status, 403)
+        << mode;
+  }
+  EXPECT_THROW(Store(ben).Set("users", ana.uid, {{"_level", 99}}, fb::SetOptions::MergeAll), fb::FirestoreException);
+  // Generated ids belong to nobody, so the player collection takes none.
+  EXPECT_EQ(ben.connection->Send("POST", "/v1/documents/users", body).status, 403);
+
+  // Reads are open to every signed-in player: the leaderboards read everyone.
+  const fb::DocumentSnapshot seen = Store(ben).Get("users", ana.uid);
+  ASSERT_TRUE(seen.exists);
+  EXPECT_EQ(seen.data, (Json{{"_level", 12}, {"_name", "Ana"}, {"_gold", 40}}));
+  EXPECT_EQ(Store(ben).GetCollection("users").size(), 1u);
+  EXPECT_FALSE(Store(ben).Get("users", ben.uid).exists);
+  EXPECT_THROW(Store(ben).Update("users", ben.uid, {{"_level", 3}}), fb::FirestoreException) << "no document to update";
+}
+
+TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
+  const Account ana = SignUp();
+  const std::string own = "/v1/documents/users/" + ana.uid;
+  struct Case {
+    const char* name;
+    std::string method, path, body, message;
+  };
+  const std::vector<Case> cases = {
+      {"not JSON", "PATCH", own + "?mode=merge", "{\"fields\": ", "not a JSON object"},
+      {"no fields", "PATCH", own + "?mode=merge", R"({"level": 3})", "no \"fields\""},
+      {"unknown field", "PATCH", own + "?mode=merge", R"({"fields": {"_admin": true}})", "unknown field _admin"},
+      {"text level", "PATCH", own + "?mode=merge", R"({"fields": {"_level": "ten"}})", "field _level"},
+      {"huge level", "PATCH", own + "?mode=merge", R"({"fields": {"_level": 9999999999}})", "field _level"},
+      {"state out of range", "PATCH", own + "?mode=merge", R"({"fields": {"_specialLevelState": 9}})", "_specialLevelState"},
+      {"number as name", "PATCH", own + "?mode=merge", R"({"fields": {"_name": 5}})", "field _name"},
+      {"long name", "PATCH", own + "?mode=merge", R"({"fields": {"_name": ")" + std::string(300, 'x') + "\"}}", "field _name"},
+      {"atlas of numbers", "PATCH", own + "?mode=merge", R"({"fields": {"_purchasedAtlas": [1]}})", "_purchasedAtlas"},
+      {"bad field name", "PATCH", "/v1/documents/notes/n1?mode=merge", R"({"fields": {"a.b": 1}})", "invalid field name"},
+      {"oversize", "PATCH", "/v1/documents/notes/n1?mode=merge",
+       R"({"fields": {"text": ")" + std::string(70 * 1024, 'x') + "\"}}", "larger than 64 KiB"},
+      {"bad mode", "PATCH", own + "?mode=replace", R"({"fields": {}})", "mode is"},
+      {"bad id", "GET", "/v1/documents/users/a%2E%2Eb", "", "invalid document id"},
+      {"limit too big", "POST", "/v1/documents:runQuery", R"({"from": "users", "limit": 5000})", "limit"},
+      {"no collection", "POST", "/v1/documents:runQuery", R"({"limit": 5})", "\"from\""},
+      {"object compared", "POST", "/v1/documents:runQuery",
+       R"({"from": "users", "where": {"field": "_country", "equals": {"$ne": 1}}})", "\"equals\""},
+      {"bad direction", "POST", "/v1/documents:runQuery",
+       R"({"from": "users", "orderBy": {"field": "_level", "direction": "SIDEWAYS"}})", "direction"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fb::CloudResponse response = ana.connection->Send(c.method, c.path, c.body);
+    EXPECT_EQ(response.status, 400);
+    const Json answer = Json::parse(response.body, nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << response.body;
+    EXPECT_NE(answer["error"]["message"].get<std::string>().find(c.message), std::string::npos) << response.body;
+  }
+  EXPECT_FALSE(Store(ana).Get("users", ana.uid).exists);
+  EXPECT_FALSE(Store(ana).Get("notes", "n1").exists);
+}
+
+TEST_F(CloudServerTest, TheBoardQueriesOrderFilterAndLimit) {
+  struct Player {
+    const char* country;
+    int level;
+  };
+  const std::vector<Player> players = {{"BR", 5}, {"PT", 40}, {"BR", 30}, {"BR", 12}, {"JP", 7}};
+  std::vector<std::string> uids;
+  for (const Player& p : players) {
+    const Account account = SignUp();
+    Store(account).Set("users", account.uid, {{"_country", p.country}, {"_level", p.level}}, fb::SetOptions::MergeAll);
+    uids.push_back(account.uid);
+  }
+  auto levels = [](const std::vector<fb::DocumentSnapshot>& result) {
+    std::vector<int> out;
+    for (const auto& s : result) out.push_back(s.data["_level"].get<int>());
+    return out;
+  };
+  const Account reader = SignUp();
+  fb::DocumentQuery world{"users", "", nullptr, "_level", true, 3};
+  EXPECT_EQ(levels(Store(reader).RunQuery(world)), (std::vector<int>{40, 30, 12}));
+  fb::DocumentQuery country{"users", "_country", "BR", "_level", true, 100};
+  EXPECT_EQ(levels(Store(reader).RunQuery(country)), (std::vector<int>{30, 12, 5}));
+  fb::DocumentQuery ascending{"users", "_country", "BR", "_level", false, 2};
+  EXPECT_EQ(levels(Store(reader).RunQuery(ascending)), (std::vector<int>{5, 12}));
+  EXPECT_EQ(Store(reader).RunQuery({"users", "_country", "FR", "_level", true, 100}).size(), 0u);
+}
+
+TEST_F(CloudServerTest, TheClientTrustsOnlyTheGivenCaAndSpeaksOnlyHttps) {
+  fb::CloudConnection systemStoreOnly(server.Url(), "");
+  EXPECT_THROW(systemStoreOnly.Send("POST", "/v1/accounts:signUp", "{}"), fb::FirestoreException);
+  EXPECT_THROW(fb::CloudConnection("http://127.0.0.1:1", ""), std::invalid_argument);
+}
+
+TEST_F(CloudServerTest, AnInstallationSignsUpOnceAndKeepsItsTokenSealed) {
+  const auto previous = engine::Paths::PersistentDataPath();
+  engine::Paths::SetPersistentDataPath(dir / "player");
+  std::string error;
+  std::string uid;
+  {
+    fb::CloudConnection connection(server.Url(), server.CaFile().string());
+    ASSERT_TRUE(fb::CloudSignIn::SignInInstallation(&connection, &error)) << error;
+    uid = fb::FirebaseAuth::Instance().CurrentUser()->userId;
+    EXPECT_EQ(connection.Send("GET", "/v1/documents/users/" + uid).status, 404) << "signed in: a missing document";
+  }
+  const std::string stored = *engine::FileSystem::ReadText(dir / "player" / fb::CloudSignIn::kAccountFile);
+  const engine::Json account = Json::parse(stored)[server.Url()];
+  EXPECT_EQ(account["uid"], uid);
+  EXPECT_EQ(account["token"].get<std::string>().rfind("v1:", 0), 0u) << "sealed, not in the clear";
+
+  // The next start signs in with the stored account, without a new sign-up.
+  fb::FirebaseAuth::Instance().SignOut();
+  fb::CloudConnection again(server.Url(), server.CaFile().string());
+  ASSERT_TRUE(fb::CloudSignIn::SignInInstallation(&again, &error)) << error;
+  EXPECT_EQ(fb::FirebaseAuth::Instance().CurrentUser()->userId, uid);
+  EXPECT_EQ(again.Send("PATCH", "/v1/documents/users/" + uid + "?mode=merge", R"({"fields": {"_level": 2}})").status, 200);
+
+  // Without a reachable server nobody is signed in, and the failure says so.
+  fb::FirebaseAuth::Instance().SignOut();
+  engine::Paths::SetPersistentDataPath(dir / "other");
+  server.Stop();
+  fb::CloudConnection down(server.Url(), server.CaFile().string());
+  EXPECT_FALSE(fb::CloudSignIn::SignInInstallation(&down, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(fb::FirebaseAuth::Instance().CurrentUser());
+  fb::FirebaseAuth::Instance().SignOut();
+  engine::Paths::SetPersistentDataPath(previous);
+}
+
+}  // namespace
+}  // namespace cloudserver

@@ -1,0 +1,161 @@
+// A player past the packaged levels taps play on the home screen and the level's picture comes
+// from the development content server, behind the loading screen: plain, failing now and then,
+// and not there at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/input/InputInjector.h"
+#include "engine/net/WebRequest.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/tests/GameRunFixture.h"
+#include "game/catalogue/DifferenceLibraryManager.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/NetworkTools.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/LoadingView.h"
+#include "game/progression/views/MessageView.h"
+#include "game/progression/views/TipView.h"
+#include "tools/content-server/ContentServer.h"
+
+namespace contentserver {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LevelDownloadRoadTest : public game::testing::GameRunTest {
+ protected:
+  void TearDown() override {
+    GameRunTest::TearDown();
+    engine::WebRequest::SetExtraCaFile("");
+    game::FirebaseConst::SetCDNRoot("");
+  }
+  void Serve(int failEvery, std::chrono::milliseconds delay) {
+    ContentServerOptions options;
+    options.root = SAMPLE_CONTENT_DIR;
+    options.certFolder = tls.Path();
+    options.failEvery = failEvery;
+    options.delay = delay;
+    server = std::make_unique<ContentServer>(options);
+    engine::WebRequest::SetExtraCaFile(server->CaFile().string());
+    game::FirebaseConst::SetCDNRoot(server->Url());
+  }
+  // A returning player at main level 5, the first level past the packaged ones, on the home screen
+  // once the picture library has its queue.
+  void StartAtLevelFive() {
+    mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{{"level_interstitial", "10"}});
+    StartGame();
+    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(5, false);
+    ASSERT_GE(Until([&] { return HomeShown() || (Views() && Views()->IsViewShow<game::LevelView>()); }), 0);
+    ASSERT_TRUE(HomeShown()) << "a returning player starts on the home screen";
+    ASSERT_GE(WallUntil([] { return game::DifferenceLibraryManager::Instance().IsInitialized(); }), 0);
+  }
+  // Frames paced on the wall clock for work that crosses the network: 1/60 s steps, 5 ms apart.
+  int WallUntil(const std::function<bool()>& done, int frames = 4000) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return i;
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+      std::this_thread::sleep_for(5ms);
+    }
+    return done() ? frames : -1;
+  }
+  void TapPlay() { engine::InputInjector::Tap({540, 630}); }
+  bool LevelOpen() { return Views()->IsViewShow<game::LevelView>() && engine::FindObject(kPicture); }
+  void Shot(const std::string& name) {
+    if (const char* folder = std::getenv("SPOTDIFF_SHOTS")) {
+      scene->DrawFrame();
+      renderer->SaveScreenshot(std::string(folder) + "/" + name + ".png");
+    }
+  }
+
+  static constexpr const char* kPicture = "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1";
+  engine::TempDir tls{"road-tls"};
+  std::unique_ptr<ContentServer> server;
+};
+
+class LevelDownloadRoadServedTest : public LevelDownloadRoadTest, public ::testing::WithParamInterface<int> {};
+
+// A picture comes in one request with no retry of its own: when that request fails the loading screen
+// ends in its time-out tip, and the next tap on play asks again.
+TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenAndOpensIt) {
+  const int failEvery = GetParam();
+  Serve(failEvery, 30ms);  // slow enough that the loading screen shows its progress
+  StartAtLevelFive();
+  const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
+  float seen = 0;
+  bool loadingShown = false;
+  int tips = 0;
+  for (int tap = 0; tap < 3 && !LevelOpen(); ++tap) {
+    if (tap > 0) {  // after a tip: once the pre-downloads are over, so this tap's request is the only one
+      ASSERT_GE(WallUntil([] { return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0; }), 0);
+    }
+    TapPlay();
+    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>() || LevelOpen(); }, 30), 0);
+    if (auto* loading = Views()->GetView<game::LoadingView>(); loading && Views()->IsViewShow<game::LoadingView>()) {
+      EXPECT_EQ(loading->LevelName(), "Main-5");
+    }
+    bool shot = false;
+    ASSERT_GE(WallUntil([&] {
+      auto* shown = Views()->IsViewShow<game::LoadingView>() ? Views()->GetView<game::LoadingView>() : nullptr;
+      if (shown) seen = std::max(seen, shown->ShownProgress());
+      loadingShown = loadingShown || shown;
+      if (shown && seen > 0 && !shot && !failEvery) {
+        shot = true;
+        Shot("level5-loading");
+      }
+      return LevelOpen() || Views()->IsViewShow<game::TipView>();
+    }, timeOut + 600), 0);
+    if (LevelOpen()) break;
+    ++tips;
+    EXPECT_FALSE(Views()->IsViewShow<game::LoadingView>());
+    ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::TipView>() && HomeShown(); }, 600), 0);
+  }
+  ASSERT_TRUE(LevelOpen()) << tips << " tips, " << server->RequestCount() << " requests";
+  if (!failEvery) {
+    EXPECT_EQ(tips, 0);
+    // Whether a frame drew a share between 0 and 1 depends on how fast the body comes.
+    EXPECT_TRUE(loadingShown) << "the picture is downloaded behind the loading screen";
+  }
+  // Once nothing else is in flight two taps in a row make two requests in a row, and one of them is let through.
+  EXPECT_LE(tips, 2) << "a tap after a failed request asks again";
+  EXPECT_FALSE(Views()->IsViewShow<game::LoadingView>());
+  EXPECT_GT(game::LevelManager::Instance().DiffNum(), 0);
+  EXPECT_GT(server->RequestCount(), 0u) << "the picture came from the server";
+  Shot(failEvery ? "level5-failing" : "level5-plain");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LevelDownloadRoadServedTest, ::testing::Values(0, 2),
+                         [](const auto& info) { return info.param ? "EverySecondRequestFails" : "Plain"; });
+
+TEST_F(LevelDownloadRoadTest, WithTheServerGoneTheLoadingScreenGivesUpWithATipAndHomeStaysUsable) {
+  Serve(0, 0ms);
+  StartAtLevelFive();
+  server->Stop();
+  server.reset();  // the port is closed: every request is refused
+  TapPlay();
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>(); }, 30), 0);
+  const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::TipView>(); }, timeOut + 60), 0);
+  EXPECT_FALSE(Views()->IsViewShow<game::LoadingView>());
+  EXPECT_FALSE(LevelOpen());
+  Shot("level5-offline-tip");
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::TipView>(); }, 600), 0);
+  EXPECT_TRUE(HomeShown());
+  // Still usable: the back key asks whether to quit.
+  engine::InputInjector::Back();
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MessageView>(); }, 30), 0);
+}
+
+}  // namespace
+}  // namespace contentserver
