@@ -3,6 +3,8 @@
 // sample content's thumbnails and the first start's states.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -15,6 +17,7 @@
 #include "game/catalogue/views/SpecialLevelItem.h"
 #include "game/catalogue/views/SpecialLevelRow.h"
 #include "game/catalogue/views/SpecialList.h"
+#include "game/catalogue/views/SpecialTipView.h"
 #include "game/catalogue/views/SpecialView.h"
 #include "game/collections/views/AtlasSystemView.h"
 #include "game/play/views/LevelView.h"
@@ -71,6 +74,24 @@ TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList)
   EXPECT_EQ(item(0)->CurItemState(), game::ELevelItemState::Unlocking);
   EXPECT_EQ(item(1)->CurItemState(), game::ELevelItemState::Lock);
   EXPECT_EQ(item(0)->indexText->text, "1");
+
+  // The help panel reveals its three steps and the bottom line, and its button closes it.
+  TapOn(special->_specialTipBtn->GetGameObject());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SpecialTipView>(); }, 30), 0);
+  game::SpecialTipView* tip = Views()->GetView<game::SpecialTipView>();
+  auto shownWhole = [](engine::Component* part) { return RectTransform::Of(part->GetGameObject())->localScale.x > 0.99f; };
+  ASSERT_GE(Until([&] { return shownWhole(tip->textBottom.Get()); }, 240), 0);
+  for (const auto& text : {tip->text1, tip->text2, tip->text3}) {
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->text.empty());
+    EXPECT_GT(text->color.a, 0.99f);
+  }
+  if (const char* folder = std::getenv("SPOTDIFF_SHOTS")) {
+    scene->DrawFrame();
+    renderer->SaveScreenshot(std::string(folder) + "/special-tip.png");
+  }
+  TapOn(tip->button->GetGameObject());
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::SpecialTipView>(); }, 60), 0);
 }
 
 }  // namespace

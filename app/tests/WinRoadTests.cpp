@@ -6,6 +6,7 @@
 
 #include "engine/input/InputInjector.h"
 #include "engine/ui/Button.h"
+#include "game/catalogue/views/UnlockSpecialView.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/LegacySDKProxy.h"
@@ -74,6 +75,12 @@ TEST_F(WinRoadTest, AWinThatFillsTheChestPaysItsCoinsAndLeadsToTheNextLevel) {
   Until([] { return false; }, 2);
   EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 33);
   ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::ChestView>(); }, 300), 0);
+  // The chest's fragments pay for the first special level: its announcement comes next.
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::UnlockSpecialView>(); }, 120), 0);
+  game::UnlockSpecialView* unlocked = Views()->GetView<game::UnlockSpecialView>();
+  Until([] { return false; }, 60);
+  InputInjector::Tap(CentreOf(unlocked->closeBtn->GetGameObject()->Path()));
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::UnlockSpecialView>(); }, 120), 0);
 
   const std::string next = "UIRoot/FixedRoot/SuccessView/SafeArea/Next/MainButton";
   game::SuccessView* win = Views()->GetView<game::SuccessView>();

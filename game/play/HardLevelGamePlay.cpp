@@ -19,10 +19,6 @@ namespace game {
 HardLevelGamePlay::HardLevelGamePlay(std::shared_ptr<game::HardLevelPictureAssets> pictures)
     : HardLevelPictureAssets(std::move(pictures)) {}
 
-std::string HardLevelGamePlay::LevelName() const { return LevelCategory() + "-" + std::to_string(Level()); }
-int HardLevelGamePlay::Level() const { return UserInfoManager::Instance().Level(); }
-std::string HardLevelGamePlay::InitLevelTitle() const { return NLGamePlay().InitLevelTitle(); }
-
 int HardLevelGamePlay::HardLevelLength() const {
   return HardLevelPictureAssets ? HardLevelPictureAssets->HardLevelLegth() : 0;
 }
@@ -95,11 +91,6 @@ void HardLevelGamePlay::GameFail() {
   ViewMgr::Instance()->TryCloseView<LevelView>();
   LevelStatisticsData::AddFailNum();
   PictureEnd(false);
-}
-
-void HardLevelGamePlay::OnBackBtnClick() {
-  ViewMgr::Instance()->ShowView<MainView>();
-  LevelStatisticsData::AddFailNum();
 }
 
 }  // namespace game

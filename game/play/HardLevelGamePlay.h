@@ -5,27 +5,21 @@
 // in the difficulty they report and the screen's move to the next picture.
 #include <memory>
 
-#include "game/play/ILevelGamePlay.h"
 #include "game/play/ExitType.h"
+#include "game/play/NLGamePlay.h"
 
 namespace game {
 
 class HardLevelPictureAssets;
 
-class HardLevelGamePlay : public GamePlayBase {
+// A stage is a main level: its name, placements, title and way back are the main mode's.
+class HardLevelGamePlay : public NLGamePlay {
  public:
   explicit HardLevelGamePlay(std::shared_ptr<HardLevelPictureAssets> pictures);
 
-  std::string LevelName() const override;
-  std::string LevelCategory() const override { return "Main"; }
-  ERadsCategory RadsCategory_Continue() const override { return ERadsCategory::main_continue; }
-  ERadsCategory RadsCategory_Hint() const override { return ERadsCategory::main_hint; }
-  int Level() const override;
   void GameStart(bool isReplay) override;
   void GameFail() override;
   void GameSuccess() override;
-  void OnBackBtnClick() override;
-  std::string InitLevelTitle() const override;
 
   void PictureStart();
   void PictureEnd(bool success);

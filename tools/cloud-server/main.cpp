@@ -6,17 +6,19 @@
 // Documents and accounts are kept in SQLite files in DATA_DIR. The certificates live in DIR
 // (default: DATA_DIR's sibling folder "<DATA_DIR>-tls"); clients trust DIR/ca.pem
 // (spotdiff --cloud URL --cloud-ca DIR/ca.pem). Runs until interrupted.
-#include <signal.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/cloud-server/CloudServer.h"
+#include "tools/content-server/ServerMain.h"
 
 namespace {
 
@@ -70,36 +72,12 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dataFolder.empty()) return Usage("no data folder given");
-  if (options.certFolder.empty()) {
-    std::filesystem::path data = std::filesystem::absolute(options.dataFolder).lexically_normal();
-    if (!data.has_filename()) data = data.parent_path();
-    options.certFolder = data.parent_path() / (data.filename().string() + "-tls");
-  }
-  if (!quiet) {
-    options.log = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    };
-  }
-
-  // Signals are taken by sigwait below, so every thread blocks them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
-  try {
-    cloudserver::CloudServer server(options);
-    std::printf("cloud-server: serving at %s\ncloud-server: CA file %s\n", server.Url().c_str(),
-                server.CaFile().c_str());
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::cerr << "cloud-server: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  if (options.certFolder.empty()) options.certFolder = devserver::CertFolderBeside(options.dataFolder);
+  if (!quiet) options.log = devserver::StdoutLog();
+  return devserver::ServeUntilStopped("cloud-server", [&]() -> std::function<void()> {
+    auto server = std::make_shared<cloudserver::CloudServer>(options);
+    std::printf("cloud-server: serving at %s\ncloud-server: CA file %s\n", server->Url().c_str(),
+                server->CaFile().c_str());
+    return [server] { server->Stop(); };
+  });
 }

@@ -7,17 +7,19 @@
 // DIR/ca.pem (spotdiff --content-ca DIR/ca.pem). --fail-path matches the request path
 // without its leading "/" ("PicAssets/Android/*"); failures answer --fail-status (503).
 // Runs until interrupted.
-#include <signal.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/content-server/ContentServer.h"
+#include "tools/content-server/ServerMain.h"
 
 namespace {
 
@@ -79,36 +81,12 @@ int main(int argc, char** argv) {
     }
   }
   if (options.root.empty()) return Usage("no content tree given");
-  if (options.certFolder.empty()) {
-    std::filesystem::path root = std::filesystem::absolute(options.root).lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();
-    options.certFolder = root.parent_path() / (root.filename().string() + "-tls");
-  }
-  if (!quiet) {
-    options.log = [](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    };
-  }
-
-  // Signals are taken by sigwait below, so every thread blocks them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-
-  try {
-    contentserver::ContentServer server(options);
+  if (options.certFolder.empty()) options.certFolder = devserver::CertFolderBeside(options.root);
+  if (!quiet) options.log = devserver::StdoutLog();
+  return devserver::ServeUntilStopped("content-server", [&]() -> std::function<void()> {
+    auto server = std::make_shared<contentserver::ContentServer>(options);
     std::printf("content-server: serving %s at %s\ncontent-server: CA file %s\n", options.root.c_str(),
-                server.Url().c_str(), server.CaFile().c_str());
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stop, &signal);
-    server.Stop();
-  } catch (const std::exception& e) {
-    std::cerr << "content-server: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+                server->Url().c_str(), server->CaFile().c_str());
+    return [server] { server->Stop(); };
+  });
 }

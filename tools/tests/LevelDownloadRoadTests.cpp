@@ -71,7 +71,11 @@ class LevelDownloadRoadTest : public game::testing::GameRunTest {
     return done() ? frames : -1;
   }
   void TapPlay() { engine::InputInjector::Tap({540, 630}); }
-  bool LevelOpen() { return Views()->IsViewShow<game::LevelView>() && engine::FindObject(kPicture); }
+  // The play screen shows with the level's picture loaded.
+  bool LevelOpen() {
+    const auto& asset = game::LevelManager::Instance().CurLevelAsset();
+    return Views()->IsViewShow<game::LevelView>() && asset && asset->IsAssetLoadComplete();
+  }
   void Shot(const std::string& name) {
     if (const char* folder = std::getenv("SPOTDIFF_SHOTS")) {
       scene->DrawFrame();
@@ -79,7 +83,6 @@ class LevelDownloadRoadTest : public game::testing::GameRunTest {
     }
   }
 
-  static constexpr const char* kPicture = "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1";
   engine::TempDir tls{"road-tls"};
   std::unique_ptr<ContentServer> server;
 };

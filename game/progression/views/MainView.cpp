@@ -38,6 +38,8 @@
 #include "game/play/LevelManager.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
+#include "game/progression/GloryConfig.h"
+#include "game/progression/GlorySystem.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/GloryView.h"
@@ -271,7 +273,16 @@ bool MainView::CheckIsNewDayLoginGame() {
 }
 
 void MainView::RefreshGlory() {
-  if (_txtGloryLevel) _txtGloryLevel->text = std::to_string(PlayerLevel());
+  const GloryGradeConfig grade = GlorySystem::GetGradeConfig(PlayerLevel(), true);
+  if (_imgGlory) {
+    // Drawn in the badge's box: the packaged grade art is smaller than the badge.
+    if (auto icon = grade.GetGradeIcon()) _imgGlory->sprite = icon;
+  }
+  if (_txtGloryLevel) _txtGloryLevel->text = std::to_string(grade.grade);
+  if (_txtGloryName) {
+    _txtGloryName->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+    _txtGloryName->text = grade.GetGradeName();
+  }
 }
 
 void MainView::OnRestoreProgress(const EventRestoreProgress&) {

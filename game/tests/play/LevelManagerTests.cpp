@@ -7,6 +7,8 @@
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PackageLevelConfig.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/catalogue/HardLevelAssetMgr.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
@@ -201,6 +203,39 @@ TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
   EXPECT_EQ(UserInfoManager::Instance().Level(), 12);
   EXPECT_EQ(LevelStatisticsData::ContinueSuccessNum, 0);
   EXPECT_EQ(LevelStatisticsData::ContinueFailNum, 1);
+}
+
+// A stage of three pictures: each picture starts and ends on its own, the stage once, after its
+// last picture, and the player's level goes up once.
+TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
+  Remote({});
+  UserInfoManager::Instance().Data().SetPlayerLevel(30, false);
+  std::vector<PicConfig> pics;
+  for (int level = 1; level <= 3; ++level) pics.push_back({PackageLevelConfig::Instance()->GetLevelID(level), "1"});
+  auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, LevelType::Hard);
+  ASSERT_NE(stage, nullptr);
+  stage->LoadAllAB({});
+  ASSERT_TRUE(stage->IsAllAssetLoaded());
+  ASSERT_EQ(stage->HardLevelLegth(), 3);
+  Lm().LoadLevel(stage, LevelType::Hard, nullptr, false);
+  for (std::size_t picture = 0; picture < pics.size(); ++picture) {
+    SCOPED_TRACE(picture);
+    // The next picture's board is built once the last find's move has settled.
+    ASSERT_TRUE(FramesUntil([&] {
+      return views->IsViewShow<LevelView>() && Lm().LevelID() == pics[picture].id && DiffArea(2, 1) && !DiffArea(2, 1)->IsShow;
+    }, 240));
+    EXPECT_EQ(Lm().DiffNum(), Lm().GetHardLevelTotalDiffNum(static_cast<int>(picture)));
+    FindAll();
+  }
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 240));
+  EXPECT_EQ(Count("picture_start"), 3);
+  EXPECT_EQ(Count("picture_end"), 3);
+  EXPECT_EQ(Count("level_start"), 1);
+  EXPECT_EQ(Count("level_end"), 1);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "difficulty"), "1");
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "level"), "30");
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 31);
+  EXPECT_EQ(LevelStatisticsData::LoadLevel, 3);
 }
 
 TEST_F(LevelManagerTest, TheDeveloperNextLevelRaisesTheLevelAndPlaysItsPicture) {

@@ -11,6 +11,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
+#include "engine/ui/Image.h"
+#include "game/progression/views/TaskView.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/GameAssetManager.h"
@@ -99,6 +103,56 @@ TEST_P(HomeScreenStartUpTest, ThePackagedLevelListLoadsInTheBackgroundForTheEarl
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HomeScreenStartUpTest, ::testing::Values(3, 5));
+
+// The start button follows the kind of the player's level, with one caption for all three.
+TEST_F(HomeScreenTest, TheStartButtonFollowsTheLevelKind) {
+  auto rules = GameConfig::GetConfig<HardLevelRemoteConfig>();
+  int hard = 0, superHard = 0;
+  for (int level = 5; level < 2000 && (!hard || !superHard); ++level) {
+    const int kind = rules->GetLevelType(level);
+    if (kind == HardLevelRemoteConfig::kHard && !hard) hard = level;
+    if (kind == HardLevelRemoteConfig::kSuperHard && !superHard) superHard = level;
+  }
+  ASSERT_GT(hard, 0);
+  ASSERT_GT(superHard, 0);
+  struct Case {
+    int level;
+    bool normal, hardShown, superShown;
+  };
+  for (const Case c : {Case{4, true, false, false}, Case{hard, false, true, false}, Case{superHard, false, false, true}}) {
+    SCOPED_TRACE(c.level);
+    UserInfoManager::Instance().Data().SetPlayerLevel(c.level, false);
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    home->RefreshLevelBtnShow();
+    EXPECT_EQ(home->_btnStartLevel->GetGameObject()->ActiveSelf(), c.normal);
+    EXPECT_EQ(home->_btnHardPlayLevel->GetGameObject()->ActiveSelf(), c.hardShown);
+    EXPECT_EQ(home->_btnSuperHardLevel->GetGameObject()->ActiveSelf(), c.superShown);
+    EXPECT_EQ(home->_txtHardLevel->text, home->_txtLevel->text);
+    EXPECT_EQ(home->_txtLevel->text, ILTranslate::Translate(ILConsts::Level_Level) + " " + std::to_string(c.level));
+  }
+}
+
+// Daily tasks open after level 10: up to it the entry is grey with its lock, and a tap only tells so.
+TEST_F(HomeScreenTest, TheTaskEntryIsLockedUpToLevelTen) {
+  for (const int level : {10, 11}) {
+    SCOPED_TRACE(level);
+    UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    home->RefreshEvent();
+    auto* image = home->_btnTask->GetComponent<engine::Image>();
+    const bool open = level > 10;
+    EXPECT_EQ(image->color == home->_colorGrey, !open);
+    EXPECT_EQ(home->_btnTask->GetGameObject()->Find("Lock")->ActiveSelf(), !open);
+    home->OnTaskBtnClick();
+    EXPECT_EQ(home->taskBubble->ActiveSelf(), !open);
+    EXPECT_EQ(FramesUntil([&] { return views->IsViewShow<TaskView>(); }, 30), open);
+    if (open) views->TryCloseView<TaskView>();
+    FramesUntil([] { return false; }, 200);  // the bubble goes
+    EXPECT_FALSE(home->taskBubble->ActiveSelf());
+  }
+}
 
 // Beyond the last level there is no picture to play: the player is told and stays home.
 TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome) {

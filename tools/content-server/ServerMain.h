@@ -1,0 +1,52 @@
+#pragma once
+// What the development servers' command lines share: the certificate folder beside the served
+// folder, the request log on standard output, and running until SIGINT or SIGTERM.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+namespace devserver {
+
+// "<folder>-tls" beside the served folder, so the CA survives a regenerated tree.
+inline std::filesystem::path CertFolderBeside(const std::filesystem::path& served) {
+  std::filesystem::path folder = std::filesystem::absolute(served).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  return folder.parent_path() / (folder.filename().string() + "-tls");
+}
+
+inline std::function<void(const std::string&)> StdoutLog() {
+  return [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+}
+
+// Blocks the stop signals in every thread (call before any thread starts), starts the server
+// with `start`, which prints its greeting and returns a stop action, and waits for a signal.
+// Returns the process exit status.
+inline int ServeUntilStopped(const char* name, const std::function<std::function<void()>()>& start) {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  try {
+    std::function<void()> stopServer = start();
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    if (stopServer) stopServer();
+  } catch (const std::exception& e) {
+    std::cerr << name << ": " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace devserver
