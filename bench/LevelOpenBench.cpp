@@ -35,10 +35,11 @@ bool PicturesPlaced() {
   if (!game::ViewMgr::InstanceExists() || !game::ViewMgr::Instance()->IsViewShow<game::LevelView>()) return false;
   auto* view = game::ViewMgr::Instance()->GetView<game::LevelView>();
   if (!view) return false;
-  for (const char* path : {"SafeArea/Picture1", "SafeArea/Picture2"}) {
-    engine::GameObject* slot = view->GetGameObject()->Find(path);
-    auto* image = slot ? slot->GetComponent<engine::Image>() : nullptr;
-    if (!image || !image->overrideSprite || slot->Find("Loading")) return false;
+  for (const char* path : {"SafeArea/Board/Content/ScaleParent/Picture1", "SafeArea/Board/Content/ScaleParent/Picture2"}) {
+    engine::GameObject* frame = view->GetGameObject()->Find(path);
+    engine::GameObject* picture = frame && !frame->Children().empty() ? frame->Children().front() : nullptr;
+    auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+    if (!image || !image->sprite || frame->Find("Loading")) return false;
   }
   return true;
 }

@@ -51,7 +51,7 @@ TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
-  Color grass = PixelAt(*level, 66, 997);  // the upper picture's meadow, drawn from the level's bundle
+  Color grass = PixelAt(*level, 66, 1100);  // the upper picture's meadow, drawn from the level's bundle
   EXPECT_GT(grass.g, 0.5f);
   EXPECT_GT(grass.g, grass.r);
   EXPECT_GT(grass.g, grass.b);
@@ -83,7 +83,7 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
-  Color grass = PixelAt(*level, 66, 997);
+  Color grass = PixelAt(*level, 66, 1100);
   EXPECT_GT(grass.g, 0.5f);
   EXPECT_GT(grass.g, grass.r);
 

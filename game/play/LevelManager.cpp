@@ -191,7 +191,7 @@ void LevelManager::ClickPictureDiff(PictureDiff& diff) {
   const int findDiffIndex = _GameFindDiffNum;
   ++_GameFindDiffNum;
   LevelView* view = OpenView();
-  if (view) view->StopHintAttention();
+  if (view) view->CloseHintBtnEffect();
   const bool isLast = _GameFindDiffNum >= _DiffNum;
   std::function<void()> onSuccess;
   if (isLast) {
@@ -199,7 +199,7 @@ void LevelManager::ClickPictureDiff(PictureDiff& diff) {
     onSuccess = [] { LevelManager::Instance().GameSuccess(); };
   }
   if (view) {
-    view->PlayFindAnimation(diff, findDiffIndex, isLast, std::move(onSuccess));
+    view->PlayFindDiffAnim(diff, findDiffIndex, isLast, std::move(onSuccess));
   } else if (onSuccess) {
     onSuccess();
   }
@@ -218,13 +218,13 @@ void LevelManager::ShowTip() {
   LevelView* view = OpenView();
   int tipId = 0;
   for (int id = 1; id <= _DiffNum; ++id) {
-    if (!view || !view->IsDiffFound(id)) {
+    if (!view || !view->IsDiffFind(id)) {
       tipId = id;
       break;
     }
   }
   if (tipId == 0) return;
-  if (view) view->ShowTipOn(tipId);
+  if (view) view->ShowTip(tipId);
   TipDiffID = tipId;
   IsShowTip = true;
   ++LevelStatisticsData::LevelHintCount;
@@ -237,7 +237,7 @@ void LevelManager::ShowTip() {
 void LevelManager::CloseTip() {
   IsShowTip = false;
   TipDiffID = 0;
-  if (LevelView* view = OpenView()) view->CloseTipView();
+  if (LevelView* view = OpenView()) view->CloseTip();
 }
 
 void LevelManager::MinusLevelLife() {
@@ -245,23 +245,24 @@ void LevelManager::MinusLevelLife() {
   --_levelLife;
   SPOTDIFF_LOG("[Level] Life Num : " + std::to_string(_levelLife));
   if (_levelLife > 0) return;
-  if (LevelView* view = OpenView()) view->SetZoomEnabled(false);
+  if (LevelView* view = OpenView()) view->SetTouchScaleMoveEnable(false);
   ViewMgr::Instance()->ShowView<LevelWarnView>();
 }
 
 void LevelManager::ResetLevelLife() {
   _levelLife = LevelRules().level_life;
   if (LevelView* view = OpenView()) {
-    view->ResetLives(_levelLife);
-    view->SetZoomEnabled(true);
+    view->ResetLevelLife(_levelLife);
+    view->SetTouchScaleMoveEnable(true);
+    view->RefreshHintBtn();
   }
 }
 
 void LevelManager::AddLevelTime(int seconds) {
-  if (LevelView* view = OpenView()) view->AddLevelTime(seconds);
+  if (LevelView* view = OpenView()) view->AddCountDownTime(seconds, true);
 }
 void LevelManager::SetLevelTime(int seconds) {
-  if (LevelView* view = OpenView()) view->SetLevelTime(seconds);
+  if (LevelView* view = OpenView()) view->SetCountDownTime(seconds);
 }
 void LevelManager::MinusCountdownTime(int seconds) {
   if (LevelView* view = OpenView()) view->MinusCountdownTime(seconds);

@@ -117,13 +117,17 @@ void ScaleObject::ResetShowTip(std::function<void()> callback) {
   });
 }
 
-void ScaleObject::ResetScale(float seconds) {
-  if (seconds <= 0) {
+void ScaleObject::ResetScale(float seconds, std::function<void()> done) {
+  engine::Tween tween = seconds > 0 ? PlayResetAnim(seconds) : engine::Tween{};
+  if (!tween) {
     Reset();
+    if (done) done();
     return;
   }
-  engine::Tween tween = PlayResetAnim(seconds);
-  if (tween) tween.OnComplete([self = *this]() mutable { self.Reset(); });
+  tween.OnComplete([self = *this, done = std::move(done)]() mutable {
+    self.Reset();
+    if (done) done();
+  });
 }
 
 }  // namespace game

@@ -47,8 +47,8 @@ class ScaleObject {
   void ResetShowTip(std::function<void()> callback);
   // Back to scale 1 over `duration`, re-clamped and mirrored each step.
   engine::Tween PlayResetAnim(float duration);
-  // Back to scale 1 over `seconds` of game time (at once for 0 or less).
-  void ResetScale(float seconds);
+  // Back to scale 1 over `seconds` of game time (at once for 0 or less), then `done`.
+  void ResetScale(float seconds, std::function<void()> done = {});
 
   engine::RectTransform* Rect() const { return _rect.Get(); }
 

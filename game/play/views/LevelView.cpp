@@ -6,40 +6,145 @@
 #include <string_view>
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/foundation/ILConsts.h"
-#include "game/foundation/ILTranslate.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/layout/ComponentSchema.h"
+#include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/LevelAsset.h"
+#include "game/foundation/CircleShaderController.h"
+#include "game/foundation/EventMgr.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameEvents.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/SoundDefine.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/play/LevelInterstitial.h"
 #include "game/play/LevelManager.h"
+#include "game/play/views/QuitLevelView.h"
+#include "game/play/widgets/LevelDiffPetalWidget.h"
+#include "game/play/widgets/LevelStatusWidgets.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/widgets/ItemLabelView.h"
 
 namespace game {
 
+void LevelView::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("_btnBack", &LevelView::_btnBack)
+      .Field("_txtLevelTitle", &LevelView::_txtLevelTitle)
+      .Field("_widgetTimeCountdown", &LevelView::_widgetTimeCountdown)
+      .Field("_widgetCoinLabel", &LevelView::_widgetCoinLabel)
+      .Field("_rectPictureTop", &LevelView::_rectPictureTop)
+      .Field("_widgetLevelDiffPetal", &LevelView::_widgetLevelDiffPetal)
+      .Field("_rectPictureBottom", &LevelView::_rectPictureBottom)
+      .Field("_widgetLevelHeart", &LevelView::_widgetLevelHeart)
+      .Field("_widgetLevelHint", &LevelView::_widgetLevelHint)
+      .Field("_imgHintTip", &LevelView::_imgHintTip)
+      .Field("_topTipMaskCtl", &LevelView::_topTipMaskCtl)
+      .Field("_bottomTipMaskCtl", &LevelView::_bottomTipMaskCtl)
+      .Field("_debugBtn", &LevelView::_debugBtn)
+      .Field("_debugLevelIDText", &LevelView::_debugLevelIDText)
+      .Field("_debugCopyIDBtn", &LevelView::_debugCopyIDBtn);
+}
+
 void LevelView::OnInitView() {
   engine::Ref<LevelView> self(this);
-  ViewWidgets::WireClick(this, "SafeArea/TopBar/CloseButton", [self] {
-    if (self) self->Back();
+  EventMgr::Instance().AddListener<ChangeItemEvent>(EventDelegate<ChangeItemEvent>(this, &LevelView::OnChangeItemEvent));
+  if (_btnBack) _btnBack->onClick.AddListener([self] {
+    if (self) self->OnBackBtnClick();
   });
+  if (_debugBtn) _debugBtn->onClick.AddListener([] { LevelManager::Instance().GameSuccess(); });
+  if (_debugCopyIDBtn)
+    _debugCopyIDBtn->onClick.AddListener([] { engine::Log::Info("[Level] id: " + LevelManager::Instance().LevelID()); });
+  for (int i = 1; i <= 20; ++i) _allDiffSoundName.push_back(SoundDefine::GetFindSound(i));
+}
+
+// The hint's price mark follows the balance.
+void LevelView::OnChangeItemEvent(const ChangeItemEvent& e) {
+  if (e.ChangeItemType == UserItemType::Gold) RefreshHintBtn();
 }
 
 void LevelView::OnShow(const LevelViewArgs& args) {
   const int level = UserInfoManager::Instance().Level();
-  ViewWidgets::SetWordAndNumber(ViewWidgets::FindText(this, "SafeArea/TopBar/Title"),
-                                ILTranslate::Translate(ILConsts::Level_Level), level);
+  if (UserInfoManager::Instance().IsNoAD() || level <= 1) mavo::sdk::framework::LegacySDKProxy::HideBanner();
+  else mavo::sdk::framework::LegacySDKProxy::ShowBanner("");
   InitBoard(args.asset);
-  InitLevelWidgets();
+  RefreshLevelWidget();
+  InitLevelTimeWidget();
+  SetTouchScaleMoveEnable(true);
+  SetViewClickable(true);
+  const uint64_t opening = ++_opening;
+  engine::Ref<LevelView> self(this);
+  [](engine::Ref<LevelView> self, uint64_t opening) -> engine::Task<void> {
+    co_await self->PlayEnterAnim();
+    if (self && self->_opening == opening && self->IsActived()) self->StartPlay();
+  }(self, opening);
+  // Developer buttons: only in a debug build of the framework.
+  const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug();
+  for (engine::Component* part : {static_cast<engine::Component*>(_debugBtn.Get()),
+                                  static_cast<engine::Component*>(_debugCopyIDBtn.Get()),
+                                  static_cast<engine::Component*>(_debugLevelIDText.Get())})
+    if (part) part->GetGameObject()->SetActive(debug);
+  if (_debugLevelIDText) _debugLevelIDText->text = LevelManager::Instance().LevelID();
+}
+
+void LevelView::OnClose() {
+  try {
+    RemoveUpdate();
+    mavo::sdk::framework::LegacySDKProxy::HideBanner();
+    CloseHintBtnEffect();
+    if (LevelDiffPetalWidget* petals = PetalWidget()) petals->Dispose();
+    LevelManager::Instance().CloseTip();
+  } catch (const std::exception& error) {
+    FirebaseExtension::LogException(error);
+  }
 }
 
 void LevelView::Back() {
-  if (const auto& play = LevelManager::Instance().GamePlay) play->OnBackBtnClick();
-  CloseSelf();
+  LevelManager& manager = LevelManager::Instance();
+  if (manager.IsTutorialLevel()) {
+    // Until the guided tutorial exists the back key is the tutorial level's way home.
+    if (manager.GamePlay) manager.GamePlay->OnBackBtnClick();
+    CloseSelf();
+    return;
+  }
+  if (UserInfoManager::Instance().Level() == 1 || manager.IsShowTip) return;
+  const auto* group = GetGameObject()->GetComponent<engine::CanvasGroup>();
+  if (group && !group->blocksRaycasts) return;
+  OnBackBtnClick();
+}
+
+void LevelView::OnBackBtnClick() {
+  SetTouchScaleMoveEnable(false);
+  StopCountDown();
+  engine::Ref<LevelView> self(this);
+  QuitLevelView::ShowQuitLevelView(
+      [self] {
+        LevelManager& manager = LevelManager::Instance();
+        LevelInterstitial::Instance().TryPlayInterstitial(manager.GetLevelType(), LevelInterstitialType::exit, [self] {
+          LevelManager& m = LevelManager::Instance();
+          if (m.GamePlay) m.GamePlay->OnBackBtnClick();
+          if (self) {
+            self->SetTouchScaleMoveEnable(true);
+            self->CloseSelf();
+          }
+          m.AnalyticsLevelEnd(ExitType::exit);
+        });
+      },
+      [self] {
+        if (!self) return;
+        self->SetTouchScaleMoveEnable(true);
+        self->StartCountDown();
+      });
 }
 
 }  // namespace game

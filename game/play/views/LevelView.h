@@ -1,18 +1,39 @@
 #pragma once
-// The play screen. So far its title, the level's two pictures and the way back to the home screen.
+// The play screen: the two pictures, the bands above and below them (title, coins, petals,
+// hearts, hint), the hint spotlights, and the screen's animations. It shows what the level
+// manager decides and holds no level rules itself. Kept between levels; each opening rebuilds
+// the level's widgets.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Ref.h"
+#include "engine/tween/Sequence.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class ComponentSchema;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace engine
 
 namespace game {
 
+class ChangeItemEvent;
+class CircleShaderController;
+class ItemLabelView;
 class LevelAsset;
+class LevelDiffPetalWidget;
 class LevelHeartWidget;
 class LevelHintWidget;
 class LevelRectPictureWidget;
@@ -27,43 +48,85 @@ struct LevelViewArgs {
   std::shared_ptr<LevelAsset> asset;
 };
 
-// The pictures decode on the worker pool; until they arrive each slot shows a "Loading" label.
 class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
+  static constexpr float kHintTipCountDelta = 30;  // idle seconds before the hint button glows
+  static constexpr float kEnterSeconds = 0.3f;
+  static constexpr float kFlySeconds = 0.5f;
+  static constexpr float kLastFlySeconds = 1.0f;
+  static constexpr float kLastZoomResetSeconds = 0.3f;
+  static constexpr float kPetalFillSeconds = 0.2f;
+  static constexpr float kWaveStep = 0.0675f;
+  static constexpr float kWavePulse = 0.15f;
+  static constexpr float kWavePause = 0.0375f;
+
+  static void Describe(engine::ComponentSchema& schema);
+
   std::string ViewName() const override { return "LevelView"; }
   EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
   EViewShow ViewShow() const override { return EViewShow::None; }
   EViewClose ViewClose() const override { return EViewClose::None; }
   bool DontDestroy() const override { return true; }
-  // Leaves the level for the home screen.
+  // The back key: the quit dialog, unless the tutorial level runs, a hint shows or taps are off.
   void Back() override;
+  void OnBackBtnClick();
 
   // What the level manager asks of the play screen while a level runs.
-  void StopHintAttention() {}
-  // Marks the difference found on both pictures, then runs `onEnd` (also when it ends early).
-  void PlayFindAnimation(PictureDiff& diff, int findDiffIndex, bool isLast, std::function<void()> onEnd);
-  // A miss at a point of a picture half: the "wrong" sound and a heart lost while lives are on.
+  void CloseHintBtnEffect();
+  // Frames, sound, haptics, the marker's flight and the petal fill; on the last difference then
+  // the success wave. `levelSuccessCallback` runs at the end of a last find whatever happened.
+  engine::Task<void> PlayFindDiffAnim(PictureDiff& pictureDiff, int findDiffIndex, bool isLastDiff,
+                                      std::function<void()> levelSuccessCallback);
+  engine::Task<void> PlayLevelSuccessAnim();
+  engine::Task<void> PlayEnterAnim();
+  // A miss at a world point: light haptics, the "wrong" sound, a heart lost while lives are on.
   void ShowMiss(engine::Vector2 worldPos);
-  bool IsDiffFound(int diffId) const { return _foundDiffs.count(diffId) != 0; }
-  void ShowTipOn(int diffId);
-  void CloseTipView();
-  void SetZoomEnabled(bool enabled) {
-    _zoomEnabled = enabled;
-    SetTouchScaleMoveEnable(enabled);
-  }
-  // Advances the level's play clock and the countdown.
+  bool IsDiffFind(int diffId) const { return _foundDiffs.count(diffId) != 0; }
+  void ShowTip(int diffId);
+  void CloseTip();
+  bool IsTouchScaleMoveEnabled() const { return _zoomEnabled; }
+  void ResetLevelLife(int life);
+  void RefreshHintBtn();
+  void AddCountDownTime(int time, bool showTxtAnim);
+  void SetCountDownTime(int time);
+  void MinusCountdownTime(int time);
+  void StartCountDown();
+  void StopCountDown();
+
+  // The per-frame play clock: game time, the hint reminder, the countdown.
+  void CustomUpdate();
   void Update() override;
-  bool IsZoomEnabled() const { return _zoomEnabled; }
-  void ResetLives(int lives);
-  void AddLevelTime(int seconds);
-  void SetLevelTime(int seconds);
-  void MinusCountdownTime(int seconds);
+  bool IsUpdateRegistered() const { return _updateRegistered; }
+  bool IsHintGlowing() const;
+  float HintTipCount() const { return _hintTipCount; }
+
   // A stage moves on to its next picture (the level manager already holds it when the move ends).
   void ShowNextHardPictureWidget();
   void ShowNextSuperHardPictureWidget();
   LevelHeartWidget* HeartWidget() const;
   LevelHintWidget* HintWidget() const;
   TimeCountdownWidget* CountdownWidget() const;
+  LevelDiffPetalWidget* PetalWidget() const;
+  CircleShaderController* TopTipMask() const;
+  CircleShaderController* BottomTipMask() const;
+  // Every zoom reset the screen asked for, with its length.
+  const std::vector<float>& ZoomResets() const { return _zoomResets; }
+
+  engine::Ref<engine::Button> _btnBack;
+  engine::Ref<engine::Text> _txtLevelTitle;
+  engine::Ref<TimeCountdownWidget> _widgetTimeCountdown;
+  engine::Ref<ItemLabelView> _widgetCoinLabel;
+  engine::Ref<engine::RectTransform> _rectPictureTop;
+  engine::Ref<LevelDiffPetalWidget> _widgetLevelDiffPetal;
+  engine::Ref<engine::RectTransform> _rectPictureBottom;
+  engine::Ref<LevelHeartWidget> _widgetLevelHeart;
+  engine::Ref<LevelHintWidget> _widgetLevelHint;
+  engine::Ref<engine::Image> _imgHintTip;
+  engine::Ref<CircleShaderController> _topTipMaskCtl;
+  engine::Ref<CircleShaderController> _bottomTipMaskCtl;
+  engine::Ref<engine::Button> _debugBtn;
+  engine::Ref<engine::Text> _debugLevelIDText;
+  engine::Ref<engine::Button> _debugCopyIDBtn;
 
   // The picture board and its zoom (LevelViewBoard.cpp).
   LevelRectPictureWidget* Board() const;
@@ -74,20 +137,50 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
  protected:
   void OnInitView() override;
   void OnShow(const LevelViewArgs& args) override;
-  void OnClose() override {}
+  void OnClose() override;
 
  private:
   void ShowStagePicture(const std::shared_ptr<LevelAsset>& asset);
   void InitBoard(const std::shared_ptr<LevelAsset>& asset);
   void BuildBoard(const std::shared_ptr<LevelAsset>& asset);
-  void MarkHintOnBoard(int diffId, bool show);
-
   // The widgets of a level.
-  void InitLevelWidgets();
+  void RefreshLevelWidget();
+  void InitLevelTimeWidget();
+  void StartPlay();
+  void InitLevelTutorial();
+  void AddUpdate();
+  void RemoveUpdate();
+  void ShowHintBtnTip();
+  void PlayTipAnim();
+  void OnHintBtnClick();
+  void TipAward();
+  void SetLevelTitleRectClickable(bool clickable);
+  void OnChangeItemEvent(const ChangeItemEvent& e);
+  void ShowSpotlights(int diffId);
+  void CoverPictureFrame(CircleShaderController* mask, int half) const;
 
+  // The one place that moves the board's zoom: back to rest in `seconds`, then `done`.
+  void ResetZoom(float seconds, std::function<void()> done = {});
+  // The hit area of a difference on a picture half (0 above, 1 below), and the frame the
+  // spotlights and the wave use.
+  PictureDiff* DiffItem(int half, int diffId) const;
+  engine::RectTransform* BoardContent(const PictureDiff& diff) const;
+  std::vector<engine::Ref<engine::CanvasGroup>> BoardFaders() const;
+
+  std::vector<std::string> _allDiffSoundName;
   std::set<int> _foundDiffs;
   bool _zoomEnabled = true;
+  bool _updateRegistered = false;
+  bool _countdownOn = false;  // a timed level set the countdown up
+  float _hintTipCount = 0;
+  float _hintTipCountDelta = kHintTipCountDelta;
+  engine::Sequence _sequence;           // the hint glow's pulse
+  engine::Sequence _viewEnterSequence;
+  std::optional<engine::Vector2> _initRectPictureTopPos;
+  std::optional<engine::Vector2> _initRectPictureBottomPos;
+  std::vector<float> _zoomResets;
   uint64_t _pictureLoad = 0;  // the latest load; an older one arriving late is dropped
+  uint64_t _opening = 0;      // the latest opening; a late enter animation of an older one starts nothing
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
-// The play screen's picture board: building it for each level, the zoom switch, and the hint mark
-// on the board's items.
+// The play screen's picture board: building it for each level, the zoom switch, and the hint
+// spotlights' place over the board's pictures.
 #include <memory>
 #include <optional>
 
@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/CircleShaderController.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelTouchScale.h"
@@ -43,6 +44,7 @@ LevelTouchScale* LevelView::TouchScale() const {
 }
 
 void LevelView::SetTouchScaleMoveEnable(bool enable) {
+  _zoomEnabled = enable;
   if (LevelTouchScale* scale = TouchScale()) scale->SetEnabled(enable);
   LevelTouchScale::IsTouchOp = false;
 }
@@ -60,6 +62,13 @@ void LevelView::InitBoard(const std::shared_ptr<LevelAsset>& asset) {
     if (!scale->IsInited()) scale->InitTouchScale(this);
     scale->Reset();
     scale->SetEnabled(true);
+    // A pan while a hint shows keeps its circle on the difference.
+    engine::Ref<LevelView> self(this);
+    scale->onPictureMoved = [self] {
+      if (!self) return;
+      for (CircleShaderController* mask : {self->TopTipMask(), self->BottomTipMask()})
+        if (mask && mask->IsEnableTipShader()) mask->UpdateTipShow(false, false);
+    };
   }
   LevelTouchScale::IsTouchOp = false;
   for (engine::GameObject* frame : PictureFrames(board))
@@ -98,16 +107,24 @@ void LevelView::BuildBoard(const std::shared_ptr<LevelAsset>& asset) {
   board->AddZoomClickListener([self] {
     if (LevelTouchScale* scale = self ? self->TouchScale() : nullptr) scale->ResetShowTip(nullptr);
   });
+  // Differences found while the sprites decoded show found at once.
+  for (int id : _foundDiffs) board->SetDiffShow(id);
 }
 
-// The hinted difference is outlined on both pictures until the hint closes.
-void LevelView::MarkHintOnBoard(int diffId, bool show) {
+// A spotlight covers exactly the frame its picture shows in, wherever the board placed it.
+void LevelView::CoverPictureFrame(CircleShaderController* mask, int half) const {
   LevelRectPictureWidget* board = Board();
-  if (!board) return;
-  const bool cheat = UserInfoManager::Instance().LocalUserData().IsLevelCheatShowFrame();
-  for (const auto* dict : {&board->OriginDiffDict(), &board->MixDiffDict()})
-    for (const auto& [id, item] : *dict)
-      if (item && !item->IsShow) item->SetCheatFrame(id == diffId ? show || cheat : cheat);
+  PictureBase* picture = board ? (half == 0 ? board->_pictureOrigin.Get() : board->_pictureMix.Get()) : nullptr;
+  engine::GameObject* frame = picture ? picture->GetGameObject()->Parent() : nullptr;
+  if (!mask || !frame) return;
+  auto* rect = engine::RectTransform::Of(mask->GetGameObject());
+  const engine::Rect world = engine::RectTransform::Of(frame)->WorldRect();
+  const engine::RectTransform* parent = rect->ParentRect();
+  const engine::Vector3 parentScale = parent ? parent->LossyScale() : engine::Vector3{1, 1, 1};
+  if (parentScale.x == 0 || parentScale.y == 0) return;
+  rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+  rect->sizeDelta = {world.width / parentScale.x, world.height / parentScale.y};
+  rect->SetPosition({world.Center().x, world.Center().y, 0});
 }
 
 }  // namespace game

@@ -60,10 +60,10 @@ TEST_F(LevelManagerTest, WithLivesOnTheLastLifeLogsZeroAndOpensTheOutOfLivesDial
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelWarnView>(); }, 30));
   EXPECT_NE(logs.find("[Level] Life Num : 0"), std::string::npos);
   EXPECT_EQ(LevelStatisticsData::ClickMissCount, 5);
-  EXPECT_FALSE(views->GetView<LevelView>()->IsZoomEnabled());
+  EXPECT_FALSE(views->GetView<LevelView>()->IsTouchScaleMoveEnabled());
   Lm().ResetLevelLife();
   EXPECT_EQ(Lm().GetLevelLife(), 5);
-  EXPECT_TRUE(views->GetView<LevelView>()->IsZoomEnabled());
+  EXPECT_TRUE(views->GetView<LevelView>()->IsTouchScaleMoveEnabled());
 }
 
 TEST_F(LevelManagerTest, WithLivesOffMissesCountButNeverTakeALife) {
@@ -90,7 +90,7 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   const std::shared_ptr<LevelAsset> won = Lm().CurLevelAsset();
   Lm().ReviveCount = 2;
   FindAll();
-  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 180));
 
   EXPECT_EQ(successes, 1);
   EXPECT_EQ(diffClicks, Lm().DiffNum());
@@ -125,7 +125,7 @@ TEST_F(LevelManagerTest, WinningTheLevelBeforeEventsOpenStartsThePostcardEvents)
   Remote({{"events_open", "13"}});
   ASSERT_NE(StartMainLevel(12), nullptr);
   FindAll();
-  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 60));
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 300));  // after the flight and the wave
   EXPECT_TRUE(EventManager::IsInitialized());
 }
 
@@ -137,8 +137,10 @@ TEST_F(LevelManagerTest, TheLastFindBlocksTapsBeforeItsAnimationEnds) {
   Seconds(0.5f);
   Lm().ClickPictureDiff(*DiffArea(1, Lm().DiffNum()));
   EXPECT_FALSE(view->GetGameObject()->GetComponent<engine::CanvasGroup>()->blocksRaycasts);
-  EXPECT_EQ(successes, 0);  // reached when the find animation ends
+  EXPECT_EQ(successes, 0);  // reached when the find animation and the success wave end
   Seconds(0.5f);
+  EXPECT_EQ(successes, 0);
+  Seconds(2.5f);
   EXPECT_EQ(successes, 1);
 }
 
@@ -173,7 +175,7 @@ TEST_F(LevelManagerTest, AHintShowsTheSmallestOpenDifferenceAndHoldsBackOtherTap
 TEST_F(LevelManagerTest, AHintWithEveryDifferenceFoundDoesNothing) {
   Remote({});
   ASSERT_NE(StartMainLevel(12), nullptr);
-  for (int id = 1; id <= Lm().DiffNum(); ++id) views->GetView<LevelView>()->PlayFindAnimation(*DiffArea(1, id), 0, false, {});
+  for (int id = 1; id <= Lm().DiffNum(); ++id) views->GetView<LevelView>()->PlayFindDiffAnim(*DiffArea(1, id), 0, false, {});
   Lm().ShowTip();
   EXPECT_FALSE(Lm().IsShowTip);
   EXPECT_EQ(Count("level_hint"), 0);

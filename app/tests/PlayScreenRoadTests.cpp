@@ -1,0 +1,83 @@
+// The first level played from the home screen by an input script whose taps come from the
+// picture's own difference positions: every find lands, and the win screen follows the wave.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/input/InputInjector.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/LevelData.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/views/SuccessView.h"
+#include "game/play/widgets/LevelDiffPetalWidget.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
+#include "game/progression/UserInfoManager.h"
+
+#include "game/tests/GameRunFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class PlayScreenRoadTest : public game::testing::GameRunTest {
+ protected:
+  // A returning player on the first main level, on the home screen.
+  void StartAtHome() {
+    const std::map<std::string, std::string> remote = {
+        {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"}};
+    mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(remote);
+    StartGame();
+    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
+    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
+    if (!HomeShown()) {  // a first start opens the tutorial level: leave it
+      InputInjector::Back();
+      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
+    }
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
+    engine.Step(1.0f / 60);
+  }
+  // One tap per difference, alternating the pictures, at the screen point of its LevelData
+  // position as the board shows it.
+  static std::string TapScript(const game::LevelData& data) {
+    game::LevelRectPictureWidget* board = game::LevelManager::Instance().View->Board();
+    std::ostringstream script;
+    script << "units screen\nwait 30\n";
+    for (int n = 1; n <= data.GetDiffCount(); ++n) {
+      const Vector2 p = board->PictureToScreen(n % 2, data.DiffPos[static_cast<std::size_t>(n - 1)]);
+      script << "tap " << p.x << " " << p.y << "\nwait 20\n";
+    }
+    return script.str();
+  }
+};
+
+TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfTheFirstLevelReachesTheWinScreen) {
+  StartAtHome();
+  InputInjector::Tap({540, 630});  // the home screen's play button
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() &&
+                               FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture2/Mix/Diffs/Diff1"); }, 120), 0);
+  game::LevelManager& manager = game::LevelManager::Instance();
+  const std::optional<game::LevelData> data = manager.GetLevelData();
+  ASSERT_TRUE(data.has_value());
+  ASSERT_GT(data->GetDiffCount(), 0);
+
+  InputScriptParse parsed = InputScript::Parse(TapScript(*data));
+  ASSERT_TRUE(parsed.script.has_value());
+  auto player = InputScriptPlayer::Play(std::move(*parsed.script));
+  ASSERT_GE(Until([&] { return player->IsDone(); }, 60 + 30 * data->GetDiffCount()), 0);
+  EXPECT_EQ(player->GetState(), InputScriptPlayer::State::Finished) << player->Error();
+  EXPECT_EQ(manager.FindDiffNum(), data->GetDiffCount());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 240), 0);
+  EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
+  EXPECT_EQ(game::UserInfoManager::Instance().Level(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// One frame of the play screen while finds animate (markers flying, petals filling, effects),
+// headless (argument 0: the frame stepped, nothing drawn) and drawn offscreen (argument 1).
+// The budget is a 60 Hz frame: 16.6 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/LevelManager.h"
+#include "game/play/PictureDiff.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/MainView.h"
+#include "game/startup/GameScene.h"
+
+namespace {
+
+bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int limit) {
+  for (int i = 0; i < limit && !done(); ++i) {
+    engine.DrainWorkers();
+    engine.Step(1.0f / 60);
+  }
+  return done();
+}
+
+void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-play-" + std::to_string(getpid()));
+  engine::Log::SetStderrEnabled(false);
+  engine::ResetRegistry::ResetAll();
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  engine::Paths::SetPersistentDataPath(data);
+  engine::Preferences::Instance().Reset(data);
+  {
+    engine::Engine engine;
+    engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    auto renderer = engine::Renderer::Create({});
+    engine::SceneRenderer scene(*renderer);
+    game::GameScene::Register();
+    engine.Scenes().LoadScene(game::GameScene::kFirstScene);
+    auto views = [] { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; };
+    auto home = [&] { return views() && views()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas"); };
+    StepUntil(engine, [&] { return home() || (views() && views()->IsViewShow<game::LevelView>()); }, 2000);
+    if (!home()) {
+      engine::InputInjector::Back();
+      StepUntil(engine, home, 120);
+    }
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
+    engine::InputInjector::Tap({540, 630});
+    const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Origin/Diffs/Diff";
+    if (!StepUntil(engine, [&] { return engine::FindObject(area + "1") != nullptr; }, 300)) {
+      state.SkipWithError("the play screen did not open");
+      return;
+    }
+    StepUntil(engine, [] { return false; }, 30);
+    game::LevelView* view = views()->GetView<game::LevelView>();
+    const int diffs = game::LevelManager::Instance().DiffNum();
+    const bool draw = state.range(0) != 0;
+    int frame = 0;
+    for (auto _ : state) {
+      // A new find every 10 frames keeps several markers and petal fills in flight.
+      if (frame % 10 == 0)
+        if (auto* diff = engine::FindObject(area + std::to_string(frame / 10 % diffs + 1))->GetComponent<game::PictureDiff>())
+          view->PlayFindDiffAnim(*diff, frame / 10 % diffs, false, {});
+      engine.Step(1.0f / 60);
+      if (draw) scene.DrawFrame();
+      ++frame;
+    }
+    state.counters["budget_ms"] = 16.6;
+    engine.Quit();
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_PlayScreenFrameDuringFinds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The first level played in a real window under Xvfb with mouse clicks: a first start, the back key
+# to the home screen, the play button, a click on every difference (positions from a headless run's
+# UI dump of the same level), then the win screen. Writes screenshots and the final UI dump into
+# OUT_DIR and fails when the win screen is not shown.
+# Usage: tools/window-play-road.sh [BUILD_DIR] [OUT_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+out="${2:-$(mktemp -d)}"
+bin="$build/bin/spotdiff"
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 2; }
+mkdir -p "$out"
+rm -rf "$out/probe-data" "$out/data"
+
+# Where the differences of the first start's level sit on a 1080x1920 screen.
+"$bin" --headless --frames 300 --data-dir "$out/probe-data" --dump-ui "$out/probe.json" >/dev/null 2>&1
+python3 - "$out/probe.json" > "$out/diffs.txt" <<'PY'
+import json, sys
+taps = {}
+def walk(o):
+    name = o.get("name", "")
+    parts = o.get("path", "").split("/")
+    if name.startswith("Diff") and name[4:].isdigit() and parts[-3:-1] == ["Origin", "Diffs"]:
+        x, y, w, h = o["rect"]
+        taps[int(name[4:])] = (x + w / 2, y + h / 2)
+    for child in o.get("children", []):
+        walk(child)
+for canvas in json.load(open(sys.argv[1]))["canvases"]:
+    walk(canvas)
+if not taps:
+    sys.exit("no differences in the probe run")
+for n in sorted(taps):
+    print("%d %d" % taps[n])
+PY
+
+cat > "$out/road.sh" <<ROAD
+#!/usr/bin/env bash
+set -u
+"$bin" --data-dir "$out/data" --log "$out/window.log" --dump-ui "$out/window.json" &
+pid=\$!
+sleep 14
+# Without a window manager SDL centres its window on the root window.
+read -r rw rh < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split(\$2, d, "x"); print d[1], d[2]}' || echo "1400 2200")
+ox=\$(( (\${rw:-1400} - 1080) / 2 )); oy=\$(( (\${rh:-2200} - 1920) / 2 ))
+at() { echo "\$(( ox + \$1 )),\$(( oy + 1920 - \$2 ))"; }
+input="python3 $root/tools/xtest-input.py"
+/usr/bin/import -window root "$out/window-tutorial.png"
+\$input key:Escape sleep:3
+\$input click:\$(at 540 630) sleep:5
+n=0
+while read -r x y; do
+  \$input click:\$(at "\$x" "\$y") sleep:0.8
+  n=\$((n + 1))
+  [ \$n -eq 4 ] && /usr/bin/import -window root "$out/window-mid.png"
+done < "$out/diffs.txt"
+sleep 5
+/usr/bin/import -window root "$out/window-win.png"
+kill \$pid; wait \$pid
+ROAD
+chmod +x "$out/road.sh"
+xvfb-run -a -s "-screen 0 1400x2200x24" "$out/road.sh" >/dev/null 2>&1 || true
+awk -v p='"path": "UIRoot/FixedRoot/SuccessView",' 'index($0,p){f=1} f&&/"alpha"/{print; exit}' "$out/window.json" \
+  | grep -q '"alpha": 1.0' || { echo "the win screen did not open (see $out)"; exit 1; }
+echo "the win screen opened; screenshots in $out"
