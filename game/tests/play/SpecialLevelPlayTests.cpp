@@ -153,14 +153,14 @@ TEST_F(SpecialPlayTest, TheFirstWinOfLevelThreeOffersTheChestThroughAnAdAndTheAd
   // An ad left early pays nothing and leaves the offer as it was.
   const int before = Coins();
   chest->_claimBtn->onClick.Invoke();
-  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 240));  // after the last find's flight and wave
   ads.CloseAd();
   Seconds(0.2f);
   EXPECT_EQ(Coins(), before);
   EXPECT_TRUE(views->IsViewShow<SpecialChestView>());
 
   chest->_claimBtn->onClick.Invoke();
-  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 240));  // after the last find's flight and wave
   Seconds(1.1f);
   ads.CloseAd();
   ASSERT_TRUE(FramesUntil([&] { return Last("special_award_imp") != nullptr; }, 30));
@@ -199,7 +199,7 @@ TEST_F(SpecialPlayTest, AWinWaitsForTheInterstitialGate) {
   ASSERT_NE(Start(2), nullptr);
   FindAll();
   auto& ads = platform::adsdk::TestAdNetwork::Instance();
-  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 60));
+  ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 240));  // after the last find's flight and wave
   EXPECT_FALSE(views->IsViewShow<SpecialAtlasLevelEndView>());
   ads.CloseAd();
   ASSERT_NE(EndScreen(), nullptr);
