@@ -76,6 +76,7 @@ TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList)
   EXPECT_EQ(item(0)->indexText->text, "1");
 
   // The help panel reveals its three steps and the bottom line, and its button closes it.
+  Until([] { return false; }, 30);  // the list's opening animation
   TapOn(special->_specialTipBtn->GetGameObject());
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SpecialTipView>(); }, 30), 0);
   game::SpecialTipView* tip = Views()->GetView<game::SpecialTipView>();
