@@ -93,7 +93,8 @@ class LevelDownloadRoadServedTest : public LevelDownloadRoadTest, public ::testi
 // ends in its time-out tip, and the next tap on play asks again.
 TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenAndOpensIt) {
   const int failEvery = GetParam();
-  Serve(failEvery, 30ms);  // slow enough that the loading screen shows its progress
+  // Slow enough that the start-up's download of the picture is still on its way when play is tapped.
+  Serve(failEvery, 300ms);
   StartAtLevelFive();
   const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
   float seen = 0;
@@ -104,7 +105,8 @@ TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenA
       ASSERT_GE(WallUntil([] { return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0; }), 0);
     }
     TapPlay();
-    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>() || LevelOpen(); }, 30), 0);
+    // A picture already on the device opens after the home screen's 0.5 s enter sequence.
+    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>() || LevelOpen(); }, 120), 0);
     if (auto* loading = Views()->GetView<game::LoadingView>(); loading && Views()->IsViewShow<game::LoadingView>()) {
       EXPECT_EQ(loading->LevelName(), "Main-5");
     }
@@ -142,10 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Servers, LevelDownloadRoadServedTest, ::testing::Values
                          [](const auto& info) { return info.param ? "EverySecondRequestFails" : "Plain"; });
 
 TEST_F(LevelDownloadRoadTest, WithTheServerGoneTheLoadingScreenGivesUpWithATipAndHomeStaysUsable) {
+  // The server is gone from the start, so no request of the start-up can still bring the picture.
   Serve(0, 0ms);
-  StartAtLevelFive();
   server->Stop();
   server.reset();  // the port is closed: every request is refused
+  StartAtLevelFive();
   TapPlay();
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>(); }, 30), 0);
   const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
