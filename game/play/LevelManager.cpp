@@ -148,6 +148,7 @@ void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
   views->ShowView<LevelView>(
       [callback = std::move(callback)](LevelView* view) {
         LevelManager::Instance().View = engine::Ref<LevelView>(view);
+        view->InitLevelTutorial();
         if (callback) callback();
       },
       LevelViewArgs(LevelAsset));

@@ -27,6 +27,14 @@ struct LevelViewArgs {
   std::shared_ptr<LevelAsset> asset;
 };
 
+// What the first-level tutorial's hooks name.
+class DifferenceTutorial;
+class EventTutorialDifferencePetal;
+class EventTutorialHint;
+class EventTutorialHintButton;
+class EventTutorialScalePicture;
+class EventTutorialShieldClick;
+
 // The pictures decode on the worker pool; until they arrive each slot shows a "Loading" label.
 class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
@@ -70,6 +78,22 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   LevelTouchScale* TouchScale() const;
   // Switches the zoom gesture on or off; either way no gesture is in progress afterwards.
   void SetTouchScaleMoveEnable(bool enable);
+
+  // The first-level tutorial on this screen (LevelViewTutorial.cpp): the set-up, the lesson's
+  // events carried out on the board and widgets, and the lesson's state for this showing.
+  void InitLevelTutorial();
+  bool IsShowingTutorial() const { return isShowingTutorial; }
+  void SetFirstLevelTutorialShow();
+  void OnTutorialShieldClick(const EventTutorialShieldClick& e);
+  void ShowTutorialTip(const EventTutorialHint& e);
+  void OnTutorialScalePicture(const EventTutorialScalePicture& e);
+  void OnTutorialHintButton(const EventTutorialHintButton& e);
+  void OnTutorialDifferencePetal(const EventTutorialDifferencePetal& e);
+  void CloseTutorialSpotlights();
+  void MoveDiffToFrameCentre(int diffId, std::function<void()> callback);
+  bool TutorialRunsHere() const;
+  bool isShowingTutorial = false;
+  std::shared_ptr<DifferenceTutorial> _tutorial;
 
  protected:
   void OnInitView() override;
