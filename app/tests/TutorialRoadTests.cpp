@@ -102,7 +102,7 @@ TEST_F(TutorialRoadTest, AFirstStartsTutorialIsPlayedFromItsFirstSpotlightToTheP
   ASSERT_GE(Until([&] { return Overlay() != nullptr; }, 120), 0);
   Frames(30);
   EXPECT_EQ(Sent("tutorial_complete"), 0);
-  Tap({540, 1500});
+  Tap(Centre(Overlay()->GetGameObject()));
   EXPECT_EQ(Overlay(), nullptr);
   EXPECT_EQ(Sent("tutorial_complete"), 1);
   EXPECT_FALSE(Level()->IsShowingTutorial());
