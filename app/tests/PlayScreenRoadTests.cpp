@@ -1,4 +1,4 @@
-// The first level played from the home screen by an input script whose taps come from the
+// A level played from the home screen by an input script whose taps come from the
 // picture's own difference positions: every find lands, and the win screen follows the wave.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ class PlayScreenRoadTest : public game::testing::GameRunTest {
       InputInjector::Back();
       ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
     }
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(1, false);
+    // Level 2: the first level past the tutorial's guided one, on a packaged picture.
+    game::UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
     engine.Step(1.0f / 60);
   }
   // One tap per difference, alternating the pictures, at the screen point of its LevelData
@@ -59,7 +60,7 @@ class PlayScreenRoadTest : public game::testing::GameRunTest {
   }
 };
 
-TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfTheFirstLevelReachesTheWinScreen) {
+TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfALevelReachesTheWinScreen) {
   StartAtHome();
   InputInjector::Tap({540, 630});  // the home screen's play button
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() &&
@@ -77,7 +78,7 @@ TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfTheFirstLevelReachesTh
   EXPECT_EQ(manager.FindDiffNum(), data->GetDiffCount());
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 240), 0);
   EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
-  EXPECT_EQ(game::UserInfoManager::Instance().Level(), 2);
+  EXPECT_EQ(game::UserInfoManager::Instance().Level(), 3);
 }
 
 }  // namespace

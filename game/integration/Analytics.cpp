@@ -69,6 +69,7 @@ void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
 const std::vector<std::pair<std::string, std::string>>& Analytics::UserProperties() { return Current().properties; }
 
 void Analytics::TutorialBegin() { LogEvent("tutorial_begin"); }
+void Analytics::TutorialComplete() { LogEvent("tutorial_complete"); }
 
 void Analytics::SpecialImp() { LogEvent("special_imp"); }
 void Analytics::SettingImp() { LogEvent("setting_imp"); }

@@ -31,6 +31,8 @@ class Analytics {
   static const std::vector<std::pair<std::string, std::string>>& UserProperties();
   // The tutorial's start ("tutorial_begin") and the special-level list shown ("special_imp").
   static void TutorialBegin();
+  // The first-level tutorial played to its end ("tutorial_complete").
+  static void TutorialComplete();
   static void SpecialImp();
   // The settings screen opened ("setting_imp").
   static void SettingImp();

@@ -48,6 +48,15 @@ struct LevelViewArgs {
   std::shared_ptr<LevelAsset> asset;
 };
 
+// What the first-level tutorial's hooks name.
+class DifferenceTutorial;
+class EventTutorialDifferencePetal;
+class EventTutorialHint;
+class EventTutorialHintButton;
+class EventTutorialScalePicture;
+class EventTutorialShieldClick;
+
+// The pictures decode on the worker pool; until they arrive each slot shows a "Loading" label.
 class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
   static constexpr float kHintTipCountDelta = 30;  // idle seconds before the hint button glows
@@ -134,6 +143,22 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   // Switches the zoom gesture on or off; either way no gesture is in progress afterwards.
   void SetTouchScaleMoveEnable(bool enable);
 
+  // The first-level tutorial on this screen (LevelViewTutorial.cpp): the set-up, the lesson's
+  // events carried out on the board and widgets, and the lesson's state for this showing.
+  void InitLevelTutorial();
+  bool IsShowingTutorial() const { return isShowingTutorial; }
+  void SetFirstLevelTutorialShow();
+  void OnTutorialShieldClick(const EventTutorialShieldClick& e);
+  void ShowTutorialTip(const EventTutorialHint& e);
+  void OnTutorialScalePicture(const EventTutorialScalePicture& e);
+  void OnTutorialHintButton(const EventTutorialHintButton& e);
+  void OnTutorialDifferencePetal(const EventTutorialDifferencePetal& e);
+  void CloseTutorialSpotlights();
+  void MoveDiffToFrameCentre(int diffId, std::function<void()> callback);
+  bool TutorialRunsHere() const;
+  bool isShowingTutorial = false;
+  std::shared_ptr<DifferenceTutorial> _tutorial;
+
  protected:
   void OnInitView() override;
   void OnShow(const LevelViewArgs& args) override;
@@ -147,7 +172,6 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void RefreshLevelWidget();
   void InitLevelTimeWidget();
   void StartPlay();
-  void InitLevelTutorial();
   void AddUpdate();
   void RemoveUpdate();
   void ShowHintBtnTip();

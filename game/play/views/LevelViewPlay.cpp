@@ -160,13 +160,6 @@ void LevelView::StartPlay() {
   InitLevelTutorial();
 }
 
-void LevelView::InitLevelTutorial() {
-  LevelHintWidget* hint = HintWidget();
-  if (!hint) return;
-  // The tutorial level's hint is free; its guided steps come with the tutorial.
-  hint->SetFree(LevelManager::Instance().IsTutorialLevel());
-}
-
 void LevelView::AddUpdate() { _updateRegistered = true; }
 void LevelView::RemoveUpdate() { _updateRegistered = false; }
 

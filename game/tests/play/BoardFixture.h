@@ -42,6 +42,8 @@ class BoardTest : public PlayTest {
     engine::GameObject* input = engine::GameObject::Create("EventSystem");
     input->AddComponent<engine::EventSystem>();
     input->AddComponent<HandleOneTouchInputModule>();
+    // Past the first level, whose tutorial holds the board until its steps are answered.
+    UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
     Step();
   }
 
