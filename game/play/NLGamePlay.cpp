@@ -15,6 +15,7 @@
 #include "game/progression/PlayerNoFinishLevelData.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/views/TaskItem.h"
 #include "game/progression/views/MainView.h"
 
 namespace game {
@@ -46,6 +47,10 @@ MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
   if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) EventManager::Init();
+  // Daily tasks open at level 11: their icons are fetched ahead, from level 9 on.
+  if (user.Level() == 9)
+    for (const auto& task : TaskManager::DailyTasks())
+      if (task) TaskItem::PreloadIcon(*task);
   LevelStatisticsData::AddSuccessNum();
   MainLineWin win;
   win.specialWaiting = SpecialLocalData::Instance().HaveNotClearedSpecialLevel();

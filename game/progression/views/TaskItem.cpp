@@ -160,12 +160,16 @@ void TaskItem::LoadIcon() {
   DownloadIcon();
 }
 
-void TaskItem::DownloadIcon() {
-  const std::string path = dailyTask->ImageFilePath();
+namespace {
+
+// The one download of an icon file, shared by every row that shows it; true when made now.
+bool QueuedIcon(const DailyTask& task, IconDownload*& queued) {
+  const std::string path = task.ImageFilePath();
   IconDownload& download = IconDownloads()[path];
+  queued = &download;
   const bool created = !download.task;
   if (created) {
-    download.task = std::make_shared<DownLoadTask>(path, dailyTask->ImageUrl(), NetworkTools::LowPriority,
+    download.task = std::make_shared<DownLoadTask>(path, task.ImageUrl(), NetworkTools::LowPriority,
                                                    std::string(), 0, 2, false, true);
     download.task->failCallBack.Add([path](const std::shared_ptr<DownLoadTask>& task, const std::string& error) {
       task->LogInfo(error, engine::LogLevel::Error);
@@ -179,6 +183,26 @@ void TaskItem::DownloadIcon() {
       IconDownloads().erase(path);
     });
   }
+  return created;
+}
+
+}  // namespace
+
+void TaskItem::PreloadIcon(const DailyTask& task) {
+  if (!content::IsSafeContentName(task.imageName)) {
+    GameLog::LogError(kTag, "task icon name refused: \"" + task.imageName + "\"");
+    return;
+  }
+  if (engine::FileSystem::IsFile(task.ImageFilePath())) return;
+  IconDownload* download = nullptr;
+  if (QueuedIcon(task, download)) NetworkTools::AddTask(download->task);
+}
+
+void TaskItem::DownloadIcon() {
+  const std::string path = dailyTask->ImageFilePath();
+  IconDownload* queued = nullptr;
+  const bool created = QueuedIcon(*dailyTask, queued);
+  IconDownload& download = *queued;
   engine::Ref<TaskItem> self(this);
   download.task->succeedCallBack.Add([self, path](const std::shared_ptr<DownLoadTask>&) {
     if (!self || !self->dailyTask || self->dailyTask->ImageFilePath() != path) return;

@@ -59,6 +59,9 @@ class TaskItem : public engine::Behaviour<TaskItem> {
 
   // The pause before the next retry of the icon file's download.
   static double IconRetryDelay(const std::string& iconFilePath);
+  // Queues the download of a task's icon unless it is on the device or already queued; a name
+  // that is not a safe file name is refused. Rows showing the task pick the icon up when it lands.
+  static void PreloadIcon(const DailyTask& task);
 
  private:
   void SetUIEffect(float factor);

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PackageLevelConfig.h"
+#include "game/progression/DailyTask.h"
+#include "game/progression/TaskManager.h"
+#include "game/catalogue/NetworkTools.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/HardLevelAssetMgr.h"
 #include "game/collections/EventManager.h"
@@ -236,6 +241,23 @@ TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
   EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "level"), "30");
   EXPECT_EQ(UserInfoManager::Instance().Level(), 31);
   EXPECT_EQ(LevelStatisticsData::LoadLevel, 3);
+}
+
+// Reaching level 9 fetches every current daily task's icon ahead of the task screen; other wins fetch none.
+TEST_F(LevelManagerTest, WinningLevelEightQueuesEachDailyTaskIconOnce) {
+  Remote({});
+  TaskManager::InitDailyTaskData();
+  std::set<std::string> icons;  // tasks may share an icon file: it is fetched once
+  for (const auto& task : TaskManager::DailyTasks()) icons.insert(task->ImageFilePath());
+  ASSERT_FALSE(icons.empty());
+  auto queued = [] { return NetworkTools::WaitingCount() + NetworkTools::RunningCount(); };
+  for (const int level : {12, 8}) {
+    SCOPED_TRACE(level);
+    ASSERT_NE(StartMainLevel(level), nullptr);
+    const std::size_t before = queued();
+    Lm().GameSuccess();
+    EXPECT_EQ(queued() - before, level == 8 ? icons.size() : 0u);
+  }
 }
 
 TEST_F(LevelManagerTest, TheDeveloperNextLevelRaisesTheLevelAndPlaysItsPicture) {
