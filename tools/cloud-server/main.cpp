@@ -7,7 +7,6 @@
 // (default: DATA_DIR's sibling folder "<DATA_DIR>-tls"); clients trust DIR/ca.pem
 // (spotdiff --cloud URL --cloud-ca DIR/ca.pem). Runs until interrupted.
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -23,13 +22,6 @@
 namespace {
 
 const char* kUsage = "usage: cloud-server DATA_DIR [--port N] [--cert-dir DIR] [--write-delay-ms N] [--quiet]\n";
-
-std::optional<int> Number(const std::string& text) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
 
 int Usage(const std::string& problem) {
   std::cerr << "cloud-server: " << problem << "\n" << kUsage;
@@ -55,7 +47,7 @@ int main(int argc, char** argv) {
       quiet = true;
     } else if (arg == "--port" || arg == "--write-delay-ms") {
       auto text = value();
-      auto n = text ? Number(*text) : std::nullopt;
+      auto n = text ? devserver::Number(*text) : std::nullopt;
       if (!n) return Usage(arg + " needs a whole number");
       if (arg == "--port") options.port = *n;
       else options.writeDelay = std::chrono::milliseconds(*n);

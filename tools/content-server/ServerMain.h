@@ -3,15 +3,25 @@
 // folder, the request log on standard output, and running until SIGINT or SIGTERM.
 #include <pthread.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace devserver {
+
+// A whole non-negative decimal number, or none.
+inline std::optional<int> Number(const std::string& text) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
 
 // "<folder>-tls" beside the served folder, so the CA survives a regenerated tree.
 inline std::filesystem::path CertFolderBeside(const std::filesystem::path& served) {

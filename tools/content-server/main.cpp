@@ -8,7 +8,6 @@
 // without its leading "/" ("PicAssets/Android/*"); failures answer --fail-status (503).
 // Runs until interrupted.
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -26,13 +25,6 @@ namespace {
 const char* kUsage =
     "usage: content-server ROOT [--port N] [--cert-dir DIR] [--delay-ms N] [--fail-every N]\n"
     "                           [--fail-path GLOB]... [--fail-status N] [--quiet]\n";
-
-std::optional<int> Number(const std::string& text) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-  return value;
-}
 
 int Usage(const std::string& problem) {
   std::cerr << "content-server: " << problem << "\n" << kUsage;
@@ -53,7 +45,7 @@ int main(int argc, char** argv) {
     };
     auto number = [&]() -> std::optional<int> {
       auto text = value();
-      return text ? Number(*text) : std::nullopt;
+      return text ? devserver::Number(*text) : std::nullopt;
     };
     if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
