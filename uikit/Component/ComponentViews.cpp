@@ -66,6 +66,24 @@ void SetFont(engine::Text* text, const std::string& fontPath) {
 
 }  // namespace
 
+void FitTextToLines(engine::Text* text, engine::RectTransform* textRect, float textHeight, float lineHeight, int maxLines) {
+  bool fits = textHeight <= lineHeight;
+  if (!fits) {
+    SetHeight(textRect, lineHeight * maxLines);
+    fits = textHeight <= lineHeight * maxLines;
+  }
+  auto* fitter = text->GetGameObject()->GetComponent<engine::ContentSizeFitter>();
+  if (fits) {
+    text->resizeTextForBestFit = false;
+    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+  } else {
+    text->resizeTextForBestFit = true;
+    text->resizeTextMaxSize = text->fontSize;
+    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::Unconstrained;
+  }
+  Layout(textRect);
+}
+
 // ---- UIButtonPart
 
 void UIButtonPart::Describe(engine::ComponentSchema& schema) {
@@ -211,21 +229,7 @@ void UITextArea::Instantiate(TextAreaProps* props) {
   const float areaWidth = rectTransform->Size().x;
   const float lineHeight = oneLine * spacing;
   engine::RectTransform* textRect = RectOf(text.Get());
-  bool fits = textHeight <= lineHeight;
-  if (!fits) {
-    SetHeight(textRect, lineHeight * props->MaxLines);
-    fits = textHeight <= lineHeight * props->MaxLines;
-  }
-  auto* fitter = text->GetGameObject()->GetComponent<engine::ContentSizeFitter>();
-  if (fits) {
-    text->resizeTextForBestFit = false;
-    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-  } else {
-    text->resizeTextForBestFit = true;
-    text->resizeTextMaxSize = text->fontSize;
-    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::Unconstrained;
-  }
-  Layout(textRect);
+  FitTextToLines(text.Get(), textRect, textHeight, lineHeight, props->MaxLines);
   const double ceiling = std::ceil(static_cast<double>(textWidth) / areaWidth);
   const int lines = std::isfinite(ceiling) ? static_cast<int>(ceiling) : INT_MIN;
   SetHeight(rectTransform.Get(), props->LineHeight * static_cast<float>(std::min(props->MaxLines, lines)));

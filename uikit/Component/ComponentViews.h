@@ -70,6 +70,10 @@ class UIButton : public engine::Behaviour<UIButton>, public AbstractUIComponent<
   UIButtonPart* _secondButtonPart = nullptr;
 };
 
+// Fits a text of `textHeight` in its rectangle: one line, else up to `maxLines` lines at its size, else
+// shrunk to fit those lines; its size fitter follows.
+void FitTextToLines(engine::Text* text, engine::RectTransform* textRect, float textHeight, float lineHeight, int maxLines);
+
 class UITextArea : public engine::Behaviour<UITextArea>, public AbstractUIComponent<TextAreaProps> {
  public:
   static void Describe(engine::ComponentSchema& schema);

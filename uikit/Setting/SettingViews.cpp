@@ -78,21 +78,7 @@ void FitText(engine::RectTransform* container, engine::Text* text, const TextAre
   const float preferredWidth = text->PreferredWidth();
   const float containerWidth = container->Size().x;
   engine::RectTransform* own = RectOf(text);
-  bool fits = preferredHeight <= lineHeight;
-  if (!fits) {
-    SetHeight(own, lineHeight * props.MaxLines);
-    fits = preferredHeight <= lineHeight * props.MaxLines;
-  }
-  auto* fitter = text->GetGameObject()->GetComponent<engine::ContentSizeFitter>();
-  if (fits) {
-    text->resizeTextForBestFit = false;
-    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-  } else {
-    text->resizeTextForBestFit = true;
-    text->resizeTextMaxSize = text->fontSize;
-    if (fitter) fitter->verticalFit = engine::ContentSizeFitter::FitMode::Unconstrained;
-  }
-  Layout(own);
+  FitTextToLines(text, own, preferredHeight, lineHeight, props.MaxLines);
   // An empty text takes no line; a zero-wide container would make the count infinite.
   const float ratio = containerWidth > 0 ? preferredWidth / containerWidth : 0;
   const int lines = static_cast<int>(std::ceil(ratio));
