@@ -35,7 +35,7 @@ bool PicturesPlaced() {
   if (!game::ViewMgr::InstanceExists() || !game::ViewMgr::Instance()->IsViewShow<game::LevelView>()) return false;
   auto* view = game::ViewMgr::Instance()->GetView<game::LevelView>();
   if (!view) return false;
-  for (const char* path : {"SafeArea/Board/Content/ScaleParent/Picture1", "SafeArea/Board/Content/ScaleParent/Picture2"}) {
+  for (const char* path : {"SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1", "SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture2"}) {
     engine::GameObject* frame = view->GetGameObject()->Find(path);
     engine::GameObject* picture = frame && !frame->Children().empty() ? frame->Children().front() : nullptr;
     auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;

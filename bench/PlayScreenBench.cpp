@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
@@ -62,7 +63,7 @@ void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
     }
     game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
     engine::InputInjector::Tap({540, 630});
-    const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Origin/Diffs/Diff";
+    const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1/Origin/Diffs/Diff";
     if (!StepUntil(engine, [&] { return engine::FindObject(area + "1") != nullptr; }, 300)) {
       state.SkipWithError("the play screen did not open");
       return;
@@ -76,7 +77,7 @@ void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
       // A new find every 10 frames keeps several markers and petal fills in flight.
       if (frame % 10 == 0)
         if (auto* diff = engine::FindObject(area + std::to_string(frame / 10 % diffs + 1))->GetComponent<game::PictureDiff>())
-          view->PlayFindDiffAnim(*diff, frame / 10 % diffs, false, {});
+          engine::Forget(view->PlayFindDiffAnim(*diff, frame / 10 % diffs, false, {}));
       engine.Step(1.0f / 60);
       if (draw) scene.DrawFrame();
       ++frame;

@@ -47,7 +47,7 @@ class GameStartTest : public game::testing::GameRunTest {
 TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
   // The pictures decode on workers; the slots say "Loading" until they arrive.
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);
@@ -79,7 +79,7 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   InputInjector::Tap({540, 630});
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 90), 0);  // after the 0.5 s enter sequence
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
-  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
+  ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
   scene->DrawFrame();
   auto level = renderer->Screenshot();
   ASSERT_NE(level, nullptr);

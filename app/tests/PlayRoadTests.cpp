@@ -65,7 +65,7 @@ class PlayRoadTest : public game::testing::GameRunTest {
   }
   void Frames(int n) { Until([] { return false; }, n); }
   static std::string Area(int half, int id) {
-    return "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) + (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" +
+    return "UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture" + std::to_string(half) + (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" +
            std::to_string(id) + "/Patch";
   }
   static Vector2 CentreOf(const std::string& path) {
@@ -77,7 +77,7 @@ class PlayRoadTest : public game::testing::GameRunTest {
   }
   // A point of the upper picture away from every difference.
   static Vector2 MissPoint() {
-    const Rect picture = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture1")->GetComponent<RectTransform>()->WorldRect();
+    const Rect picture = FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1")->GetComponent<RectTransform>()->WorldRect();
     game::LevelManager& manager = game::LevelManager::Instance();
     for (float fx : {0.03f, 0.97f, 0.5f})
       for (float fy : {0.03f, 0.97f, 0.5f}) {

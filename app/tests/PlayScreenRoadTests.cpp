@@ -64,7 +64,7 @@ TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfALevelReachesTheWinScr
   StartAtHome();
   InputInjector::Tap({540, 630});  // the home screen's play button
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() &&
-                               FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture2/Mix/Diffs/Diff1"); }, 120), 0);
+                               FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture2/Mix/Diffs/Diff1"); }, 120), 0);
   game::LevelManager& manager = game::LevelManager::Instance();
   const std::optional<game::LevelData> data = manager.GetLevelData();
   ASSERT_TRUE(data.has_value());

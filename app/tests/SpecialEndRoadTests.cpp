@@ -49,7 +49,7 @@ class SpecialEndRoadTest : public game::testing::GameRunTest {
   }
   void TapOn(const std::string& path) { TapOn(FindObject(path)); }
   static std::string Area(int half, int id) {
-    return "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) +
+    return "UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture" + std::to_string(half) +
            (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" + std::to_string(id) + "/Patch";
   }
 };

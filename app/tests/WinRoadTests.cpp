@@ -50,7 +50,7 @@ class WinRoadTest : public game::testing::GameRunTest {
     return {rect.x + rect.width / 2, rect.y + rect.height / 2};
   }
   static std::string Area(int half, int id) {
-    return "UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) +
+    return "UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture" + std::to_string(half) +
            (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" + std::to_string(id) + "/Patch";
   }
 };

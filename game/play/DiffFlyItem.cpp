@@ -1,5 +1,6 @@
 #include "game/play/DiffFlyItem.h"
 
+#include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -38,7 +39,7 @@ DiffFlyItem* DiffFlyItem::Show(engine::Vector3 startPos, engine::Vector3 endPos,
     item->GetGameObject()->SetActive(true);
   }
   rect->SetPosition(startPos);
-  item->PlayFlyAnim(startPos, endPos, rectDiffBoard, isLast, duration);
+  engine::Forget(item->PlayFlyAnim(startPos, endPos, rectDiffBoard, isLast, duration));
   return item;
 }
 

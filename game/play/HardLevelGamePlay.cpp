@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/Async.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
@@ -55,11 +56,11 @@ void HardLevelGamePlay::GameSuccess() {
 }
 
 void HardLevelGamePlay::ShowNextPicture() {
-  if (LevelView* view = LevelManager::Instance().View.Get()) view->ShowNextHardPictureWidget();
+  if (LevelView* view = LevelManager::Instance().View.Get()) engine::Forget(view->ShowNextHardPictureWidget());
 }
 
 void SuperHardLevelGamePlay::ShowNextPicture() {
-  if (LevelView* view = LevelManager::Instance().View.Get()) view->ShowNextSuperHardPictureWidget();
+  if (LevelView* view = LevelManager::Instance().View.Get()) engine::Forget(view->ShowNextSuperHardPictureWidget());
 }
 
 void HardLevelGamePlay::HardSuccess() {

@@ -1,5 +1,6 @@
 #include "game/play/LevelManager.h"
 
+#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/GameConfig.h"
@@ -127,7 +128,7 @@ void LevelManager::SetHardLevelDiffNum(int index) {
 }
 
 int LevelManager::GetHardLevelTotalDiffNum(int index) const {
-  auto picture = HardLevelPictureAssets ? HardLevelPictureAssets->GetPictureAsset(index) : nullptr;
+  auto picture = PictureAsset(index);
   auto data = picture ? picture->GetLevelData() : std::nullopt;
   return data ? static_cast<int>(data->DiffPos.size()) : 0;
 }
@@ -154,22 +155,39 @@ void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
       LevelViewArgs(LevelAsset));
 }
 
-engine::Vector2 LevelManager::GetDesignSize() const {
-  auto data = GetLevelData();
+namespace {
+
+std::optional<LevelData> DataOf(const std::shared_ptr<LevelAsset>& asset) {
+  return asset ? asset->GetLevelData() : std::nullopt;
+}
+
+engine::Vector2 DesignSizeOf(const std::shared_ptr<LevelAsset>& asset) {
+  auto data = DataOf(asset);
   return data ? data->DesignSize : LevelCommonData::DesignSize;
 }
 
-engine::Vector2 LevelManager::GetDiffPos(int index) const {
-  auto data = GetLevelData();
+engine::Vector2 DiffPosOf(const std::shared_ptr<LevelAsset>& asset, int index) {
+  auto data = DataOf(asset);
   if (!data || index < 0 || index >= static_cast<int>(data->DiffPos.size())) return {};
   return data->DiffPos[static_cast<std::size_t>(index)];
 }
 
-engine::Vector2 LevelManager::GetDiffFramePos(int index) const {
-  auto data = GetLevelData();
-  if (!data || index < 0 || index >= static_cast<int>(data->DiffFramePos.size())) return GetDiffPos(index);
+engine::Vector2 DiffFramePosOf(const std::shared_ptr<LevelAsset>& asset, int index) {
+  auto data = DataOf(asset);
+  if (!data || index < 0 || index >= static_cast<int>(data->DiffFramePos.size())) return DiffPosOf(asset, index);
   return data->DiffFramePos[static_cast<std::size_t>(index)];
 }
+
+}  // namespace
+
+std::shared_ptr<game::LevelAsset> LevelManager::PictureAsset(int hardIndex) const {
+  if (!HardLevelPictureAssets) return LevelAsset;
+  return HardLevelPictureAssets->GetPictureAsset(hardIndex);
+}
+
+engine::Vector2 LevelManager::GetDesignSize() const { return DesignSizeOf(LevelAsset); }
+engine::Vector2 LevelManager::GetDiffPos(int index) const { return DiffPosOf(LevelAsset, index); }
+engine::Vector2 LevelManager::GetDiffFramePos(int index) const { return DiffFramePosOf(LevelAsset, index); }
 
 std::shared_ptr<engine::Sprite> LevelManager::GetDiffSprite(int id) const {
   return LevelAsset ? LevelAsset->GetDiffSprite(id) : nullptr;
@@ -181,6 +199,31 @@ std::shared_ptr<engine::Sprite> LevelManager::GetDiffFrameSprite(int id) const {
 
 std::shared_ptr<engine::Sprite> LevelManager::GetPictureBase() const {
   return LevelAsset ? LevelAsset->GetBaseSprite() : nullptr;
+}
+
+engine::Vector2 LevelManager::GetHardDesignSize(int hardIndex) const { return DesignSizeOf(PictureAsset(hardIndex)); }
+
+engine::Vector2 LevelManager::GetHardDiffPos(int hardIndex, int index) const {
+  return DiffPosOf(PictureAsset(hardIndex), index);
+}
+
+engine::Vector2 LevelManager::GetHardDiffFramePos(int hardIndex, int index) const {
+  return DiffFramePosOf(PictureAsset(hardIndex), index);
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetHardDiffSprite(int hardIndex, int id) const {
+  auto asset = PictureAsset(hardIndex);
+  return asset ? asset->GetDiffSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetHardDiffFrameSprite(int hardIndex, int id) const {
+  auto asset = PictureAsset(hardIndex);
+  return asset ? asset->GetDiffFrameSprite(id) : nullptr;
+}
+
+std::shared_ptr<engine::Sprite> LevelManager::GetHardPictureBase(int hardIndex) const {
+  auto asset = PictureAsset(hardIndex);
+  return asset ? asset->GetBaseSprite() : nullptr;
 }
 
 bool LevelManager::GetIsCanClick(const PictureDiff& diff) const { return !IsShowTip || diff.DiffID == TipDiffID; }
@@ -199,7 +242,7 @@ void LevelManager::ClickPictureDiff(PictureDiff& diff) {
     onSuccess = [] { LevelManager::Instance().GameSuccess(); };
   }
   if (view) {
-    view->PlayFindDiffAnim(diff, findDiffIndex, isLast, std::move(onSuccess));
+    engine::Forget(view->PlayFindDiffAnim(diff, findDiffIndex, isLast, std::move(onSuccess)));
   } else if (onSuccess) {
     onSuccess();
   }

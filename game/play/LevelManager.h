@@ -81,6 +81,15 @@ class LevelManager : public engine::Singleton<LevelManager> {
   std::shared_ptr<engine::Sprite> GetDiffSprite(int id) const;
   std::shared_ptr<engine::Sprite> GetDiffFrameSprite(int id) const;
   std::shared_ptr<engine::Sprite> GetPictureBase() const;
+  // The same for picture `hardIndex` of the running stage.
+  engine::Vector2 GetHardDesignSize(int hardIndex) const;
+  engine::Vector2 GetHardDiffPos(int hardIndex, int index) const;
+  engine::Vector2 GetHardDiffFramePos(int hardIndex, int index) const;
+  std::shared_ptr<engine::Sprite> GetHardDiffSprite(int hardIndex, int id) const;
+  std::shared_ptr<engine::Sprite> GetHardDiffFrameSprite(int hardIndex, int id) const;
+  std::shared_ptr<engine::Sprite> GetHardPictureBase(int hardIndex) const;
+  // The picture board `hardIndex` shows: the stage's picture on a stage, the level's otherwise.
+  std::shared_ptr<game::LevelAsset> PictureAsset(int hardIndex) const;
 
   // Play.
   bool GetIsCanClick(const PictureDiff& diff) const;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/Async.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
@@ -31,6 +32,7 @@
 #include "game/play/LevelManager.h"
 #include "game/play/views/QuitLevelView.h"
 #include "game/play/widgets/LevelDiffPetalWidget.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/play/widgets/LevelStatusWidgets.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/widgets/ItemLabelView.h"
@@ -53,7 +55,10 @@ void LevelView::Describe(engine::ComponentSchema& schema) {
       .Field("_bottomTipMaskCtl", &LevelView::_bottomTipMaskCtl)
       .Field("_debugBtn", &LevelView::_debugBtn)
       .Field("_debugLevelIDText", &LevelView::_debugLevelIDText)
-      .Field("_debugCopyIDBtn", &LevelView::_debugCopyIDBtn);
+      .Field("_debugCopyIDBtn", &LevelView::_debugCopyIDBtn)
+      .Field("_rectPictureScroll", &LevelView::_rectPictureScroll)
+      .Field("_rectPictureScrollContent", &LevelView::_rectPictureScrollContent)
+      .Field("_rectPictureWidget", &LevelView::_rectPictureWidget);
 }
 
 void LevelView::OnInitView() {
@@ -66,6 +71,7 @@ void LevelView::OnInitView() {
   if (_debugCopyIDBtn)
     _debugCopyIDBtn->onClick.AddListener([] { engine::Log::Info("[Level] id: " + LevelManager::Instance().LevelID()); });
   for (int i = 1; i <= 20; ++i) _allDiffSoundName.push_back(SoundDefine::GetFindSound(i));
+  _curLevelRectPictureWidget = _rectPictureWidget;
 }
 
 // The hint's price mark follows the balance.
@@ -73,21 +79,20 @@ void LevelView::OnChangeItemEvent(const ChangeItemEvent& e) {
   if (e.ChangeItemType == UserItemType::Gold) RefreshHintBtn();
 }
 
-void LevelView::OnShow(const LevelViewArgs& args) {
+void LevelView::OnShow(const LevelViewArgs&) {
   const int level = UserInfoManager::Instance().Level();
   if (UserInfoManager::Instance().IsNoAD() || level <= 1) mavo::sdk::framework::LegacySDKProxy::HideBanner();
   else mavo::sdk::framework::LegacySDKProxy::ShowBanner("");
-  InitBoard(args.asset);
   RefreshLevelWidget();
   InitLevelTimeWidget();
   SetTouchScaleMoveEnable(true);
   SetViewClickable(true);
   const uint64_t opening = ++_opening;
   engine::Ref<LevelView> self(this);
-  [](engine::Ref<LevelView> self, uint64_t opening) -> engine::Task<void> {
+  engine::Forget([](engine::Ref<LevelView> self, uint64_t opening) -> engine::Task<void> {
     co_await self->PlayEnterAnim();
     if (self && self->_opening == opening && self->IsActived()) self->StartPlay();
-  }(self, opening);
+  }(self, opening));
   // Developer buttons: only in a debug build of the framework.
   const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug();
   for (engine::Component* part : {static_cast<engine::Component*>(_debugBtn.Get()),
@@ -100,6 +105,7 @@ void LevelView::OnShow(const LevelViewArgs& args) {
 void LevelView::OnClose() {
   try {
     RemoveUpdate();
+    HideBoards();
     mavo::sdk::framework::LegacySDKProxy::HideBanner();
     CloseHintBtnEffect();
     if (LevelDiffPetalWidget* petals = PetalWidget()) petals->Dispose();

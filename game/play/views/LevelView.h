@@ -24,6 +24,7 @@ class CanvasGroup;
 class ComponentSchema;
 class Image;
 class RectTransform;
+class ScrollRect;
 class Text;
 }  // namespace engine
 
@@ -109,9 +110,16 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   bool IsHintGlowing() const;
   float HintTipCount() const { return _hintTipCount; }
 
-  // A stage moves on to its next picture (the level manager already holds it when the move ends).
-  void ShowNextHardPictureWidget();
-  void ShowNextSuperHardPictureWidget();
+  static constexpr float kStageBannerSeconds = 2.4f;  // a banner whose animator has no clip
+  static constexpr float kNextPictureWaitSeconds = 0.5f;
+  static constexpr float kNextPictureScrollSeconds = 0.5f;
+  // A stage moves on to its next picture: a wait, the scroll to its board, then its banner. The
+  // play mode has moved its picture index before; the level manager holds the picture by the end.
+  engine::Task<void> ShowNextHardPictureWidget();
+  engine::Task<void> ShowNextSuperHardPictureWidget();
+  // The stage banner with the picture's number; taps and zoom are off while it shows.
+  engine::Task<void> ShowHardLevelStageAnim();
+  engine::Task<void> ShowSuperHardLevelStageAnim();
   LevelHeartWidget* HeartWidget() const;
   LevelHintWidget* HintWidget() const;
   TimeCountdownWidget* CountdownWidget() const;
@@ -137,8 +145,15 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   engine::Ref<engine::Text> _debugLevelIDText;
   engine::Ref<engine::Button> _debugCopyIDBtn;
 
-  // The picture board and its zoom (LevelViewBoard.cpp).
+  engine::Ref<engine::RectTransform> _rectPictureScroll;
+  engine::Ref<engine::RectTransform> _rectPictureScrollContent;
+  engine::Ref<LevelRectPictureWidget> _rectPictureWidget;
+
+  // The picture boards and the current one's zoom (LevelViewBoard.cpp).
   LevelRectPictureWidget* Board() const;
+  // The boards of the running level, in picture order.
+  std::vector<LevelRectPictureWidget*> Boards() const;
+  engine::ScrollRect* PictureScroll() const;
   LevelTouchScale* TouchScale() const;
   // Switches the zoom gesture on or off; either way no gesture is in progress afterwards.
   void SetTouchScaleMoveEnable(bool enable);
@@ -165,9 +180,16 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   void OnClose() override;
 
  private:
-  void ShowStagePicture(const std::shared_ptr<LevelAsset>& asset);
-  void InitBoard(const std::shared_ptr<LevelAsset>& asset);
-  void BuildBoard(const std::shared_ptr<LevelAsset>& asset);
+  void SetLevelRectPictureWidget();
+  void BuildBoard(LevelRectPictureWidget* board, int index);
+  void SetPictureWidget(LevelRectPictureWidget* board);
+  void InitPictureScale();
+  void LayoutBoards();
+  void FollowBoardSize();
+  void HideBoards();
+  engine::Vector2 BoardSize() const;
+  engine::Task<void> ShowStageAnim(bool superHard);
+  engine::Task<void> ShowNextStagePicture(bool superHard);
   // The widgets of a level.
   void RefreshLevelWidget();
   void InitLevelTimeWidget();
@@ -191,6 +213,9 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   engine::RectTransform* BoardContent(const PictureDiff& diff) const;
   std::vector<engine::Ref<engine::CanvasGroup>> BoardFaders() const;
 
+  engine::Ref<LevelRectPictureWidget> _curLevelRectPictureWidget;
+  std::vector<engine::Ref<LevelRectPictureWidget>> _levelRectPictureWidgetList;
+  engine::Vector2 _laidOutBoardSize{};
   std::vector<std::string> _allDiffSoundName;
   std::set<int> _foundDiffs;
   bool _zoomEnabled = true;

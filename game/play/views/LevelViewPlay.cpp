@@ -7,10 +7,13 @@
 #include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Timers.h"
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -114,6 +117,7 @@ void LevelView::RefreshLevelWidget() {
   }
   SetLevelTitleRectClickable(true);
   if (LevelDiffPetalWidget* petals = PetalWidget()) petals->Init(manager.DiffNum(), manager.FindDiffNum());
+  SetLevelRectPictureWidget();
   if (LevelHeartWidget* hearts = HeartWidget())
     hearts->Init(type, GameConfig::GetConfig<LevelRemoteConfig>()->level_life, manager.GetLevelLife());
   if (LevelHintWidget* hint = HintWidget()) {
@@ -155,8 +159,18 @@ void LevelView::InitLevelTimeWidget() {
 }
 
 void LevelView::StartPlay() {
-  // Stage banners come with the hard and super-hard modes; every level starts its clock now.
-  AddUpdate();
+  const LevelType type = LevelManager::Instance().GetLevelType();
+  if (type == LevelType::Hard || type == LevelType::SuperHard) {
+    // A stage's clock starts once its first banner has gone.
+    engine::Ref<LevelView> self(this);
+    const uint64_t opening = _opening;
+    engine::Forget([](engine::Ref<LevelView> self, uint64_t opening, bool superHard) -> engine::Task<void> {
+      co_await (superHard ? self->ShowSuperHardLevelStageAnim() : self->ShowHardLevelStageAnim());
+      if (self && self->_opening == opening) self->AddUpdate();
+    }(self, opening, type == LevelType::SuperHard));
+  } else {
+    AddUpdate();
+  }
   InitLevelTutorial();
 }
 
@@ -177,6 +191,7 @@ void LevelView::CustomUpdate() {
 }
 
 void LevelView::Update() {
+  FollowBoardSize();
   if (_updateRegistered && LevelManager::Instance().View.Get() == this) CustomUpdate();
 }
 
@@ -402,30 +417,96 @@ void LevelView::StopCountDown() {
 namespace game {
 namespace {
 
-// The stage's pictures change once the last find's animation has settled.
-constexpr float kNextPictureSeconds = 0.3f;
-
-void ShowStagePictureAfterMove(LevelView* view, void (LevelView::*show)(const std::shared_ptr<LevelAsset>&)) {
-  view->SetViewClickable(false);
-  engine::Ref<LevelView> self(view);
-  engine::Engine::Current().GetTimers().After(kNextPictureSeconds, [self, show] {
-    if (!self) return;
-    (self.Get()->*show)(LevelManager::Instance().CurLevelAsset());
-    self->SetViewClickable(true);
-    if (auto* stage = dynamic_cast<HardLevelGamePlay*>(LevelManager::Instance().GamePlay.get())) stage->PictureStart();
-  });
+// The banner's own animation: it pops in, holds, and fades out over its clip's length.
+void PlayBannerLook(engine::GameObject* banner, float length) {
+  auto* rect = engine::RectTransform::Of(banner);
+  auto* group = banner->GetComponent<engine::CanvasGroup>();
+  rect->localScale = {0.8f, 0.8f, 1};
+  if (group) group->alpha = 0;
+  engine::Sequence look = engine::Sequence::Create();
+  const float in = std::min(0.2f, length / 3);
+  look.Insert(0, engine::Tweens::Scale(rect, 1.0f, in).SetEase(engine::Ease::OutCubic));
+  if (group) {
+    look.Insert(0, engine::Tweens::Alpha(group, 1, in));
+    look.Insert(length - in, engine::Tweens::Alpha(group, 0, in));
+  }
+  look.SetLink(banner);
 }
 
 }  // namespace
 
-void LevelView::ShowStagePicture(const std::shared_ptr<LevelAsset>& asset) {
-  _foundDiffs.clear();
-  InitBoard(asset);
-  // The manager already counts the new picture's differences.
-  if (LevelDiffPetalWidget* petals = PetalWidget()) petals->Init(LevelManager::Instance().DiffNum(), 0);
+engine::Task<void> LevelView::ShowHardLevelStageAnim() { return ShowStageAnim(false); }
+engine::Task<void> LevelView::ShowSuperHardLevelStageAnim() { return ShowStageAnim(true); }
+
+engine::Task<void> LevelView::ShowStageAnim(bool superHard) {
+  engine::Ref<LevelView> self(this);
+  const uint64_t opening = _opening;
+  SetViewClickable(false);
+  SetTouchScaleMoveEnable(false);
+  LevelRectPictureWidget* board = Board();
+  engine::Ref<engine::GameObject> banner;
+  if (board) {
+    board->PlayStageAudio();
+    banner = superHard ? board->superHardLevelStageAnimator : board->hardLevelStageAnimator;
+  }
+  float length = kStageBannerSeconds;
+  if (banner) {
+    banner->SetActive(true);
+    auto* animator = banner->GetComponent<engine::Animator>();
+    if (animator && !animator->States().empty()) length = animator->FirstClipLength();
+    PlayBannerLook(banner.Get(), length);
+  }
+  co_await engine::Delay(length);
+  if (banner) banner->SetActive(false);
+  if (!self || self->_opening != opening) co_return;
+  self->SetViewClickable(true);
+  self->SetTouchScaleMoveEnable(true);
 }
 
-void LevelView::ShowNextHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
-void LevelView::ShowNextSuperHardPictureWidget() { ShowStagePictureAfterMove(this, &LevelView::ShowStagePicture); }
+engine::Task<void> LevelView::ShowNextHardPictureWidget() { return ShowNextStagePicture(false); }
+engine::Task<void> LevelView::ShowNextSuperHardPictureWidget() { return ShowNextStagePicture(true); }
+
+engine::Task<void> LevelView::ShowNextStagePicture(bool superHard) {
+  engine::Ref<LevelView> self(this);
+  const uint64_t opening = _opening;
+  SetViewClickable(false);
+  co_await engine::Delay(kNextPictureWaitSeconds);
+  if (!self || self->_opening != opening || !self->IsActived()) co_return;
+  auto* stage = dynamic_cast<HardLevelGamePlay*>(LevelManager::Instance().GamePlay.get());
+  const int m = static_cast<int>(self->_levelRectPictureWidgetList.size());
+  const int i = stage ? stage->CurHardLevelIndex : -1;
+  if (i < 0 || i >= m || !self->_levelRectPictureWidgetList[static_cast<std::size_t>(i)]) {
+    engine::Log::Error("[Level] no board for stage picture " + std::to_string(i));
+    self->SetViewClickable(true);
+    co_return;
+  }
+  LevelRectPictureWidget* board = self->_levelRectPictureWidgetList[static_cast<std::size_t>(i)].Get();
+  self->SetTouchScaleMoveEnable(false);  // the board being left
+  self->_curLevelRectPictureWidget = engine::Ref<LevelRectPictureWidget>(board);
+  self->InitPictureScale();
+  self->SetTouchScaleMoveEnable(false);
+  if (board->_btnZoom) board->_btnZoom->GetGameObject()->SetActive(false);
+  if (engine::ScrollRect* scroll = self->PictureScroll()) {
+    const engine::Vector2 target{m > 1 ? static_cast<float>(i) / static_cast<float>(m - 1) : 0.0f,
+                                 scroll->VerticalNormalizedPosition()};
+    engine::Ref<engine::ScrollRect> view(scroll);
+    engine::Tween move = engine::Tweens::To<engine::Vector2>(
+        [view] { return view ? view->NormalizedPosition() : engine::Vector2{}; },
+        [view](engine::Vector2 at) {
+          if (view) view->SetNormalizedPosition(at);
+        },
+        target, kNextPictureScrollSeconds);
+    move.SetLink(scroll->GetGameObject());
+    co_await move.AsyncWaitForCompletion();
+    if (!self || self->_opening != opening || !self->IsActived()) co_return;
+  }
+  LevelManager& manager = LevelManager::Instance();
+  if (stage == manager.GamePlay.get()) stage->PictureStart();
+  self->_foundDiffs.clear();
+  self->SetPictureWidget(board);
+  if (LevelDiffPetalWidget* petals = self->PetalWidget()) petals->Init(manager.DiffNum(), 0);
+  engine::Forget(superHard ? self->ShowSuperHardLevelStageAnim() : self->ShowHardLevelStageAnim());
+  if (self->_debugLevelIDText) self->_debugLevelIDText->text = manager.LevelID();
+}
 
 }  // namespace game

@@ -71,8 +71,17 @@ void LevelRectPictureWidget::Init(LevelView* levelView, LevelManager* levelManag
                                   int hardIndex) {
   _levelView = engine::Ref<LevelView>(levelView);
   _levelManager = levelManager;
+  _rect = engine::Ref<engine::RectTransform>(engine::RectTransform::Of(GetGameObject()));
+  Resize(size);
+  _hardIndex = hardIndex;
+  if (_btnZoom) _btnZoom->GetGameObject()->SetActive(false);
+  InitPictureDiff();
+  Hide(hardLevelStageAnimator);
+  Hide(superHardLevelStageAnimator);
+}
+
+void LevelRectPictureWidget::Resize(engine::Vector2 size) {
   engine::RectTransform* own = engine::RectTransform::Of(GetGameObject());
-  _rect = engine::Ref<engine::RectTransform>(own);
   own->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
   own->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
   // Both pictures and the gap between them fit the content view at one uniform scale.
@@ -84,15 +93,11 @@ void LevelRectPictureWidget::Init(LevelView* levelView, LevelManager* levelManag
       parent->localScale = {fit, fit, 1};
     }
   }
-  _hardIndex = hardIndex;
-  if (_btnZoom) _btnZoom->GetGameObject()->SetActive(false);
-  InitPictureDiff();
-  Hide(hardLevelStageAnimator);
-  Hide(superHardLevelStageAnimator);
 }
 
 engine::Vector2 LevelRectPictureWidget::BoardScale() const {
-  const engine::Vector2 design = (_levelManager ? *_levelManager : LevelManager::Instance()).GetDesignSize();
+  const LevelManager& manager = _levelManager ? *_levelManager : LevelManager::Instance();
+  const engine::Vector2 design = IsStage(_levelType()) ? manager.GetHardDesignSize(_hardIndex) : manager.GetDesignSize();
   if (design.x <= 0 || design.y <= 0) return {1, 1};
   return {LevelCommonData::DesignSize.x / design.x, LevelCommonData::DesignSize.y / design.y};
 }
@@ -101,10 +106,10 @@ void LevelRectPictureWidget::InitPictureDiff() {
   _originDiffDict.clear();
   _mixDiffDict.clear();
   LevelManager& manager = _levelManager ? *_levelManager : LevelManager::Instance();
-  // Stage pictures come with the stage play modes; until then a stage board shows the level's picture.
-  const int n = manager.DiffNum();
+  const bool stage = IsStage(_levelType());
+  const int n = stage ? manager.GetHardLevelTotalDiffNum(_hardIndex) : manager.DiffNum();
   const engine::Vector2 s = BoardScale();
-  if (IsStage(_levelType())) {
+  if (stage) {
     const std::string text =
         Replace(ILTranslate::Translate("hard_stage"), "#0#", std::to_string(_hardIndex + 1));
     for (engine::Text* banner : {hardLevelStageText.Get(), superHardLevelStageText.Get()}) {
@@ -122,10 +127,12 @@ void LevelRectPictureWidget::InitPictureDiff() {
   };
   for (int id = 1; id <= n; ++id) {
     const int index = id - 1;
-    std::shared_ptr<engine::Sprite> patch = manager.GetDiffSprite(id);
-    std::shared_ptr<engine::Sprite> frameSprite = n >= kFrameSpriteMinDiffs ? manager.GetDiffFrameSprite(id) : nullptr;
-    const engine::Vector2 p = manager.GetDiffPos(index);
-    const engine::Vector2 f = manager.GetDiffFramePos(index);
+    const int h = _hardIndex;
+    std::shared_ptr<engine::Sprite> patch = stage ? manager.GetHardDiffSprite(h, id) : manager.GetDiffSprite(id);
+    std::shared_ptr<engine::Sprite> frameSprite;
+    if (n >= kFrameSpriteMinDiffs) frameSprite = stage ? manager.GetHardDiffFrameSprite(h, id) : manager.GetDiffFrameSprite(id);
+    const engine::Vector2 p = stage ? manager.GetHardDiffPos(h, index) : manager.GetDiffPos(index);
+    const engine::Vector2 f = stage ? manager.GetHardDiffFramePos(h, index) : manager.GetDiffFramePos(index);
     const engine::Vector2 size = patch ? patch->Size() : engine::Vector2{};
     const engine::Vector2 pos{s.x * p.x, -s.y * p.y};
     const engine::Vector2 frameOffset{s.x * (f.x - p.x), -s.y * (f.y - p.y)};
@@ -177,7 +184,8 @@ void LevelRectPictureWidget::ResetPictureShow() {
 
 void LevelRectPictureWidget::InitPictureBase(engine::RectTransform* rect) {
   LevelManager& manager = _levelManager ? *_levelManager : LevelManager::Instance();
-  std::shared_ptr<engine::Sprite> sprite = manager.GetPictureBase();
+  std::shared_ptr<engine::Sprite> sprite =
+      IsStage(_levelType()) ? manager.GetHardPictureBase(_hardIndex) : manager.GetPictureBase();
   for (PictureBase* picture : {_pictureOrigin.Get(), _pictureMix.Get()})
     if (picture) picture->InitPicture(&manager, rect, sprite);
 }

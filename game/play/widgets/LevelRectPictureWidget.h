@@ -56,6 +56,8 @@ class LevelRectPictureWidget : public engine::Behaviour<LevelRectPictureWidget> 
   engine::Ref<engine::Text> superHardLevelStageText;
 
   void Init(LevelView* levelView, LevelManager* levelManager, engine::Vector2 size, int hardIndex);
+  // The board takes `size` and its pictures fit it again (the play screen's viewport changed).
+  void Resize(engine::Vector2 size);
   void InitPictureDiff();
   void DiffClick(PictureDiff& diff);
   void SetDiffShow(int mixID);

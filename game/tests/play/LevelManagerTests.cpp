@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Async.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PackageLevelConfig.h"
@@ -180,7 +181,7 @@ TEST_F(LevelManagerTest, AHintShowsTheSmallestOpenDifferenceAndHoldsBackOtherTap
 TEST_F(LevelManagerTest, AHintWithEveryDifferenceFoundDoesNothing) {
   Remote({});
   ASSERT_NE(StartMainLevel(12), nullptr);
-  for (int id = 1; id <= Lm().DiffNum(); ++id) views->GetView<LevelView>()->PlayFindDiffAnim(*DiffArea(1, id), 0, false, {});
+  for (int id = 1; id <= Lm().DiffNum(); ++id) engine::Forget(views->GetView<LevelView>()->PlayFindDiffAnim(*DiffArea(1, id), 0, false, {}));
   Lm().ShowTip();
   EXPECT_FALSE(Lm().IsShowTip);
   EXPECT_EQ(Count("level_hint"), 0);

@@ -23,6 +23,7 @@
 #include "game/play/LevelManager.h"
 #include "game/play/PictureDiff.h"
 #include "game/play/views/LevelView.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameViewRegistry.h"
@@ -102,11 +103,14 @@ class PlayTest : public FoundationTest {
     if (!FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); })) return nullptr;
     return views->GetView<LevelView>();
   }
-  // The item of difference `id` on picture `half` (1 above, 2 below).
+  // The item of difference `id` on picture `half` (1 above, 2 below) of the board being played.
   PictureDiff* DiffArea(int half, int id) const {
-    engine::GameObject* area = engine::FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Board/Content/ScaleParent/Picture" + std::to_string(half) +
-                                                  (half == 1 ? "/Origin" : "/Mix") + "/Diffs/Diff" + std::to_string(id));
-    return area ? area->GetComponent<PictureDiff>() : nullptr;
+    LevelView* view = views->GetView<LevelView>();
+    LevelRectPictureWidget* board = view ? view->Board() : nullptr;
+    if (!board) return nullptr;
+    const auto& dict = half == 1 ? board->OriginDiffDict() : board->MixDiffDict();
+    auto it = dict.find(id);
+    return it == dict.end() ? nullptr : it->second.Get();
   }
   static int Count(const std::string& event) {
     int n = 0;
