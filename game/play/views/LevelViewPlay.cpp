@@ -179,7 +179,8 @@ void LevelView::RemoveUpdate() { _updateRegistered = false; }
 
 void LevelView::CustomUpdate() {
   LevelManager& manager = LevelManager::Instance();
-  if (!IsActived() || manager.IsFindAllDiff()) return;
+  // The lesson's time is not play time: the clock waits until its petal overlay has closed.
+  if (!IsActived() || isShowingTutorial || manager.IsFindAllDiff()) return;
   const float dt = engine::Engine::Current().Time().deltaTime;
   manager.GameCurrentTime += dt;
   if (manager.HardTime) manager.HardLevelPictureDuration += dt;

@@ -135,6 +135,7 @@ TEST_F(TutorialTest, ATenDifferenceLessonRunsFromItsSpotlightsToThePetalBarAndCo
   EXPECT_NE(overlay->_txtTip->text.find("10"), std::string::npos);
   EXPECT_EQ(overlay->_txtTip->text.find("#0#"), std::string::npos);
   EXPECT_EQ(Count("tutorial_complete"), 0);
+  EXPECT_EQ(manager.GameCurrentTime, 0) << "the lesson's time is not play time";
   engine::GameObject* lifted = overlay->Target()->GetGameObject();
   RunTo(engine::InputInjector::Tap({540, 960}), 2);
   EXPECT_EQ(Overlay(), nullptr);
@@ -143,6 +144,7 @@ TEST_F(TutorialTest, ATenDifferenceLessonRunsFromItsSpotlightsToThePetalBarAndCo
   EXPECT_FALSE(view->IsShowingTutorial());
   Seconds(2);
   EXPECT_EQ(Count("tutorial_complete"), 1);
+  EXPECT_NEAR(manager.GameCurrentTime, 2, 0.1f) << "the clock runs once the petal overlay has closed";
 }
 
 TEST_F(TutorialTest, AFifteenDifferenceLessonStartsOnOneAndALaterLevelGetsItsWidgetsBack) {
