@@ -6,6 +6,7 @@
 
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/RemoteConfigManager.h"
+#include "game/collections/CommonData.h"
 #include "game/foundation/GameLogExtension.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/RevaRUVService.h"
@@ -55,8 +56,9 @@ void LevelInterstitial::TryPlayInterstitial(LevelType levelType, LevelInterstiti
     SPOTDIFF_LOG_WARNING_OF(*this, "广告没有准备好，不出现插屏");
     return run();
   }
-  // Event levels count the event levels won on top of the main level once event progress exists.
-  const int level = UserInfoManager::Instance().Level();
+  // Event levels count the event levels won on top of the main level.
+  int level = UserInfoManager::Instance().Level();
+  if (levelType == LevelType::Event) level += CommonData::Instance().EventPassLevelCount;
   if (level <= RemoteConfigManager::Instance().LevelInterstitial()) {
     SPOTDIFF_LOG_WARNING_OF(*this, "新手关卡,不显示广告");
     return run();

@@ -18,6 +18,7 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/collections/CommonData.h"
 #include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
@@ -62,8 +63,8 @@ int PlayerLevel() { return UserInfoManager::Instance().Level(); }
 // A started or playable special level waits.
 bool SpecialWaits() { return SpecialLocalData::Instance().GetHaveNotFinishLevel(); }
 
-// Event levels won; the postcard events' progress keeps them once it exists.
-int EventPassLevelCount() { return 0; }
+// Event levels won.
+int EventPassLevelCount() { return CommonData::Instance().EventPassLevelCount; }
 
 // Some current daily task is finished and waits for its claim.
 bool TaskCompleteWaits() {

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/collections/CommonData.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
@@ -35,8 +36,7 @@ void TaskButton::RefreshRedPoint() {
 }
 
 void TaskButton::SetButtonActive() {
-  // Event levels won are not counted until the postcard events keep their progress.
-  const int eventPassLevelCount = 0;
+  const int eventPassLevelCount = CommonData::Instance().EventPassLevelCount;
   const bool unlocked = eventPassLevelCount + UserInfoManager::Instance().Level() > kUnlockCount;
   const bool active = unlocked && CheckTaskBtnActive();
   if (engine::Button* button = _taskListbtn.Get()) button->GetGameObject()->SetActive(active);

@@ -27,6 +27,7 @@
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/collections/CommonData.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/TipView.h"
 #include "game/foundation/ILConsts.h"
@@ -133,18 +134,25 @@ TEST_F(HomeScreenTest, TheStartButtonFollowsTheLevelKind) {
   }
 }
 
-// Daily tasks open after level 10: up to it the entry is grey with its lock, and a tap only tells so.
-TEST_F(HomeScreenTest, TheTaskEntryIsLockedUpToLevelTen) {
-  for (const int level : {10, 11}) {
-    SCOPED_TRACE(level);
-    UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+// Daily tasks open once the level and the event levels won pass 10, and a tap before only tells
+// so; the entry is grey with its lock up to level 10.
+TEST_F(HomeScreenTest, TheTaskEntryIsLockedUntilLevelAndEventWinsPassTen) {
+  struct Case {
+    int level, eventWins;
+  };
+  for (const Case c : {Case{10, 0}, Case{11, 0}, Case{8, 3}, Case{7, 3}}) {
+    SCOPED_TRACE(std::to_string(c.level) + " + " + std::to_string(c.eventWins));
+    UserInfoManager::Instance().Data().SetPlayerLevel(c.level, false);
+    CommonData::Instance().EventPassLevelCount = c.eventWins;
     MainView* home = OpenHome();
     ASSERT_NE(home, nullptr);
     home->RefreshEvent();
     auto* image = home->_btnTask->GetComponent<engine::Image>();
-    const bool open = level > 10;
-    EXPECT_EQ(image->color == home->_colorGrey, !open);
-    EXPECT_EQ(home->_btnTask->GetGameObject()->Find("Lock")->ActiveSelf(), !open);
+    // The entry's colour follows the level alone; the tap follows the unlock count.
+    const bool grey = c.level <= 10;
+    const bool open = c.level + c.eventWins > 10;
+    EXPECT_EQ(image->color == home->_colorGrey, grey);
+    EXPECT_EQ(home->_btnTask->GetGameObject()->Find("Lock")->ActiveSelf(), grey);
     home->OnTaskBtnClick();
     EXPECT_EQ(home->taskBubble->ActiveSelf(), !open);
     EXPECT_EQ(FramesUntil([&] { return views->IsViewShow<TaskView>(); }, 30), open);
