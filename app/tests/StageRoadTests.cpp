@@ -79,7 +79,7 @@ TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
   InputInjector::Tap(button.Center());
 
   // The pictures download behind the loading screen, then the stage opens on its first board.
-  ASSERT_GE(Until([&] { return View() && Views()->IsViewShow<game::LevelView>(); }, 1200), 0);
+  ASSERT_TRUE(UntilLoaded([&] { return View() && Views()->IsViewShow<game::LevelView>(); }));
   auto* stage = dynamic_cast<game::HardLevelGamePlay*>(game::LevelManager::Instance().GamePlay.get());
   ASSERT_NE(stage, nullptr);
   ASSERT_EQ(stage->HardLevelLength(), 3);

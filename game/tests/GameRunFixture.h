@@ -3,6 +3,7 @@
 // screen. Frames are 1/60 s with the workers' loads landing within each, as in a real frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -50,6 +51,16 @@ class GameRunTest : public ::testing::Test {
       engine.Step(1.0f / 60);
     }
     return done() ? frames : -1;
+  }
+  // The same for what waits on real input and output (files read by a loader thread, a local
+  // server): frames run until `done` or until `seconds` of wall time have passed.
+  bool UntilLoaded(const std::function<bool()>& done, double seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done();
   }
   static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
   bool HomeShown() { return Views() && Views()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas"); }
