@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The first level played in a real window under Xvfb with mouse clicks: a first start, the back key
-# to the home screen, the play button, a click on every difference (positions from a headless run's
-# UI dump of the same level), then the win screen. Writes screenshots and the final UI dump into
+# A level played in a real window under Xvfb with mouse clicks: a player who won the first level
+# (headless, by script) starts on the home screen, clicks play, clicks every difference of the
+# second level (positions from a headless run's UI dump of the same level), then the win screen. Writes screenshots and the final UI dump into
 # OUT_DIR and fails when the win screen is not shown.
 # Usage: tools/window-play-road.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
@@ -13,17 +13,21 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 2; }
 mkdir -p "$out"
 rm -rf "$out/probe-data" "$out/data"
 
-# Where the differences of the first start's level sit on a 1080x1920 screen.
-"$bin" --headless --frames 300 --data-dir "$out/probe-data" --dump-ui "$out/probe.json" >/dev/null 2>&1
+# The first level has no way out but its win.
+"$bin" --headless --frames 1200 --data-dir "$out/data" --input "$root/app/tests/scripts/win-first-level.txt" >/dev/null 2>&1
+cp -r "$out/data" "$out/probe-data"
+# Where the differences of the second level sit on a 1080x1920 screen.
+"$bin" --headless --frames 300 --data-dir "$out/probe-data" --input "$root/app/tests/scripts/tap-play-button.txt" \
+  --dump-ui "$out/probe.json" >/dev/null 2>&1
 python3 - "$out/probe.json" > "$out/diffs.txt" <<'PY'
 import json, sys
 taps = {}
 def walk(o):
-    name = o.get("name", "")
     parts = o.get("path", "").split("/")
-    if name.startswith("Diff") and name[4:].isdigit() and parts[-3:-1] == ["Origin", "Diffs"]:
+    # A difference's hit area is the patch under its item.
+    if parts[-1:] == ["Patch"] and parts[-4:-2] == ["Origin", "Diffs"] and parts[-2][4:].isdigit():
         x, y, w, h = o["rect"]
-        taps[int(name[4:])] = (x + w / 2, y + h / 2)
+        taps[int(parts[-2][4:])] = (x + w / 2, y + h / 2)
     for child in o.get("children", []):
         walk(child)
 for canvas in json.load(open(sys.argv[1]))["canvases"]:
@@ -45,8 +49,7 @@ read -r rw rh < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split(\$2, d, "x");
 ox=\$(( (\${rw:-1400} - 1080) / 2 )); oy=\$(( (\${rh:-2200} - 1920) / 2 ))
 at() { echo "\$(( ox + \$1 )),\$(( oy + 1920 - \$2 ))"; }
 input="python3 $root/tools/xtest-input.py"
-/usr/bin/import -window root "$out/window-tutorial.png"
-\$input key:Escape sleep:3
+/usr/bin/import -window root "$out/window-home.png"
 \$input click:\$(at 540 630) sleep:5
 n=0
 while read -r x y; do

@@ -23,6 +23,7 @@
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/LevelView.h"
+#include "game/play/views/QuitLevelView.h"
 #include "game/progression/views/MainView.h"
 
 #include "game/tests/GameRunFixture.h"
@@ -33,18 +34,16 @@ namespace {
 
 class GameStartTest : public game::testing::GameRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    StartGame();
-  }
 
   bool TutorialShown() { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }
   Color PixelAt(const Texture& shot, int x, int y) { return shot.GetPixel(x, shot.Height() - 1 - y); }
 
 };
 
-// A first start opens the tutorial level with its packaged picture; Back leads home.
-TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
+// A first start opens the tutorial level with its packaged picture, and the first level is
+// played to its end: the back key does nothing there.
+TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndItsBackKeyDoesNothing) {
+  StartGame();
   ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
   // The pictures decode on workers; the slots say "Loading" until they arrive.
   ASSERT_GE(Until([&] { return !FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1/Loading"); }, 30), 0);
@@ -57,7 +56,15 @@ TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   EXPECT_GT(grass.g, grass.b);
 
   InputInjector::Back();
-  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
+  Until([] { return false; }, 30);
+  EXPECT_TRUE(Views()->IsViewShow<game::LevelView>());
+  EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
+  EXPECT_FALSE(Views()->IsViewShow<game::QuitLevelView>());
+}
+
+// A returning player starts on the home screen, drawn with its play button and sky.
+TEST_F(GameStartTest, AReturningPlayersStartShowsTheHomeScreen) {
+  StartReturning(2);
   EXPECT_TRUE(game::GameMgr::IsSDKInited);
   scene->DrawFrame();
   auto shot = renderer->Screenshot();
@@ -70,12 +77,9 @@ TEST_F(GameStartTest, AFirstStartShowsTheTutorialPictureAndBackLeadsHome) {
   EXPECT_LT(top.r, 0.65f);
 }
 
-// The play button starts the player's level with its picture, as the tutorial start does.
-TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackReturnsHome) {
-  ASSERT_GE(Until([&] { return TutorialShown(); }), 0);
-  InputInjector::Back();
-  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
-  engine.Step(1.0f / 60);
+// The play button starts the player's level with its picture; the back key then asks whether to quit.
+TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackAsksToQuit) {
+  StartReturning(2);
   InputInjector::Tap({540, 630});
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 90), 0);  // after the 0.5 s enter sequence
   EXPECT_FALSE(Views()->IsViewShow<game::MainView>());
@@ -87,9 +91,9 @@ TEST_F(GameStartTest, ATapOnPlayOpensThePlayScreenWithTheLevelPictureAndBackRetu
   EXPECT_GT(grass.g, 0.5f);
   EXPECT_GT(grass.g, grass.r);
 
+  Until([] { return false; }, 30);  // the enter animation has ended
   InputInjector::Back();
-  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>(); }, 30), 0);
-  EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::QuitLevelView>(); }, 30), 0);
 }
 
 }  // namespace

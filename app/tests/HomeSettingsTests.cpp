@@ -48,10 +48,7 @@ class HomeSettingsTest : public game::testing::GameRunTest {
 };
 
 TEST_F(HomeSettingsTest, TheSettingsEntryOpensTheSettingsAndTheSoundSwitchIsStored) {
-  ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
-  InputInjector::Back();
-  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>() && !FindObject("SplashCanvas"); }, 30), 0);
-  engine.Step(1.0f / 60);
+  StartReturning();
 
   game::MainView* home = Views()->GetView<game::MainView>();
   ASSERT_TRUE(home->_btnSetting);

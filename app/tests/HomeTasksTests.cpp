@@ -33,13 +33,7 @@ class HomeTasksTest : public game::testing::GameRunTest {
     GameRunTest::SetUp();
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{});
-    StartGame();
-    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
-    if (!HomeShown()) {  // a first start opens the tutorial level: leave it
-      InputInjector::Back();
-      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
-    }
-    engine.Step(1.0f / 60);
+    StartReturning();
   }
   void TearDown() override {
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::nullopt);

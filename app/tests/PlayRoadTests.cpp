@@ -48,16 +48,8 @@ class PlayRoadTest : public game::testing::GameRunTest {
     remote.emplace("level_end_success_num", "100");
     remote.emplace("events_open", "30");
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(remote);
-    StartGame();
-    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
+    StartReturning(3);
     game::UserInfoManager::Instance().Data().SetPlayerGold(30, false);
-    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
-    if (!HomeShown()) {  // a first start opens the tutorial level: leave it
-      InputInjector::Back();
-      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
-    }
-    engine.Step(1.0f / 60);
   }
   void OpenLevel() {
     InputInjector::Tap({540, 630});  // the home screen's play button

@@ -35,16 +35,8 @@ class PlayScreenRoadTest : public game::testing::GameRunTest {
     const std::map<std::string, std::string> remote = {
         {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"}};
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(remote);
-    StartGame();
-    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
-    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
-    if (!HomeShown()) {  // a first start opens the tutorial level: leave it
-      InputInjector::Back();
-      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
-    }
     // Level 2: the first level past the tutorial's guided one, on a packaged picture.
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
-    engine.Step(1.0f / 60);
+    StartReturning(2);
   }
   // One tap per difference, alternating the pictures, at the screen point of its LevelData
   // position as the board shows it.

@@ -40,7 +40,7 @@ class SpecialEndRoadTest : public game::testing::GameRunTest {
         {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"},
         {"events_open", "30"}});
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
-    StartGame();
+    StartReturning();
   }
   void TapOn(GameObject* object) {
     ASSERT_NE(object, nullptr);
@@ -55,10 +55,6 @@ class SpecialEndRoadTest : public game::testing::GameRunTest {
 };
 
 TEST_F(SpecialEndRoadTest, AWonSpecialLevelEndsOnTheSpecialEndScreenWithItsChest) {
-  ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
-  InputInjector::Back();
-  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
-  engine.Step(1.0f / 60);
   // The first special level, as if its fragments were collected.
   game::SpecialLocalData::Instance().GetSpecialLevelData(0)->SpecialLevelState = game::ESpecialLevelState::Play;
 

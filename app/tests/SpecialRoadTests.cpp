@@ -44,10 +44,7 @@ class SpecialRoadTest : public game::testing::GameRunTest {
 };
 
 TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList) {
-  ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
-  InputInjector::Back();
-  ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
-  engine.Step(1.0f / 60);
+  StartReturning();
 
   TapOn(Views()->GetView<game::MainView>()->GetGameObject()->Find("SafeArea/BottomBar/Entries/AtlasSystem/SpecialButton"));
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::AtlasSystemView>(); }, 60), 0);

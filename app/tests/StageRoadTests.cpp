@@ -46,10 +46,7 @@ class StageRoadTest : public game::testing::GameRunTest {
         {"hard_level_select", R"({"stage":3,"select_groups":[{"param":["5#0#0.5","6#0#0.7","9#0#0.9"]}],)"
                               R"("stage_super":3,"select_groups_super":[{"param":["5#0#0.5","6#0#0.7","9#0#0.9"]}]})"}});
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
-    StartGame();
-    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() && !FindObject("SplashCanvas"); }), 0);
-    InputInjector::Back();  // leave the first start's lesson
-    ASSERT_GE(Until([&] { return HomeShown(); }, 30), 0);
+    StartReturning(35);  // a hard level by the default rules
   }
   static game::LevelView* View() { return game::LevelManager::Instance().View.Get(); }
   static bool Clickable() {
@@ -70,9 +67,7 @@ class StageRoadTest : public game::testing::GameRunTest {
 };
 
 TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
-  game::UserInfoManager::Instance().Data().SetPlayerLevel(35, false);  // a hard level by the default rules
   game::MainView* home = Views()->GetView<game::MainView>();
-  home->RefreshLevelBtnShow();
   ASSERT_TRUE(home->_btnHardPlayLevel->GetGameObject()->ActiveInHierarchy());
   EXPECT_FALSE(home->_btnStartLevel->GetGameObject()->ActiveInHierarchy());
   const Rect button = RectTransform::Of(home->_btnHardPlayLevel->GetGameObject())->WorldRect();

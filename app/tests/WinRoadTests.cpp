@@ -29,18 +29,10 @@ class WinRoadTest : public game::testing::GameRunTest {
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
         {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"},
         {"events_open", "30"}});
-    StartGame();
-    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
+    StartReturning(3);
     game::UserData& data = game::UserInfoManager::Instance().Data();
-    data.SetPlayerLevel(3, false);
     data.SetPlayerGold(30, false);
     data.SetPlayerChestBonusFinishLevel(4, false);  // this win fills the chest
-    ASSERT_GE(Until([&] { return Views() && Views()->IsViewShow<game::LevelView>() || HomeShown(); }), 0);
-    if (!HomeShown()) {
-      InputInjector::Back();
-      ASSERT_GE(Until([&] { return HomeShown(); }, 60), 0);
-    }
-    engine.Step(1.0f / 60);
   }
   static Vector2 CentreOf(const std::string& path) {
     GameObject* object = FindObject(path);

@@ -17,7 +17,9 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
+#include "game/foundation/StorageTool.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/progression/UserData.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
 
@@ -42,6 +44,19 @@ class GameRunTest : public ::testing::Test {
   void StartGame() {
     game::GameScene::Register();
     ASSERT_TRUE(engine.Scenes().LoadScene(game::GameScene::kFirstScene));
+  }
+  // A returning player: the player record holds `level` before the game starts, so the splash
+  // opens the home screen (a first-level player is taken into the first level's lesson instead).
+  void StartReturning(int level = 2) {
+    game::StorageTool::Init();  // the records' folder is this test's data folder
+    game::UserData record;
+    record.InitUserData();
+    record.SetPlayerLevel(level, false);
+    game::StorageTool::SaveClassToLocal(record);
+    engine.DrainWorkers();
+    StartGame();
+    ASSERT_GE(Until([&] { return HomeShown(); }), 0) << "a returning player starts on the home screen";
+    engine.Step(1.0f / 60);
   }
   // Frames until `done`: the frame count, or -1 when it never came.
   int Until(const std::function<bool()>& done, int frames = 600) {

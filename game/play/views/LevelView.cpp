@@ -116,14 +116,8 @@ void LevelView::OnClose() {
 }
 
 void LevelView::Back() {
-  LevelManager& manager = LevelManager::Instance();
-  if (manager.IsTutorialLevel()) {
-    // Until the guided tutorial exists the back key is the tutorial level's way home.
-    if (manager.GamePlay) manager.GamePlay->OnBackBtnClick();
-    CloseSelf();
-    return;
-  }
-  if (UserInfoManager::Instance().Level() == 1 || manager.IsShowTip) return;
+  // The first level is played to its end: its lesson hides the back button and the key does nothing.
+  if (UserInfoManager::Instance().Level() == 1 || LevelManager::Instance().IsShowTip) return;
   const auto* group = GetGameObject()->GetComponent<engine::CanvasGroup>();
   if (group && !group->blocksRaycasts) return;
   OnBackBtnClick();
