@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
@@ -67,13 +68,18 @@ class GameRunTest : public ::testing::Test {
     }
     return done() ? frames : -1;
   }
-  // The same for what waits on real input and output (files read by a loader thread, a local
-  // server): frames run until `done` or until `seconds` of wall time have passed.
+  // The same for what waits on real input and output (files read by the transport's thread, a
+  // local server), which the engine cannot drain: frames run no faster than on a device, so the
+  // game's own waits (a loading screen's time-out) last as long against the reads as they would
+  // there; until `done` or `seconds` of wall time.
   bool UntilLoaded(const std::function<bool()>& done, double seconds = 30) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && Clock::now() < end) {
+      const auto next = Clock::now() + std::chrono::microseconds(16667);
       engine.DrainWorkers();
       engine.Step(1.0f / 60);
+      std::this_thread::sleep_until(next);
     }
     return done();
   }
