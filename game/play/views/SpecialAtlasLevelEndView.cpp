@@ -12,6 +12,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/MainLevelManager.h"
@@ -25,11 +26,13 @@
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/play/LevelEndMixBase.h"
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SpecialChestView.h"
 #include "game/play/widgets/TaskSettlementWidget.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/widgets/TaskButton.h"
 
 namespace game {
 namespace {
@@ -65,15 +68,18 @@ void SpecialAtlasLevelEndView::Describe(engine::ComponentSchema& schema) {
       .Field("_txtLevel", &SpecialAtlasLevelEndView::_txtLevel)
       .Field("_txtHardLevel", &SpecialAtlasLevelEndView::_txtHardLevel)
       .Field("_txtSuperHardLevel", &SpecialAtlasLevelEndView::_txtSuperHardLevel)
+      .Field("_taskButton", &SpecialAtlasLevelEndView::_taskButton)
+      .Field("_taskButtonPanel", &SpecialAtlasLevelEndView::_taskButtonPanel)
       .Field("_taskEndPos", &SpecialAtlasLevelEndView::_taskEndPos)
       .Field("btnCg", &SpecialAtlasLevelEndView::btnCg)
       .Field("taskSettlementWidget", &SpecialAtlasLevelEndView::taskSettlementWidget)
+      .Field("levelEndMixBase", &SpecialAtlasLevelEndView::levelEndMixBase)
       .Field("_rectDifferencePicture", &SpecialAtlasLevelEndView::_rectDifferencePicture)
-      .Field("_imgDifferencePicture", &SpecialAtlasLevelEndView::_imgDifferencePicture)
       .Field("task", &SpecialAtlasLevelEndView::task);
 }
 
 void SpecialAtlasLevelEndView::OnInitView() {
+  if (TaskButton* tasks = _taskButton.Get()) tasks->Init();
   if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
   if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
     _initDifferencePicturePos = picture->Position();
@@ -89,10 +95,9 @@ void SpecialAtlasLevelEndView::OnInitView() {
   };
   bind(_btnReturn.Get(), &SpecialAtlasLevelEndView::OnReturnBtnClick);
   bind(_btnContinue.Get(), &SpecialAtlasLevelEndView::OnContinueBtnClick);
-  // Stages start through the main line's own road until their buttons get theirs.
   bind(_btnMainPlayLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
-  bind(_btnHardPlayLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
-  bind(_btnSuperHardLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
+  bind(_btnHardPlayLevel.Get(), &SpecialAtlasLevelEndView::OnHardLevelPlayClick);
+  bind(_btnSuperHardLevel.Get(), &SpecialAtlasLevelEndView::OnSuperHardLevelPlayClick);
 }
 
 void SpecialAtlasLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }
@@ -101,6 +106,7 @@ void SpecialAtlasLevelEndView::SetButtonsInteractable(bool interactable) {
   for (engine::Button* button : {_btnContinue.Get(), _btnReturn.Get(), _btnMainPlayLevel.Get(),
                                  _btnHardPlayLevel.Get(), _btnSuperHardLevel.Get()})
     if (button) button->SetInteractable(interactable);
+  if (TaskButton* tasks = _taskButton.Get()) tasks->SetInteractable(interactable);
 }
 
 void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) {
@@ -124,13 +130,16 @@ void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) 
       picture->localScale = {1, 1, 1};
     }
   }
-  if (engine::Image* image = _imgDifferencePicture.Get()) {
-    if (auto sprite = LevelManager::Instance().GetPictureBase()) image->sprite = sprite;
+  if (LevelEndMixBase* overlay = levelEndMixBase.Get()) {
+    overlay->Reset();
+    overlay->Init();
   }
   if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->ResetTaskSlider();
   SetButtonsInteractable(false);
+  if (TaskButton* tasks = _taskButton.Get()) tasks->SetButtonActive();
   SetScale(_rectTitle.Get(), 0);
   SetScale(btnCg.Get(), 0);
+  SetScale(_taskButtonPanel.Get(), 0);
 
   engine::Ref<SpecialAtlasLevelEndView> self(this);
   auto step = [self](void (SpecialAtlasLevelEndView::*fn)()) {
@@ -158,6 +167,7 @@ void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) 
 }
 
 void SpecialAtlasLevelEndView::OnClose() {
+  if (LevelEndMixBase* overlay = levelEndMixBase.Get()) overlay->Reset();
   if (engine::GameObject* effect = _objFallDownEffect.Get()) effect->SetActive(false);
 }
 
@@ -221,6 +231,8 @@ void SpecialAtlasLevelEndView::ButtonsStep() {
     view->SetButtonsInteractable(true);
     view->Continue();
   };
+  if (engine::RectTransform* panel = _taskButtonPanel.Get())
+    engine::Tweens::Scale(panel, 1.0f, kPopTime).SetLink(GetGameObject());
   engine::RectTransform* group = btnCg.Get();
   if (!group) {
     ready();
@@ -313,6 +325,18 @@ void SpecialAtlasLevelEndView::OnMainLevelPlayClick() {
   engine::Ref<SpecialAtlasLevelEndView> self(this);
   MainLevelManager::Instance().LoadLevel([self](std::shared_ptr<LevelAsset> asset) {
     LevelManager::Instance().LoadLevel(std::move(asset), [self] {
+      if (SpecialAtlasLevelEndView* view = self.Get()) view->CloseSelf();
+    }, false);
+  });
+}
+
+void SpecialAtlasLevelEndView::OnHardLevelPlayClick() { PlayStage(LevelType::Hard); }
+void SpecialAtlasLevelEndView::OnSuperHardLevelPlayClick() { PlayStage(LevelType::SuperHard); }
+
+void SpecialAtlasLevelEndView::PlayStage(LevelType type) {
+  engine::Ref<SpecialAtlasLevelEndView> self(this);
+  MainLevelManager::Instance().LoadHardLevel(type, [self, type](std::shared_ptr<HardLevelPictureAssets> stage) {
+    LevelManager::Instance().LoadLevel(std::move(stage), type, [self] {
       if (SpecialAtlasLevelEndView* view = self.Get()) view->CloseSelf();
     }, false);
   });

@@ -22,6 +22,8 @@ class Text;
 
 namespace game {
 
+class LevelEndMixBase;
+class TaskButton;
 class TaskSettlementWidget;
 
 struct SpecialAtlasLevelEndViewArgs {
@@ -57,16 +59,20 @@ class SpecialAtlasLevelEndView
   engine::Ref<engine::Text> _txtLevel;
   engine::Ref<engine::Text> _txtHardLevel;
   engine::Ref<engine::Text> _txtSuperHardLevel;
+  engine::Ref<TaskButton> _taskButton;
+  engine::Ref<engine::RectTransform> _taskButtonPanel;
   engine::Ref<engine::RectTransform> _taskEndPos;
   engine::Ref<engine::RectTransform> btnCg;
   engine::Ref<TaskSettlementWidget> taskSettlementWidget;
+  engine::Ref<LevelEndMixBase> levelEndMixBase;  // the won picture with every difference marked
   engine::Ref<engine::RectTransform> _rectDifferencePicture;
-  engine::Ref<engine::Image> _imgDifferencePicture;
   engine::Ref<engine::GameObject> task;
 
   void OnReturnBtnClick();
   void OnContinueBtnClick();
   void OnMainLevelPlayClick();
+  void OnHardLevelPlayClick();
+  void OnSuperHardLevelPlayClick();
 
   LevelType ShownLevelType() const { return _levelType; }
   bool IsPlayedLevel() const { return _isPlayedLevel; }
@@ -89,6 +95,7 @@ class SpecialAtlasLevelEndView
   void TaskBadgeStep();
   void SetSpecialBtn();
   void SetMainBtn();
+  void PlayStage(LevelType type);
 
   LevelType _levelType = LevelType::Special;
   bool _isPlayedLevel = false;

@@ -10,10 +10,13 @@
 #include "engine/ui/Text.h"
 #include "game/catalogue/SpecialLocalData.h"
 #include "game/catalogue/views/SpecialView.h"
+#include "engine/ui/Image.h"
+#include "game/play/LevelEndMixBase.h"
 #include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/views/ADLoadingView.h"
 #include "game/play/views/SpecialAtlasLevelEndView.h"
 #include "game/play/views/SpecialChestView.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/progression/DailyTask.h"
 #include "game/progression/PlayerNoFinishLevelData.h"
 #include "game/progression/views/MainView.h"
@@ -271,6 +274,38 @@ TEST_F(SpecialPlayTest, TheLastPlayableLevelLeadsBackToTheMainLine) {
   EXPECT_FALSE(Shown(end->_btnContinue.Get()));
   EXPECT_TRUE(Shown(end->_btnMainPlayLevel.Get()));
   EXPECT_EQ(end->_txtLevel->text, "Level 12");
+}
+
+// The end screen shows the won picture with every difference marked; its main-line button opens
+// the next main level, and the end screen closes once that level shows, its board whole.
+TEST_F(SpecialPlayTest, TheEndScreenMarksEveryDifferenceAndOpensTheNextMainLevel) {
+  ASSERT_NE(Start(4), nullptr);
+  const int diffs = Lm().DiffNum();
+  FindAll();
+  SpecialAtlasLevelEndView* end = EndScreen();
+  ASSERT_NE(end, nullptr);
+  const auto& marked = end->levelEndMixBase->MixDiffDict();
+  ASSERT_EQ(static_cast<int>(marked.size()), diffs);
+  for (const auto& [id, item] : marked) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(Shown(item->GetGameObject()));
+    EXPECT_TRUE(item->ImgFrame() && item->ImgFrame()->Enabled()) << "its found frame";
+  }
+  SpecialChestView* chest = Chest();
+  ASSERT_NE(chest, nullptr);
+  chest->_returnBtn->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return end->_btnMainPlayLevel->IsInteractable(); }, 120));
+
+  UserInfoManager::Instance().Data().SetPlayerLevel(3, false);  // a packaged picture
+  end->OnMainLevelPlayClick();
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<SpecialAtlasLevelEndView>(); }, 240));
+  ASSERT_TRUE(views->IsViewShow<LevelView>());
+  LevelRectPictureWidget* board = views->GetView<LevelView>()->Board();
+  ASSERT_TRUE(FramesUntil([&] { return !board->MixDiffDict().empty(); }));
+  for (const auto& [id, item] : board->MixDiffDict()) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(Shown(item->GetGameObject()));
+  }
 }
 
 }  // namespace

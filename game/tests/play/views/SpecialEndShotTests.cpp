@@ -13,6 +13,8 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/play/views/SpecialAtlasLevelEndView.h"
 #include "game/play/views/SpecialChestView.h"
+#include "game/progression/TaskManager.h"
+#include "game/progression/widgets/TaskButton.h"
 #include "game/tests/catalogue/SpecialFixture.h"
 #include "game/tests/play/views/ScreenShotFixture.h"
 
@@ -30,7 +32,9 @@ class PackagedSpecialAsset : public LevelAsset {
 class SpecialEndShotTest : public testing::ScreenShotTest {
  protected:
   std::map<std::string, std::string> RemoteValues() const override {
-    return {{"special_chest_coins", "30"}, {"level_interstitial", "100"}};
+    return {{"special_chest_coins", "30"},
+            {"level_interstitial", "100"},
+            {"function_remote_config", R"({"isOpenTask":true})"}};
   }
   void SetUp() override {
     ScreenShotTest::SetUp();
@@ -38,6 +42,9 @@ class SpecialEndShotTest : public testing::ScreenShotTest {
     SpecialLocalData::Instance().RefreshSpecialData();
     for (auto& entry : SpecialLocalData::Instance().SpecialData.SpecialLevelDatas)
       entry.SpecialLevelState = ESpecialLevelState::Play;
+    // A daily task done and waiting for its claim: the task entry shows.
+    TaskManager::InitDailyTaskData();
+    TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);
   }
   static void ExpectFilled(const engine::Ref<engine::Text>& text) {
     ASSERT_TRUE(text);
@@ -64,6 +71,8 @@ TEST_P(SpecialEndShotTest, ChestThenEndScreenAfterAWin) {
   ASSERT_TRUE(FramesUntil([&] { return end->_btnReturn->IsInteractable(); }, 120));
   Seconds(0.3f);
   ExpectFilled(end->_txtLevel);
+  EXPECT_TRUE(end->_taskButton->_taskListbtn->GetGameObject()->ActiveInHierarchy());
+  EXPECT_TRUE(end->_taskButton->_taskListbtn->IsInteractable());
   Shot("special-end");
 }
 
