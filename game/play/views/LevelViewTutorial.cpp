@@ -29,6 +29,7 @@
 #include "game/play/widgets/LevelDiffPetalWidget.h"
 #include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/play/widgets/LevelStatusWidgets.h"
+#include "game/progression/widgets/ItemLabelView.h"
 
 namespace game {
 namespace {
@@ -106,6 +107,7 @@ void LevelView::SetFirstLevelTutorialShow() {
   isShowingTutorial = true;
   SetTouchScaleMoveEnable(false);
   SetActive(GetGameObject()->Find(kBackButton), false);
+  if (_widgetCoinLabel) _widgetCoinLabel->GetGameObject()->SetActive(false);
   if (LevelHintWidget* hint = HintWidget()) {
     hint->GetGameObject()->SetActive(false);
     hint->SetFree(true);

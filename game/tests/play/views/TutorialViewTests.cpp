@@ -71,6 +71,7 @@ TEST_F(TutorialTest, ATenDifferenceLessonRunsFromItsSpotlightsToThePetalBarAndCo
   LevelHintWidget* hint = view->HintWidget();
   EXPECT_TRUE(view->IsShowingTutorial());
   EXPECT_FALSE(view->GetGameObject()->Find("SafeArea/TopBar/CloseButton")->ActiveSelf());
+  EXPECT_FALSE(view->GetGameObject()->Find("SafeArea/TopBar/CoinLabel")->ActiveSelf());
   EXPECT_FALSE(hint->GetGameObject()->ActiveSelf());
   EXPECT_TRUE(hint->isFree);
   EXPECT_EQ(manager.TipDiffID, 10);
@@ -162,6 +163,7 @@ TEST_F(TutorialTest, AFifteenDifferenceLessonStartsOnOneAndALaterLevelGetsItsWid
   EXPECT_FALSE(LevelManager::Instance().IsShowTip);
   EXPECT_EQ(Spotlights(), 0);
   EXPECT_TRUE(view->GetGameObject()->Find("SafeArea/TopBar/CloseButton")->ActiveSelf());
+  EXPECT_TRUE(view->GetGameObject()->Find("SafeArea/TopBar/CoinLabel")->ActiveSelf());
   EXPECT_TRUE(view->HintWidget()->GetGameObject()->ActiveSelf());
   EXPECT_FALSE(view->HintWidget()->isFree);
   _patches = Patches(15);
