@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
@@ -18,6 +19,16 @@ class ViewWidgets {
   static engine::Text* FindText(ViewBase* view, std::string_view path);
   // A click on the button at `path` runs `action` while the screen exists.
   static void WireClick(ViewBase* view, std::string_view path, std::function<void()> action);
+  // A click on `button` runs the screen's member `handler` while the screen exists; nothing
+  // without a button.
+  template <class V>
+  static void Bind(engine::Button* button, V* view, void (V::*handler)()) {
+    if (!button || !view) return;
+    engine::Ref<V> self(view);
+    button->onClick.AddListener([self, handler] {
+      if (V* target = self.Get()) (target->*handler)();
+    });
+  }
   // A click on the button at `path` closes the screen.
   static void WireClose(ViewBase* view, std::string_view path);
   // Shows a translated word and a number ("Level 3"); in a right-to-left language the number

@@ -26,6 +26,7 @@
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelEndMixBase.h"
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
@@ -86,18 +87,11 @@ void SpecialAtlasLevelEndView::OnInitView() {
     const auto corners = picture->GetWorldCorners();
     _initDifferencePictureSize = {corners[2].x - corners[0].x, corners[2].y - corners[0].y};
   }
-  engine::Ref<SpecialAtlasLevelEndView> self(this);
-  auto bind = [self](engine::Button* button, void (SpecialAtlasLevelEndView::*handler)()) {
-    if (!button) return;
-    button->onClick.AddListener([self, handler] {
-      if (SpecialAtlasLevelEndView* view = self.Get()) (view->*handler)();
-    });
-  };
-  bind(_btnReturn.Get(), &SpecialAtlasLevelEndView::OnReturnBtnClick);
-  bind(_btnContinue.Get(), &SpecialAtlasLevelEndView::OnContinueBtnClick);
-  bind(_btnMainPlayLevel.Get(), &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
-  bind(_btnHardPlayLevel.Get(), &SpecialAtlasLevelEndView::OnHardLevelPlayClick);
-  bind(_btnSuperHardLevel.Get(), &SpecialAtlasLevelEndView::OnSuperHardLevelPlayClick);
+  ViewWidgets::Bind(_btnReturn.Get(), this, &SpecialAtlasLevelEndView::OnReturnBtnClick);
+  ViewWidgets::Bind(_btnContinue.Get(), this, &SpecialAtlasLevelEndView::OnContinueBtnClick);
+  ViewWidgets::Bind(_btnMainPlayLevel.Get(), this, &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
+  ViewWidgets::Bind(_btnHardPlayLevel.Get(), this, &SpecialAtlasLevelEndView::OnHardLevelPlayClick);
+  ViewWidgets::Bind(_btnSuperHardLevel.Get(), this, &SpecialAtlasLevelEndView::OnSuperHardLevelPlayClick);
 }
 
 void SpecialAtlasLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }

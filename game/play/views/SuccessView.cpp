@@ -25,6 +25,7 @@
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PlayerChestData.h"
 #include "game/play/views/ChestView.h"
@@ -91,16 +92,9 @@ void SuccessView::Describe(engine::ComponentSchema& schema) {
 void SuccessView::OnInitView() {
   if (engine::RectTransform* holder = _transNormalDifficult.Get())
     _txtNormalDifficult = holder->GetGameObject()->GetComponentInChildren<engine::Text>(true);
-  engine::Ref<SuccessView> self(this);
-  auto bind = [self](engine::Button* button, void (SuccessView::*handler)()) {
-    if (!button) return;
-    button->onClick.AddListener([self, handler] {
-      if (SuccessView* view = self.Get()) (view->*handler)();
-    });
-  };
-  bind(btnHardLevel.Get(), &SuccessView::OnHardLevelBtnClick);
-  bind(btnSuperHardLevel.Get(), &SuccessView::OnSuperHardLevelBtnClick);
-  bind(BtnSpecialLevel.Get(), &SuccessView::OnSpecialLevelBtnClick);
+  ViewWidgets::Bind(btnHardLevel.Get(), this, &SuccessView::OnHardLevelBtnClick);
+  ViewWidgets::Bind(btnSuperHardLevel.Get(), this, &SuccessView::OnSuperHardLevelBtnClick);
+  ViewWidgets::Bind(BtnSpecialLevel.Get(), this, &SuccessView::OnSpecialLevelBtnClick);
   if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
 }
 

@@ -112,14 +112,6 @@ void MainView::Describe(engine::ComponentSchema& schema) {
       .Field("_colorGrey", &MainView::_colorGrey);
 }
 
-void MainView::Bind(const engine::Ref<engine::Button>& button, void (MainView::*action)()) {
-  if (!button) return;
-  engine::Ref<MainView> self(this);
-  button->onClick.AddListener([self, action] {
-    if (self) (self.Get()->*action)();
-  });
-}
-
 void MainView::OnInitView() {
   if (_created) return;
   _created = true;
@@ -145,11 +137,11 @@ void MainView::OnInitView() {
       });
     });
   }
-  Bind(_btnStartLevel, &MainView::OnLevelStartBtnClick);
-  Bind(_btnHardPlayLevel, &MainView::OnHardLevelStartBtnClick);
-  Bind(_btnSuperHardLevel, &MainView::OnSuperHardLevelStartBtnClick);
-  Bind(_btnTask, &MainView::OnTaskBtnClick);
-  Bind(_btnEvent, &MainView::OnEventButtonClick);
+  ViewWidgets::Bind(_btnStartLevel.Get(), this, &MainView::OnLevelStartBtnClick);
+  ViewWidgets::Bind(_btnHardPlayLevel.Get(), this, &MainView::OnHardLevelStartBtnClick);
+  ViewWidgets::Bind(_btnSuperHardLevel.Get(), this, &MainView::OnSuperHardLevelStartBtnClick);
+  ViewWidgets::Bind(_btnTask.Get(), this, &MainView::OnTaskBtnClick);
+  ViewWidgets::Bind(_btnEvent.Get(), this, &MainView::OnEventButtonClick);
   if (_btnSpecial) _btnSpecial->onClick.AddListener([] { ViewMgr::Instance()->ShowView<AtlasSystemView>(); });
   // Created once per process, so the log-in task gains at most one a launch.
   TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);

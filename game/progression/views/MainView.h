@@ -90,7 +90,6 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
   void OnDestroy() override;
 
  private:
-  void Bind(const engine::Ref<engine::Button>& button, void (MainView::*action)());
   void RefreshGlory();
   void OnRestoreProgress(const EventRestoreProgress& e);
   void PlayEnterSequence();
