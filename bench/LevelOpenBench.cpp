@@ -18,6 +18,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
+#include "bench/ReturningPlayer.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
 #include "game/foundation/ViewMgr.h"
@@ -68,21 +69,18 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
     engine::Preferences::Instance().Reset(data);
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    // A player on the level after the tutorial starts on the home screen; nothing has decoded its pictures.
+    bench::SeedReturningPlayer(engine, 2);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
-    // A first start shows the tutorial level; leaving it goes home.
-    if (!StepUntil(engine, PicturesPlaced)) {
-      state.SkipWithError("the tutorial level did not show");
-      break;
-    }
-    game::ViewMgr* views = game::ViewMgr::Instance();
-    views->GetView<game::LevelView>()->Back();
-    if (!StepUntil(engine, [&] { return views->IsViewShow<game::MainView>(); })) {
+    if (!StepUntil(engine, [] {
+          return game::ViewMgr::InstanceExists() && game::ViewMgr::Instance()->IsViewShow<game::MainView>() &&
+                 !engine::FindObject("SplashCanvas");
+        })) {
       state.SkipWithError("the home screen did not show");
       break;
     }
-    // The next level, whose pictures nothing has decoded yet (the tutorial's stay in memory).
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(2, false);
+    game::ViewMgr* views = game::ViewMgr::Instance();
     for (int i = 0; i < 120; ++i) engine.Step(kFrame);  // its opening animation and first pop-ups settle
     state.ResumeTiming();
 

@@ -18,6 +18,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
+#include "bench/ReturningPlayer.h"
 #include "engine/storage/Preferences.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
@@ -52,16 +53,15 @@ void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
+    bench::SeedReturningPlayer(engine, 3);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     auto views = [] { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; };
     auto home = [&] { return views() && views()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas"); };
-    StepUntil(engine, [&] { return home() || (views() && views()->IsViewShow<game::LevelView>()); }, 2000);
-    if (!home()) {
-      engine::InputInjector::Back();
-      StepUntil(engine, home, 120);
+    if (!StepUntil(engine, home, 2000)) {
+      state.SkipWithError("the home screen did not show");
+      return;
     }
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(3, false);
     engine::InputInjector::Tap({540, 630});
     const std::string area = "UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/Picture1/Origin/Diffs/Diff";
     if (!StepUntil(engine, [&] { return engine::FindObject(area + "1") != nullptr; }, 300)) {
