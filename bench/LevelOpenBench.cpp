@@ -18,7 +18,6 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
-#include "bench/ReturningPlayer.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
 #include "game/foundation/ViewMgr.h"
@@ -26,6 +25,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
+#include "game/tests/ReturningPlayer.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     // A player on the level after the tutorial starts on the home screen; nothing has decoded its pictures.
-    bench::SeedReturningPlayer(engine, 2);
+    game::testing::SeedReturningPlayer(engine, 2);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     if (!StepUntil(engine, [] {

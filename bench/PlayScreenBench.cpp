@@ -18,7 +18,6 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
-#include "bench/ReturningPlayer.h"
 #include "engine/storage/Preferences.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
@@ -27,6 +26,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
+#include "game/tests/ReturningPlayer.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
-    bench::SeedReturningPlayer(engine, 3);
+    game::testing::SeedReturningPlayer(engine, 3);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     auto views = [] { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; };

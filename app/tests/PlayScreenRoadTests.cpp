@@ -38,18 +38,6 @@ class PlayScreenRoadTest : public game::testing::GameRunTest {
     // Level 2: the first level past the tutorial's guided one, on a packaged picture.
     StartReturning(2);
   }
-  // One tap per difference, alternating the pictures, at the screen point of its LevelData
-  // position as the board shows it.
-  static std::string TapScript(const game::LevelData& data) {
-    game::LevelRectPictureWidget* board = game::LevelManager::Instance().View->Board();
-    std::ostringstream script;
-    script << "units screen\nwait 30\n";
-    for (int n = 1; n <= data.GetDiffCount(); ++n) {
-      const Vector2 p = board->PictureToScreen(n % 2, data.DiffPos[static_cast<std::size_t>(n - 1)]);
-      script << "tap " << p.x << " " << p.y << "\nwait 20\n";
-    }
-    return script.str();
-  }
 };
 
 TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfALevelReachesTheWinScreen) {
@@ -62,7 +50,7 @@ TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfALevelReachesTheWinScr
   ASSERT_TRUE(data.has_value());
   ASSERT_GT(data->GetDiffCount(), 0);
 
-  InputScriptParse parsed = InputScript::Parse(TapScript(*data));
+  InputScriptParse parsed = InputScript::Parse(DiffTapScript(*data));
   ASSERT_TRUE(parsed.script.has_value());
   auto player = InputScriptPlayer::Play(std::move(*parsed.script));
   ASSERT_GE(Until([&] { return player->IsDone(); }, 60 + 30 * data->GetDiffCount()), 0);

@@ -53,17 +53,6 @@ class StageRoadTest : public game::testing::GameRunTest {
     const auto* group = View()->GetGameObject()->GetComponent<CanvasGroup>();
     return group && group->blocksRaycasts;
   }
-  // One tap per difference of the board being played, at the screen point of its LevelData position.
-  static std::string TapScript(const game::LevelData& data) {
-    game::LevelRectPictureWidget* board = View()->Board();
-    std::ostringstream script;
-    script << "units screen\nwait 10\n";
-    for (int n = 1; n <= data.GetDiffCount(); ++n) {
-      const Vector2 p = board->PictureToScreen(n % 2, data.DiffPos[static_cast<std::size_t>(n - 1)]);
-      script << "tap " << p.x << " " << p.y << "\nwait 20\n";
-    }
-    return script.str();
-  }
 };
 
 TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
@@ -96,7 +85,7 @@ TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
 
     const std::optional<game::LevelData> data = game::LevelManager::Instance().GetLevelData();
     ASSERT_TRUE(data.has_value());
-    InputScriptParse parsed = InputScript::Parse(TapScript(*data));
+    InputScriptParse parsed = InputScript::Parse(DiffTapScript(*data, 10));
     ASSERT_TRUE(parsed.script.has_value());
     auto player = InputScriptPlayer::Play(std::move(*parsed.script));
     ASSERT_GE(Until([&] { return player->IsDone(); }, 60 + 30 * data->GetDiffCount()), 0);

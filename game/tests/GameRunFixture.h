@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -18,11 +20,14 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
-#include "game/foundation/StorageTool.h"
+#include "game/catalogue/LevelData.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/progression/UserData.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
+#include "game/tests/ReturningPlayer.h"
 
 namespace game::testing {
 
@@ -49,12 +54,7 @@ class GameRunTest : public ::testing::Test {
   // A returning player: the player record holds `level` before the game starts, so the splash
   // opens the home screen (a first-level player is taken into the first level's lesson instead).
   void StartReturning(int level = 2) {
-    game::StorageTool::Init();  // the records' folder is this test's data folder
-    game::UserData record;
-    record.InitUserData();
-    record.SetPlayerLevel(level, false);
-    game::StorageTool::SaveClassToLocal(record);
-    engine.DrainWorkers();
+    SeedReturningPlayer(engine, level);
     StartGame();
     ASSERT_GE(Until([&] { return HomeShown(); }), 0) << "a returning player starts on the home screen";
     engine.Step(1.0f / 60);
@@ -82,6 +82,18 @@ class GameRunTest : public ::testing::Test {
       std::this_thread::sleep_until(next);
     }
     return done();
+  }
+  // An input script with one tap per difference of the board being played, alternating the
+  // pictures, at the screen point of its LevelData position as the board shows it now.
+  static std::string DiffTapScript(const game::LevelData& data, int firstWait = 30, int gap = 20) {
+    game::LevelRectPictureWidget* board = game::LevelManager::Instance().View->Board();
+    std::ostringstream script;
+    script << "units screen\nwait " << firstWait << "\n";
+    for (int n = 1; n <= data.GetDiffCount(); ++n) {
+      const engine::Vector2 p = board->PictureToScreen(n % 2, data.DiffPos[static_cast<std::size_t>(n - 1)]);
+      script << "tap " << p.x << " " << p.y << "\nwait " << gap << "\n";
+    }
+    return script.str();
   }
   static game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
   bool HomeShown() { return Views() && Views()->IsViewShow<game::MainView>() && !engine::FindObject("SplashCanvas"); }

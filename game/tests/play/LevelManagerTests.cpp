@@ -13,8 +13,6 @@
 #include "game/progression/DailyTask.h"
 #include "game/progression/TaskManager.h"
 #include "game/catalogue/NetworkTools.h"
-#include "game/catalogue/HardLevelPictureAssets.h"
-#include "game/catalogue/HardLevelAssetMgr.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
@@ -216,21 +214,19 @@ TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
 TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
   Remote({});
   UserInfoManager::Instance().Data().SetPlayerLevel(30, false);
-  std::vector<PicConfig> pics;
-  for (int level = 1; level <= 3; ++level) pics.push_back({PackageLevelConfig::Instance()->GetLevelID(level), "1"});
-  auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, LevelType::Hard);
+  auto stage = PackagedStage(3, LevelType::Hard);
   ASSERT_NE(stage, nullptr);
-  stage->LoadAllAB({});
   ASSERT_TRUE(stage->IsAllAssetLoaded());
   ASSERT_EQ(stage->HardLevelLegth(), 3);
   Lm().LoadLevel(stage, LevelType::Hard, nullptr, false);
-  for (std::size_t picture = 0; picture < pics.size(); ++picture) {
+  for (int picture = 0; picture < stage->HardLevelLegth(); ++picture) {
     SCOPED_TRACE(picture);
-    // The next picture's board is built once the last find's move has settled.
+    // The next picture is played once the view has moved to its board.
     ASSERT_TRUE(FramesUntil([&] {
-      return views->IsViewShow<LevelView>() && Lm().LevelID() == pics[picture].id && DiffArea(2, 1) && !DiffArea(2, 1)->IsShow;
+      return views->IsViewShow<LevelView>() && Lm().LevelID() == stage->GetPictureAsset(picture)->PictureId() &&
+             views->GetView<LevelView>()->Board()->HardIndex() == picture && DiffArea(2, 1);
     }, 240));
-    EXPECT_EQ(Lm().DiffNum(), Lm().GetHardLevelTotalDiffNum(static_cast<int>(picture)));
+    EXPECT_EQ(Lm().DiffNum(), Lm().GetHardLevelTotalDiffNum(picture));
     FindAll();
   }
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 240));

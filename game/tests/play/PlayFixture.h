@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Log.h"
@@ -16,7 +17,10 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/catalogue/HardLevelAssetMgr.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/LevelAssetManager.h"
+#include "game/catalogue/PackageLevelConfig.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
@@ -102,6 +106,15 @@ class PlayTest : public FoundationTest {
     LevelManager::Instance().LoadLevel(asset, nullptr, false);
     if (!FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); })) return nullptr;
     return views->GetView<LevelView>();
+  }
+  // A stage of `pictures` packaged pictures from level `first` on, loaded and ready to play.
+  static std::shared_ptr<HardLevelPictureAssets> PackagedStage(int pictures, LevelType type, int first = 1) {
+    std::vector<PicConfig> pics;
+    for (int level = first; level < first + pictures; ++level)
+      pics.push_back({PackageLevelConfig::Instance()->GetLevelID(level), "1"});
+    auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, type);
+    if (stage) stage->LoadAllAB({});
+    return stage;
   }
   // The item of difference `id` on picture `half` (1 above, 2 below) of the board being played.
   PictureDiff* DiffArea(int half, int id) const {

@@ -12,9 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/catalogue/HardLevelAssetMgr.h"
-#include "game/catalogue/HardLevelPictureAssets.h"
-#include "game/catalogue/PackageLevelConfig.h"
 #include "game/play/HardLevelGamePlay.h"
 #include "game/play/LevelTouchScale.h"
 #include "game/play/views/SuccessView.h"
@@ -36,12 +33,8 @@ class LevelViewStageTest : public testing::PlayTest {
 
   // A stage of the packaged pictures of levels `first` …, opened and waited for until its boards are built.
   LevelView* StartStage(int pictures, LevelType type = LevelType::Hard, int first = 1) {
-    std::vector<PicConfig> pics;
-    for (int level = first; level < first + pictures; ++level)
-      pics.push_back({PackageLevelConfig::Instance()->GetLevelID(level), "1"});
-    auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, type);
+    auto stage = PackagedStage(pictures, type, first);
     if (!stage) return nullptr;
-    stage->LoadAllAB({});
     Lm().LoadLevel(stage, type, nullptr, false);
     const bool built = FramesUntil([&] {
       LevelView* view = View();
@@ -145,12 +138,7 @@ TEST_F(LevelViewStageTest, BoardsAreReusedByLaterLevelsAndExtraOnesStayHidden) {
   EXPECT_FLOAT_EQ(ScrollX(), 0);
 
   // A single-picture level shows only the layout's own board, at the scroll's start.
-  UserInfoManager::Instance().Data().SetPlayerLevel(7, false);
-  const PicConfig pic = DifferenceLibraryManager::Instance().GetLevelDatas(1)->front();
-  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic);
-  asset->LoadAsset();
-  Lm().LoadLevel(asset, nullptr, false);
-  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); }));
+  ASSERT_NE(StartMainLevel(7), nullptr);
   ASSERT_EQ(View()->Boards().size(), 1u);
   EXPECT_EQ(View()->Board(), View()->_rectPictureWidget.Get());
   for (LevelRectPictureWidget* board : {three[1], three[2]}) EXPECT_FALSE(board->GetGameObject()->ActiveSelf());

@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/catalogue/HardLevelAssetMgr.h"
-#include "game/catalogue/HardLevelPictureAssets.h"
-#include "game/catalogue/PackageLevelConfig.h"
 #include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/tests/play/views/ScreenShotFixture.h"
 
@@ -22,11 +18,8 @@ class StageShotTest : public testing::ScreenShotTest {};
 
 TEST_P(StageShotTest, BannerThenTheMoveToTheNextPicture) {
   UserInfoManager::Instance().Data().SetPlayerLevel(35, false);
-  std::vector<PicConfig> pics;
-  for (int level = 1; level <= 3; ++level) pics.push_back({PackageLevelConfig::Instance()->GetLevelID(level), "1"});
-  auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, LevelType::Hard);
+  auto stage = PackagedStage(3, LevelType::Hard);
   ASSERT_NE(stage, nullptr);
-  stage->LoadAllAB({});
   LevelManager::Instance().LoadLevel(stage, LevelType::Hard, nullptr, false);
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }));
   LevelView* view = views->GetView<LevelView>();

@@ -1,11 +1,12 @@
 #pragma once
-// Benchmarks that start on the home screen: a returning player's record is written before the
-// game starts (a first-level player is taken into the first level, which is left only by its win).
+// A returning player for runs of the whole game (tests and benchmarks): the player record is
+// written before the game starts, so the splash opens the home screen (a first-level player is
+// taken into the first level instead, which is left only by its win).
 #include "engine/core/Engine.h"
 #include "game/foundation/StorageTool.h"
 #include "game/progression/UserData.h"
 
-namespace bench {
+namespace game::testing {
 
 inline void SeedReturningPlayer(engine::Engine& engine, int level) {
   game::StorageTool::Init();  // the records' folder is this run's data folder
@@ -16,4 +17,4 @@ inline void SeedReturningPlayer(engine::Engine& engine, int level) {
   engine.DrainWorkers();
 }
 
-}  // namespace bench
+}  // namespace game::testing
