@@ -1,5 +1,5 @@
-// A frame of the play screen while zooming, headless: the first start's level with its board
-// built, then per frame one pinch step on the upper picture (both pictures scaled and moved,
+// A frame of the play screen while zooming, headless: a returning player's level (argument 0) or
+// the first level under its lesson's spotlights (argument 1) with its board built, then per frame one pinch step on the upper picture (both pictures scaled and moved,
 // the scale sweeping between 1.2 and 1.9), the frame stepped and drawn offscreen. The budget of
 // a 60 Hz frame is 16.6 ms; "budget_share" is the mean frame over it.
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -25,7 +26,9 @@
 #include "game/play/PictureBase.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/widgets/LevelRectPictureWidget.h"
+#include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
+#include "game/tests/ReturningPlayer.h"
 
 namespace {
 
@@ -52,13 +55,29 @@ void BM_PlayScreenFrameWhileZooming(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
+    // 0: a returning player's level from the home screen's play button; 1: the first start's
+    // level, whose lesson spotlights a difference on both pictures.
+    const bool lesson = state.range(0) != 0;
+    if (!lesson) game::testing::SeedReturningPlayer(engine, 2);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
-    game::LevelRectPictureWidget* board = nullptr;
-    for (int frame = 0; frame < 2000 && !(board = BuiltBoard()); ++frame) {
+    auto step = [&] {
       engine.DrainWorkers();
       engine.Step(1.0f / 60);
+    };
+    auto home = [] {
+      return game::ViewMgr::InstanceExists() && game::ViewMgr::Instance()->IsViewShow<game::MainView>() &&
+             !engine::FindObject("SplashCanvas");
+    };
+    if (!lesson) {
+      for (int frame = 0; frame < 2000 && !home(); ++frame) step();
+      for (int frame = 0; frame < 30; ++frame) step();  // the home screen's opening settles
+      engine::InputInjector::Tap({540, 630});
     }
+    game::LevelRectPictureWidget* board = nullptr;
+    for (int frame = 0; frame < 2000 && !(board = BuiltBoard()); ++frame) step();
+    if (lesson)
+      for (int frame = 0; frame < 60; ++frame) step();  // the enter animation, then the first spotlight
     game::LevelTouchScale* zoom = board ? board->TouchScale() : nullptr;
     if (!zoom) {
       state.SkipWithError("the play screen's board was not built");
@@ -86,6 +105,6 @@ void BM_PlayScreenFrameWhileZooming(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_PlayScreenFrameWhileZooming)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_PlayScreenFrameWhileZooming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace

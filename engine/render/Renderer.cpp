@@ -834,6 +834,27 @@ void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, V
   for (Vector2 corner : {local.Min(), local.Max(), Vector2{local.x, local.YMax()}, Vector2{local.XMax(), local.y}})
     farthest = std::max(farthest, Vector2::Distance(corner, centre));
   if (radius >= farthest) return;  // the hole covers the whole rectangle
+  if (toScreen.b == 0 && toScreen.c == 0) {
+    // Upright: outside the square around the hole the dark area is plain rectangles, which are
+    // cheap fills; only the square needs the ring mesh. The square is snapped to whole pixels so
+    // that fills and ring meet without a seam.
+    const float half = radius + 2;
+    const Rect hole = BoundsOf(toScreen, {centre.x - half, centre.y - half, 2 * half, 2 * half});
+    const float x0 = std::floor(hole.x), y0 = std::floor(hole.y);
+    const Rect square = Intersect({x0, y0, std::ceil(hole.XMax()) - x0, std::ceil(hole.YMax()) - y0}, cut);
+    Mesh fills;
+    if (square.width <= 0 || square.height <= 0) {
+      fills.AddQuad(cut, Rect{}, dark);  // the hole lies outside the rectangle
+      DrawMesh(fills, Affine2D{}, nullptr, cut);
+      return;
+    }
+    if (square.y > cut.y) fills.AddQuad({cut.x, cut.y, cut.width, square.y - cut.y}, Rect{}, dark);
+    if (square.YMax() < cut.YMax()) fills.AddQuad({cut.x, square.YMax(), cut.width, cut.YMax() - square.YMax()}, Rect{}, dark);
+    if (square.x > cut.x) fills.AddQuad({cut.x, square.y, square.x - cut.x, square.height}, Rect{}, dark);
+    if (square.XMax() < cut.XMax()) fills.AddQuad({square.XMax(), square.y, cut.XMax() - square.XMax(), square.height}, Rect{}, dark);
+    if (!fills.indices.empty()) DrawMesh(fills, Affine2D{}, nullptr, cut);
+    cut = square;
+  }
 
   const float pixelRadius = radius * std::max(toScreen.ScaleX(), 1e-3f);
   const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 6)), 48, 512);

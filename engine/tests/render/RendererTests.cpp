@@ -162,6 +162,35 @@ TEST_F(RenderDeviceTest, SpotlightLeavesTheCircleClearAndDarkensOutside) {
   EXPECT_TRUE(Near(At(*shot, 150, 70), kWhite));
 }
 
+// Upright spotlights darken plain rectangles around the hole's square and ring only inside it:
+// every pixel away from the hole is darkened exactly once, at fractional places and scales too.
+TEST_F(RenderDeviceTest, SpotlightDarkensEveryPixelAwayFromTheHoleOnceWithoutSeams) {
+  struct Case {
+    Vector2 centre;
+    float scale, radius;
+  };
+  for (const Case c : {Case{{80, 70}, 1, 30}, Case{{41.3f, 37.7f}, 1.37f, 17.4f}, Case{{5, 5}, 1, 20},
+                       Case{{400, 70}, 1, 20}}) {
+    SCOPED_TRACE(c.centre.x);
+    renderer->BeginFrame(kWhite);
+    const Affine2D toScreen = Affine2D::TRS({0.4f, 0.6f}, 0, {c.scale, c.scale});
+    renderer->DrawSpotlight({0, 0, kW / c.scale, kH / c.scale}, toScreen, Color{0, 0, 0, 0.75f}, c.centre, c.radius, 2);
+    renderer->EndFrame();
+    auto shot = renderer->Screenshot();
+    const Vector2 centre = toScreen.Apply(c.centre);
+    const float radius = c.radius * c.scale;
+    const Color darkened{0.25f, 0.25f, 0.25f, 1};
+    int wrong = 0;
+    for (int y = 1; y < kH - 1; ++y)
+      for (int x = 1; x < kW - 1; ++x) {
+        const float d = Vector2::Distance({x + 0.5f, y + 0.5f}, centre);
+        if (d > radius + 2 && !Near(At(*shot, x, y), darkened, 2.5f / 255)) ++wrong;
+        if (d < radius - 4 && !Near(At(*shot, x, y), kWhite)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(RenderDeviceTest, SourceRectsAndRotationMapTheRightTexels) {
   auto tex = std::make_shared<Texture>(4, 4);
   for (int y = 0; y < 4; ++y)
