@@ -94,19 +94,6 @@ std::string PercentEncodePath(std::string_view path) {
   return out;
 }
 
-// Loopback never goes through a proxy; the user's own exceptions still apply.
-std::string NoProxyList() {
-  std::string list = "localhost,127.0.0.1,::1";
-  for (const char* name : {"no_proxy", "NO_PROXY"}) {
-    if (const char* value = std::getenv(name); value && *value) {
-      list += ',';
-      list += value;
-      break;
-    }
-  }
-  return list;
-}
-
 // A new file named after `target` in its folder, created with the usual permissions
 // (unlike mkstemp's owner-only ones), since it becomes the target.
 int CreateFileBeside(const std::string& target, std::string& path) {
@@ -618,6 +605,18 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
 
   if (response.Succeeded()) request._expectedBytes = request._receivedBytes.load();
   Report(t.request, std::move(response));
+}
+
+std::string NoProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      list += ',';
+      list += value;
+      break;
+    }
+  }
+  return list;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,9 @@
 namespace engine {
 
 class Engine;
+
+// The hosts curl must reach without a proxy: loopback, plus the user's own "no_proxy" list.
+std::string NoProxyList();
 
 class WebTransport {
  public:

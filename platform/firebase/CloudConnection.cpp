@@ -1,3 +1,4 @@
+#include "engine/net/WebTransport.h"
 #include "platform/firebase/CloudConnection.h"
 
 #include <curl/curl.h>
@@ -75,6 +76,9 @@ CloudResponse CloudConnection::Send(const std::string& method, const std::string
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!_caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, _caFile.c_str());
+  // A development server on this machine is reached directly, whatever proxy the environment names.
+  const std::string noProxy = engine::NoProxyList();
+  curl_easy_setopt(c, CURLOPT_NOPROXY, noProxy.c_str());
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
