@@ -34,11 +34,6 @@ namespace {
 
 class HomeSettingsTest : public game::testing::GameRunTest {
  protected:
-  void SetUp() override {
-    GameRunTest::SetUp();
-    StartGame();
-  }
-
   // A real tap on the middle of a widget, as the player's finger would land.
   void TapOn(RectTransform* rect) {
     auto corners = rect->GetWorldCorners();

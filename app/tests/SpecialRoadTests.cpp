@@ -34,7 +34,6 @@ class SpecialRoadTest : public game::testing::GameRunTest {
   void SetUp() override {
     GameRunTest::SetUp();
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
-    StartGame();
   }
   void TapOn(GameObject* object) {
     ASSERT_NE(object, nullptr);

@@ -53,11 +53,7 @@ class LevelDownloadRoadTest : public game::testing::GameRunTest {
   // once the picture library has its queue.
   void StartAtLevelFive() {
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{{"level_interstitial", "10"}});
-    StartGame();
-    ASSERT_GE(Until([&] { return game::UserInfoManager::Instance().IsLoaded(); }), 0);
-    game::UserInfoManager::Instance().Data().SetPlayerLevel(5, false);
-    ASSERT_GE(Until([&] { return HomeShown() || (Views() && Views()->IsViewShow<game::LevelView>()); }), 0);
-    ASSERT_TRUE(HomeShown()) << "a returning player starts on the home screen";
+    StartReturning(5);
     ASSERT_GE(WallUntil([] { return game::DifferenceLibraryManager::Instance().IsInitialized(); }), 0);
   }
   // Frames paced on the wall clock for work that crosses the network: 1/60 s steps, 5 ms apart.
