@@ -194,13 +194,14 @@ void PictureDiff::ClickDiff() {
   if (!LevelManager::Instance().IsShowTip) VibrationController::Instance().Vibration_LightImpact();
 }
 
+engine::Vector3 PictureDiff::WorldPosition() const {
+  const engine::Component* placed = ImgDiff ? static_cast<const engine::Component*>(ImgDiff.Get()) : this;
+  return engine::RectTransform::Of(placed->GetGameObject())->Position();
+}
+
 int PictureDiff::CompareTo(const PictureDiff& other) const {
-  auto where = [](const PictureDiff& diff) {
-    const engine::Component* placed = diff.ImgDiff ? static_cast<const engine::Component*>(diff.ImgDiff.Get()) : &diff;
-    return engine::RectTransform::Of(placed->GetGameObject())->Position();
-  };
-  const engine::Vector3 a = where(*this);
-  const engine::Vector3 b = where(other);
+  const engine::Vector3 a = WorldPosition();
+  const engine::Vector3 b = other.WorldPosition();
   if (a.x != b.x) return a.x < b.x ? -1 : 1;
   if (a.y != b.y) return a.y < b.y ? -1 : 1;
   return 0;

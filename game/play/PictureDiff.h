@@ -56,6 +56,9 @@ class PictureDiff : public engine::Behaviour<PictureDiff> {
   void ClickDiff();
   // Orders by world x, then world y, both ascending (negative: this one first).
   int CompareTo(const PictureDiff& other) const;
+  // Where the difference sits in the world: its patch's place (the item's own object stays at the
+  // picture's corner).
+  engine::Vector3 WorldPosition() const;
 
  private:
   void WireButton(engine::Button* button);

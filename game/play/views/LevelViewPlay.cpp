@@ -312,7 +312,7 @@ engine::Task<void> LevelView::PlayFindDiffAnim(PictureDiff& pictureDiff, int fin
   try {
     PlaySound(_allDiffSoundName.at(static_cast<std::size_t>(findDiffIndex)));
     VibrationController::Instance().Vibration_HeavyImpact();
-    const engine::Vector3 p = engine::RectTransform::Of(pictureDiff.GetGameObject())->Position();
+    const engine::Vector3 p = pictureDiff.WorldPosition();
     LevelDiffPetalItem* petal = PetalWidget() ? PetalWidget()->GetDiffPetal(findDiffIndex) : nullptr;
     engine::Ref<LevelDiffPetalItem> petalRef(petal);
     // The frames show on both pictures.
@@ -344,11 +344,7 @@ engine::Task<void> LevelView::PlayLevelSuccessAnim() {
   std::vector<PictureDiff*> items;
   for (int id = 1; id <= LevelManager::Instance().DiffNum(); ++id)
     if (PictureDiff* item = DiffItem(0, id)) items.push_back(item);
-  std::stable_sort(items.begin(), items.end(), [](PictureDiff* a, PictureDiff* b) {
-    const engine::Vector3 pa = engine::RectTransform::Of(a->GetGameObject())->Position();
-    const engine::Vector3 pb = engine::RectTransform::Of(b->GetGameObject())->Position();
-    return pa.x != pb.x ? pa.x < pb.x : pa.y < pb.y;
-  });
+  std::stable_sort(items.begin(), items.end(), [](PictureDiff* a, PictureDiff* b) { return a->CompareTo(*b) < 0; });
   engine::Sequence wave = engine::Sequence::Create();
   LevelDiffPetalWidget* petals = PetalWidget();
   for (std::size_t i = 0; i < items.size(); ++i) {

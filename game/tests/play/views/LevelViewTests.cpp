@@ -24,6 +24,8 @@
 #include "game/play/LevelManager.h"
 #include "game/play/LevelTouchScale.h"
 #include "game/play/PictureDiff.h"
+#include "engine/pool/SpawnPool.h"
+#include "game/play/UIPool.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/QuitLevelView.h"
 #include "game/play/widgets/LevelDiffPetalWidget.h"
@@ -74,6 +76,38 @@ class LevelViewTest : public testing::PlayTest {
   int successes = 0;
   SoundMgr* sound = nullptr;
 };
+
+// A find's burst starts where the difference is, and the success wave runs from the leftmost
+// difference to the rightmost, whatever their ids.
+TEST_F(LevelViewTest, AFindsBurstStartsAtTheDifferenceAndTheWaveRunsLeftToRight) {
+  Remote({});
+  LevelView* view = StartMainLevel(12);
+  ASSERT_NE(view, nullptr);
+  const int n = Lm().DiffNum();
+  ASSERT_GE(n, 3);
+  PictureDiff* third = DiffArea(1, 3);
+  const engine::Vector3 at = engine::RectTransform::Of(third->ImgDiff->GetGameObject())->Position();
+  Lm().ClickPictureDiff(*third);
+  engine::GameObject* burst = nullptr;
+  for (engine::GameObject* child : UIPool::Instance()->commonPool->GetGameObject()->Children())
+    if (child->ActiveSelf() && child->Name().find("explosion02") != std::string::npos) burst = child;
+  ASSERT_NE(burst, nullptr);
+  EXPECT_NEAR(engine::RectTransform::Of(burst)->Position().x, at.x, 1);
+  EXPECT_NEAR(engine::RectTransform::Of(burst)->Position().y, at.y, 1);
+
+  PictureDiff* leftmost = DiffArea(1, 1);
+  PictureDiff* rightmost = DiffArea(1, 1);
+  for (int id = 1; id <= n; ++id) {
+    PictureDiff* diff = DiffArea(1, id);
+    if (diff->CompareTo(*leftmost) < 0) leftmost = diff;
+    if (diff->CompareTo(*rightmost) > 0) rightmost = diff;
+    if (!diff->IsShow) Lm().ClickPictureDiff(*diff);
+  }
+  Seconds(1.1f);  // the last marker's flight, then the wave's first steps
+  auto scale = [](PictureDiff* diff) { return engine::RectTransform::Of(diff->ImgFrame()->GetGameObject())->localScale.x; };
+  EXPECT_GT(scale(leftmost), 1.05f);
+  EXPECT_FLOAT_EQ(scale(rightmost), 1);
+}
 
 TEST_F(LevelViewTest, TheLastFindFliesOneSecondResetsTheZoomFillsItsPetalThenWavesBeforeTheSuccess) {
   Remote({});
