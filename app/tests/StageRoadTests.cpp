@@ -25,6 +25,7 @@
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
+#include "game/progression/views/RateView.h"
 #include "game/play/widgets/LevelRectPictureWidget.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
@@ -46,7 +47,6 @@ class StageRoadTest : public game::testing::GameRunTest {
         {"hard_level_select", R"({"stage":3,"select_groups":[{"param":["5#0#0.5","6#0#0.7","9#0#0.9"]}],)"
                               R"("stage_super":3,"select_groups_super":[{"param":["5#0#0.5","6#0#0.7","9#0#0.9"]}]})"}});
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
-    StartReturning(35);  // a hard level by the default rules
   }
   static game::LevelView* View() { return game::LevelManager::Instance().View.Get(); }
   static bool Clickable() {
@@ -56,6 +56,7 @@ class StageRoadTest : public game::testing::GameRunTest {
 };
 
 TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
+  StartReturning(35);  // a hard level by the default rules
   game::MainView* home = Views()->GetView<game::MainView>();
   ASSERT_TRUE(home->_btnHardPlayLevel->GetGameObject()->ActiveInHierarchy());
   EXPECT_FALSE(home->_btnStartLevel->GetGameObject()->ActiveInHierarchy());
@@ -95,6 +96,35 @@ TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
   }
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 300), 0);
   EXPECT_EQ(game::UserInfoManager::Instance().Level(), 36);
+}
+
+// The win screen of the level before a stage offers the stage, and its button starts it.
+TEST_F(StageRoadTest, TheWinScreensHardButtonStartsTheNextStage) {
+  StartReturning(34);
+  InputInjector::Tap({540, 630});  // the home screen's play button
+  ASSERT_TRUE(UntilLoaded([&] { return View() && Views()->IsViewShow<game::LevelView>() && !View()->Board()->MixDiffDict().empty(); }));
+  Until([] { return false; }, 30);  // the enter animation
+  const std::optional<game::LevelData> data = game::LevelManager::Instance().GetLevelData();
+  ASSERT_TRUE(data.has_value());
+  InputScriptParse parsed = InputScript::Parse(DiffTapScript(*data));
+  ASSERT_TRUE(parsed.script.has_value());
+  auto player = InputScriptPlayer::Play(std::move(*parsed.script));
+  ASSERT_GE(Until([&] { return player->IsDone(); }, 60 + 30 * data->GetDiffCount()), 0);
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 300), 0);
+
+  game::SuccessView* win = Views()->GetView<game::SuccessView>();
+  // A player this far on is asked to rate the game first.
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::RateView>(); }, 600), 0);
+  Views()->GetView<game::RateView>()->OnClickClose();
+  ASSERT_GE(Until([&] { return win->btnHardLevel->IsInteractable(); }, 600), 0);
+  ASSERT_TRUE(win->btnHardLevel->GetGameObject()->ActiveInHierarchy());
+  win->btnHardLevel->onClick.Invoke();
+  ASSERT_TRUE(UntilLoaded([&] {
+    return Views()->IsViewShow<game::LevelView>() && !Views()->IsViewShow<game::SuccessView>() &&
+           dynamic_cast<game::HardLevelGamePlay*>(game::LevelManager::Instance().GamePlay.get());
+  }));
+  EXPECT_EQ(game::LevelManager::Instance().GetLevelType(), game::LevelType::Hard);
+  EXPECT_EQ(View()->Boards().size(), 3u);
 }
 
 }  // namespace

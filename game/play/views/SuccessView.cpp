@@ -14,6 +14,7 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelRemoteConfig.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/views/SpecialView.h"
@@ -353,12 +354,16 @@ void SuccessView::OnMainLevelBtnClick() {
   });
 }
 
-void SuccessView::OnHardLevelBtnClick() {
-  // The stage's own start through the level manager comes with the hard play modes.
-  OnMainLevelBtnClick();
-}
+void SuccessView::OnHardLevelBtnClick() { PlayStage(LevelType::Hard); }
+void SuccessView::OnSuperHardLevelBtnClick() { PlayStage(LevelType::SuperHard); }
 
-void SuccessView::OnSuperHardLevelBtnClick() { OnMainLevelBtnClick(); }
+void SuccessView::PlayStage(LevelType type) {
+  engine::Ref<SuccessView> self(this);
+  MainLevelManager::Instance().LoadHardLevel(type, [self, type](std::shared_ptr<HardLevelPictureAssets> stage) {
+    if (SuccessView* view = self.Get()) view->CloseSelf();
+    LevelManager::Instance().LoadLevel(std::move(stage), type, {}, false);
+  });
+}
 
 void SuccessView::OnSpecialLevelBtnClick() {
   engine::Ref<SuccessView> self(this);

@@ -83,6 +83,7 @@ class SuccessView : public engine::Behaviour<SuccessView, ViewWithArgs<SuccessVi
   void OnClose() override;
 
  private:
+  void PlayStage(LevelType type);
   void Continue();
   void After(float seconds, std::function<void()> action);
   void SetButtonsInteractable(bool interactable);
