@@ -98,7 +98,6 @@ LevelView* LevelManager::OpenView() const { return View.Get(); }
 void LevelManager::LoadLevel(std::shared_ptr<game::LevelAsset> levelAsset, std::function<void()> callback,
                              bool isReplay) {
   ReviveCount = 0;
-  ThisLevelCompletedTask = nullptr;
   LevelAsset = std::move(levelAsset);
   HardLevelPictureAssets = nullptr;
   GamePlay = LevelAsset ? CreateGamePlay(LevelAsset->AssetsType()) : nullptr;
@@ -134,6 +133,7 @@ int LevelManager::GetHardLevelTotalDiffNum(int index) const {
 }
 
 void LevelManager::InitLevel(std::function<void()> callback, bool isReplay) {
+  ThisLevelCompletedTask = nullptr;
   IsLevelOperateScale = false;
   IsShowTip = false;
   TipDiffID = 0;

@@ -216,9 +216,11 @@ TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
   UserInfoManager::Instance().Data().SetPlayerLevel(30, false);
   auto stage = PackagedStage(3, LevelType::Hard);
   ASSERT_NE(stage, nullptr);
+  Lm().ThisLevelCompletedTask = std::make_shared<DailyTask>();  // the last level's, shown by its end screen
   ASSERT_TRUE(stage->IsAllAssetLoaded());
   ASSERT_EQ(stage->HardLevelLegth(), 3);
   Lm().LoadLevel(stage, LevelType::Hard, nullptr, false);
+  EXPECT_EQ(Lm().ThisLevelCompletedTask, nullptr) << "a new level starts with no completed task";
   for (int picture = 0; picture < stage->HardLevelLegth(); ++picture) {
     SCOPED_TRACE(picture);
     // The next picture is played once the view has moved to its board.
