@@ -6,6 +6,9 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/SpecialLevelConfig.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/catalogue/SpecialLocalData.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/progression/UserInfoManager.h"
@@ -21,9 +24,9 @@ bool DailyTaskConfiguration::IsTaskAdd(const DailyTask& task) {
       case EDailyTaskConfiguration::playEventLevel:
         return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenEvent;
       case EDailyTaskConfiguration::playSpecialLevel: {
-        // The special-level list and its progress are not kept on the device yet: no special
-        // picture is left to play, so only a task with nothing left to do would pass.
-        const int specialLeft = 0;
+        // Read without loading: before the special list is read no picture counts as left.
+        const SpecialLevelConfig* list = SpecialLevelManager::Instance().CurrentConfig();
+        const int specialLeft = list ? list->LevelCount() - SpecialLocalData::Instance().SpecialData.PlayedLevelCount : 0;
         return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenAtlasSystem && specialLeft >= left;
       }
       case EDailyTaskConfiguration::playMainLevel:

@@ -9,12 +9,15 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/RemoteConfigManager.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/catalogue/SpecialLocalData.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/DailyTask.h"
 #include "game/progression/DailyTaskConfiguration.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
+#include "game/tests/catalogue/SpecialFixture.h"
 
 namespace game {
 namespace {
@@ -217,6 +220,11 @@ TEST_F(TaskManagerTest, ValidityFollowsKindsSwitchesAndLevelsLeft) {
   EXPECT_TRUE(DailyTaskConfiguration::IsTaskAdd(make(Kind::playSpecialLevel, 5, 5))) << "nothing left to do";
   EXPECT_FALSE(DailyTaskConfiguration::IsTaskAdd(make(Kind::playSpecialLevel, 5, 2)))
       << "no special picture is left to play";
+  // Five special pictures, one played: four are left.
+  SpecialLevelManager::Instance().SetSpecialLevelConfig(testing::SpecialListOf(5));
+  SpecialLocalData::Instance().SpecialData.PlayedLevelCount = 1;
+  EXPECT_TRUE(DailyTaskConfiguration::IsTaskAdd(make(Kind::playSpecialLevel, 5, 1)));
+  EXPECT_FALSE(DailyTaskConfiguration::IsTaskAdd(make(Kind::playSpecialLevel, 5, 0)));
   EXPECT_TRUE(DailyTaskConfiguration::IsTaskAdd(make(Kind::playMainLevel, 20)));
 }
 
