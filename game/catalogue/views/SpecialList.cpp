@@ -73,13 +73,12 @@ void SpecialList::ShowSpecialList() {
   const int count = config ? config->LevelCount() : 0;
   if (count != specialLevelCount) {
     specialLevelCount = count;
-    list->SetListItemCount(RowCount());
+    list->SetListItemCount(RowCount(), false);  // the reload below places the rows
   }
   const float height = _listViewRect ? _listViewRect->GetRect().height : list->ViewportLength();
   const float visibleRows = height / (list->spacing + ViewCellHeight);
   const int t = SpecialLocalData::Instance().GetCanPlayOrFirstLockLevel();
-  list->ReloadData(DefaultNormalizedPosition(count, visibleRows, t));
-  list->RefreshAllShownItems();
+  list->ReloadData(DefaultNormalizedPosition(count, visibleRows, t));  // builds the rows in view
   lastScrollPosition = -1;
 }
 

@@ -101,8 +101,7 @@ void GloryView::RefreshDataIndex(int index) {
   const float visible = height / (list->spacing + ViewCellHeight);
   const float denominator = static_cast<float>(GetNumberOfCells()) + 1 - visible;
   const float fraction = denominator > 0 ? (static_cast<float>(index) - visible / 2 + 1.5f) / denominator : 0;
-  list->ReloadData(fraction);
-  list->RefreshAllShownItems();
+  list->ReloadData(fraction);  // builds the rows in view
 }
 
 void GloryView::HideOrShowSelfItem(bool isShow) {
