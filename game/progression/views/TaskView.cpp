@@ -103,6 +103,10 @@ void TaskView::OnShow() {
     }
     ++index;
   }
+  // A shorter list (a fetch replaced the tasks) leaves rows of tasks that are gone: they go too.
+  for (std::size_t i = index; i < taskItems.size(); ++i)
+    if (TaskItem* row = taskItems[i].Get()) engine::Destroy(row->GetGameObject());
+  if (index < taskItems.size()) taskItems.resize(index);
   RefreshView();
   Analytics::DailyTaskImp();
 }

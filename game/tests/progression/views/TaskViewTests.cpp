@@ -158,6 +158,24 @@ TEST_F(TaskViewTest, RowsShowEachTasksStateAndTheEventTaskOnlyWhenEventsOpen) {
   EXPECT_FALSE(views->IsViewShow<CoinRewardView>());
 }
 
+// A fetch that shortens the task list leaves no row of a task that is gone at the next showing.
+TEST_F(TaskViewTest, AShorterListAtTheNextShowingDropsTheRowsOfTasksThatAreGone) {
+  Tasks(R"([["1","1","2","a.png"],["4","1","20","b.png"],["2","5","10","d.png"]])");
+  TaskView* view = Open();
+  ASSERT_EQ(view->taskItems.size(), 3u);
+  engine::Ref<engine::GameObject> gone(view->taskItems[2]->GetGameObject());
+  FramesUntil([] { return false; }, 30);  // its opening
+  view->CloseSelf();
+  FramesUntil([&] { return !views->IsViewShow<TaskView>(); });
+  LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{{"daily_task_V300", R"([["4","1","20","b.png"]])"}});
+  GameConfig::Reset();
+  TaskManager::OnRemoteConfigFetchSuccess();
+  view = Open();
+  EXPECT_EQ(RowKinds(view), (std::vector<Kind>{Kind::watchVideo}));
+  engine.Step(1.0f / 60);
+  EXPECT_FALSE(gone) << "its claim button went with it";
+}
+
 TEST_F(TaskViewTest, ClaimingOpensTheCoinRewardThenMovesTheRowToTheBottomAndStoresTheOrder) {
   auto pkg = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
   gs::GameServicePackage::InstallPackage(pkg);
