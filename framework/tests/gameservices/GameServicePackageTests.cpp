@@ -27,7 +27,11 @@ class GameServicePackageTest : public ::testing::Test {
   static std::shared_ptr<GameServicePackage> Build() {
     return GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
   }
-  static bool Run(engine::Task<bool> task) { return task.IsCompleted() && task.Result(); }
+  // The task's result; a task that has not completed fails the test (it is not a "false").
+  static bool Run(engine::Task<bool> task) {
+    EXPECT_TRUE(task.IsCompleted());
+    return task.IsCompleted() && task.Result();
+  }
 
   engine::Engine engine;
   engine::TempDir dir{"game-service-test"};
