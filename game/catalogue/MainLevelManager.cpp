@@ -21,6 +21,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/SerializeTools.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/LoadingView.h"
 #include "game/progression/views/TipView.h"
@@ -81,6 +82,11 @@ void MainLevelManager::InitConfig() {
 int MainLevelManager::MaxLevel() { return std::max(GameConfig::GetConfig<LevelRemoteConfig>()->max_level, 99999); }
 
 bool MainLevelManager::IsUserOutOfLevel() { return PlayerLevel() > MaxLevel(); }
+
+std::string MainLevelManager::PlayButtonCaption() {
+  if (IsUserOutOfLevel()) return ILTranslate::Translate(ILConsts::Btn_ComeSoon);
+  return ViewWidgets::WordAndNumber(ILTranslate::Translate(ILConsts::Level_Level), PlayerLevel());
+}
 
 void MainLevelManager::LoadLevel(LoadedAction callback) {
   _successCallBack = std::move(callback);

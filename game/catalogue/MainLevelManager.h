@@ -32,6 +32,8 @@ class MainLevelManager : public engine::Singleton<MainLevelManager> {
   static int MaxLevel();
   // The player's level lies beyond the highest playable one.
   static bool IsUserOutOfLevel();
+  // What the play buttons say: "Level n" for the player's level, "coming soon" past the last one.
+  static std::string PlayButtonCaption();
 
   // Plays the player's current main level as a normal level; `callback` may run before this
   // returns (the bundle is on the device), later (after its download) or never.

@@ -39,12 +39,16 @@ void ViewWidgets::WireClose(ViewBase* view, std::string_view path) {
   });
 }
 
+std::string ViewWidgets::WordAndNumber(const std::string& word, int number) {
+  const std::string n = std::to_string(number);
+  if (word.empty()) return n;
+  return ILTranslate::CurrentIsRTLLanguage() ? n + " " + word : word + " " + n;
+}
+
 void ViewWidgets::SetWordAndNumber(engine::Text* text, const std::string& word, int number) {
   if (!text) return;
-  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
-  const std::string n = std::to_string(number);
-  text->visualOrder = rtl;
-  text->text = word.empty() ? n : (rtl ? n + " " + word : word + " " + n);
+  text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+  text->text = WordAndNumber(word, number);
 }
 
 }  // namespace game

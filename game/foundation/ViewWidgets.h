@@ -34,6 +34,8 @@ class ViewWidgets {
   // Shows a translated word and a number ("Level 3"); in a right-to-left language the number
   // comes first and the text is drawn in the display order the translation comes in.
   static void SetWordAndNumber(engine::Text* text, const std::string& word, int number);
+  // The same text on its own ("Level 3", number first in a right-to-left language).
+  static std::string WordAndNumber(const std::string& word, int number);
 };
 
 }  // namespace game

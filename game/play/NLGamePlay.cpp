@@ -7,6 +7,7 @@
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/integration/Analytics.h"
 #include "game/play/LevelInterstitial.h"
 #include "game/play/LevelManager.h"
@@ -25,9 +26,7 @@ std::string NLGamePlay::LevelName() const { return LevelCategory() + "-" + std::
 int NLGamePlay::Level() const { return UserInfoManager::Instance().Level(); }
 
 std::string NLGamePlay::InitLevelTitle() const {
-  const std::string term = ILTranslate::Translate(ILConsts::Level_Level);
-  const std::string level = std::to_string(Level());
-  return ILTranslate::CurrentIsRTLLanguage() ? level + " " + term : term + " " + level;
+  return ViewWidgets::WordAndNumber(ILTranslate::Translate(ILConsts::Level_Level), Level());
 }
 
 void NLGamePlay::GameStart(bool isReplay) {

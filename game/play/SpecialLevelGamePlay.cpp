@@ -6,6 +6,7 @@
 #include "game/catalogue/views/SpecialView.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/integration/Analytics.h"
 #include "game/play/LevelInterstitial.h"
 #include "game/play/LevelManager.h"
@@ -29,9 +30,7 @@ int SpecialLevelGamePlay::Level() const { return SpecialLevelAsset ? SpecialLeve
 std::string SpecialLevelGamePlay::LevelName() const { return LevelCategory() + "-" + std::to_string(Level()); }
 
 std::string SpecialLevelGamePlay::InitLevelTitle() const {
-  const std::string term = ILTranslate::Translate("special_level");
-  const std::string level = std::to_string(Level());
-  return ILTranslate::CurrentIsRTLLanguage() ? level + " " + term : term + " " + level;
+  return ViewWidgets::WordAndNumber(ILTranslate::Translate("special_level"), Level());
 }
 
 void SpecialLevelGamePlay::GameStart(bool isReplay) {

@@ -282,14 +282,7 @@ void SpecialAtlasLevelEndView::SetMainBtn() {
   SetActive(_btnHardPlayLevel.Get(), kind == 1);
   SetActive(_btnSuperHardLevel.Get(), kind == 2);
   SetActive(_btnMainPlayLevel.Get(), kind != 1 && kind != 2);
-  std::string label;
-  if (MainLevelManager::IsUserOutOfLevel()) {
-    label = ILTranslate::Translate(ILConsts::Btn_ComeSoon);
-  } else {
-    const std::string word = ILTranslate::Translate(ILConsts::Level_Level);
-    const std::string number = std::to_string(level);
-    label = ILTranslate::CurrentIsRTLLanguage() ? number + " " + word : word + " " + number;
-  }
+  const std::string label = MainLevelManager::PlayButtonCaption();
   for (engine::Text* text : {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()}) SetText(text, label);
 }
 

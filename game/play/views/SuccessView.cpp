@@ -330,19 +330,12 @@ void SuccessView::GloryStep() {
   Continue();
 }
 
-std::string SuccessView::NextLevelLabel() const {
-  if (MainLevelManager::IsUserOutOfLevel()) return ILTranslate::Translate(ILConsts::Btn_ComeSoon);
-  const std::string word = ILTranslate::Translate(ILConsts::Level_Level);
-  const std::string number = std::to_string(UserInfoManager::level());
-  return ILTranslate::CurrentIsRTLLanguage() ? number + " " + word : word + " " + number;
-}
-
 void SuccessView::SetBtnShow() {
   const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(UserInfoManager::level());
   SetActive(btnHardLevel.Get(), kind == 1);
   SetActive(btnSuperHardLevel.Get(), kind == 2);
   SetActive(btnMainLevel.Get(), kind != 1 && kind != 2);
-  const std::string label = NextLevelLabel();
+  const std::string label = MainLevelManager::PlayButtonCaption();
   for (engine::Text* text : {mainPlayText.Get(), hardPlayText.Get(), superHardPlayText.Get()}) SetText(text, label);
 }
 

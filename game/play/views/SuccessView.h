@@ -96,7 +96,6 @@ class SuccessView : public engine::Behaviour<SuccessView, ViewWithArgs<SuccessVi
   void TaskBadgeStep();
   void GloryStep();
   void SetBtnShow();
-  std::string NextLevelLabel() const;
 
   SuccessViewArgs _args;
   int _successLevel = 0;

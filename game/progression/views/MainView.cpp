@@ -188,14 +188,7 @@ void MainView::Update() {
 
 void MainView::RefreshLevelBtnShow() {
   const int level = PlayerLevel();
-  std::string caption;
-  if (MainLevelManager::IsUserOutOfLevel()) {
-    caption = ILTranslate::Translate("btn_come_soon");
-  } else {
-    const std::string term = ILTranslate::Translate(ILConsts::Level_Level);
-    caption = ILTranslate::CurrentIsRTLLanguage() ? std::to_string(level) + " " + term
-                                                  : term + " " + std::to_string(level);
-  }
+  const std::string caption = MainLevelManager::PlayButtonCaption();
   for (const auto& text : {_txtLevel, _txtHardLevel, _txtSuperHardLevel}) {
     if (!text) continue;
     text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
