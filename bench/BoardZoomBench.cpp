@@ -21,6 +21,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/RectTransform.h"
+#include "bench/GameBench.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelTouchScale.h"
 #include "game/play/PictureBase.h"
@@ -41,15 +42,7 @@ game::LevelRectPictureWidget* BuiltBoard() {
 }
 
 void BM_PlayScreenFrameWhileZooming(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::Log::SetStderrEnabled(false);
-  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-zoom-" + std::to_string(getpid()));
-  engine::ResetRegistry::ResetAll();
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  engine::Paths::SetPersistentDataPath(data);
-  engine::Preferences::Instance().Reset(data);
+  const auto data = bench::StartGameRun("zoom");
   {
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/GameBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -29,14 +30,7 @@
 namespace {
 
 void BM_GloryListScrollFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-glory-" + std::to_string(getpid()));
-  engine::Log::SetStderrEnabled(false);
-  engine::ResetRegistry::ResetAll();
-  std::filesystem::create_directories(data);
-  engine::Paths::SetPersistentDataPath(data);
-  engine::Preferences::Instance().Reset(data);
+  const auto data = bench::StartGameRun("glory");
   {
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 2400);

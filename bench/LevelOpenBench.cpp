@@ -20,6 +20,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Image.h"
+#include "bench/GameBench.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
@@ -45,28 +46,15 @@ bool PicturesPlaced() {
   return true;
 }
 
-bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int limit = 2000) {
-  for (int i = 0; i < limit && !done(); ++i) {
-    engine.DrainWorkers();
-    engine.Step(kFrame);
-  }
-  return done();
-}
+using bench::StepUntil;
 
 void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-level-" + std::to_string(getpid()));
-  engine::Log::SetStderrEnabled(false);
+  const auto data = bench::StartGameRun("level");
   double longest = 0, opening = 0, tap = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine::ResetRegistry::ResetAll();
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
-    engine::Paths::SetPersistentDataPath(data);
-    engine::Preferences::Instance().Reset(data);
+    bench::ResetProcessState(data);
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     // A player on the level after the tutorial starts on the home screen; nothing has decoded its pictures.

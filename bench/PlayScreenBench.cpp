@@ -19,6 +19,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "bench/GameBench.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PictureDiff.h"
@@ -30,24 +31,10 @@
 
 namespace {
 
-bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int limit) {
-  for (int i = 0; i < limit && !done(); ++i) {
-    engine.DrainWorkers();
-    engine.Step(1.0f / 60);
-  }
-  return done();
-}
+using bench::StepUntil;
 
 void BM_PlayScreenFrameDuringFinds(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-play-" + std::to_string(getpid()));
-  engine::Log::SetStderrEnabled(false);
-  engine::ResetRegistry::ResetAll();
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  engine::Paths::SetPersistentDataPath(data);
-  engine::Preferences::Instance().Reset(data);
+  const auto data = bench::StartGameRun("play");
   {
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);

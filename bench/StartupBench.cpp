@@ -24,19 +24,14 @@
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "bench/GameBench.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/MainView.h"
 
 namespace {
 
-void ResetProcessState(const std::filesystem::path& data) {
-  engine::ResetRegistry::ResetAll();
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  engine::Paths::SetPersistentDataPath(data);
-  engine::Preferences::Instance().Reset(data);
-}
+using bench::ResetProcessState;
 
 bool FirstScreenShown() {
   if (!game::ViewMgr::InstanceExists()) return false;
@@ -46,10 +41,7 @@ bool FirstScreenShown() {
 }
 
 void BM_ColdStartToFirstScreen(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  const auto data = std::filesystem::temp_directory_path() / ("spotdiff-bench-start-" + std::to_string(getpid()));
-  engine::Log::SetStderrEnabled(false);
+  const auto data = bench::StartGameRun("start");
   const bool drawEveryFrame = state.range(0) != 0;
   int64_t frames = 0;
   for (auto _ : state) {
