@@ -83,6 +83,16 @@ int MainLevelManager::MaxLevel() { return std::max(GameConfig::GetConfig<LevelRe
 
 bool MainLevelManager::IsUserOutOfLevel() { return PlayerLevel() > MaxLevel(); }
 
+void MainLevelManager::ShowPlayButtons(engine::Component* main, engine::Component* hard, engine::Component* superHard,
+                                       std::initializer_list<engine::Text*> captions) {
+  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(PlayerLevel());
+  ViewWidgets::SetShown(main, kind != HardLevelRemoteConfig::kHard && kind != HardLevelRemoteConfig::kSuperHard);
+  ViewWidgets::SetShown(hard, kind == HardLevelRemoteConfig::kHard);
+  ViewWidgets::SetShown(superHard, kind == HardLevelRemoteConfig::kSuperHard);
+  const std::string caption = PlayButtonCaption();
+  for (engine::Text* text : captions) ViewWidgets::SetText(text, caption);
+}
+
 std::string MainLevelManager::PlayButtonCaption() {
   if (IsUserOutOfLevel()) return ILTranslate::Translate(ILConsts::Btn_ComeSoon);
   return ViewWidgets::WordAndNumber(ILTranslate::Translate(ILConsts::Level_Level), PlayerLevel());

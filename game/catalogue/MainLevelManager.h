@@ -5,6 +5,7 @@
 // fails is never called back: the loading screen times out with its network tip. After each
 // request the next level's pictures are prepared. Main thread only.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/scene/Ref.h"
@@ -12,6 +13,11 @@
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/LevelType.h"
+
+namespace engine {
+class Component;
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -34,6 +40,10 @@ class MainLevelManager : public engine::Singleton<MainLevelManager> {
   static bool IsUserOutOfLevel();
   // What the play buttons say: "Level n" for the player's level, "coming soon" past the last one.
   static std::string PlayButtonCaption();
+  // Shows the one play button the player's level takes (a stage's own for a hard or super-hard
+  // level), each saying `PlayButtonCaption`.
+  static void ShowPlayButtons(engine::Component* main, engine::Component* hard, engine::Component* superHard,
+                              std::initializer_list<engine::Text*> captions);
 
   // Plays the player's current main level as a normal level; `callback` may run before this
   // returns (the bundle is on the device), later (after its download) or never.

@@ -39,6 +39,16 @@ void ViewWidgets::WireClose(ViewBase* view, std::string_view path) {
   });
 }
 
+void ViewWidgets::SetText(engine::Text* text, const std::string& value) {
+  if (!text) return;
+  text->text = value;
+  text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+}
+
+void ViewWidgets::SetShown(engine::Component* component, bool shown) {
+  if (component) component->GetGameObject()->SetActive(shown);
+}
+
 std::string ViewWidgets::WordAndNumber(const std::string& word, int number) {
   const std::string n = std::to_string(number);
   if (word.empty()) return n;

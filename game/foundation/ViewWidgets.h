@@ -34,6 +34,10 @@ class ViewWidgets {
   // Shows a translated word and a number ("Level 3"); in a right-to-left language the number
   // comes first and the text is drawn in the display order the translation comes in.
   static void SetWordAndNumber(engine::Text* text, const std::string& word, int number);
+  // A translated text, drawn in display order in a right-to-left language; nothing without a text.
+  static void SetText(engine::Text* text, const std::string& value);
+  // Shows or hides the component's object; nothing without a component.
+  static void SetShown(engine::Component* component, bool shown);
   // The same text on its own ("Level 3", number first in a right-to-left language).
   static std::string WordAndNumber(const std::string& word, int number);
 };

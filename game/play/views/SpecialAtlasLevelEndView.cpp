@@ -13,7 +13,6 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
-#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/SpecialLevelConfig.h"
@@ -37,16 +36,6 @@
 
 namespace game {
 namespace {
-
-void SetText(engine::Text* text, const std::string& value) {
-  if (!text) return;
-  text->text = value;
-  text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
-}
-
-void SetActive(engine::Component* component, bool active) {
-  if (component) component->GetGameObject()->SetActive(active);
-}
 
 void SetScale(engine::RectTransform* rect, float scale) {
   if (rect) rect->localScale = {scale, scale, 1};
@@ -154,7 +143,7 @@ void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) 
   if (_levelType == LevelType::Special) {
     SetSpecialBtn();
   } else {
-    SetActive(_btnContinue.Get(), false);
+    ViewWidgets::SetShown(_btnContinue.Get(), false);
     SetMainBtn();
   }
   if (engine::GameObject* group = task.Get()) group->SetActive(IsOpenTask());
@@ -265,25 +254,20 @@ void SpecialAtlasLevelEndView::SetSpecialBtn() {
     }
   }
   if (nextSpecialIndex >= 0) {
-    SetText(_textContinue.Get(), ILTranslate::Translate(ILConsts::Btn_Continue));
-    SetActive(_btnContinue.Get(), true);
-    SetActive(_btnMainPlayLevel.Get(), false);
-    SetActive(_btnHardPlayLevel.Get(), false);
-    SetActive(_btnSuperHardLevel.Get(), false);
+    ViewWidgets::SetText(_textContinue.Get(), ILTranslate::Translate(ILConsts::Btn_Continue));
+    ViewWidgets::SetShown(_btnContinue.Get(), true);
+    ViewWidgets::SetShown(_btnMainPlayLevel.Get(), false);
+    ViewWidgets::SetShown(_btnHardPlayLevel.Get(), false);
+    ViewWidgets::SetShown(_btnSuperHardLevel.Get(), false);
     return;
   }
-  SetActive(_btnContinue.Get(), false);
+  ViewWidgets::SetShown(_btnContinue.Get(), false);
   SetMainBtn();
 }
 
 void SpecialAtlasLevelEndView::SetMainBtn() {
-  const int level = UserInfoManager::level();
-  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(level);
-  SetActive(_btnHardPlayLevel.Get(), kind == 1);
-  SetActive(_btnSuperHardLevel.Get(), kind == 2);
-  SetActive(_btnMainPlayLevel.Get(), kind != 1 && kind != 2);
-  const std::string label = MainLevelManager::PlayButtonCaption();
-  for (engine::Text* text : {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()}) SetText(text, label);
+  MainLevelManager::ShowPlayButtons(_btnMainPlayLevel.Get(), _btnHardPlayLevel.Get(), _btnSuperHardLevel.Get(),
+                                    {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()});
 }
 
 void SpecialAtlasLevelEndView::OnReturnBtnClick() {

@@ -13,7 +13,6 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
-#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
@@ -41,16 +40,6 @@
 
 namespace game {
 namespace {
-
-void SetText(engine::Text* text, const std::string& value) {
-  if (!text) return;
-  text->text = value;
-  text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
-}
-
-void SetActive(engine::Component* component, bool active) {
-  if (component) component->GetGameObject()->SetActive(active);
-}
 
 std::string Replace0(std::string text, const std::string& value) {
   for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + value.size()))
@@ -130,7 +119,7 @@ void SuccessView::OnShow(const SuccessViewArgs& args) {
   _isUnlockNewSpecialLevel = false;
   _haveNotClearedSpecialLevel = false;
   Continue();
-  SetActive(_taskButton.Get(), IsOpenTask());
+  ViewWidgets::SetShown(_taskButton.Get(), IsOpenTask());
   if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BANG, 1.0f, false);
   After(0.5f, [] {
     if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_STAR_WIN);
@@ -149,7 +138,7 @@ void SuccessView::BuildMainPanel() {
     panel->SetActive(true);
     engine::RectTransform::Of(panel)->localScale = {1, 1, 1};
   }
-  SetActive(BtnSpecialLevel.Get(), true);
+  ViewWidgets::SetShown(BtnSpecialLevel.Get(), true);
   if (engine::Image* fill = progressGreen.Get()) fill->SetFillAmount(PlayerChestData::Instance().GetProgress());
   engine::Ref<SuccessView> self(this);
   for (auto [button, handler] : {std::pair{BtnBackMain.Get(), &SuccessView::OnBackMainBtnClick},
@@ -160,7 +149,7 @@ void SuccessView::BuildMainPanel() {
       if (SuccessView* view = self.Get()) (view->*handler)();
     });
   }
-  SetText(_txtNormalDifficult.Get(),
+  ViewWidgets::SetText(_txtNormalDifficult.Get(),
           ILTranslate::Translate(MainLevelManager::IsUserOutOfLevel() ? ILConsts::Btn_ComeSoon : ILConsts::Btn_Continue));
   if (engine::GameObject* dot = _specialImgRedPoint.Get())
     dot->SetActive(_haveNotClearedSpecialLevel || _isUnlockNewSpecialLevel);
@@ -188,7 +177,7 @@ void SuccessView::BuildMainPanel() {
 void SuccessView::ShowTitleAndChest() {
   _successLevel = UserInfoManager::level();
   try {
-    SetText(TxtLevelName.Get(), Replace0(ILTranslate::Translate(ILConsts::Level_LevelComplete), std::to_string(_successLevel - 1)));
+    ViewWidgets::SetText(TxtLevelName.Get(), Replace0(ILTranslate::Translate(ILConsts::Level_LevelComplete), std::to_string(_successLevel - 1)));
   } catch (const std::exception& e) {
     GameLog::LogError("翻译出错: key:" + ILConsts::Level_LevelComplete + " country:" +
                       std::to_string(static_cast<int>(ILTranslate::CurrentLanguage)) + " error: " + e.what());
@@ -199,7 +188,7 @@ void SuccessView::ShowTitleAndChest() {
   const int done = UserInfoManager::chest_finish_level();
   if (engine::Slider* slider = chestSlider.Get())
     slider->SetValueWithoutNotify(static_cast<float>(done) / static_cast<float>(item->level_count));
-  SetText(_txtChestProgress.Get(), std::to_string(done) + "/" + std::to_string(item->level_count));
+  ViewWidgets::SetText(_txtChestProgress.Get(), std::to_string(done) + "/" + std::to_string(item->level_count));
   if (engine::GameObject* row = SliderRect.Get()) row->SetActive(true);
   Continue();
 }
@@ -215,7 +204,7 @@ void SuccessView::ChestStep() {
   auto finished = [self, count] {
     SuccessView* view = self.Get();
     if (!view) return;
-    SetText(view->_txtChestProgress.Get(), std::to_string(view->chest_finish_level) + "/" + std::to_string(count));
+    ViewWidgets::SetText(view->_txtChestProgress.Get(), std::to_string(view->chest_finish_level) + "/" + std::to_string(count));
     UserData& data = UserInfoManager::Instance().Data();
     if (view->chest_finish_level < count) {
       data.SetPlayerChestBonusFinishLevel(view->chest_finish_level, true);
@@ -331,12 +320,8 @@ void SuccessView::GloryStep() {
 }
 
 void SuccessView::SetBtnShow() {
-  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(UserInfoManager::level());
-  SetActive(btnHardLevel.Get(), kind == 1);
-  SetActive(btnSuperHardLevel.Get(), kind == 2);
-  SetActive(btnMainLevel.Get(), kind != 1 && kind != 2);
-  const std::string label = MainLevelManager::PlayButtonCaption();
-  for (engine::Text* text : {mainPlayText.Get(), hardPlayText.Get(), superHardPlayText.Get()}) SetText(text, label);
+  MainLevelManager::ShowPlayButtons(btnMainLevel.Get(), btnHardLevel.Get(), btnSuperHardLevel.Get(),
+                                    {mainPlayText.Get(), hardPlayText.Get(), superHardPlayText.Get()});
 }
 
 void SuccessView::OnMainLevelBtnClick() {

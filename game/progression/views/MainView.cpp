@@ -19,7 +19,6 @@
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/collections/CommonData.h"
-#include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLocalData.h"
@@ -187,18 +186,8 @@ void MainView::Update() {
 }
 
 void MainView::RefreshLevelBtnShow() {
-  const int level = PlayerLevel();
-  const std::string caption = MainLevelManager::PlayButtonCaption();
-  for (const auto& text : {_txtLevel, _txtHardLevel, _txtSuperHardLevel}) {
-    if (!text) continue;
-    text->visualOrder = ILTranslate::CurrentIsRTLLanguage();
-    text->text = caption;
-  }
-  const int kind = GameConfig::GetConfig<HardLevelRemoteConfig>()->GetLevelType(level);
-  if (_btnStartLevel) _btnStartLevel->GetGameObject()->SetActive(kind != HardLevelRemoteConfig::kHard &&
-                                                              kind != HardLevelRemoteConfig::kSuperHard);
-  if (_btnHardPlayLevel) _btnHardPlayLevel->GetGameObject()->SetActive(kind == HardLevelRemoteConfig::kHard);
-  if (_btnSuperHardLevel) _btnSuperHardLevel->GetGameObject()->SetActive(kind == HardLevelRemoteConfig::kSuperHard);
+  MainLevelManager::ShowPlayButtons(_btnStartLevel.Get(), _btnHardPlayLevel.Get(), _btnSuperHardLevel.Get(),
+                                    {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()});
 }
 
 // The postcard events' resources say whether one runs; until they exist none does.
