@@ -6,8 +6,10 @@
 #include "platform/firebase/ExceptionInfo.h"
 
 namespace mavo::sdk::framework {
+namespace {
 
-void Log::E(std::string_view message, std::string_view tag, std::exception_ptr exception, bool) noexcept {
+void Write(engine::LogLevel level, std::string_view message, std::string_view tag,
+           std::exception_ptr exception) noexcept {
   try {
     std::string line = "[";
     line += tag;
@@ -17,9 +19,27 @@ void Log::E(std::string_view message, std::string_view tag, std::exception_ptr e
       line += "\n";
       line += platform::firebase::ExceptionInfo::From(exception).FullText();
     }
-    engine::Log::Error(line);
+    engine::Log::Write(level, line);
   } catch (...) {
   }
+}
+
+}  // namespace
+
+void Log::D(std::string_view message, std::string_view tag, std::exception_ptr exception, bool) noexcept {
+  Write(engine::LogLevel::Info, message, tag, exception);
+}
+
+void Log::I(std::string_view message, std::string_view tag, std::exception_ptr exception, bool) noexcept {
+  Write(engine::LogLevel::Info, message, tag, exception);
+}
+
+void Log::W(std::string_view message, std::string_view tag, std::exception_ptr exception, bool) noexcept {
+  Write(engine::LogLevel::Warning, message, tag, exception);
+}
+
+void Log::E(std::string_view message, std::string_view tag, std::exception_ptr exception, bool) noexcept {
+  Write(engine::LogLevel::Error, message, tag, exception);
 }
 
 }  // namespace mavo::sdk::framework

@@ -8,7 +8,14 @@ namespace mavo::sdk::framework {
 
 class Log {
  public:
-  // Error level. `sync` asks for the line to be written before returning, which the sink always does.
+  // Debug, info, warning and error levels. `sync` asks for the line to be written before returning,
+  // which the sink always does.
+  static void D(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool sync = false) noexcept;
+  static void I(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool sync = false) noexcept;
+  static void W(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool sync = false) noexcept;
   static void E(std::string_view message, std::string_view tag, std::exception_ptr exception = nullptr,
                 bool sync = false) noexcept;
 };
