@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -17,7 +17,7 @@ void Write(engine::LogLevel level, std::string_view message, std::string_view ta
     line += message;
     if (exception) {
       line += "\n";
-      line += platform::firebase::ExceptionInfo::From(exception).FullText();
+      line += engine::ExceptionInfo::From(exception).FullText();
     }
     engine::Log::Write(level, line);
   } catch (...) {

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
-#include "platform/firebase/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
@@ -72,14 +72,14 @@ bool GameServicePackage::IsConfigured(const Achievement& achievement) const {
                      [&](const Achievement* a) { return a->Id() == achievement.Id(); });
 }
 
-platform::firebase::SqliteDatabase* GameServicePackage::Database() {
+platform::sqlite::SqliteDatabase* GameServicePackage::Database() {
   const std::filesystem::path path = engine::Paths::PersistentDataPath() / kDatabaseFile;
   // The persistent folder is fixed at start; tests move it, and the store follows.
   if (_db && _dbPath == path) return _db.get();
   _db.reset();
   try {
     std::filesystem::create_directories(path.parent_path());
-    auto db = std::make_unique<platform::firebase::SqliteDatabase>(path);
+    auto db = std::make_unique<platform::sqlite::SqliteDatabase>(path);
     db->ExecFixed(kCreateTable);
     _db = std::move(db);
     _dbPath = path;
@@ -90,10 +90,10 @@ platform::firebase::SqliteDatabase* GameServicePackage::Database() {
 }
 
 bool GameServicePackage::Store(const Achievement& achievement, int addProgress, bool unlock) {
-  platform::firebase::SqliteDatabase* db = Database();
+  platform::sqlite::SqliteDatabase* db = Database();
   if (!db) return false;
   try {
-    platform::firebase::SqliteDatabase::Transaction transaction(*db);
+    platform::sqlite::SqliteDatabase::Transaction transaction(*db);
     const std::string key = KeyFor(achievement.Id());
     int progress = 0;
     bool unlocked = false;
@@ -156,7 +156,7 @@ engine::Task<void> GameServicePackage::ShowUI() {
 bool GameServicePackage::IsGameServiceReady() { return Database() != nullptr; }
 
 std::optional<GameServicePackage::LocalRecord> GameServicePackage::GetLocalRecord(std::string_view achievementId) {
-  platform::firebase::SqliteDatabase* db = Database();
+  platform::sqlite::SqliteDatabase* db = Database();
   if (!db) return std::nullopt;
   try {
     auto read = db->Prepare("SELECT prog, tgt, ulk FROM achievements WHERE key = ?1;");

@@ -16,7 +16,7 @@
 #include "engine/core/Task.h"
 #include "framework/gameservices/Achievement.h"
 
-namespace platform::firebase {
+namespace platform::sqlite {
 class SqliteDatabase;
 }
 
@@ -71,12 +71,12 @@ class GameServicePackage {
   explicit GameServicePackage(std::vector<const Achievement*> achievements);
   bool IsConfigured(const Achievement& achievement) const;
   // Opens the database in the persistent folder on first use; null (logged) when it cannot.
-  platform::firebase::SqliteDatabase* Database();
+  platform::sqlite::SqliteDatabase* Database();
   bool Store(const Achievement& achievement, int addProgress, bool unlock);
 
   std::string _name = kPackageName;
   std::vector<const Achievement*> _achievements;
-  std::unique_ptr<platform::firebase::SqliteDatabase> _db;
+  std::unique_ptr<platform::sqlite::SqliteDatabase> _db;
   std::filesystem::path _dbPath;
 };
 

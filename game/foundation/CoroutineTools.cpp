@@ -132,7 +132,7 @@ void CoroutineTools::RunConditionsOnce() {
 
 void CoroutineTools::ReportFailure(const char* where, std::exception_ptr error) {
   GameLog::LogError("CoroutineTools", std::string(where) + " failed: " +
-                                          platform::firebase::ExceptionInfo::From(error).FullText());
+                                          engine::ExceptionInfo::From(error).FullText());
   FirebaseExtension::LogException(error);
 }
 

@@ -46,11 +46,11 @@ void Report(const RecordException& record) {
 
 void FirebaseExtension::LogException(std::exception_ptr exception, std::string_view error) {
   if (!exception) return;
-  Hold(RecordException{platform::firebase::ExceptionInfo::From(exception), std::string(error)});
+  Hold(RecordException{engine::ExceptionInfo::From(exception), std::string(error)});
 }
 
 void FirebaseExtension::LogException(const std::exception& exception, std::string_view error) {
-  Hold(RecordException{platform::firebase::ExceptionInfo::From(exception), std::string(error)});
+  Hold(RecordException{engine::ExceptionInfo::From(exception), std::string(error)});
 }
 
 void FirebaseExtension::Hold(RecordException record) {

@@ -13,12 +13,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace game {
 
 struct RecordException {
-  platform::firebase::ExceptionInfo e;
+  engine::ExceptionInfo e;
   std::string log;
 };
 

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace game {
 
@@ -49,9 +49,9 @@ class GameLogCore {
     } else if constexpr (std::is_convertible_v<const M&, std::string_view>) {
       return std::string(std::string_view(message));
     } else if constexpr (std::is_base_of_v<std::exception, M>) {
-      return platform::firebase::ExceptionInfo::From(message).FullText();
+      return engine::ExceptionInfo::From(message).FullText();
     } else if constexpr (std::is_same_v<M, std::exception_ptr>) {
-      return platform::firebase::ExceptionInfo::From(message).FullText();
+      return engine::ExceptionInfo::From(message).FullText();
     } else if constexpr (std::is_same_v<M, bool>) {
       return message ? "True" : "False";
     } else {

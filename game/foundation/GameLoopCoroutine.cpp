@@ -61,7 +61,7 @@ void GameLoopCoroutine::Update() {
     } catch (...) {
       std::exception_ptr error = std::current_exception();
       GameLog::LogError("GameLoopCoroutine",
-                        "tick subscriber failed: " + platform::firebase::ExceptionInfo::From(error).FullText());
+                        "tick subscriber failed: " + engine::ExceptionInfo::From(error).FullText());
       FirebaseExtension::LogException(error);
     }
   }

@@ -1,7 +1,7 @@
 #include "game/foundation/LinkedAction.h"
 
 #include "game/foundation/GameLog.h"
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ bool LinkedAction::RunFront() {
     action();
     return true;
   } catch (...) {
-    GameLog::LogError(queueID, platform::firebase::ExceptionInfo::From(std::current_exception()).FullText());
+    GameLog::LogError(queueID, engine::ExceptionInfo::From(std::current_exception()).FullText());
     return false;
   }
 }

@@ -1,11 +1,11 @@
 #include "game/foundation/TypeNames.h"
 
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace game {
 
 std::string TypeNames::FullName(const std::type_info& type) {
-  std::string name = platform::firebase::ExceptionInfo::TypeName(type);
+  std::string name = engine::ExceptionInfo::TypeName(type);
   static constexpr std::string_view kOwn = "game::";
   if (name.rfind(kOwn, 0) == 0) name.erase(0, kOwn.size());
   static constexpr std::string_view kAnonymous = "(anonymous namespace)::";

@@ -56,14 +56,14 @@ void Crashlytics::SetCustomKey(std::string_view key, std::string_view value) {
 }
 
 void Crashlytics::RecordException(std::exception_ptr error) {
-  if (error) Record(ExceptionInfo::From(error));
+  if (error) Record(engine::ExceptionInfo::From(error));
 }
 
-void Crashlytics::RecordException(const std::exception& error) { Record(ExceptionInfo::From(error)); }
+void Crashlytics::RecordException(const std::exception& error) { Record(engine::ExceptionInfo::From(error)); }
 
-void Crashlytics::RecordException(const ExceptionInfo& error) { Record(error); }
+void Crashlytics::RecordException(const engine::ExceptionInfo& error) { Record(error); }
 
-void Crashlytics::Record(const ExceptionInfo& info) {
+void Crashlytics::Record(const engine::ExceptionInfo& info) {
   std::lock_guard lock(_mutex);
   CrashReport report;
   report.timeMs = NowMs();

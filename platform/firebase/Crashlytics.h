@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/HeldQueue.h"
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 namespace platform::firebase {
 
@@ -50,7 +50,7 @@ class Crashlytics {
   // A non-fatal report of the error; a null pointer reports nothing.
   void RecordException(std::exception_ptr error);
   void RecordException(const std::exception& error);
-  void RecordException(const ExceptionInfo& error);
+  void RecordException(const engine::ExceptionInfo& error);
 
   void SetCrashlyticsCollectionEnabled(bool enabled);
   bool IsCrashlyticsCollectionEnabled() const;
@@ -71,7 +71,7 @@ class Crashlytics {
   void Reset();
 
  private:
-  void Record(const ExceptionInfo& info);
+  void Record(const engine::ExceptionInfo& info);
   void DeliverLocked(CrashReport report);
 
   mutable std::mutex _mutex;

@@ -2,9 +2,12 @@
 
 #include <random>
 
-#include "platform/firebase/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 namespace platform::firebase {
+
+using sqlite::SqliteDatabase;
+using sqlite::SqliteStatement;
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include "platform/firebase/DocumentBackend.h"
 
-namespace platform::firebase {
-
+namespace platform::sqlite {
 class SqliteDatabase;
+}
+
+namespace platform::firebase {
 
 class EmbeddedDocumentBackend : public IDocumentBackend {
  public:
@@ -32,7 +34,7 @@ class EmbeddedDocumentBackend : public IDocumentBackend {
   void Write(const std::string& collection, const std::string& document, const engine::Json& data);
 
   std::mutex _mutex;
-  std::unique_ptr<SqliteDatabase> _db;
+  std::unique_ptr<sqlite::SqliteDatabase> _db;
 };
 
 }  // namespace platform::firebase

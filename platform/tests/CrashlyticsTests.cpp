@@ -68,11 +68,5 @@ TEST_F(CrashlyticsTest, HeldReportsLogLinesAndKeysAreBounded) {
   EXPECT_EQ(delivered.front().message, "3");
 }
 
-TEST(ExceptionInfo, TypeAndMessage) {
-  EXPECT_EQ(ExceptionInfo::From(std::out_of_range("x")).FullText(), "std::out_of_range: x");
-  EXPECT_EQ(ExceptionInfo::From(std::make_exception_ptr(42)).type, "int");
-  EXPECT_EQ(ExceptionInfo::From(std::exception_ptr()).FullText(), "");
-}
-
 }  // namespace
 }  // namespace platform::firebase

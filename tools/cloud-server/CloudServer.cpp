@@ -13,7 +13,7 @@
 #include "engine/storage/Json.h"
 #include "engine/testing/LoopbackListener.h"
 #include "platform/firebase/EmbeddedDocumentBackend.h"
-#include "platform/firebase/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 #include "tools/content-server/DevCertificates.h"
 
 namespace cloudserver {
@@ -142,7 +142,7 @@ struct CloudServer::Impl {
   CloudServerOptions options;
   contentserver::DevCertificates certificates;
   std::unique_ptr<fb::EmbeddedDocumentBackend> documents;
-  std::unique_ptr<fb::SqliteDatabase> accounts;
+  std::unique_ptr<platform::sqlite::SqliteDatabase> accounts;
   std::mutex accountsMutex;
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
@@ -329,7 +329,7 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   fs::create_directories(impl.options.dataFolder, ec);
   if (ec) throw std::runtime_error("cannot create " + impl.options.dataFolder.string());
   impl.documents = std::make_unique<fb::EmbeddedDocumentBackend>(impl.options.dataFolder / "documents.sqlite");
-  impl.accounts = std::make_unique<fb::SqliteDatabase>(impl.options.dataFolder / "accounts.sqlite");
+  impl.accounts = std::make_unique<platform::sqlite::SqliteDatabase>(impl.options.dataFolder / "accounts.sqlite");
   impl.accounts->ExecFixed(
       "CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE) WITHOUT ROWID");
 

@@ -1,10 +1,10 @@
-#include "platform/firebase/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <sqlite3.h>
 
 #include <utility>
 
-namespace platform::firebase {
+namespace platform::sqlite {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, const char* what) {
@@ -107,4 +107,4 @@ void SqliteDatabase::Transaction::Commit() {
   _done = true;
 }
 
-}  // namespace platform::firebase
+}  // namespace platform::sqlite

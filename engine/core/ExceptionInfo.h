@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace platform::firebase {
+namespace engine {
 
 struct ExceptionInfo {
   std::string type;     // demangled, namespace-qualified: "std::runtime_error"
@@ -19,4 +19,4 @@ struct ExceptionInfo {
   static std::string TypeName(const std::type_info& type);
 };
 
-}  // namespace platform::firebase
+}  // namespace engine

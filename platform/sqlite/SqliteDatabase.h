@@ -10,7 +10,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace platform::firebase {
+namespace platform::sqlite {
 
 class SqliteError : public std::runtime_error {
  public:
@@ -73,4 +73,4 @@ class SqliteDatabase {
   sqlite3* _db = nullptr;
 };
 
-}  // namespace platform::firebase
+}  // namespace platform::sqlite

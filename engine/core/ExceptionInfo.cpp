@@ -1,11 +1,11 @@
-#include "platform/firebase/ExceptionInfo.h"
+#include "engine/core/ExceptionInfo.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace platform::firebase {
+namespace engine {
 
 std::string ExceptionInfo::FullText() const {
   if (message.empty()) return type;
@@ -35,4 +35,4 @@ ExceptionInfo ExceptionInfo::From(std::exception_ptr error) {
   }
 }
 
-}  // namespace platform::firebase
+}  // namespace engine
