@@ -82,8 +82,23 @@ std::string GameUIKitLocalization::TextListKey(MavoModuleType module) {
 engine::Task<void> GameUIKitLocalization::AsyncCreateLocalization(MavoModuleType module) {
   if (module == MavoModuleType::Setting) {
     ChangeLanguageRsSetUIKitLocationObject();
+  } else if (module == MavoModuleType::Rating) {
+    // The popup is built anew each time it opens: its texts are read in the language of that moment.
+    using D = mavo::ui::MavoUIKitDefine;
+    const std::pair<std::string_view, std::string_view> texts[] = {
+        {D::UI_RATING_CONTENT_TITLE, "rate_title"},
+        {D::UI_RATING_CONTENT_LOW_STAR_TITLE, "rate_low_star_title"},
+        {D::UI_RATING_CONTENT_LOW_STAR_INFO, "rate_low_star_info"},
+        {D::UI_RATING_CONTENT_FOUR_STAR_TITLE, "rate_four_star_title"},
+        {D::UI_RATING_CONTENT_FOUR_STAR_INFO, "rate_four_star_info"},
+        {D::UI_RATING_CONTENT_PLACEHOLDER, "rate_placeholder"},
+        {D::UI_RATING_CONTENT_SUBMIT, "rate_submit"},
+        {D::UI_RATING_CONTENT_THANKS_TITLE, "rate_thanks_title"},
+        {D::UI_RATING_CONTENT_THANKS_INFO, "rate_thanks_info"},
+        {D::UI_RATING_CONTENT_OK, "ui_ok"},
+    };
+    for (const auto& [key, term] : texts) SetContent(module, key, ILTranslate::Translate(term));
   } else {
-    // The rate popup keeps the kit's own texts until the game's list is written.
     DefaultLocalization::CreateLocalization(module);
   }
   return engine::CompletedTask();

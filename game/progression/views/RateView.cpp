@@ -3,6 +3,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ILTranslate.h"
@@ -53,6 +55,11 @@ void RateView::BuildPopup() {
   });
   mavo::ui::UIRatingView* view = _ratingController->View();
   if (!view) return;
+  // Translations of a right-to-left language arrive in display order; what the player types does not.
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
+  engine::Text* typed = view->inputMsg ? view->inputMsg->textComponent.Get() : nullptr;
+  for (engine::Text* text : view->GetGameObject()->GetComponentsInChildren<engine::Text>(true))
+    if (text != typed) text->visualOrder = rtl;
   auto close = [self] {
     if (self) self->OnClickClose();
   };

@@ -1,12 +1,15 @@
 #include "game/progression/views/TaskView.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/ExtensionFounction.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/integration/Analytics.h"
 #include "game/progression/DailyTask.h"
@@ -38,7 +41,13 @@ void TaskView::Describe(engine::ComponentSchema& schema) {
 std::string TaskView::TimeText(int hour, int minute) {
   // Minutes left until midnight, carried into the hours: 10:00 leaves 14 h 0 m.
   const int left = 24 * 60 - (hour * 60 + minute);
-  return std::to_string(left / 60) + " h " + std::to_string(left % 60) + " m ";
+  // The units and their order are the language's: "{0} h {1} m", "{0}時間{1}分".
+  std::string text = ILTranslate::Translate("task_time_left");
+  const std::pair<std::string_view, std::string> parts[] = {{"{0}", std::to_string(left / 60)},
+                                                            {"{1}", std::to_string(left % 60)}};
+  for (const auto& [placeholder, value] : parts)
+    if (const auto at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
+  return text + " ";
 }
 
 bool TaskView::IsCanOpenEvent() {
@@ -132,7 +141,7 @@ void TaskView::RefreshPos(TaskItem* row) {
 
 void TaskView::UpdateTime() {
   const DateTime now = DateTime::Now();
-  if (engine::Text* text = timeText.Get()) text->text = TimeText(now.Hour(), now.Minute());
+  ViewWidgets::SetText(timeText.Get(), TimeText(now.Hour(), now.Minute()));
   if (!ExtensionFounction::SameDay(now, logTime)) {
     logTime = now;
     RefreshView();

@@ -54,7 +54,7 @@ class TaskView : public engine::Behaviour<TaskView, ViewBase> {
   void RefreshPos(TaskItem* row);
   void UpdateTime();
 
-  // The time left until local midnight at hour:minute, "13 h 1 m ".
+  // The time left until local midnight at hour:minute in the current language, "13 h 1 m ".
   static std::string TimeText(int hour, int minute);
   // A level above events_open and a postcard event running.
   static bool IsCanOpenEvent();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/TextAsset.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/i18n/LocalizationTable.h"
 #include "engine/i18n/RtlText.h"
@@ -194,6 +200,36 @@ TEST_F(LocalizationTest, ThePackagedTableHoldsEveryLanguageAndTheGamesTerms) {
   EXPECT_NE(Table().GetTranslation("get30s", "English", {})->find("30"), std::string::npos);
   EXPECT_NE(Table().GetTranslation("tutorial_new_2", "English", {})->find("#0#"), std::string::npos);
   EXPECT_NE(Table().GetTranslation("hard_stage", "English", {})->find("#0#"), std::string::npos);
+}
+
+TEST_F(LocalizationTest, EveryTranslationKeepsThePlaceholdersOfItsEnglishText) {
+  // Callers replace "{0}" and "#0#" in whatever text the language gives; a text that lost one, or
+  // sits under a code no language has, shows wrong or never.
+  auto asset = engine::AssetCatalogue::Default().LoadAsset<engine::TextAsset>(ILTranslate::kTermTableKey);
+  ASSERT_NE(asset, nullptr);
+  const nlohmann::json table = nlohmann::json::parse(asset->Text());
+  std::set<std::string> codes;
+  for (const auto& language : table["languages"]) codes.insert(language["code"].get<std::string>());
+  const std::regex placeholder(R"(\{\d+\}|#\d+#|%[ds]|</?color[^>]*>)");
+  auto shape = [&](const std::string& text) {
+    std::multiset<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
+      found.insert(it->str());
+    return std::make_pair(found, std::count(text.begin(), text.end(), '\n'));
+  };
+  int texts = 0;
+  for (const auto& [term, byCode] : table["terms"].items()) {
+    ASSERT_TRUE(byCode.contains("en")) << term;
+    const auto english = shape(byCode["en"].get<std::string>());
+    for (const auto& [code, text] : byCode.items()) {
+      EXPECT_TRUE(codes.count(code)) << term << ": no language has the code " << code;
+      const std::string value = text.get<std::string>();
+      EXPECT_NE(value.find_first_not_of(" \n"), std::string::npos) << term << " " << code << ": blank";
+      EXPECT_EQ(shape(value), english) << term << " " << code << ": " << value;
+      ++texts;
+    }
+  }
+  EXPECT_GT(texts, 0);
 }
 
 TEST_F(LocalizationTest, TermKeysAreBuiltFromTheirCategories) {

@@ -8,12 +8,15 @@
 #include "engine/audio/Haptics.h"
 #include "engine/device/Application.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/RateView.h"
 #include "game/tests/GameScreensFixture.h"
+#include "engine/ui/InputField.h"
 #include "uikit/Rating/UIRatingStarItem.h"
+#include "uikit/Rating/UIRatingView.h"
 
 namespace game {
 namespace {
@@ -124,6 +127,27 @@ TEST_F(RateViewTest, FiveStarsAskForThePlatformPromptAndFewerOpenTheFeedbackMail
     view->ratingController()->View()->okBtn->onClick.Invoke();
     ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<RateView>(); }, 60));
   }
+}
+
+TEST_F(RateViewTest, ThePopupShowsTheTermsOfTheCurrentLanguage) {
+  for (ILLanguage language : {ILLanguage::Japanese, ILLanguage::Arabic}) {
+    SCOPED_TRACE(ILLanguageName(language));
+    ILTranslate::ChangeLanguage(language);
+    RateView* view = Open();
+    ASSERT_NE(view, nullptr);
+    mavo::ui::UIRatingView* popup = view->ratingController()->View();
+    EXPECT_EQ(popup->submitBtnTxt->text, ILTranslate::Translate("rate_submit"));
+    EXPECT_NE(popup->submitBtnTxt->text, "Submit");
+    EXPECT_EQ(popup->placeholderTxt->text, ILTranslate::Translate("rate_placeholder"));
+    // Right-to-left translations come prepared for display; the player's own typing does not.
+    const bool rtl = language == ILLanguage::Arabic;
+    EXPECT_EQ(popup->submitBtnTxt->visualOrder, rtl);
+    EXPECT_EQ(popup->ratingTitleTxt->visualOrder, rtl);
+    EXPECT_FALSE(popup->inputMsg->textComponent->visualOrder);
+    popup->closeBtn->onClick.Invoke();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<RateView>(); }, 60));
+  }
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/foundation/CoroutineTools.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/integration/Analytics.h"
 #include "game/play/views/CoinRewardView.h"
 #include "game/progression/DailyTask.h"
@@ -110,6 +111,12 @@ TEST_F(TaskViewTest, TheTimeLeftCarriesTheMinutesIntoTheHours) {
                         Case{23, 59, "0 h 1 m "}, Case{13, 30, "10 h 30 m "}}) {
     EXPECT_EQ(TaskView::TimeText(c.hour, c.minute), c.text) << c.hour << ":" << c.minute;
   }
+  // Each language writes its own units, in its own order.
+  ILTranslate::ChangeLanguage(ILLanguage::Japanese);
+  EXPECT_EQ(TaskView::TimeText(10, 59), "13時間1分 ");
+  ILTranslate::ChangeLanguage(ILLanguage::German);
+  EXPECT_EQ(TaskView::TimeText(10, 59), "13 Std. 1 Min. ");
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 TEST_F(TaskViewTest, TheTimeTextFollowsTheClockAlsoWhileHidden) {
