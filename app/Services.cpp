@@ -6,6 +6,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/log/Log.h"
 #include "platform/adsdk/TestAdNetwork.h"
 #include "platform/firebase/CloudSignIn.h"
 #include "platform/firebase/FirebaseFirestore.h"
@@ -49,6 +50,9 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
     return false;
   }
   if (!settings.dataDir.empty()) engine::Paths::SetPersistentDataPath(settings.dataDir);
+  // The app's name and log deployment (file size limit, file count, persistent and runtime level).
+  // The offline log lives in the data folder, so this follows the folder's choice.
+  mavo::sdk::framework::Log::Init("Quorrel", 10485760, 7, 1, 0);
   for (const auto& assignment : settings.deviceOverrides) {
     std::string deviceError;
     // The ad network's own facts ("ads-..."), standing in for what the ad engines would report.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/CurrentThread.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -13,7 +14,12 @@ thread_local bool tIsWorker = false;
 WorkerPool::WorkerPool(int threadCount) {
   if (threadCount < 1) threadCount = 1;
   _threads.reserve(static_cast<std::size_t>(threadCount));
-  for (int i = 0; i < threadCount; ++i) _threads.emplace_back([this] { Run(); });
+  for (int i = 0; i < threadCount; ++i) {
+    _threads.emplace_back([this, i] {
+      CurrentThread::SetName("Worker-" + std::to_string(i + 1));
+      Run();
+    });
+  }
 }
 
 WorkerPool::~WorkerPool() {

@@ -25,6 +25,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/CurrentThread.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -287,7 +288,10 @@ std::shared_ptr<WebTransport> WebTransport::For(Engine& engine) {
 WebTransport::WebTransport(Engine& engine) : _engine(engine) {
   GlobalInit();
   _multi = curl_multi_init();
-  _thread = std::thread([this] { Run(); });
+  _thread = std::thread([this] {
+    CurrentThread::SetName("WebTransport");
+    Run();
+  });
 }
 
 WebTransport::~WebTransport() { Shutdown(); }

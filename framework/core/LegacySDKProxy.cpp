@@ -12,7 +12,7 @@
 #include "platform/firebase/Crashlytics.h"
 #include "platform/firebase/FirebaseAuth.h"
 #include "platform/firebase/RemoteConfig.h"
-#include "engine/core/Log.h"
+#include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {
 
@@ -113,15 +113,15 @@ void LegacySDKProxy::FetchRemoteConfig() {
   const std::string source = remote.Source();
   remote.FetchAndActivate([source](bool success, const std::string& error) {
     if (success) {
-      engine::Log::Info("[RemoteConfig] activated " + std::to_string(platform::firebase::RemoteConfig::Instance().ActiveEntries().size()) +
-                        " values from " + source);
+      Log::I("activated " + std::to_string(platform::firebase::RemoteConfig::Instance().ActiveEntries().size()) +
+                 " values from " + source, "RemoteConfig");
     } else {
-      engine::Log::Error("[RemoteConfig] fetch from " + source + " failed: " + error);
+      Log::E("fetch from " + source + " failed: " + error, "RemoteConfig");
     }
     try {
       Callbacks::Remote::OnRemoteFetchComplete.Invoke(success);
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("[RemoteConfig] fetch-complete handler: ") + e.what());
+      Log::E(std::string("fetch-complete handler: ") + e.what(), "RemoteConfig");
       LogException(e);
     }
   });
@@ -158,7 +158,7 @@ std::atomic<int> gRatingRequests{0};
 
 void LegacySDKProxy::ShowRating() {
   gRatingRequests.fetch_add(1);
-  engine::Log::Info("[sdk] ShowRating");
+  Log::I("ShowRating", "sdk");
 }
 
 int LegacySDKProxy::RatingRequests() { return gRatingRequests.load(); }

@@ -5,15 +5,15 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
+#include "framework/core/log/Log.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
-constexpr const char* kTag = "[game_service] ";
+constexpr const char* kTag = "game_service";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS achievements ("
@@ -84,7 +84,7 @@ platform::sqlite::SqliteDatabase* GameServicePackage::Database() {
     _db = std::move(db);
     _dbPath = path;
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string(kTag) + "achievement database cannot be opened: " + e.what());
+    Log::E(std::string("achievement database cannot be opened: ") + e.what(), kTag);
   }
   return _db.get();
 }
@@ -128,7 +128,7 @@ bool GameServicePackage::Store(const Achievement& achievement, int addProgress, 
     transaction.Commit();
     return true;
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string(kTag) + "achievement " + achievement.Id() + " not stored: " + e.what());
+    Log::E("achievement " + achievement.Id() + " not stored: " + e.what(), kTag);
     return false;
   }
 }
@@ -148,8 +148,7 @@ engine::Task<void> GameServicePackage::ShowUI() {
   for (const Achievement* a : _achievements) {
     if (auto record = GetLocalRecord(a->Id()); record && record->unlocked) ++unlocked;
   }
-  engine::Log::Info(std::string(kTag) + "achievements unlocked: " + std::to_string(unlocked) + " of " +
-                    std::to_string(_achievements.size()));
+  Log::I("achievements unlocked: " + std::to_string(unlocked) + " of " + std::to_string(_achievements.size()), kTag);
   return engine::CompletedTask();
 }
 
@@ -165,7 +164,7 @@ std::optional<GameServicePackage::LocalRecord> GameServicePackage::GetLocalRecor
     return LocalRecord{static_cast<int>(read.ColumnInt64(0)), static_cast<int>(read.ColumnInt64(1)),
                        read.ColumnInt64(2) != 0};
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string(kTag) + "achievement " + std::string(achievementId) + " not read: " + e.what());
+    Log::E("achievement " + std::string(achievementId) + " not read: " + e.what(), kTag);
     return std::nullopt;
   }
 }

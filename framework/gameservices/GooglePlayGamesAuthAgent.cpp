@@ -1,8 +1,8 @@
 #include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 
 #include "engine/core/Async.h"
-#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
@@ -18,7 +18,7 @@ GooglePlayGamesAuthAgent& GooglePlayGamesAuthAgent::Instance() {
 engine::Task<GooglePlayGamesAuthStatus> GooglePlayGamesAuthAgent::ManualAuthenticateAsync() {
   ++_attempts;
   co_await engine::NextFrame();
-  engine::Log::Info("[game_service] no game-service platform on this device: sign-in failed");
+  Log::I("no game-service platform on this device: sign-in failed", "game_service");
   co_return GooglePlayGamesAuthStatus::Failed;
 }
 

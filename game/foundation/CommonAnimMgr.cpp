@@ -10,7 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/core/Log.h"
+#include "framework/core/log/Log.h"
 
 namespace game {
 

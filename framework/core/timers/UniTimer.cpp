@@ -8,7 +8,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
-#include "framework/core/Log.h"
+#include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/core/Log.h"
+#include "framework/core/log/Log.h"
 #include "framework/core/utils/IosVersionValidator.h"
 
 namespace mavo::sdk::framework {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/core/Log.h"
+#include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {
 namespace {

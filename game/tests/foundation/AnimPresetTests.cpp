@@ -238,11 +238,11 @@ TEST_F(AnimPresetTest, WhatEachPlayDoesWhenItCannotPlay) {
     int before = calls;
     c.play();
     EXPECT_EQ(calls, before + 1) << c.line;
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("[AnimatorMgr] ") + c.line)) << c.line;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("[ E ] [AnimatorMgr] [main-1] ") + c.line)) << c.line;
   }
   log.Clear();
   EXPECT_EQ(none.GetGridAnimInterval(GridAnimEnumType::Scale), 0);
-  EXPECT_TRUE(log.Contains("[AnimatorMgr] grid animator is null"));
+  EXPECT_TRUE(log.Contains("[AnimatorMgr] [main-1] grid animator is null"));
 }
 
 TEST_F(AnimPresetTest, WithoutThePackagedAssetPresetsAreAbsentAndScreensStillOpen) {

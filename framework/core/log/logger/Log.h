@@ -1,0 +1,25 @@
+#pragma once
+// The platform kits' static log (the native call gate and transport, the value conversion, the
+// native ad bridge). Entries go to `Logger`; the `syncFirebase` flag is accepted and ignored.
+#include <exception>
+#include <string_view>
+
+namespace mavo::sdk::varozu::logger {
+
+class Log {
+ public:
+  static void Debug(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr);
+  static void Warning(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr);
+  static void Error(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr);
+
+  static void D(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool syncFirebase = false);
+  static void I(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool syncFirebase = false);
+  static void W(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool syncFirebase = false);
+  static void E(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr,
+                bool syncFirebase = false);
+};
+
+}  // namespace mavo::sdk::varozu::logger

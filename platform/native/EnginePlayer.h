@@ -1,0 +1,22 @@
+#pragma once
+// The engine's player class on the Java side. Its static field "currentActivity" is the app's
+// one activity, which the Android libraries are constructed with; its static method
+// "sendMessage" (object name, method name, text) is the engine's message-to-named-object
+// channel, by which a library answers managed code: the message is delivered on the main
+// thread, in the frame loop's main-thread queue, to every `NativeMessageReceiver` component of
+// the active scene object with that name.
+//
+// The activity (class "spotdiff.engine.EngineActivity", an android.app.Activity) answers
+// "getFilesDir" with the app's persistent data folder as a path text.
+namespace platform::native {
+
+class EnginePlayer {
+ public:
+  static constexpr const char* kClassName = "spotdiff.engine.EnginePlayer";
+  static constexpr const char* kActivityClassName = "spotdiff.engine.EngineActivity";
+
+  // Adds both classes to the registry (the library table calls it).
+  static void Register();
+};
+
+}  // namespace platform::native

@@ -1,0 +1,15 @@
+#include "platform/native/JavaLibraries.h"
+
+#include "platform/native/EnginePlayer.h"
+#include "platform/native/JavaClassBuilder.h"
+#include "platform/offlinelog/OfflineLogLibrary.h"
+
+namespace platform::native {
+
+void RegisterJavaLibraries() {
+  JavaClassBuilder<>("java.lang.Object").Register();
+  EnginePlayer::Register();
+  offlinelog::OfflineLogLibrary::Register();
+}
+
+}  // namespace platform::native
