@@ -35,8 +35,8 @@ TEST(AppleGameServicePlatformSupport, OnlyIosIsGatedAndEveryRefusalIsExplained) 
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_FALSE(AppleGameServicePlatformSupport::IsSupportedForCurrentPlatform(RuntimePlatform::IPhonePlayer, "16",
                                                                               "15.1", "GamesDelegate", "Game auth"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                           "[GamesDelegate] Skip Game auth because current iOS version 15.1 is lower than minimum 16."));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[ W ] [GamesDelegate] [main-1] Skip Game auth because "
+                                                      "current iOS version 15.1 is lower than minimum 16."));
   EXPECT_FALSE(AppleGameServicePlatformSupport::IsSupportedForCurrentPlatform(RuntimePlatform::IPhonePlayer, "16", "",
                                                                               "GamesDelegate", "Game auth"));
   EXPECT_TRUE(log.Contains("Skip Game auth because the current iOS version could not be resolved."));
