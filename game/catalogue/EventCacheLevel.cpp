@@ -4,16 +4,7 @@
 
 namespace game {
 
-const char* EventCacheLevel::DifficultyName(LevelDifficulty difficulty) {
-  switch (difficulty) {
-    case LevelDifficulty::Low: return "Low";
-    case LevelDifficulty::Middle: return "Middle";
-    case LevelDifficulty::High: return "High";
-    case LevelDifficulty::High_P: return "High_P";
-    case LevelDifficulty::High_PP: return "High_PP";
-    default: return "None";
-  }
-}
+const char* EventCacheLevel::DifficultyName(LevelDifficulty difficulty) { return LevelDifficultyName(difficulty); }
 
 std::optional<AssetConfig>* EventCacheLevel::Slot(LevelDifficulty difficulty) {
   for (std::size_t i = 0; i < kDifficulties.size(); ++i)

@@ -9,6 +9,7 @@
 #include "game/catalogue/EventCacheLevel.h"
 #include "game/catalogue/EventLevelManager.h"
 #include "game/catalogue/NetworkTools.h"
+#include "game/collections/EventLevelLibrary.h"
 #include "game/tests/catalogue/DownloadFixture.h"
 
 namespace game {
@@ -96,21 +97,32 @@ TEST_F(EventPictureTest, TheEventCacheKeepsOnePicturePerDifficulty) {
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"Low", "Middle", "High", "High_P", "High_PP"}));
 
-  EventLevelLibrary::SetPictures(LevelDifficulty::Middle, {{"15_8_ev", "4", ""}});
-  EXPECT_FALSE(cache.GetAssetConfig(LevelDifficulty::Middle, std::nullopt)) << "the slot was empty";
-  ASSERT_TRUE(cache.Slot(LevelDifficulty::Middle)->has_value());
-  EXPECT_EQ((*cache.Slot(LevelDifficulty::Middle))->name, "15_8_ev");
-  EXPECT_EQ(NetworkTools::WaitingCount(), 1u) << "the new pick is queued";
+  // Only the two hardest difficulties have event pictures; the others find none anywhere.
+  EventLevelDifficulty ranges = EventLevelDifficulty::DefData();
+  ranges._1_point_low = ranges._1_point_hight = ranges._2_point_low = ranges._2_point_hight = -1;
+  ranges._4_point_low = ranges._4_point_hight = 8;
+  ranges._5_point_low = ranges._5_point_hight = 9;
+  EventLevelLibrary::Init("ev", R"([{"id": "15_8_ev", "a_g": "4", "point": 8}, {"id": "15_9_ev", "point": 9}])", {},
+                          ranges);
+  ASSERT_TRUE(cache.Slot(LevelDifficulty::High_P)->has_value());
+  EXPECT_EQ((*cache.Slot(LevelDifficulty::High_P))->name, "15_8_ev");
+  EXPECT_EQ((*cache.Slot(LevelDifficulty::High_PP))->name, "15_9_ev");
+  EXPECT_FALSE(cache.Slot(LevelDifficulty::Low)->has_value());
+  EXPECT_EQ(NetworkTools::WaitingCount(), 2u) << "each cached picture is queued";
   auto stored = engine::ParseJson(*engine::FileSystem::ReadText(file));
-  EXPECT_EQ((*stored)["CacheEventPictureAssetsDic"]["Middle"]["name"], "15_8_ev");
-  EXPECT_EQ((*stored)["CacheEventPictureAssetsDic"]["Middle"]["a_g"], "4");
+  EXPECT_EQ((*stored)["CacheEventPictureAssetsDic"]["High_P"]["name"], "15_8_ev");
+  EXPECT_EQ((*stored)["CacheEventPictureAssetsDic"]["High_P"]["a_g"], "4");
 
-  EventLevelLibrary::SetPictures(LevelDifficulty::Low, {{"15_9_ev", "", ""}});
+  const std::optional<AssetConfig> taken = cache.GetAssetConfig(LevelDifficulty::High_P, std::nullopt);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->name, "15_8_ev");
+  EXPECT_FALSE(cache.Slot(LevelDifficulty::High_P)->has_value()) << "no other picture of that difficulty";
+  EXPECT_TRUE((*engine::ParseJson(*engine::FileSystem::ReadText(file)))["CacheEventPictureAssetsDic"]["High_P"].is_null());
+
   cache.RestDic();
+  EXPECT_FALSE(cache.Slot(LevelDifficulty::High_PP)->has_value());
   cache.GetCacheLevel();
-  EXPECT_EQ((*cache.Slot(LevelDifficulty::Low))->name, "15_9_ev");
-  EXPECT_EQ((*cache.Slot(LevelDifficulty::Middle))->name, "15_8_ev") << "the library hands out a used one when it has no other";
-  EXPECT_FALSE(cache.Slot(LevelDifficulty::High)->has_value());
+  EXPECT_FALSE(cache.Slot(LevelDifficulty::High_PP)->has_value()) << "a handed-out picture is not handed out again";
 }
 
 }  // namespace
