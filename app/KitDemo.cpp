@@ -258,7 +258,7 @@ void KitDemoGallery::OpenSettingPage() {
     content->InitLayout();
     content->SetBottomInfo();
     if (auto* version = content->GetContentTransform()->GetGameObject()->GetComponentInChildren<v4::UISettingVersion>()) {
-      version->SetVersion(mavo::sdk::framework::MavoAppVersion::Load().version);
+      version->SetVersion(mavo::sdk::framework::MavoAppVersion::Load().buildVersion);
       version->SetPrivacyContent(ILTranslate::Translate("link_policy"));
       version->SetTermsContent(ILTranslate::Translate("link_service"));
       version->UpdateLayout();

@@ -3,27 +3,35 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/storage/Paths.h"
 
 namespace mavo::sdk::framework {
-namespace {
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text;
+MavoAppVersion::MavoAppVersion() : buildVersion(engine::DeviceInfo::Instance().AppVersion()) {}
+
+std::string MavoAppVersion::DefaultDir() {
+  return (engine::Paths::AssetsPath() / engine::Resources::kFolder).string();
 }
 
-}  // namespace
+std::string MavoAppVersion::DefaultFilePath() { return DefaultDir() + "/build_info.txt"; }
 
 MavoAppVersion MavoAppVersion::Load() {
-  MavoAppVersion result{engine::DeviceInfo::Instance().AppVersion(), "1"};
   auto info = engine::Resources::Load<engine::TextAsset>("build_info");
-  if (!info) return result;
-  const std::string text = Trimmed(info->Text());
-  const auto dash = text.rfind('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 == text.size()) return result;
-  result.version = text.substr(0, dash);
-  result.build = text.substr(dash + 1);
-  return result;
+  return Parse(info ? std::string_view(info->Text()) : std::string_view());
+}
+
+MavoAppVersion MavoAppVersion::Parse(std::string_view text) {
+  MavoAppVersion version;
+  if (text.empty()) return version;
+  const auto dash = text.find('-');
+  const std::string_view name = text.substr(0, dash);
+  if (!name.empty()) version.buildVersion = std::string(name);
+  if (dash != std::string_view::npos) {
+    const std::string_view rest = text.substr(dash + 1);
+    const std::string_view number = rest.substr(0, rest.find('-'));
+    if (!number.empty()) version.buildNumber = std::string(number);
+  }
+  return version;
 }
 
 }  // namespace mavo::sdk::framework

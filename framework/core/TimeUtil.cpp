@@ -1,13 +1,15 @@
 #include "framework/core/TimeUtil.h"
 
-#include "engine/core/Engine.h"
+#include "framework/core/utils/DateTimeUtils.h"
 
 namespace mavo::sdk::framework {
 
-std::int64_t TimeUtil::GetCurrentTimeStamp() {
-  if (engine::Engine* live = engine::Engine::TryCurrent()) return live->GetClock().UtcNowMs();
-  static engine::Clock systemClock;
-  return systemClock.UtcNowMs();
+engine::CivilTime TimeUtil::START_TIME() {
+  return DateTimeUtils::FromUnixMs(0, DateTimeUtils::Clock().LocalOffset());
 }
+
+std::int64_t TimeUtil::GetTimeStamp(const engine::CivilTime& dateTime) { return DateTimeUtils::ToUnixMs(dateTime); }
+
+std::int64_t TimeUtil::GetCurrentTimeStamp() { return DateTimeUtils::Clock().UtcNowMs(); }
 
 }  // namespace mavo::sdk::framework

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/TimeUtil.h"
 #include "platform/firebase/Crashlytics.h"
 
 namespace mavo::sdk::framework {
@@ -65,12 +64,6 @@ TEST(MulticastAction, SubscribersAreCalledInOrderAndRemovedByHandle) {
   EXPECT_FALSE(holder.Remove(first));
   EXPECT_EQ(holder.Count(), 0u);
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Invoke(true);  // raising an empty holder is fine
-}
-
-TEST(TimeUtil, MillisecondsFromTheEngineClock) {
-  engine::Engine engine;
-  engine.GetClock().SetFixedUnixMs(1709658489123);
-  EXPECT_EQ(TimeUtil::GetCurrentTimeStamp(), 1709658489123);
 }
 
 }  // namespace

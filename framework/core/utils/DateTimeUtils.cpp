@@ -43,7 +43,7 @@ engine::CivilTime MakeDate(int year, int month, int day) {
   civil.year = year;
   civil.month = month;
   civil.day = day;
-  return engine::Clock::ToCivil(engine::Clock::FromCivil(civil));
+  return DateTimeUtils::FromUnixMs(DateTimeUtils::ToUnixMs(civil));
 }
 
 }  // namespace
@@ -102,9 +102,33 @@ engine::CivilTime DateTimeUtils::CreateDateTimeFromYearMonth(std::int32_t yyyyMM
 std::int64_t DateTimeUtils::CurrentTimeInSecond() { return Clock().UtcNowSeconds(); }
 std::int64_t DateTimeUtils::CurrentTimeInMillis() { return Clock().UtcNowMs(); }
 
+// In milliseconds throughout: the clock's nanosecond time points cover only the years 1678 to 2262.
 std::int64_t DateTimeUtils::ToUnixMs(const engine::CivilTime& time, std::chrono::minutes offset) {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(engine::Clock::FromCivil(time, offset).time_since_epoch()).count();
+  const sys_days day = std::chrono::year{time.year} / std::chrono::month{static_cast<unsigned>(time.month)} /
+                       std::chrono::day{static_cast<unsigned>(time.day)};
+  const auto reading = time_point_cast<milliseconds>(day) + hours(time.hour) + minutes(time.minute) +
+                       seconds(time.second) + milliseconds(time.millisecond);
+  return (reading - offset).time_since_epoch().count();
+}
+
+engine::CivilTime DateTimeUtils::FromUnixMs(std::int64_t unixMs, std::chrono::minutes offset) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> shifted{milliseconds(unixMs) + offset};
+  const auto day = floor<days>(shifted);
+  const year_month_day ymd{day};
+  const hh_mm_ss hms{shifted - day};
+  engine::CivilTime civil;
+  civil.year = static_cast<int>(ymd.year());
+  civil.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  civil.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  civil.hour = static_cast<int>(hms.hours().count());
+  civil.minute = static_cast<int>(hms.minutes().count());
+  civil.second = static_cast<int>(hms.seconds().count());
+  civil.millisecond = static_cast<int>(hms.subseconds().count());
+  civil.dayOfWeek = static_cast<int>(weekday{day}.c_encoding());
+  civil.dayOfYear = static_cast<int>((day - sys_days{ymd.year() / January / 1}).count()) + 1;
+  return civil;
 }
 
 std::string DateTimeUtils::Format(const engine::CivilTime& time, std::string_view pattern) {

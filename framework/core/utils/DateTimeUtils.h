@@ -85,6 +85,8 @@ class DateTimeUtils {
   static std::string Format(const engine::CivilTime& time, std::string_view pattern);
   // A calendar reading as Unix milliseconds, read in the given zone offset.
   static std::int64_t ToUnixMs(const engine::CivilTime& time, std::chrono::minutes offset = std::chrono::minutes(0));
+  // The reading of Unix milliseconds in the given zone offset (weekday and day of the year filled).
+  static engine::CivilTime FromUnixMs(std::int64_t unixMs, std::chrono::minutes offset = std::chrono::minutes(0));
 };
 
 }  // namespace mavo::sdk::framework

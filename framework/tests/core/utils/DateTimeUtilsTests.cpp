@@ -45,6 +45,8 @@ TEST_F(DateTimeUtilsTest, FormatsBuildersAndParsers) {
   EXPECT_EQ(leap.day, 29);
   EXPECT_EQ(leap.dayOfWeek, 4);  // a Thursday
   EXPECT_THROW(DateTimeUtils::CreateDateTimeFromDateNum(20230229), std::out_of_range);
+  EXPECT_EQ(DateTimeUtils::CreateDateTimeFromDateNum(99991231).dayOfWeek, 5);  // far past the clock's own range
+  EXPECT_EQ(DateTimeUtils::CreateDateTimeFromDateNum(10101).dayOfYear, 1);
   const auto month = DateTimeUtils::CreateDateTimeFromYearMonth(202407);
   EXPECT_EQ(DateTimeUtils::GenerateYearMonthDayNum(month), 20240701);
   EXPECT_EQ(DateTimeUtils::GenerateYearMonthNum(month), 202407);
