@@ -21,7 +21,6 @@
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameScene.h"
 #include "engine/ui/layout/LayoutLoader.h"
-#include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "bench/GameBench.h"

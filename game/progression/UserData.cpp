@@ -136,7 +136,7 @@ void UserData::SetServerUserData(const UserData& data) {
   _hasBuyProp = _noAD ? true : (_hasBuyProp || data._hasBuyProp);
   try {
     const std::vector<std::string> cloud = data._purchasedAtlas.value_or(std::vector<std::string>{});
-    AtlasLocalData::SetServerUserPurchasedAtlas(cloud);
+    AtlasLocalData::Instance().SetServerUserPurchasedAtlas(cloud);
     for (const auto& id : cloud) {
       if (!_purchasedAtlas) {
         GameLog::LogError("_purchasedAtlas == null");

@@ -114,7 +114,11 @@ void UserInfoManager::IncreaseUserLevel() {
   EventMgr::Instance().Raise(EventPlayerLevelChange());
 }
 
-bool UserInfoManager::AddPurchasedAtlas(const std::string& atlasId) { return _data.AddPurchasedAtlas(atlasId); }
+bool UserInfoManager::AddPurchasedAtlas(const std::string& atlasId) {
+  if (!_data.AddPurchasedAtlas(atlasId)) return false;
+  UploadUserData();
+  return true;
+}
 
 void UserInfoManager::UpdateUserNoADProperty(bool isNoAD) {
   _data.SetPlayerNoAD(isNoAD, true);

@@ -46,7 +46,8 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   // Spends coins. More than the balance spends nothing and answers false.
   bool CostItem(UserItemType itemType, int costValue, const std::string& category);
   void IncreaseUserLevel();
-  // Records a collection bought with coins; the purchase's coin payment saves the record.
+  // Records a collection bought with coins and, when it is new, uploads the record; the
+  // purchase's coin payment saves it.
   bool AddPurchasedAtlas(const std::string& atlasId);
   void UpdateUserNoADProperty(bool isNoAD);
   void UpdateUserHasBuyProperty(bool value);

@@ -180,7 +180,7 @@ void GameMgr::GameLaunchInitAfterFirebase() {
   });
   Try([] { GlorySystem::Initialize(); });
   Try([] { RankManager::InitRankData(); });
-  Try([] { AtlasLocalData::Init(); });
+  Try([] { AtlasLocalData::Instance().Init(); });
   Try([] { TaskManager::InitDailyTaskData(); });
 }
 

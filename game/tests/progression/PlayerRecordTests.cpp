@@ -206,6 +206,7 @@ TEST_F(PlayerRecordTest, ACloudCopyMergesTheHigherProgressAndAnyEntitlement) {
       {"identity stays", {{"_name", "Me"}, {"_udid", "u1"}}, {{"_name", "Them"}, {"_udid", "u2"}},
        {{"_name", "Me"}, {"_udid", "u1"}}},
   };
+  for (const char* id : {"b", "c", "e"}) AtlasLocalData::Instance().AllItemPlayerData.atlasItemPlayerDatas.push_back({id});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     UserData own = UserData::FromJson(c.own);
@@ -217,7 +218,11 @@ TEST_F(PlayerRecordTest, ACloudCopyMergesTheHigherProgressAndAnyEntitlement) {
     ASSERT_TRUE(StorageTool::LoadClassFromLocal(stored));
     EXPECT_EQ(stored.ToJson(), merged);
   }
-  EXPECT_EQ(AtlasLocalData::ServerUserPurchasedAtlas(), (std::vector<std::string>{"c", "b", "d"}));
+  // The collection progress unlocks the cloud's bought collections it holds records of.
+  AtlasLocalData& progress = AtlasLocalData::Instance();
+  EXPECT_TRUE(progress.GetAtlasItemPlayerData("c", nullptr)->isUnlocked);
+  EXPECT_TRUE(progress.GetAtlasItemPlayerData("b", nullptr)->isUnlocked);
+  EXPECT_FALSE(progress.GetAtlasItemPlayerData("e", nullptr)->isUnlocked);
 
   UserData data;
   EXPECT_TRUE(data.AddPurchasedAtlas("x"));

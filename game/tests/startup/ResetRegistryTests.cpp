@@ -99,13 +99,14 @@ TEST_F(ResetRegistryTest, OneCallBringsEveryProcessWideServiceBack) {
       {"once-per-process starts",
        [] {
          for (auto init : {&GlorySystem::Initialize, &RankManager::InitRankData, &TaskManager::InitDailyTaskData,
-                           &AtlasLocalData::Init, &EventManager::Init})
+                           &EventManager::Init})
            init();
        },
        [] {
          return !GlorySystem::IsInitialized() && !RankManager::IsInitialized() && !TaskManager::IsInitialized() &&
-                !AtlasLocalData::IsInitialized() && !EventManager::IsInitialized();
+                !EventManager::IsInitialized();
        }},
+      {"collection progress", [] { AtlasLocalData::Instance().Init(); }, [] { return !AtlasLocalData::HasInstance(); }},
       {"singleton", [] { UserInfoManager::Instance(); }, [] { return !UserInfoManager::HasInstance(); }},
       {"stored record", [] { PopupWindowData::Instance().TheDataShowViewName.push_back("probe"); },
        [] { return PopupWindowData::Instance().TheDataShowViewName.empty(); }},

@@ -113,7 +113,7 @@ TEST_F(StartupSequenceTest, TheFrameworkReadyStepsRunOnceWithTheSignedInPlayer) 
   EXPECT_EQ(UserInfoManager::Instance().Data().UDID(), "cloud-user-7");
   EXPECT_TRUE(GlorySystem::IsInitialized());
   EXPECT_TRUE(RankManager::IsInitialized());
-  EXPECT_TRUE(AtlasLocalData::IsInitialized());
+  EXPECT_TRUE(AtlasLocalData::HasInstance() && AtlasLocalData::Instance().IsInitialized());
   EXPECT_TRUE(TaskManager::IsInitialized());
   EXPECT_EQ(log.Count("RevaRUV init: Success"), 1);
   // Only the first InitService acts.
