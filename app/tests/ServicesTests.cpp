@@ -14,6 +14,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/log/Log.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "platform/adsdk/TestAdNetwork.h"
 #include "platform/firebase/EmbeddedDocumentBackend.h"
@@ -139,6 +140,19 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
     EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
     EXPECT_EQ(error.find(c.errorStart, 1), std::string::npos) << "the option is named once: " << error;
   }
+}
+
+TEST_F(ServicesTest, TheFrameworkLogStartsWithTheAppsNameAndWritesIntoTheDataFolder) {
+  std::string error;
+  ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "data").string()}), error)) << error;
+  mavo::sdk::framework::Log::D("Initialize..", "RevaRuv");
+  mavo::sdk::framework::Log::V("below the persistent level");
+  const auto text = engine::FileSystem::ReadText(dir / "data" / "offline_logs" / "revaruv" / "revaruv_000001.log");
+  ASSERT_TRUE(text.value) << text.error;
+  EXPECT_NE(text.value->find(" [Quorrel] [ D ] [RevaRuv] [main-1] Initialize..\n"), std::string::npos) << *text.value;
+  EXPECT_EQ(text.value->find("below the persistent level"), std::string::npos);
+  EXPECT_EQ(mavo::sdk::framework::Log::DumpRecords().back().Message(), "below the persistent level")
+      << "runtime level 0 keeps every entry in memory";
 }
 
 }  // namespace
