@@ -83,7 +83,6 @@ TEST(LruCache, GetOrLoadStoresWhatTheLoaderYields) {
 
 TEST(LruCache, ConcurrentReadersAndWritersKeepTheBound) {
   LruCache<int, int> cache(64);
-  std::atomic<int> hits{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -92,7 +91,6 @@ TEST(LruCache, ConcurrentReadersAndWritersKeepTheBound) {
         int value = 0;
         if (cache.TryGet(key, value)) {
           EXPECT_EQ(value, key);
-          ++hits;
         }
         cache.Set(key, key);
         cache.GetOrAdd(key + 100, [](int k) { return k; });
@@ -101,8 +99,14 @@ TEST(LruCache, ConcurrentReadersAndWritersKeepTheBound) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(cache.Count(), 64);
-  EXPECT_EQ(cache.Keys().size(), 64u);
-  EXPECT_GT(hits.load(), 0);
+  const auto keys = cache.Keys();
+  EXPECT_EQ(keys.size(), 64u);
+  // Whatever the interleaving, every entry left holds the value written for its key.
+  for (int key : keys) {
+    int value = -1;
+    EXPECT_TRUE(cache.TryGet(key, value));
+    EXPECT_EQ(value, key);
+  }
 }
 
 }  // namespace
