@@ -84,6 +84,16 @@ void Analytics::DailyTaskItemClk(std::string_view buttonType, int taskId) {
   LogEvent("daily_task_item_clk", {{"item_category", std::string(buttonType)}, {"item_name", std::to_string(taskId)}});
 }
 
+void Analytics::EventIconClick(std::string_view eventId) {
+  LogEvent("event_icon_click", {{"item_category", std::string(eventId)}});
+}
+void Analytics::EventImp(EventFrom from, std::string_view eventId) {
+  static constexpr const char* kNames[] = {"popup", "promo", "event_list", "icon", "task"};
+  const auto index = static_cast<std::size_t>(from);
+  LogEvent("event_imp", {{"item_name", index < std::size(kNames) ? kNames[index] : ""},
+                         {"item_category", std::string(eventId)}});
+}
+
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 
 void Analytics::ChestReward(int chestId, bool clickedAd, int coins) {

@@ -53,6 +53,11 @@ class Analytics {
   static void LevelUp(int grade);
   static void GloryImp(int grade);
   static void GloryUnlockAchievement(int grade);
+  // The home screen's postcard event entry tapped ("event_icon_click", the event id as item_category).
+  static void EventIconClick(std::string_view eventId);
+  // The event screen opened ("event_imp": where from as item_name, the event id as item_category).
+  enum class EventFrom { popup = 0, promo = 1, event_list = 2, icon = 3, task = 4 };
+  static void EventImp(EventFrom from, std::string_view eventId);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

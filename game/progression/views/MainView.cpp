@@ -22,7 +22,10 @@
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/EventLevelLibrary.h"
 #include "game/collections/EventManager.h"
+#include "game/collections/EventResource.h"
+#include "game/collections/views/EventLoadingView.h"
 #include "game/collections/views/AtlasSystemView.h"
 #include "game/collections/views/DisplayCaseView.h"
 #include "game/foundation/DateTime.h"
@@ -35,6 +38,7 @@
 #include "game/foundation/TimeUtility.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/integration/Analytics.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
@@ -190,8 +194,10 @@ void MainView::RefreshLevelBtnShow() {
                                     {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()});
 }
 
-// The postcard events' resources say whether one runs; until they exist none does.
-bool MainView::IsEventRunning() { return false; }
+bool MainView::IsEventRunning() {
+  const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
+  return running && running->IsShow();
+}
 
 int MainView::TaskUnlockCount() { return EventPassLevelCount() + PlayerLevel(); }
 
@@ -353,6 +359,18 @@ void MainView::OnEventButtonClick() {
     NoEventTipShow();
     return;
   }
+  const std::shared_ptr<EventResource> running = EventResource::NeedLoadEventResource();
+  if (!running->IsReady()) {
+    ViewMgr::Instance()->ShowView<NewEvent::EventLoadingView>();
+    return;
+  }
+  const std::string& eventId = running->GetPostcardEvent().GetEventID();
+  Analytics::EventIconClick(eventId);
+  Analytics::EventImp(Analytics::EventFrom::icon, eventId);
+  engine::Ref<MainView> self(this);
+  EventLevelLibrary::TryShowEventView([self] {
+    if (self) self->CloseSelf();
+  });
 }
 
 void MainView::Back() {

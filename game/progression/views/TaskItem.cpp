@@ -15,6 +15,9 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/OtherTools.h"
 #include "game/foundation/ViewMgr.h"
+#include "game/collections/EventResource.h"
+#include "game/collections/views/EventLoadingView.h"
+#include "game/collections/views/EventView.h"
 #include "game/integration/Analytics.h"
 #include "game/play/ADUtil.h"
 #include "game/play/LevelManager.h"
@@ -316,7 +319,14 @@ void TaskItem::PlayEvent() {
   CloseSuccessView();
   Analytics::DailyTaskItemClk("play", static_cast<int>(dailyTask->taskID));
   if (views) views->TryCloseView<TaskView>();
-  // No postcard event runs until the events exist, so there is nothing to open.
+  const std::shared_ptr<EventResource> running = EventResource::NeedLoadEventResource();
+  if (!running || !views || !running->IsShow()) return;
+  if (running->IsReady()) {
+    views->ShowView<NewEvent::EventView>();
+    Analytics::EventImp(Analytics::EventFrom::task, running->GetPostcardEvent().GetEventID());
+  } else {
+    views->ShowView<NewEvent::EventLoadingView>();
+  }
 }
 
 void TaskItem::OnClaimBtnClicked() {

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/catalogue/RemoteConfigManager.h"
+#include "game/collections/EventResource.h"
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/ExtensionFounction.h"
 #include "game/foundation/ILTranslate.h"
@@ -52,8 +53,8 @@ std::string TaskView::TimeText(int hour, int minute) {
 
 bool TaskView::IsCanOpenEvent() {
   if (UserInfoManager::Instance().Level() <= RemoteConfigManager::Instance().eventsOpen()) return false;
-  // Postcard events are not built yet: none is ever running.
-  return false;
+  const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
+  return running && running->IsShow();
 }
 
 TaskItem* TaskView::CreateRow(const std::shared_ptr<DailyTask>& task) {

@@ -18,6 +18,9 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/NetworkTools.h"
+#include "game/collections/EventResource.h"
+#include "game/collections/views/EventLoadingView.h"
+#include "game/collections/views/EventView.h"
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/integration/Analytics.h"
@@ -163,6 +166,23 @@ TEST_F(TaskViewTest, RowsShowEachTasksStateAndTheEventTaskOnlyWhenEventsOpen) {
   engine.Step(1.0f / 60);
   EXPECT_TRUE(views->IsViewShow<TaskView>());
   EXPECT_FALSE(views->IsViewShow<CoinRewardView>());
+}
+
+// Past events_open with an event running, the event task has its row; its go button closes the task
+// screen and, while the event's bundle is not loaded yet, opens the event loading screen.
+TEST_F(TaskViewTest, WithARunningEventTheEventTaskIsListedAndItsGoWaitsForTheBundle) {
+  Tasks(R"([["1","1","2","a.png"],["5","5","5","c.png"]])");
+  UserInfoManager::Instance().Data().SetPlayerLevel(31, false);
+  EXPECT_FALSE(TaskView::IsCanOpenEvent()) << "no event runs";
+  auto running = EventResource::Create({{"spring", "1", ""}, "20240101T000000", "20991231T000000"});
+  EXPECT_TRUE(TaskView::IsCanOpenEvent());
+  TaskView* view = Open();
+  ASSERT_EQ(RowKinds(view), (std::vector<Kind>{Kind::logGame, Kind::playEventLevel}));
+  FramesUntil([] { return false; }, 30);  // its opening
+  view->taskItems[1]->OnRewardBtnClicked();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<NewEvent::EventLoadingView>(); }, 60));
+  EXPECT_TRUE(FramesUntil([&] { return !views->IsViewShow<TaskView>(); }, 60));
+  EXPECT_FALSE(views->IsViewShow<NewEvent::EventView>());
 }
 
 // A fetch that shortens the task list leaves no row of a task that is gone at the next showing.
