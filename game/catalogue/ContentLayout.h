@@ -13,6 +13,7 @@
 //   Level/special-2.33.0-release.json                       special level list (and -debug)
 //   jix/main_replace_config/main_level_replace_config_2.33.0_release.json   (and _debug)
 //   RemoteConfig/remote_config.json                         the remote-configuration document
+//   jix/atlas/...                                           the collections (below)
 //
 // and, beside them, the copies that ship inside the app, under "packaged/":
 //
@@ -73,6 +74,26 @@ inline std::string BundlePath(std::string_view id) {
 inline std::string ThumbnailPath(std::string_view id, bool isHigh) {
   return std::string(kThumbnailFolder) + "/" + std::string(id) + "/" +
          std::string(isHigh ? kThumbnailHighName : kThumbnailLowName);
+}
+
+// --- Collections ----------------------------------------------------------------------
+//   jix/atlas/atlas_release.json (and _debug)   the collection list (AtlasConfig)
+//   jix/atlas/config/<collection>.json          a collection's level list (AtlasLevelConfig)
+//   jix/atlas/cover/<collection>.png            its cover
+//   jix/atlas/thumbnail/<picture>.png           a collection picture's thumbnail
+// A collection picture's bundle is the picture's bundle above. The lists give these files as
+// addresses relative to the content root, which the content-link rewriting puts on the host.
+inline constexpr std::string_view kAtlasListRelease = "jix/atlas/atlas_release.json";
+inline constexpr std::string_view kAtlasListDebug = "jix/atlas/atlas_debug.json";
+
+inline std::string AtlasLevelListPath(std::string_view collection) {
+  return "jix/atlas/config/" + std::string(collection) + ".json";
+}
+inline std::string AtlasCoverPath(std::string_view collection) {
+  return "jix/atlas/cover/" + std::string(collection) + ".png";
+}
+inline std::string AtlasThumbnailPath(std::string_view picture) {
+  return "jix/atlas/thumbnail/" + std::string(picture) + ".png";
 }
 
 // --- Packaged copies (the app's own assets) -------------------------------------------

@@ -1,6 +1,7 @@
 #include "game/collections/AltasRemoteConfig.h"
 
 #include "engine/storage/Json.h"
+#include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/collections/AtlasConfigMgr.h"
 
@@ -9,8 +10,8 @@ namespace game {
 SPOTDIFF_JSON_FIELDS(AltasRemoteConfig, debug_url, release_url)
 
 void AltasRemoteConfig::InitConfig() {
-  debug_url = FirebaseConst::CDNRoot() + kDebugPath;
-  release_url = FirebaseConst::CDNRoot() + kReleasePath;
+  debug_url = FirebaseConst::CDNRoot() + "/" + std::string(content::kAtlasListDebug);
+  release_url = FirebaseConst::CDNRoot() + "/" + std::string(content::kAtlasListRelease);
 }
 
 void AltasRemoteConfig::OnFetchConfigComplete() {

@@ -8,14 +8,11 @@ namespace game {
 
 class AltasRemoteConfig : public RemoteConfig<AltasRemoteConfig> {
  public:
-  static constexpr const char* kDebugPath = "/jix/atlas/atlas_debug.json";
-  static constexpr const char* kReleasePath = "/jix/atlas/atlas_release.json";
-
   std::string debug_url;
   std::string release_url;
 
   std::string remoteKey() const override { return "atlas_config"; }
-  // The content root followed by kDebugPath and kReleasePath.
+  // The content root followed by "/jix/atlas/atlas_debug.json" and "/jix/atlas/atlas_release.json".
   void InitConfig() override;
   // The list's hot update from `release_url`.
   void OnFetchConfigComplete() override;

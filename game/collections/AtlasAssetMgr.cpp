@@ -23,6 +23,8 @@ constexpr const char* kLevelType = "AtlasLevel";
 
 AtlasAssetMgr::~AtlasAssetMgr() { RemoveDownloadLevelEvent(); }
 
+bool AtlasAssetMgr::IsLoadingViewOpen() const { return static_cast<bool>(_loadingView); }
+
 std::shared_ptr<AtlasItemAsset> AtlasAssetMgr::GetOrCreatAtlasItemAsset(const AtlasItemConfig* atlasItemConfig) {
   if (!atlasItemConfig || atlasItemConfig->id.empty()) return nullptr;
   if (auto it = _allAtlasItemAsset.find(atlasItemConfig->id); it != _allAtlasItemAsset.end()) return it->second;

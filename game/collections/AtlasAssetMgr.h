@@ -51,7 +51,7 @@ class AtlasAssetMgr : public engine::Singleton<AtlasAssetMgr> {
   void OnAssetDownloadSuccessEvent(const EventABAssetDownloadComplete& e);
 
   const std::shared_ptr<AtlasPictureAsset>& CurLevelAsset() const { return _curLevelAsset; }
-  bool IsLoadingViewOpen() const { return static_cast<bool>(_loadingView); }
+  bool IsLoadingViewOpen() const;
   bool IsListening() const { return _listening; }
 
  private:

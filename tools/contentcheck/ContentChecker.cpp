@@ -76,6 +76,7 @@ std::vector<ContentFault> ContentChecker::Check() {
   _bundles.clear();
   _thumbnails.clear();
   _ignoredIds.clear();
+  _collectionLevelLists.clear();
   _listsChecked = 0;
   if (!engine::FileSystem::IsDirectory(_root)) {
     Error("", "the content tree " + _root.string() + " is not a folder");
@@ -97,6 +98,8 @@ std::vector<ContentFault> ContentChecker::Check() {
   CheckReplaceTable(std::string(content::kMainReplaceDebug));
   CheckReplaceTable(Joined(packaged, std::string(content::kMainReplaceResource) + ".json"));
   CheckPackageLevels(Joined(packaged, std::string(content::kPackageLevelConfigAddress) + ".json"));
+  CheckCollectionList(std::string(content::kAtlasListRelease));
+  CheckCollectionList(std::string(content::kAtlasListDebug));
 
   if (_listsChecked == 0) Error("", "no picture list or table found: not a content tree");
   CheckOrphans();

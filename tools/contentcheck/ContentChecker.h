@@ -4,13 +4,15 @@
 // picture it is listed as, every position lies inside the picture, every difference has its
 // patch sprite (and its frame sprite where the picture uses frames), patches stay inside the
 // picture and do not overlap, ids and generations are safe names, and the lists and tables
-// name only pictures that exist.
+// name only pictures that exist; the collection lists name level lists, covers, thumbnails and
+// bundles that exist, with the counts they give.
 //
 // Frame sprites are required for pictures of 15 or more differences (the board draws them),
 // and for any picture that has some frame sprites or frame positions (then for all of them).
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ class ContentChecker {
   void CheckSpecialList(const std::string& relative);
   void CheckReplaceTable(const std::string& relative);
   void CheckPackageLevels(const std::string& relative);
+  // The collection list and, once each, the level lists, covers and thumbnails it names
+  // (CollectionChecks.cpp).
+  void CheckCollectionList(const std::string& relative);
+  void CheckCollectionLevels(const std::string& listFile, const std::string& where, const std::string& collectionId,
+                             int levelCount, const std::string& relative);
+  // The file an address of a collection list names: a path relative to the root; empty (with
+  // a fault) for anything else.
+  std::string CollectionFile(const std::string& listFile, const std::string& where, const std::string& address);
   void CheckLinks();
   void CheckOrphans();
 
@@ -69,6 +79,7 @@ class ContentChecker {
   std::map<std::string, int> _bundles;  // relative path -> difference count (-1: unusable)
   std::map<std::string, bool> _thumbnails;
   std::vector<std::string> _ignoredIds;
+  std::set<std::string> _collectionLevelLists;
   std::size_t _listsChecked = 0;
 };
 

@@ -13,10 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace contentgen {
-namespace {
 
-// Straight RGBA to cairo's premultiplied ARGB.
-Surface ToSurface(const engine::Texture& texture) {
+Surface SurfaceOf(const engine::Texture& texture) {
   Surface surface(texture.Width(), texture.Height());
   const auto& px = texture.Pixels();
   for (int y = 0; y < texture.Height(); ++y) {
@@ -32,8 +30,10 @@ Surface ToSurface(const engine::Texture& texture) {
   return surface;
 }
 
+namespace {
+
 void Paint(cairo_t* cr, const engine::Texture& texture, double x, double y) {
-  Surface surface = ToSurface(texture);
+  Surface surface = SurfaceOf(texture);
   cairo_set_source_surface(cr, surface.Get(), x, y);
   cairo_paint(cr);
 }
@@ -75,7 +75,7 @@ std::optional<PictureBundle> ReadPictureBundle(const fs::path& file, std::string
 }
 
 std::shared_ptr<engine::Texture> LayPatches(const PictureBundle& picture) {
-  Surface surface = ToSurface(*picture.base);
+  Surface surface = SurfaceOf(*picture.base);
   cairo_t* cr = cairo_create(surface.Get());
   for (const auto& [number, patch] : picture.patches) {
     if (number < 1 || number > picture.data.GetDiffCount()) continue;

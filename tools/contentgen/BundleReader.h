@@ -9,6 +9,7 @@
 
 #include "engine/media/Texture.h"
 #include "game/catalogue/LevelData.h"
+#include "tools/contentgen/Raster.h"
 
 namespace contentgen {
 
@@ -18,6 +19,9 @@ struct PictureBundle {
   std::map<int, std::shared_ptr<engine::Texture>> patches;  // by difference number, from 1
   std::map<int, std::shared_ptr<engine::Texture>> frames;
 };
+
+// Straight RGBA to cairo's premultiplied ARGB.
+Surface SurfaceOf(const engine::Texture& texture);
 
 std::optional<PictureBundle> ReadPictureBundle(const std::filesystem::path& file, std::string* error = nullptr);
 

@@ -27,6 +27,7 @@
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "tools/contentgen/PuzzleRenderer.h"
+#include "tools/contentgen/SampleCollections.h"
 #include "tools/contentgen/TaskIcons.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ std::string RemoteConfigDocument() {
   AddRecordDefaults<game::FunctionRemoteConfig>(entries);
   AddRecordDefaults<game::LevelRemoteConfig>(entries);
   entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
+  AddSampleCollectionsRemoteConfig(entries);
   engine::Json document = engine::Json::object();
   document["entries"] = std::move(entries);
   return engine::DumpJson(document, 2) + "\n";
@@ -277,6 +279,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
        WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
   ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(), error);
   ok = ok && WriteTaskIcons(root, error);
+  ok = ok && WriteSampleCollections(jobs, root, options.workers, error);
   return ok;
 }
 

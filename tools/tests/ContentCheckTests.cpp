@@ -9,6 +9,7 @@
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
+#include "game/collections/AtlasConfig.h"
 #include "tools/contentcheck/ContentChecker.h"
 #include "tools/tests/ContentTreeFixture.h"
 
@@ -214,6 +215,60 @@ TEST_F(ContentCheckTest, WithoutAPackagedLevelTableTheDefaultPicturesMustShip) {
   EXPECT_TRUE(HasError(faults, "packaged/GameConfigs/PackageLevelConfig.json",
                        "DefaultLevelPaths[2] \"" + missing + "\" names a bundle that does not exist"))
       << AllFaults(faults);
+}
+
+TEST_F(ContentCheckTest, CollectionListsNameOnlyFilesThatExistWithTheCountsTheyGive) {
+  BuildGoodTree();
+  tree.WriteLists();
+  auto item = [](const std::string& id, int count) {
+    game::AtlasItemConfig config;
+    config.id = id;
+    config.config_url = content::AtlasLevelListPath(id);
+    config.thumbnail_url = content::AtlasCoverPath(id);
+    config.levelCount = count;
+    config.nameIL.en = id;
+    return config;
+  };
+  auto picture = [](const std::string& id) {
+    game::AtlasPic pic;
+    pic.id = id;
+    pic.diff = id[0] == '5' ? 5 : 15;
+    pic.thumbnail = content::AtlasThumbnailPath(id);
+    return pic;
+  };
+  game::AtlasConfig list;
+  list.datas = {item("good", 2), item("counted", 3), item("nolist", 1), item("../up", 1)};
+  list.datas.push_back(item("far", 1));
+  list.datas.back().config_url = "https://elsewhere.test/far.json";
+  tree.Write(content::kAtlasListRelease, list.ToJson());
+  game::AtlasLevelConfig good;
+  good.id = "good";
+  good.datas = {picture("15_176_meadow"), picture("5_2_meadow")};
+  tree.Write(content::AtlasLevelListPath("good"), good.ToJson());
+  game::AtlasLevelConfig counted;
+  counted.id = "other";
+  counted.datas = {picture("15_404_gone")};
+  tree.Write(content::AtlasLevelListPath("counted"), counted.ToJson());
+  for (const char* id : {"good", "counted", "far"}) WriteThumbnail(content::AtlasCoverPath(id));
+  WriteThumbnail(content::AtlasThumbnailPath("15_176_meadow"));
+
+  auto faults = Check();
+  const std::string listFile(content::kAtlasListRelease);
+  const std::string countedFile = content::AtlasLevelListPath("counted");
+  EXPECT_TRUE(HasError(faults, content::AtlasLevelListPath("good"), "\"5_2_meadow\" has no thumbnail")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, listFile, "\"counted\" has a levelCount of 3, its level list holds 1")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, countedFile, "has the id \"other\" but is the level list of \"counted\"")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, countedFile, "names a bundle that does not exist (PicAssets/Android/15_404_gone)"))
+      << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, listFile, "\"nolist\" names a level list that does not exist")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, listFile, "\"nolist\" has no thumbnail")) << AllFaults(faults);
+  EXPECT_TRUE(HasError(faults, listFile, "\"../up\": the id is not a safe name")) << AllFaults(faults);
+  bool farWarned = false;
+  for (const auto& f : faults) {
+    if (f.warning) farWarned = farWarned || f.message.find("\"far\" config_url: \"https://elsewhere.test/far.json\" is an absolute address") != std::string::npos;
+    if (!f.warning) EXPECT_EQ(f.message.find("\"good\" has"), std::string::npos) << "the good collection: " << f.message;
+  }
+  EXPECT_TRUE(farWarned) << AllFaults(faults);
 }
 
 TEST_F(ContentCheckTest, AFolderWithoutListsIsNotAContentTree) {

@@ -21,7 +21,11 @@
 #include "tools/contentgen/Clipart.h"
 #include "tools/contentgen/PuzzleComposer.h"
 #include "tools/contentgen/PuzzleRenderer.h"
+#include "tools/contentgen/SampleCollections.h"
 #include "tools/contentgen/SampleSet.h"
+#include "engine/media/ImageCodec.h"
+#include "game/collections/AltasRemoteConfig.h"
+#include "game/progression/UserData.h"
 
 namespace contentgen {
 namespace {
@@ -241,6 +245,53 @@ TEST_F(ContentGenTest, TheTreePassesTheContentChecker) {
   for (const auto& f : faults) text += contentcheck::ContentChecker::Describe(f) + "\n";
   EXPECT_TRUE(faults.empty()) << text;
   EXPECT_EQ(checker.BundlesChecked(), 13u);
+}
+
+TEST_F(ContentGenTest, TheCollectionsAreServedAtBothAddressesAndTheRemoteDocumentNamesTheRelease) {
+  const fs::path root = tree->Path() / "a";
+  for (std::string_view address : {content::kAtlasListRelease, content::kAtlasListDebug}) {
+    auto list = game::AtlasConfig::Parse(*engine::FileSystem::ReadText(root / address));
+    ASSERT_TRUE(list) << address;
+    ASSERT_EQ(list->GetItemCount(), 3);
+    for (const auto& item : list->datas) {
+      EXPECT_TRUE(engine::ImageCodec::DecodeFile(root / item.thumbnail_url)) << item.thumbnail_url;
+      auto levels = game::AtlasLevelConfig::Parse(*engine::FileSystem::ReadText(root / item.config_url));
+      ASSERT_TRUE(levels) << item.config_url;
+      EXPECT_EQ(levels->GetPicCount(), item.levelCount);
+      for (const auto& pic : levels->datas)
+        EXPECT_EQ(engine::ImageCodec::DetectFormat(*engine::FileSystem::ReadBytes(root / pic.thumbnail)),
+                  engine::ImageFormat::Png)
+            << pic.thumbnail;
+    }
+  }
+  auto document = engine::ParseJson(*engine::FileSystem::ReadText(root / content::kRemoteConfigDocument));
+  ASSERT_TRUE(document);
+  game::AltasRemoteConfig record;
+  std::string error;
+  ASSERT_TRUE(record.ReadJson((*document)["entries"]["atlas_config"].get<std::string>(), error)) << error;
+  EXPECT_EQ(record.release_url, content::kAtlasListRelease);
+}
+
+TEST(ContentGenPlan, TheSampleCollectionsHoldTenThirtyOneAndFiveDistinctLibraryPictures) {
+  const std::vector<PictureJob> jobs = PlanSampleSet(SampleSetOptions{});
+  const std::vector<PlannedCollection> collections = PlanSampleCollections(jobs);
+  ASSERT_EQ(collections.size(), 3u);
+  std::set<std::string> used;
+  const int sizes[] = {10, 31, 5};
+  for (std::size_t c = 0; c < collections.size(); ++c) {
+    EXPECT_EQ(collections[c].item.levelCount, sizes[c]);
+    EXPECT_EQ(collections[c].levels.GetPicCount(), sizes[c]);
+    for (const auto& pic : collections[c].levels.datas) {
+      EXPECT_TRUE(used.insert(pic.id).second) << pic.id << " is in two collections";
+      auto job = std::find_if(jobs.begin(), jobs.end(), [&](const PictureJob& j) { return j.id == pic.id; });
+      ASSERT_NE(job, jobs.end());
+      EXPECT_EQ(job->use, PictureJob::Use::Library);
+      EXPECT_EQ(pic.a_g, job->a_g);
+    }
+  }
+  // A new player can buy the first one.
+  EXPECT_EQ(collections[0].item.price_coin, game::UserData().Gold());
+  EXPECT_GT(collections[1].item.price_coin, collections[0].item.price_coin);
 }
 
 TEST(ContentGenPlan, PackagedPicturesAreTheGamesDefaultLevelsAndIdsAreUnique) {

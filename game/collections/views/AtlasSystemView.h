@@ -1,5 +1,6 @@
 #pragma once
-// The collections screen. So far its title and its way out.
+// The collections screen. So far its title, its way out, and what its collection cells will
+// ask for: each listed collection's progress record, cover and level list.
 #include <string>
 
 #include "game/foundation/ViewBase.h"
@@ -16,7 +17,7 @@ class AtlasSystemView : public engine::Behaviour<AtlasSystemView, ViewBase> {
 
  protected:
   void OnInitView() override;
-  void OnShow() override {}
+  void OnShow() override;
   void OnClose() override {}
 };
 
