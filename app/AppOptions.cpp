@@ -63,17 +63,17 @@ std::string RemoteConfigUrl(const AppOptions& options, const std::string& conten
   return FileUrl(options.remoteConfig);
 }
 
-engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder) {
-  engine::AppSettings settings;
-  settings.logFile = options.logFile;
-  settings.dataDir = options.dataDir;
-  settings.deviceOverrides = options.deviceOverrides;
-  settings.contentCaFile = options.contentCaFile;
-  settings.contentRoot = ContentRootUrl(options, defaultContentFolder);
-  settings.remoteConfigSource = RemoteConfigUrl(options, settings.contentRoot);
-  settings.cloudUrl = options.cloudUrl;
-  settings.cloudCaFile = options.cloudCaFile;
-  settings.debug = options.debug;
+AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder) {
+  AppSettings settings;
+  settings.log.file = options.logFile;
+  settings.paths.persistentData = options.dataDir;
+  settings.device = options.deviceOverrides;
+  settings.web.extraCaFile = options.contentCaFile;
+  settings.game.contentRoot = ContentRootUrl(options, defaultContentFolder);
+  settings.framework.remoteConfigSource = RemoteConfigUrl(options, settings.game.contentRoot);
+  settings.framework.debug = options.debug;
+  settings.cloud.url = options.cloudUrl;
+  settings.cloud.caFile = options.cloudCaFile;
   return settings;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AppSettings.h"
+#include "app/AppSettings.h"
 
 namespace app {
 
@@ -39,6 +39,6 @@ std::string ContentRootUrl(const AppOptions& options, const std::string& default
 std::string RemoteConfigUrl(const AppOptions& options, const std::string& contentRoot);
 
 // The process-wide settings the options choose; the content root as ContentRootUrl gives it.
-engine::AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);
+AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);
 
 }  // namespace app

@@ -11,8 +11,7 @@
 #include "platform/firebase/CloudSignIn.h"
 #include "platform/firebase/FirebaseFirestore.h"
 #include "platform/firebase/RemoteDocumentBackend.h"
-#include "game/catalogue/FirebaseConst.h"
-#include "game/catalogue/RemoteConfigManager.h"
+#include "game/startup/GameSettings.h"
 
 namespace app {
 
@@ -20,18 +19,18 @@ namespace {
 
 // The document store (the cloud server, else the embedded one) and this installation's
 // anonymous sign-in. A server that cannot be reached leaves the game signed out, offline.
-bool StartCloud(const engine::AppSettings& settings, std::string& error) {
+bool StartCloud(const platform::firebase::CloudSettings& settings, std::string& error) {
   namespace fb = platform::firebase;
   std::shared_ptr<fb::CloudConnection> connection;
-  if (!settings.cloudUrl.empty()) {
+  if (!settings.url.empty()) {
     try {
-      connection = std::make_shared<fb::CloudConnection>(settings.cloudUrl, settings.cloudCaFile);
+      connection = std::make_shared<fb::CloudConnection>(settings.url, settings.caFile);
     } catch (const std::exception& e) {
       error = "--cloud: " + std::string(e.what());
       return false;
     }
     fb::FirebaseFirestore::DefaultInstance().SetBackend(std::make_shared<fb::RemoteDocumentBackend>(connection));
-  } else if (!settings.cloudCaFile.empty()) {
+  } else if (!settings.caFile.empty()) {
     error = "--cloud-ca: needs --cloud";
     return false;
   }
@@ -44,16 +43,16 @@ bool StartCloud(const engine::AppSettings& settings, std::string& error) {
 
 }  // namespace
 
-bool StartServices(const engine::AppSettings& settings, std::string& error) {
-  if (!settings.logFile.empty() && !engine::Log::SetFile(settings.logFile)) {
-    error = "cannot open log file '" + settings.logFile + "'";
+bool StartServices(const AppSettings& settings, std::string& error) {
+  if (!settings.log.file.empty() && !engine::Log::SetFile(settings.log.file)) {
+    error = "cannot open log file '" + settings.log.file + "'";
     return false;
   }
-  if (!settings.dataDir.empty()) engine::Paths::SetPersistentDataPath(settings.dataDir);
+  if (!settings.paths.persistentData.empty()) engine::Paths::SetPersistentDataPath(settings.paths.persistentData);
   // The app's name and log deployment (file size limit, file count, persistent and runtime level).
   // The offline log lives in the data folder, so this follows the folder's choice.
   mavo::sdk::framework::Log::Init("Quorrel", 10485760, 7, 1, 0);
-  for (const auto& assignment : settings.deviceOverrides) {
+  for (const auto& assignment : settings.device) {
     std::string deviceError;
     // The ad network's own facts ("ads-..."), standing in for what the ad engines would report.
     const std::string_view text(assignment);
@@ -71,24 +70,21 @@ bool StartServices(const engine::AppSettings& settings, std::string& error) {
       return false;
     }
   }
-  if (!settings.contentCaFile.empty()) {
-    if (!engine::FileSystem::IsFile(settings.contentCaFile)) {
-      error = "--content-ca: no such file '" + settings.contentCaFile + "'";
+  if (!settings.web.extraCaFile.empty()) {
+    if (!engine::FileSystem::IsFile(settings.web.extraCaFile)) {
+      error = "--content-ca: no such file '" + settings.web.extraCaFile + "'";
       return false;
     }
-    engine::WebRequest::SetExtraCaFile(settings.contentCaFile);
+    engine::WebRequest::SetExtraCaFile(settings.web.extraCaFile);
   }
-  if (!settings.cloudCaFile.empty() && !engine::FileSystem::IsFile(settings.cloudCaFile)) {
-    error = "--cloud-ca: no such file '" + settings.cloudCaFile + "'";
+  if (!settings.cloud.caFile.empty() && !engine::FileSystem::IsFile(settings.cloud.caFile)) {
+    error = "--cloud-ca: no such file '" + settings.cloud.caFile + "'";
     return false;
   }
-  if (!StartCloud(settings, error)) return false;
-  game::FirebaseConst::SetCDNRoot(settings.contentRoot);
-  if (!settings.remoteConfigSource.empty()) {
-    mavo::sdk::framework::LegacySDKProxy::InstallRemoteConfig(settings.remoteConfigSource,
-                                                              game::RemoteConfigManager::DefaultTexts());
-  }
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(settings.debug);
+  if (!StartCloud(settings.cloud, error)) return false;
+  mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
+  // After the framework: the game's remote defaults go to the service it installed.
+  game::ApplyGameSettings(settings.game);
   return true;
 }
 

@@ -2,7 +2,7 @@
 // The one place where the run's settings reach the process-wide services.
 #include <string>
 
-#include "engine/core/AppSettings.h"
+#include "app/AppSettings.h"
 
 namespace app {
 
@@ -10,6 +10,6 @@ namespace app {
 // first, so later failures are logged there too. On a refusal (log file that cannot be opened,
 // bad device fact, missing CA file) returns false with `error` naming the option; settings
 // applied before it stay applied, and the caller exits.
-bool StartServices(const engine::AppSettings& settings, std::string& error);
+bool StartServices(const AppSettings& settings, std::string& error);
 
 }  // namespace app

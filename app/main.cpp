@@ -6,7 +6,10 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppOptions.h"
 #include "app/KitDemo.h"
@@ -24,8 +27,6 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Preferences.h"
 #include "game/startup/GameScene.h"
-#include "game/catalogue/FirebaseConst.h"
-#include "framework/core/LegacySDKProxy.h"
 
 namespace {
 

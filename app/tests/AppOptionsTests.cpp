@@ -27,9 +27,9 @@ TEST(AppOptionsCloud, TakesAnHttpsServerAndItsCaIntoTheSettings) {
   std::string error;
   auto options = ParseOptions({"--cloud", "https://127.0.0.1:9443", "--cloud-ca", "cloud-tls/ca.pem"}, error);
   ASSERT_TRUE(options) << error;
-  const engine::AppSettings settings = SettingsOf(*options, "/unused");
-  EXPECT_EQ(settings.cloudUrl, "https://127.0.0.1:9443");
-  EXPECT_EQ(settings.cloudCaFile, "cloud-tls/ca.pem");
+  const AppSettings settings = SettingsOf(*options, "/unused");
+  EXPECT_EQ(settings.cloud.url, "https://127.0.0.1:9443");
+  EXPECT_EQ(settings.cloud.caFile, "cloud-tls/ca.pem");
 
   for (const char* url : {"http://127.0.0.1:9443", "file:///tmp/store", "https://"}) {
     EXPECT_FALSE(ParseOptions({"--cloud", url}, error)) << url;

@@ -39,11 +39,11 @@ class ServicesTest : public ::testing::Test {
     engine::Paths::SetPersistentDataPath(_previousData);
   }
 
-  engine::AppSettings Settings(const std::vector<std::string>& args) {
+  AppSettings Settings(const std::vector<std::string>& args) {
     std::string error;
     auto options = ParseOptions(args, error);
     EXPECT_TRUE(options) << error;
-    return options ? SettingsOf(*options, "/sample/content") : engine::AppSettings{};
+    return options ? SettingsOf(*options, "/sample/content") : AppSettings{};
   }
 
   engine::TempDir dir{"services-test"};
@@ -86,6 +86,9 @@ TEST_F(ServicesTest, WithoutOptionsTheContentRootIsTheSampleFolderAndNothingElse
   std::string error;
   ASSERT_TRUE(StartServices(Settings({}), error)) << error;
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "file:///sample/content");
+  // The remote configuration is installed with the game's own defaults until a fetch lands.
+  EXPECT_TRUE(LegacySDKProxy::HasRemoteConfig());
+  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("chest_debris", 0), 9);
   EXPECT_EQ(engine::Paths::PersistentDataPath(), data);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), "");
   EXPECT_FALSE(LegacySDKProxy::IsDebug());

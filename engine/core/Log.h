@@ -15,6 +15,11 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 const char* LogLevelName(LogLevel level);
 
+// The log's part of a run's settings (filled by the composition root).
+struct LogSettings {
+  std::string file;  // log lines also go here; empty: no file
+};
+
 class Log {
  public:
   using Listener = std::function<void(LogLevel, std::string_view)>;

@@ -63,6 +63,11 @@ struct WebResponse {
   bool Succeeded() const { return errorKind == WebError::None; }
 };
 
+// The web layer's part of a run's settings (filled by the composition root).
+struct WebSettings {
+  std::string extraCaFile;  // an extra CA (PEM) trusted by every request; empty: the system store only
+};
+
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:
   using Callback = std::function<void(const WebResponse&)>;

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+// The folders' part of a run's settings (filled by the composition root).
+struct PathSettings {
+  std::filesystem::path persistentData;  // empty: the user's data folder
+};
+
 class Paths {
  public:
   // Default: $XDG_DATA_HOME/spotdiff, else ~/.local/share/spotdiff.

@@ -98,11 +98,19 @@ void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::st
   gRemoteInstalled.store(true);
 }
 
-void LegacySDKProxy::InstallRemoteConfig(std::string source, std::map<std::string, std::string> defaults) {
-  auto& remote = platform::firebase::RemoteConfig::Instance();
-  remote.SetSource(std::move(source));
-  remote.SetDefaults(platform::firebase::RemoteConfig::Entries(defaults.begin(), defaults.end()));
+void LegacySDKProxy::Apply(const Settings& settings) {
+  SetIsDebug(settings.debug);
+  if (!settings.remoteConfigSource.empty()) InstallRemoteConfig(settings.remoteConfigSource);
+}
+
+void LegacySDKProxy::InstallRemoteConfig(std::string source) {
+  platform::firebase::RemoteConfig::Instance().SetSource(std::move(source));
   gRemoteInstalled.store(true);
+}
+
+void LegacySDKProxy::SetRemoteDefaults(std::map<std::string, std::string> defaults) {
+  platform::firebase::RemoteConfig::Instance().SetDefaults(
+      platform::firebase::RemoteConfig::Entries(defaults.begin(), defaults.end()));
 }
 
 bool LegacySDKProxy::HasRemoteConfig() { return gRemoteInstalled.load(); }

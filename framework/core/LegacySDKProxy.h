@@ -17,6 +17,15 @@ namespace mavo::sdk::framework {
 
 class LegacySDKProxy {
  public:
+  // The framework's part of a run's settings (filled by the composition root).
+  struct Settings {
+    bool debug = false;              // a debug build: every log level reaches the sink
+    std::string remoteConfigSource;  // the remote-configuration document's URL; empty: no service
+  };
+  // Hands the settings to the framework: the debug switch, and the remote-configuration service
+  // when a source is given.
+  static void Apply(const Settings& settings);
+
   // Whether this is a debug build of the framework; a production build answers false.
   static bool IsDebug();
   static void SetIsDebug(bool debug);
@@ -36,8 +45,10 @@ class LegacySDKProxy {
   // Installs the service with these values as its activated ones (tests); nullopt removes
   // the service again.
   static void SetRemoteValues(std::optional<std::map<std::string, std::string>> values);
-  // Installs the service: the document's address and the app's own defaults for its keys.
-  static void InstallRemoteConfig(std::string source, std::map<std::string, std::string> defaults);
+  // Installs the service with the document's address.
+  static void InstallRemoteConfig(std::string source);
+  // The app's own values for the service's keys, answered where the fetched document has none.
+  static void SetRemoteDefaults(std::map<std::string, std::string> defaults);
   static bool HasRemoteConfig();
   // Fetches and activates; raises Callbacks::Remote::OnRemoteFetchComplete on the main thread
   // with the outcome. Nothing without the service.

@@ -9,6 +9,12 @@
 
 namespace platform::firebase {
 
+// The cloud's part of a run's settings (filled by the composition root).
+struct CloudSettings {
+  std::string url;     // the cloud server as an https:// URL; empty: the embedded store
+  std::string caFile;  // the CA (PEM) the server's certificate is checked against; empty: the system store
+};
+
 struct CloudResponse {
   int status = 0;
   std::string body;

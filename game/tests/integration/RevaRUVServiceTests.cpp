@@ -17,7 +17,7 @@ class RevaRUVServiceTest : public testing::FoundationTest {};
 
 TEST_F(RevaRUVServiceTest, AFailedFetchIsTriedAgainAfterSixtySecondsAndTheRetrySucceeds) {
   auto& remote = platform::firebase::RemoteConfig::Instance();
-  LegacySDKProxy::InstallRemoteConfig("file:///unused/remote_config.json", {});
+  LegacySDKProxy::InstallRemoteConfig("file:///unused/remote_config.json");
   remote.SetScriptedDocument(R"({"entries": {"level_interstitial": "7"}})");
   remote.FailNextFetches(1);
   std::vector<bool> results;

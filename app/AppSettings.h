@@ -1,0 +1,27 @@
+#pragma once
+// The process-wide choices of one run, one record per service: made once by the composition root
+// from its command line (SettingsOf) and handed to each service by StartServices. A service
+// declares its own record beside itself; the app holds one field of it here.
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
+#include "engine/storage/Paths.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/startup/GameSettings.h"
+#include "platform/firebase/CloudConnection.h"
+
+namespace app {
+
+struct AppSettings {
+  engine::LogSettings log;
+  engine::PathSettings paths;
+  std::vector<std::string> device;  // "--device key=value" settings, applied in order
+  engine::WebSettings web;
+  platform::firebase::CloudSettings cloud;
+  mavo::sdk::framework::LegacySDKProxy::Settings framework;
+  game::GameSettings game;
+};
+
+}  // namespace app
