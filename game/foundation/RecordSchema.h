@@ -4,10 +4,14 @@
 // allow-list of the record store: a file is only ever read into a class that declared
 // itself here, and only into the fields it declared.
 //
+// A record describes itself once (engine/storage/RecordFields.h); this walks the fields of
+// the file form:
+//
 //   struct PicConfig {
 //     std::string id; int diff = 0;
-//     static void DescribeRecord(game::RecordSchema<PicConfig>& schema) {
-//       schema.Name("PicConfig").Field("id", &PicConfig::id).Field("diff", &PicConfig::diff);
+//     template <class Fields>
+//     static void DescribeRecord(Fields& fields) {
+//       fields.Name("PicConfig").Field("id", &PicConfig::id).Field("diff", &PicConfig::diff);
 //     }
 //   };
 //
@@ -15,7 +19,7 @@
 // their underlying number), std::string, DateTime, other stored records (by value, or
 // std::optional for one that may be missing), and std::vector of any of these (stored
 // as a list). A member missing from a file keeps the record's own value; members the
-// class does not declare are ignored.
+// class does not declare are ignored. A constant of the file form is written and never read.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/RecordFields.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/NrbfDocument.h"
 #include "game/foundation/TypeNames.h"
@@ -360,7 +365,8 @@ class RecordSchema {
 
   template <class V, class C>
     requires std::is_base_of_v<C, T>
-  RecordSchema& Field(std::string storedName, V C::*member) {
+  RecordSchema& Field(std::string storedName, V C::*member, engine::RecordForms forms = engine::RecordForms::Local) {
+    if (!engine::HasForm(forms, engine::RecordForms::File)) return *this;
     Entry entry;
     entry.name = std::move(storedName);
     entry.type = record_detail::Codec<V>::Member();
@@ -370,6 +376,18 @@ class RecordSchema {
     entry.read = [member](const record_detail::ReadContext& ctx, const NrbfValue& value, T& record) {
       record_detail::Codec<V>::Read(ctx, value, record.*member);
     };
+    _fields.push_back(std::move(entry));
+    return *this;
+  }
+
+  template <class V>
+  RecordSchema& Constant(std::string storedName, V value, engine::RecordForms forms) {
+    if (!engine::HasForm(forms, engine::RecordForms::File)) return *this;
+    Entry entry;
+    entry.name = std::move(storedName);
+    entry.type = record_detail::Codec<V>::Member();
+    entry.write = [value](NrbfDocument& doc, const T&) { return record_detail::Codec<V>::Write(doc, value); };
+    entry.read = [](const record_detail::ReadContext&, const NrbfValue&, T&) {};
     _fields.push_back(std::move(entry));
     return *this;
   }

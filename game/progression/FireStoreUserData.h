@@ -1,9 +1,9 @@
 #pragma once
-// The cloud copy of the player record: the document "users"/<user id>. A field missing from
-// a document reads as its zero value (none for the list).
+// The cloud copy of the player record: the document "users"/<user id>, made of the fields that
+// UserData's field list gives to the cloud form (and two constants kept for older versions).
+// A field missing from a document reads as its zero value (none for the list).
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/storage/Json.h"
 #include "game/progression/UserData.h"
@@ -12,28 +12,24 @@ namespace game {
 
 class FireStoreUserData {
  public:
-  std::string _udid;
-  std::string _name;
-  std::string _country;
-  int _gold = 0;
-  int _chestBonusFinishLevel = 0;
-  int _level = 0;
-  int _specialLevel = 0;       // written as 0, never read back
-  int _specialLevelState = 0;  // ESpecialLevelState::None, never read back
-  bool _noAD = false;
-  bool _hasBuyProp = false;
-  int _playLevel = 0;
-  std::optional<std::vector<std::string>> _purchasedAtlas;
+  // Every cloud field at its zero value.
+  FireStoreUserData();
 
+  // Creates the record's list of purchased collections when it has none, as the cloud copy always holds one.
   static FireStoreUserData FromUserData(UserData& data);
-  // A record with its constructor's values, overwritten by the document's fields.
+  // A record with its constructor's values, overwritten by the cloud fields.
   UserData ToUserData() const;
 
   engine::Json ToDocument() const;
   // Fields of the wrong kind read as missing; null only for a value that is not an object.
   static std::optional<FireStoreUserData> FromDocument(const engine::Json& document);
+  // The document's level (0 when it has none).
+  int Level() const { return _fields.Level(); }
   // The log form: the eleven pairs from "_udid" to "_playLevel".
   std::string ToString() const;
+
+ private:
+  UserData _fields;  // only its cloud fields count
 };
 
 }  // namespace game

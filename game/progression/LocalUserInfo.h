@@ -2,7 +2,7 @@
 // The device-only record: settings, flags, counters and time stamps that never leave the
 // device. Every property setter stores the value and saves the whole record.
 #include "game/foundation/DateTime.h"
-#include "game/foundation/RecordSchema.h"
+#include "engine/storage/RecordFields.h"
 
 namespace game {
 
@@ -69,8 +69,9 @@ class LocalUserInfo {
   void UpdateWorldRankTime(int timeStamp);
   void UpdateCountryRankTime(int timeStamp);
 
-  static void DescribeRecord(RecordSchema<LocalUserInfo>& schema) {
-    schema.Name("LocalUserInfo")
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("LocalUserInfo")
         .Field("_isDisableNotification", &LocalUserInfo::_isDisableNotification)
         .Field("_isDisableVirbation", &LocalUserInfo::_isDisableVirbation)
         .Field("_isUserOperateLevelScale", &LocalUserInfo::_isUserOperateLevelScale)

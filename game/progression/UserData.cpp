@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/storage/RecordJson.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/foundation/EventMgr.h"
@@ -10,7 +11,6 @@
 #include "game/foundation/GetRandomName.h"
 #include "game/foundation/StorageTool.h"
 #include "game/integration/Analytics.h"
-#include "game/progression/LenientJsonFields.h"
 
 namespace game {
 
@@ -157,52 +157,12 @@ int UserData::CompareTo(const UserData& other) const {
   return _level > other._level ? -1 : 1;
 }
 
-engine::Json UserData::ToJson() const {
-  engine::Json json = engine::Json::object();
-  json["_udid"] = _udid;
-  json["_name"] = _name;
-  json["_country"] = _country;
-  json["_gold"] = _gold;
-  json["_chestBonusFinishLevel"] = _chestBonusFinishLevel;
-  json["_level"] = _level;
-  json["_noAD"] = _noAD;
-  json["_hasBuyProp"] = _hasBuyProp;
-  json["_isNoUseTaskButton"] = _isNoUseTaskButton;
-  json["_playLevel"] = _playLevel;
-  json["_eventTest"] = _eventTest;
-  json["_isNewOldEventIsTest"] = _isNewOldEventIsTest;
-  json["_isEventNewOld"] = _isEventNewOld;
-  json["_purchasedAtlas"] = _purchasedAtlas.value_or(std::vector<std::string>{});
-  return json;
-}
+engine::Json UserData::ToJson() const { return engine::RecordToJson(*this, engine::RecordForms::Json); }
 
 UserData UserData::FromJson(const engine::Json& json) {
   UserData data;
-  if (!json.is_object()) return data;
-  const LenientJsonFields fields(json);
-  const auto text = [&](const char* key, std::string& out) { fields.Text(key, out); };
-  const auto number = [&](const char* key, int& out) { fields.Number(key, out); };
-  const auto flag = [&](const char* key, bool& out) { fields.Flag(key, out); };
-  text("_udid", data._udid);
-  text("_name", data._name);
-  text("_country", data._country);
-  number("_gold", data._gold);
-  data._gold = std::max(data._gold, 0);
-  number("_chestBonusFinishLevel", data._chestBonusFinishLevel);
-  number("_level", data._level);
-  flag("_noAD", data._noAD);
-  flag("_hasBuyProp", data._hasBuyProp);
-  flag("_isNoUseTaskButton", data._isNoUseTaskButton);
-  number("_playLevel", data._playLevel);
-  flag("_eventTest", data._eventTest);
-  flag("_isNewOldEventIsTest", data._isNewOldEventIsTest);
-  flag("_isEventNewOld", data._isEventNewOld);
-  if (auto it = json.find("_purchasedAtlas"); it != json.end() && it->is_array()) {
-    std::vector<std::string> ids;
-    for (const auto& id : *it)
-      if (id.is_string()) ids.push_back(id.get<std::string>());
-    data._purchasedAtlas = std::move(ids);
-  }
+  engine::RecordFromJson(json, data, engine::RecordForms::Json);
+  data.Normalise();
   return data;
 }
 

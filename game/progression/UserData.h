@@ -1,12 +1,13 @@
 #pragma once
 // The player record, kept whole in its record file and copied to the cloud. Every setter
 // saves the whole record when asked to.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/storage/Json.h"
-#include "game/foundation/RecordSchema.h"
+#include "engine/storage/RecordFields.h"
 
 namespace game {
 
@@ -61,31 +62,41 @@ class UserData {
   int CompareTo(const UserData& other) const;
   bool IsNewUser() const { return _level == 1 && _gold == 10; }
 
-  // The fields `_udid` to `_purchasedAtlas` under their own names.
+  // The JSON form: the fields `_udid` to `_purchasedAtlas` under their own names.
   engine::Json ToJson() const;
   // Fields missing or of the wrong kind keep their defaults.
   static UserData FromJson(const engine::Json& json);
 
-  static void DescribeRecord(RecordSchema<UserData>& schema) {
-    schema.Name("UserData")
-        .Field("_userDataFile", &UserData::_userDataFile)
-        .Field("_udid", &UserData::_udid)
-        .Field("_name", &UserData::_name)
-        .Field("_country", &UserData::_country)
-        .Field("_gold", &UserData::_gold)
-        .Field("_chestBonusFinishLevel", &UserData::_chestBonusFinishLevel)
-        .Field("_level", &UserData::_level)
-        .Field("_noAD", &UserData::_noAD)
-        .Field("_hasBuyProp", &UserData::_hasBuyProp)
+  // The one list of the record's fields: its file, its JSON form and its cloud copy (FireStoreUserData).
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    using engine::RecordForms;
+    fields.Name("UserData")
+        .Field("_userDataFile", &UserData::_userDataFile, RecordForms::File)
+        .Field("_udid", &UserData::_udid, RecordForms::All)
+        .Field("_name", &UserData::_name, RecordForms::All)
+        .Field("_country", &UserData::_country, RecordForms::All)
+        .Field("_gold", &UserData::_gold, RecordForms::All)
+        .Field("_chestBonusFinishLevel", &UserData::_chestBonusFinishLevel, RecordForms::All)
+        .Field("_level", &UserData::_level, RecordForms::All)
+        // Kept in the cloud document for older versions: always 0 (no special level, state None), never read.
+        .Constant("_specialLevel", 0, RecordForms::Cloud)
+        .Constant("_specialLevelState", 0, RecordForms::Cloud)
+        .Field("_noAD", &UserData::_noAD, RecordForms::All)
+        .Field("_hasBuyProp", &UserData::_hasBuyProp, RecordForms::All)
         .Field("_isNoUseTaskButton", &UserData::_isNoUseTaskButton)
-        .Field("_playLevel", &UserData::_playLevel)
+        .Field("_playLevel", &UserData::_playLevel, RecordForms::All)
         .Field("_eventTest", &UserData::_eventTest)
         .Field("_isNewOldEventIsTest", &UserData::_isNewOldEventIsTest)
         .Field("_isEventNewOld", &UserData::_isEventNewOld)
-        .Field("_purchasedAtlas", &UserData::_purchasedAtlas);
+        .Field("_purchasedAtlas", &UserData::_purchasedAtlas, RecordForms::All);
   }
 
  private:
+  friend class FireStoreUserData;
+  // Coins are never negative, whatever a copy says.
+  void Normalise() { _gold = std::max(_gold, 0); }
+
   std::string _userDataFile = "UserData";
   std::string _udid;
   std::string _name = "Player";

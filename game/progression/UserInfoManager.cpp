@@ -171,7 +171,7 @@ void UserInfoManager::UploadUserData(std::function<void()> callback) {
     FirebaseFireStoreUtil::GetDocumentDataAsync<FireStoreUserData>(
         kUsersCollection, *userId,
         [this, id = *userId, callback](std::optional<FireStoreUserData> cloud) {
-          if (cloud && cloud->_level > _data.Level()) {
+          if (cloud && cloud->Level() > _data.Level()) {
             RefreshUploadUserTime();
             _isUploading = false;
             SPOTDIFF_LOG("[上传用户数据失败] 远端进度比本地进度高");

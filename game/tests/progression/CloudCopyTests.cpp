@@ -86,7 +86,7 @@ TEST_F(CloudCopyTest, RecordToDocumentAndBackKeepsTheCloudFieldsOnly) {
   FireStoreUserData empty = *FireStoreUserData::FromDocument(engine::Json::object());
   EXPECT_EQ(empty.ToUserData().Gold(), 0);
   EXPECT_EQ(empty.ToUserData().Level(), 0);
-  EXPECT_FALSE(empty._purchasedAtlas.has_value());
+  EXPECT_FALSE(empty.ToUserData().HasPurchasedAtlasList());
   EXPECT_FALSE(FireStoreUserData::FromDocument(engine::Json::array()).has_value());
 }
 

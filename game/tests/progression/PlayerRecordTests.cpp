@@ -17,8 +17,10 @@
 #include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
+#include "game/progression/FireStoreUserData.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
+#include "game/tests/progression/EarlierPlayerRecords.h"
 
 namespace game {
 namespace {
@@ -122,6 +124,67 @@ TEST_F(PlayerRecordTest, AFirstStartWritesBothRecordsWhichARestartReadsBackField
   EXPECT_EQ(again.LocalUserData().LastUploadUserTime, TimeUtility::GetCurrentTimeStamp());
   EXPECT_EQ(again.LocalUserData().LevelEndSuccessCount(), 1);  // covers the one level done
   EXPECT_EQ(again.LocalUserData().GapDays(), 1);                // the same day again
+}
+
+TEST_F(PlayerRecordTest, FilesOfTheEarlierVersionLoadAndSaveAgainByteForByte) {
+  struct File {
+    const char* record;
+    std::string_view hex;
+  };
+  for (const File& file : {File{"UserData", testing::kEarlierUserDataFile},
+                           File{"LocalUserInfo", testing::kEarlierLocalUserInfoFile}})
+    ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(RecordFile(file.record), testing::BytesOfHex(file.hex)));
+
+  UserData data;
+  ASSERT_TRUE(StorageTool::LoadClassFromLocal(data));
+  EXPECT_EQ(data.UDID(), "cloud-uid-7");
+  EXPECT_EQ(data.Name(), "Ana Maria");
+  EXPECT_EQ(data.Country(), "PT");
+  EXPECT_EQ(data.Gold(), 1234);
+  EXPECT_EQ(data.ChestBonusFinishLevel(), 3);
+  EXPECT_EQ(data.Level(), 57);
+  EXPECT_EQ(data.PlayLevel(), 88);
+  EXPECT_TRUE(data.NoAD() && data.HasBuyProp() && data.IsNoUseTaskButton() && data.EventTest() && data.IsEventNewOld());
+  EXPECT_FALSE(data.IsNewOldEventIsTest());
+  EXPECT_EQ(data.PurchasedAtlas(), (std::vector<std::string>{"atlas_2", "atlas_5"}));
+  LocalUserInfo local;
+  ASSERT_TRUE(StorageTool::LoadClassFromLocal(local));
+  EXPECT_TRUE(local.IsDisableVibration());
+  EXPECT_EQ(local.SpecialADNum(), 4);
+  EXPECT_EQ(local.LastLoginGameTime(), 1700000000);
+  EXPECT_EQ(local.GapDays(), 9);
+  EXPECT_EQ(local.LastGameTime().Ticks(), 638400000000000000LL);
+  EXPECT_EQ(local.LastGameTime().Kind(), DateTimeKind::Local);
+  EXPECT_EQ(local.TchTime().Kind(), DateTimeKind::Utc);
+  EXPECT_EQ(local.EventTestIndex(), 2);
+  EXPECT_EQ(local.LastWorldRankTime, 1700000100);
+  EXPECT_TRUE(local.IsShowEventTrophyRedDot);
+  EXPECT_EQ(local.iap_coin, 50);
+  EXPECT_EQ(local.noniap_coin, 70);
+
+  // Saved again, both files are what the earlier version wrote; so is a record whose list is still null.
+  StorageTool::SaveClassToLocal(data);
+  local.SaveLocalUserData();
+  engine.DrainWorkers();
+  EXPECT_EQ(*engine::FileSystem::ReadBytes(RecordFile("UserData")).value, testing::BytesOfHex(testing::kEarlierUserDataFile));
+  EXPECT_EQ(*engine::FileSystem::ReadBytes(RecordFile("LocalUserInfo")).value,
+            testing::BytesOfHex(testing::kEarlierLocalUserInfoFile));
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(RecordFile("UserData"),
+                                                  testing::BytesOfHex(testing::kEarlierFreshUserDataFile)));
+  UserData fresh;
+  ASSERT_TRUE(StorageTool::LoadClassFromLocal(fresh));
+  EXPECT_EQ(fresh.Name(), "Fresh");
+  EXPECT_FALSE(fresh.HasPurchasedAtlasList());
+  StorageTool::SaveClassToLocal(fresh);
+  engine.DrainWorkers();
+  EXPECT_EQ(*engine::FileSystem::ReadBytes(RecordFile("UserData")).value,
+            testing::BytesOfHex(testing::kEarlierFreshUserDataFile));
+
+  // The JSON form and the cloud document of the same record keep their text too.
+  EXPECT_EQ(engine::DumpJson(data.ToJson()), testing::kEarlierUserDataJson);
+  EXPECT_EQ(engine::DumpJson(FireStoreUserData::FromUserData(data).ToDocument()), testing::kEarlierCloudDocument);
+  EXPECT_EQ(FireStoreUserData::FromDocument(*engine::ParseJson(testing::kEarlierCloudDocument))->ToUserData().ToJson(),
+            FireStoreUserData::FromUserData(data).ToUserData().ToJson());
 }
 
 TEST_F(PlayerRecordTest, CoinsAreGrantedAndSpentWithTheirEventCountersAndAnalytics) {
