@@ -10,7 +10,7 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/startup/GameSettings.h"
-#include "platform/firebase/CloudConnection.h"
+#include "platform/cloud/CloudConnection.h"
 
 namespace app {
 

@@ -1,16 +1,15 @@
 #include "app/Services.h"
 
 #include "engine/core/Log.h"
-#include "engine/device/DeviceInfo.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/log/Log.h"
-#include "platform/adsdk/TestAdNetwork.h"
-#include "platform/firebase/CloudSignIn.h"
-#include "platform/firebase/FirebaseFirestore.h"
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/auth/CloudSignIn.h"
+#include "platform/firestore/FirebaseFirestore.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 #include "game/startup/GameSettings.h"
 
 namespace app {
@@ -52,23 +51,9 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   // The app's name and log deployment (file size limit, file count, persistent and runtime level).
   // The offline log lives in the data folder, so this follows the folder's choice.
   mavo::sdk::framework::Log::Init("Quorrel", 10485760, 7, 1, 0);
+  // Each key belongs to the service that registered it: the device's facts, the stand-ins' own.
   for (const auto& assignment : settings.device) {
-    std::string deviceError;
-    // The ad network's own facts ("ads-..."), standing in for what the ad engines would report.
-    const std::string_view text(assignment);
-    if (const auto eq = text.find('='); eq != std::string_view::npos &&
-                                        platform::adsdk::TestAdNetwork::IsSettingKey(text.substr(0, eq))) {
-      if (!platform::adsdk::TestAdNetwork::Instance().ApplySetting(text.substr(0, eq), text.substr(eq + 1),
-                                                                   &deviceError)) {
-        error = "--device " + assignment + ": " + deviceError;
-        return false;
-      }
-      continue;
-    }
-    if (!engine::DeviceInfo::Instance().ApplyOverrideArgument(assignment, &deviceError)) {
-      error = deviceError;  // it names the option and its value already
-      return false;
-    }
+    if (!engine::DeviceSettings::ApplyAssignment(assignment, &error)) return false;  // it names the option
   }
   if (!settings.web.extraCaFile.empty()) {
     if (!engine::FileSystem::IsFile(settings.web.extraCaFile)) {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/storage/Json.h"
-#include "platform/firebase/CloudConnection.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/cloud/CloudConnection.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 #include "tools/cloud-server/CloudServer.h"
 
 namespace {

@@ -14,7 +14,10 @@ tools/ and bench/, and reports every include that breaks one of these rules:
   seam         the game reaches the framework only through the types it calls by name
                (GAME_FACING_FRAMEWORK_TYPES: a framework header named after one of them);
                the framework reaches the game only through the application protocol that
-               game/integration implements, so it includes no game header.
+               game/integration implements, so it includes no game header; the framework
+               reaches a platform stand-in only through its service header
+               (PLATFORM_SERVICE_HEADERS), never its backends, transports or helpers.
+  kit          uikit/ builds on the engine only: it includes nothing of platform/ or framework/.
   foundation   game/foundation is the game's base: it includes no other game area.
 
 Each finding is one line "file:line: error: [rule] message". Exit status 1 on any error.
@@ -49,6 +52,24 @@ GAME_FACING_FRAMEWORK_TYPES = {
     "PlatformUtils",
     "Singleton",
     "TimeUtil",
+}
+
+# The platform headers the framework calls, one or a few per stand-in folder (platform/<name>/):
+# each stand-in's service header. Its other files (backends, transports, helpers the app or the
+# tools wire) stay behind it.
+PLATFORM_SERVICE_HEADERS = {
+    "platform/adnetwork/TestAdNetwork.h",
+    "platform/auth/FirebaseAuth.h",
+    "platform/crashlytics/Crashlytics.h",
+    "platform/firestore/FirebaseFirestore.h",
+    "platform/installations/FirebaseInstallations.h",
+    "platform/keystore/KeyStore.h",
+    "platform/native/EnginePlayer.h",
+    "platform/native/JavaObject.h",
+    "platform/native/JavaVm.h",
+    "platform/offlinelog/OfflineLogLibrary.h",
+    "platform/remoteconfig/RemoteConfig.h",
+    "platform/sqlite/SqliteDatabase.h",
 }
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
@@ -104,11 +125,18 @@ def check_include(src, dst):
                             "application protocol that game/integration implements, never a game header")
         return ("layer", f"{src_top} includes {dst}, a layer above it ({CHAIN})")
 
+    if src_top == "uikit" and dst_top not in ("uikit", "engine"):
+        return ("kit", f"uikit includes {dst}: the dialog kit builds on the engine only")
+
     if dst_test and not src_test:
         return ("test-helper", f"{src} ships and includes the test code {dst}")
 
     if src_test:
         return None
+
+    if src_top == "framework" and dst_top == "platform" and dst not in PLATFORM_SERVICE_HEADERS:
+        return ("seam", f"framework includes {dst}: the framework reaches a platform stand-in only through its "
+                        "service header (PLATFORM_SERVICE_HEADERS in tools/check-layers.py)")
 
     if src_top == "game" and dst_top == "framework":
         stem = posixpath.splitext(posixpath.basename(dst))[0]

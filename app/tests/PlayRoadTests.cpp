@@ -30,7 +30,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/startup/GameScene.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 #include "game/tests/GameRunFixture.h"
 
@@ -128,7 +128,7 @@ TEST_F(PlayRoadTest, TheHintButtonSpendsTenCoinsAndShowsAHint) {
 }
 
 TEST_F(PlayRoadTest, AHintWithoutCoinsIsPaidByWatchingATestAdToTheEnd) {
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ads.GetSettings().loadLatency = 0.2;
   ads.GetSettings().adDuration = 2;
   StartAtHome({});

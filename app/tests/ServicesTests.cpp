@@ -16,11 +16,11 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/log/Log.h"
 #include "game/catalogue/FirebaseConst.h"
-#include "platform/adsdk/TestAdNetwork.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseFirestore.h"
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/adnetwork/TestAdNetwork.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/firestore/FirebaseFirestore.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 
 namespace app {
 namespace {
@@ -62,8 +62,8 @@ TEST_F(ServicesTest, EveryOptionReachesItsServiceAndTheResetUndoesTheProcessWide
   EXPECT_EQ(engine::Paths::PersistentDataPath(), dir / "data");
   EXPECT_EQ(engine::DeviceInfo::Instance().ScreenWidth(), 720);
   EXPECT_EQ(engine::DeviceInfo::Instance().ScreenHeight(), 1280);
-  EXPECT_EQ(platform::adsdk::TestAdNetwork::Instance().GetSettings().loadLatency, 2.5);
-  EXPECT_FALSE(platform::adsdk::TestAdNetwork::Instance().GetSettings().fillRewarded);
+  EXPECT_EQ(platform::adnetwork::TestAdNetwork::Instance().GetSettings().loadLatency, 2.5);
+  EXPECT_FALSE(platform::adnetwork::TestAdNetwork::Instance().GetSettings().fillRewarded);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), ca);
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "https://127.0.0.1:8443");
   EXPECT_TRUE(LegacySDKProxy::IsDebug());
@@ -73,7 +73,7 @@ TEST_F(ServicesTest, EveryOptionReachesItsServiceAndTheResetUndoesTheProcessWide
 
   engine::ResetRegistry::ResetAll();
   EXPECT_NE(engine::DeviceInfo::Instance().ScreenWidth(), 720);
-  EXPECT_TRUE(platform::adsdk::TestAdNetwork::Instance().GetSettings().fillRewarded);
+  EXPECT_TRUE(platform::adnetwork::TestAdNetwork::Instance().GetSettings().fillRewarded);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), "");
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "");
   EXPECT_FALSE(LegacySDKProxy::IsDebug());

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/core/ResetRegistry.h"
@@ -201,13 +202,6 @@ const std::vector<std::string_view>& DeviceInfo::SystemLanguageNames() {
       "Swedish",   "Thai",       "Turkish",    "Ukrainian",  "Vietnamese",    "ChineseSimplified",
       "ChineseTraditional", "Hindi", "Unknown"};
   return names;
-}
-
-const std::vector<std::string_view>& DeviceInfo::OverrideKeys() {
-  static const std::vector<std::string_view> keys = {
-      "width", "height",   "dpi",     "safe-area", "model",       "brand",  "device-type", "os",           "os-version",
-      "device-id", "language", "locale", "country", "app-version", "app-id", "reachability", "tablet"};
-  return keys;
 }
 
 std::string DeviceInfo::SystemLanguageForCode(std::string_view languageCode, std::string_view region,
@@ -445,172 +439,260 @@ void DeviceInfo::SetTablet(bool tablet) {
   _facts.tablet = tablet;
 }
 
-bool DeviceInfo::ApplyOverride(std::string_view key, std::string_view value, std::string* error) {
-  std::string problem;
-  auto reject = [&](std::string why) {
-    problem = "--device " + std::string(key) + "=" + std::string(value) + ": " + std::move(why);
-    return false;
-  };
-  auto text = [&](std::string_view what, auto&& set) {
-    if (!IsPlainText(value)) {
-      return reject(std::string(what) + " must be 1 to " + std::to_string(kMaxTextLength) +
-                    " printable characters");
-    }
-    set(std::string(value));
-    return true;
-  };
-  auto pixels = [&](std::string_view part) -> std::optional<int> {
-    auto n = ParseNumber<int>(part);
-    if (!n || *n < 1 || *n > kMaxScreenPixels) return std::nullopt;
-    return n;
-  };
+// One row per key: how a value is checked and applied. A refusal names what was expected and
+// changes nothing.
+struct DeviceInfo::Override {
+  std::string_view key;
+  bool (*apply)(DeviceInfo& device, std::string_view value, std::string& why);
+};
 
-  bool ok = [&] {
-    if (key == "width" || key == "height") {
-      auto n = pixels(value);
-      if (!n) return reject("expected a whole number of pixels from 1 to " + std::to_string(kMaxScreenPixels));
-      std::lock_guard lock(_mutex);
-      (key == "width" ? _facts.width : _facts.height) = *n;
-      return true;
-    }
-    if (key == "dpi") {
-      auto n = ParseNumber<float>(value);
-      if (!n || *n <= 0 || *n > 2000) return reject("expected a number above 0 and at most 2000");
-      SetDpi(*n);
-      return true;
-    }
-    if (key == "safe-area") {
-      auto parts = Split(value, ',');
-      std::array<float, 4> numbers{};
-      bool good = parts.size() == 4;
-      for (std::size_t i = 0; good && i < 4; ++i) {
-        auto n = ParseNumber<float>(Trim(parts[i]));
-        good = n && *n >= 0 && *n <= kMaxScreenPixels && (i < 2 || *n > 0);
-        if (good) numbers[i] = *n;
-      }
-      if (!good) return reject("expected x,y,w,h in pixels, x and y at least 0, w and h above 0");
-      SetSafeArea({numbers[0], numbers[1], numbers[2], numbers[3]});
-      return true;
-    }
-    if (key == "model") return text("the model", [&](std::string v) { SetDeviceModel(std::move(v)); });
-    if (key == "brand") return text("the brand", [&](std::string v) { SetDeviceName(std::move(v)); });
-    if (key == "device-type") return text("the device type", [&](std::string v) { SetDeviceType(std::move(v)); });
-    if (key == "os") {
-      return text("the operating system", [&](std::string v) {
-        std::lock_guard lock(_mutex);
-        _facts.os = std::move(v);
-      });
-    }
-    if (key == "os-version") {
-      if (value.empty() || value.size() > 32 || !std::all_of(value.begin(), value.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
-          })) {
-        return reject("expected a version of digits and dots, like 13.0");
-      }
-      std::lock_guard lock(_mutex);
-      _facts.osVersion = std::string(value);
-      return true;
-    }
-    if (key == "device-id") {
-      if (!IsDeviceId(value)) return reject("expected 1 to 64 letters, digits or dashes");
-      SetUniqueDeviceId(std::string(value));
-      return true;
-    }
-    if (key == "language") {
-      for (auto name : SystemLanguageNames()) {
-        if (Lower(name) == Lower(value)) {
-          SetSystemLanguage(std::string(name));
-          return true;
-        }
-      }
-      auto code = NormaliseLocaleCode(value);
-      if (code) {
-        auto parts = Split(*code, '-');
-        std::string_view region = parts.size() > 1 && parts.back().size() == 2 ? parts.back() : std::string_view();
-        std::string_view script = parts.size() > 1 && parts[1].size() == 4 ? parts[1] : std::string_view();
-        // A language the engine has no name for is reported as a phone does: "Unknown", with the
-        // code as the device language, which the game matches against its own list.
-        std::string name = SystemLanguageForCode(parts[0], region, script);
-        if (name == "Unknown") SetLocaleCode(*code);
-        SetSystemLanguage(std::move(name));
-        return true;
-      }
-      std::string names;
-      for (auto name : SystemLanguageNames()) names += (names.empty() ? "" : ", ") + std::string(name);
-      return reject("expected a language code like fr or one of: " + names);
-    }
-    if (key == "locale") {
-      auto code = NormaliseLocaleCode(value);
-      if (!code) return reject("expected a locale code like en, pt-BR or zh-Hant-TW");
-      SetLocaleCode(std::move(*code));
-      return true;
-    }
-    if (key == "country") {
-      if (value.size() != 2 || !AllOf(value, std::isalpha)) return reject("expected a two-letter country code");
-      SetCountry(Upper(value));
-      return true;
-    }
-    if (key == "app-version") {
-      if (value.empty() || value.size() > 64 || !std::all_of(value.begin(), value.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == '+';
-          })) {
-        return reject("expected a version like 1.2.3 (letters, digits and . - _ +)");
-      }
-      SetAppVersion(std::string(value));
-      return true;
-    }
-    if (key == "app-id") {
-      if (value.empty() || value.size() > kMaxTextLength || !std::all_of(value.begin(), value.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-          })) {
-        return reject("expected an identifier like com.example.app");
-      }
-      SetAppIdentifier(std::string(value));
-      return true;
-    }
-    if (key == "reachability") {
-      if (value == "none") {
-        SetInternetReachability(NetworkReachability::NotReachable);
-      } else if (value == "carrier") {
-        SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
-      } else if (value == "wifi") {
-        SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
-      } else {
-        return reject("expected none, carrier or wifi");
-      }
-      return true;
-    }
-    if (key == "tablet") {
-      if (value != "0" && value != "1") return reject("expected 0 or 1");
-      SetTablet(value == "1");
-      return true;
-    }
-    problem = "--device " + std::string(key) + "=" + std::string(value) + ": unknown key '" + std::string(key) + "' (known: " + JoinKeys() + ")";
-    return false;
-  }();
+namespace {
 
-  if (!ok) {
-    if (error) {
-      *error = problem;
-    } else {
-      Log::Error(problem);
-    }
-  }
-  return ok;
+// Printable text for a named fact, or the reason it is refused.
+bool PlainText(std::string_view what, std::string_view value, std::string& why) {
+  if (IsPlainText(value)) return true;
+  why = std::string(what) + " must be 1 to " + std::to_string(kMaxTextLength) + " printable characters";
+  return false;
 }
 
-bool DeviceInfo::ApplyOverrideArgument(std::string_view assignment, std::string* error) {
-  auto equals = assignment.find('=');
-  if (equals == std::string_view::npos || equals == 0) {
-    std::string problem = "--device " + std::string(assignment) + ": expected key=value (keys: " + JoinKeys() + ")";
-    if (error) {
-      *error = problem;
-    } else {
-      Log::Error(problem);
-    }
+bool Pixels(std::string_view value, int& out, std::string& why) {
+  auto n = ParseNumber<int>(value);
+  if (!n || *n < 1 || *n > kMaxScreenPixels) {
+    why = "expected a whole number of pixels from 1 to " + std::to_string(kMaxScreenPixels);
     return false;
   }
-  return ApplyOverride(assignment.substr(0, equals), assignment.substr(equals + 1), error);
+  out = *n;
+  return true;
+}
+
+bool AllowedChars(std::string_view value, std::size_t maxSize, std::string_view extra) {
+  return !value.empty() && value.size() <= maxSize && std::all_of(value.begin(), value.end(), [&](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || extra.find(c) != std::string_view::npos;
+  });
+}
+
+}  // namespace
+
+const std::vector<DeviceInfo::Override>& DeviceInfo::Overrides() {
+  using Why = std::string;
+  static const std::vector<Override> table = {
+      {"width",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         int n = 0;
+         if (!Pixels(v, n, why)) return false;
+         std::lock_guard lock(d._mutex);
+         d._facts.width = n;
+         return true;
+       }},
+      {"height",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         int n = 0;
+         if (!Pixels(v, n, why)) return false;
+         std::lock_guard lock(d._mutex);
+         d._facts.height = n;
+         return true;
+       }},
+      {"dpi",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto n = ParseNumber<float>(v);
+         if (!n || *n <= 0 || *n > 2000) {
+           why = "expected a number above 0 and at most 2000";
+           return false;
+         }
+         d.SetDpi(*n);
+         return true;
+       }},
+      {"safe-area",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto parts = Split(v, ',');
+         std::array<float, 4> numbers{};
+         bool good = parts.size() == 4;
+         for (std::size_t i = 0; good && i < 4; ++i) {
+           auto n = ParseNumber<float>(Trim(parts[i]));
+           good = n && *n >= 0 && *n <= kMaxScreenPixels && (i < 2 || *n > 0);
+           if (good) numbers[i] = *n;
+         }
+         if (!good) {
+           why = "expected x,y,w,h in pixels, x and y at least 0, w and h above 0";
+           return false;
+         }
+         d.SetSafeArea({numbers[0], numbers[1], numbers[2], numbers[3]});
+         return true;
+       }},
+      {"model",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!PlainText("the model", v, why)) return false;
+         d.SetDeviceModel(std::string(v));
+         return true;
+       }},
+      {"brand",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!PlainText("the brand", v, why)) return false;
+         d.SetDeviceName(std::string(v));
+         return true;
+       }},
+      {"device-type",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!PlainText("the device type", v, why)) return false;
+         d.SetDeviceType(std::string(v));
+         return true;
+       }},
+      {"os",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!PlainText("the operating system", v, why)) return false;
+         std::lock_guard lock(d._mutex);
+         d._facts.os = std::string(v);
+         return true;
+       }},
+      {"os-version",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (v.empty() || v.size() > 32 || !std::all_of(v.begin(), v.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+             })) {
+           why = "expected a version of digits and dots, like 13.0";
+           return false;
+         }
+         std::lock_guard lock(d._mutex);
+         d._facts.osVersion = std::string(v);
+         return true;
+       }},
+      {"device-id",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!IsDeviceId(v)) {
+           why = "expected 1 to 64 letters, digits or dashes";
+           return false;
+         }
+         d.SetUniqueDeviceId(std::string(v));
+         return true;
+       }},
+      {"language",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         for (auto name : SystemLanguageNames()) {
+           if (Lower(name) == Lower(v)) {
+             d.SetSystemLanguage(std::string(name));
+             return true;
+           }
+         }
+         auto code = NormaliseLocaleCode(v);
+         if (!code) {
+           std::string names;
+           for (auto name : SystemLanguageNames()) names += (names.empty() ? "" : ", ") + std::string(name);
+           why = "expected a language code like fr or one of: " + names;
+           return false;
+         }
+         auto parts = Split(*code, '-');
+         std::string_view region = parts.size() > 1 && parts.back().size() == 2 ? parts.back() : std::string_view();
+         std::string_view script = parts.size() > 1 && parts[1].size() == 4 ? parts[1] : std::string_view();
+         // A language the engine has no name for is reported as a phone does: "Unknown", with the
+         // code as the device language, which the game matches against its own list.
+         std::string name = SystemLanguageForCode(parts[0], region, script);
+         if (name == "Unknown") d.SetLocaleCode(*code);
+         d.SetSystemLanguage(std::move(name));
+         return true;
+       }},
+      {"locale",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto code = NormaliseLocaleCode(v);
+         if (!code) {
+           why = "expected a locale code like en, pt-BR or zh-Hant-TW";
+           return false;
+         }
+         d.SetLocaleCode(std::move(*code));
+         return true;
+       }},
+      {"country",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (v.size() != 2 || !AllOf(v, std::isalpha)) {
+           why = "expected a two-letter country code";
+           return false;
+         }
+         d.SetCountry(Upper(v));
+         return true;
+       }},
+      {"app-version",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!AllowedChars(v, 64, ".-_+")) {
+           why = "expected a version like 1.2.3 (letters, digits and . - _ +)";
+           return false;
+         }
+         d.SetAppVersion(std::string(v));
+         return true;
+       }},
+      {"app-id",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!AllowedChars(v, kMaxTextLength, "._-")) {
+           why = "expected an identifier like com.example.app";
+           return false;
+         }
+         d.SetAppIdentifier(std::string(v));
+         return true;
+       }},
+      {"reachability",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (v == "none") {
+           d.SetInternetReachability(NetworkReachability::NotReachable);
+         } else if (v == "carrier") {
+           d.SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+         } else if (v == "wifi") {
+           d.SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
+         } else {
+           why = "expected none, carrier or wifi";
+           return false;
+         }
+         return true;
+       }},
+      {"tablet",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (v != "0" && v != "1") {
+           why = "expected 0 or 1";
+           return false;
+         }
+         d.SetTablet(v == "1");
+         return true;
+       }},
+  };
+  return table;
+}
+
+const std::vector<std::string_view>& DeviceInfo::OverrideKeys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> out;
+    for (const Override& row : Overrides()) out.push_back(row.key);
+    return out;
+  }();
+  return keys;
+}
+
+namespace {
+// The device's facts take the keys without a prefix.
+[[maybe_unused]] const bool kDeviceSettingsRegistered = [] {
+  std::vector<DeviceSettings::Key> keys;
+  for (std::string_view key : DeviceInfo::OverrideKeys()) {
+    keys.push_back({key, [key](std::string_view value, std::string& why) {
+                      return DeviceInfo::Instance().ApplyOverrideOrWhy(key, value, why);
+                    }});
+  }
+  return DeviceSettings::Register("", std::move(keys));
+}();
+}  // namespace
+
+bool DeviceInfo::ApplyOverrideOrWhy(std::string_view key, std::string_view value, std::string& why) {
+  for (const Override& row : Overrides())
+    if (row.key == key) return row.apply(*this, value, why);
+  why = "unknown key '" + std::string(key) + "' (known: " + JoinKeys() + ")";
+  return false;
+}
+
+bool DeviceInfo::ApplyOverride(std::string_view key, std::string_view value, std::string* error) {
+  std::string why;
+  if (ApplyOverrideOrWhy(key, value, why)) return true;
+  std::string problem = "--device " + std::string(key) + "=" + std::string(value) + ": " + why;
+  if (error) {
+    *error = std::move(problem);
+  } else {
+    Log::Error(problem);
+  }
+  return false;
 }
 
 }  // namespace engine

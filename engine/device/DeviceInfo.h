@@ -87,15 +87,16 @@ class DeviceInfo {
   void SetInternetReachability(NetworkReachability reachability);
   void SetTablet(bool tablet);
 
-  // One --device setting. Keys: width, height, dpi, safe-area (x,y,w,h), model, brand,
+  // One --device setting (the device registers these keys with DeviceSettings, without a
+  // prefix). Keys: width, height, dpi, safe-area (x,y,w,h), model, brand,
   // device-type, os, os-version, device-id, language (a name from SystemLanguageNames or a
   // language code), locale (like pt-BR), country (two letters), app-version, app-id,
   // reachability (none|carrier|wifi), tablet (0|1). An unknown key or a bad value changes
   // nothing and gives false with a message in `error`, or logged when `error` is null.
   bool ApplyOverride(std::string_view key, std::string_view value, std::string* error = nullptr);
-  // The same for "key=value".
-  bool ApplyOverrideArgument(std::string_view assignment, std::string* error = nullptr);
   static const std::vector<std::string_view>& OverrideKeys();
+  // The same as ApplyOverride with the bare reason of a refusal (what was expected).
+  bool ApplyOverrideOrWhy(std::string_view key, std::string_view value, std::string& why);
 
   static const std::vector<std::string_view>& SystemLanguageNames();
   // The engine's language name for an ISO 639 code ("pt" -> "Portuguese"); "Unknown" when none.
@@ -106,6 +107,9 @@ class DeviceInfo {
   static LocaleFacts LocaleFromEnvironment();
 
  private:
+  struct Override;
+  static const std::vector<Override>& Overrides();
+
   struct Facts {
     int width = 1080;
     int height = 1920;

@@ -9,9 +9,9 @@
 
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
-#include "platform/firebase/Crashlytics.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/RemoteConfig.h"
+#include "platform/crashlytics/Crashlytics.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 #include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {

@@ -1,12 +1,12 @@
 // The facade's ad members, over the platform's ad network.
 #include "framework/core/LegacySDKProxy.h"
 #include "engine/core/Engine.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace mavo::sdk::framework {
 namespace {
-using platform::adsdk::AdFormat;
-platform::adsdk::TestAdNetwork& Ads() { return platform::adsdk::TestAdNetwork::Instance(); }
+using platform::adnetwork::AdFormat;
+platform::adnetwork::TestAdNetwork& Ads() { return platform::adnetwork::TestAdNetwork::Instance(); }
 }  // namespace
 
 void LegacySDKProxy::InitAds() { Ads().Initialize(); }

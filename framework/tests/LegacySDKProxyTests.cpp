@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace mavo::sdk::framework {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeldQueue.h"
 #include "game/foundation/GameLog.h"
-#include "platform/firebase/Crashlytics.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseInstallations.h"
+#include "platform/crashlytics/Crashlytics.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/installations/FirebaseInstallations.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {

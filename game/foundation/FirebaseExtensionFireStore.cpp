@@ -6,7 +6,7 @@
 #include "engine/storage/Json.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 

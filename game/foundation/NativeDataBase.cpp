@@ -4,7 +4,7 @@
 #include "engine/storage/Paths.h"
 #include "game/foundation/FileTools.h"
 #include "game/foundation/GameLog.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace game::detail {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/Json.h"
 #include "game/foundation/GameLog.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 

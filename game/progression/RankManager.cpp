@@ -15,7 +15,7 @@
 #include "game/progression/FireStoreUserData.h"
 #include "game/progression/FirebaseFireStoreUtil.h"
 #include "game/progression/UserInfoManager.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 

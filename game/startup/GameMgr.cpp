@@ -25,7 +25,7 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/auth/FirebaseAuth.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {

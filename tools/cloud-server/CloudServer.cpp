@@ -12,7 +12,7 @@
 
 #include "engine/storage/Json.h"
 #include "engine/testing/LoopbackListener.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "tools/content-server/DevCertificates.h"
 

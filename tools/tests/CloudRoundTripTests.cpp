@@ -27,9 +27,9 @@
 #include "game/integration/Analytics.h"
 #include "game/progression/RankManager.h"
 #include "game/progression/UserInfoManager.h"
-#include "platform/firebase/CloudSignIn.h"
-#include "platform/firebase/FirebaseFirestore.h"
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/auth/CloudSignIn.h"
+#include "platform/firestore/FirebaseFirestore.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 
 extern char** environ;
 

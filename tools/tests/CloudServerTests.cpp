@@ -10,10 +10,10 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
-#include "platform/firebase/CloudConnection.h"
-#include "platform/firebase/CloudSignIn.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/cloud/CloudConnection.h"
+#include "platform/auth/CloudSignIn.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 #include "tools/cloud-server/CloudServer.h"
 
 namespace cloudserver {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/ScopedEnv.h"
@@ -170,16 +171,17 @@ TEST_F(DeviceInfoTest, OverridesRejectBadValuesAndChangeNothing) {
 }
 
 TEST_F(DeviceInfoTest, CommandLineAssignmentsSplitAtTheFirstEquals) {
-  EXPECT_TRUE(device.ApplyOverrideArgument("model=A=B"));
+  // The run's --device settings reach the device's facts through their registry.
+  EXPECT_TRUE(DeviceSettings::ApplyAssignment("model=A=B"));
   EXPECT_EQ(device.DeviceModel(), "A=B");
 
   std::string error;
-  EXPECT_FALSE(device.ApplyOverrideArgument("width", &error));
+  EXPECT_FALSE(DeviceSettings::ApplyAssignment("width", &error));
   EXPECT_NE(error.find("key=value"), std::string::npos);
 
   // Without an error text to fill, the message goes to the log.
   LogCapture log;
-  EXPECT_FALSE(device.ApplyOverrideArgument("tablet=2"));
+  EXPECT_FALSE(DeviceSettings::ApplyAssignment("tablet=2"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "--device tablet=2"));
 }
 

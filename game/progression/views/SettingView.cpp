@@ -26,7 +26,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/SetNameView.h"
 #include "game/progression/views/TipView.h"
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/auth/FirebaseAuth.h"
 #include "uikit/Root/MavoUIRoot.h"
 #include "uikit/Settings/MavoSettingsController.h"
 #include "uikit/Settings/UISettingsItem.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/catalogue/GameConfig.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/catalogue/PlayerNotUsedPictureStackModel.h"
 #include "game/catalogue/HardLevelSelect.h"
 #include "game/catalogue/HardLevelSelectRemoteConfig.h"

@@ -5,9 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "platform/firebase/Crashlytics.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseInstallations.h"
+#include "platform/crashlytics/Crashlytics.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/installations/FirebaseInstallations.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

@@ -23,7 +23,7 @@
 #include "game/foundation/ReverseCharacterTool.h"
 #include "game/foundation/TextAutoSize.h"
 #include "game/foundation/ViewWidgets.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game::testing {

@@ -20,7 +20,7 @@
 #include "game/progression/UserData.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/foundation/LocalStorageKit.h"
 #include "game/foundation/NativeDataBase.h"
 #include "game/foundation/SerializeTools.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

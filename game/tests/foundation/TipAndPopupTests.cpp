@@ -11,7 +11,7 @@
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/TipViewBase.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/tests/ViewFixture.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/FirebaseExtension.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/tests/ViewFixture.h"
 
 namespace game::testing {

@@ -6,7 +6,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/integration/RevaRUVService.h"
 #include "game/tests/FoundationFixture.h"
-#include "platform/firebase/RemoteConfig.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace game {
 namespace {

@@ -10,8 +10,8 @@
 namespace game {
 namespace {
 
-using platform::adsdk::AdFormat;
-using platform::adsdk::TestAdNetwork;
+using platform::adnetwork::AdFormat;
+using platform::adnetwork::TestAdNetwork;
 
 class LevelInterstitialTest : public testing::PlayTest {
  protected:

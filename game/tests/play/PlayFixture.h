@@ -32,7 +32,7 @@
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/tests/FoundationFixture.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game::testing {
 
@@ -78,7 +78,7 @@ class PlayTest : public FoundationTest {
   }
   // The ad network up, both formats loaded (or as `fill` says) after one frame.
   void AdsUp(const std::string& fill = "all") {
-    auto& ads = platform::adsdk::TestAdNetwork::Instance();
+    auto& ads = platform::adnetwork::TestAdNetwork::Instance();
     ads.GetSettings().loadLatency = 0;
     ASSERT_TRUE(ads.ApplySetting("ads-fill", fill));
     mavo::sdk::framework::LegacySDKProxy::InitAds();

@@ -22,7 +22,7 @@
 #include "game/progression/views/MainView.h"
 #include "game/tests/catalogue/SpecialFixture.h"
 #include "game/tests/play/PlayFixture.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game {
 namespace {
@@ -114,7 +114,7 @@ TEST_F(SpecialPlayTest, TheModeNamesTheLevelByItsIndexAndUsesTheSpecialPlacement
 }
 
 TEST_F(SpecialPlayTest, TheFirstWinOfLevelThreeOffersTheChestThroughAnAdAndTheAdPaysThirtyCoins) {
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ads.GetSettings().adDuration = 1;
   AdsUp();
   ASSERT_NE(Start(2), nullptr);
@@ -201,7 +201,7 @@ TEST_F(SpecialPlayTest, AWinWaitsForTheInterstitialGate) {
   AdsUp();
   ASSERT_NE(Start(2), nullptr);
   FindAll();
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ASSERT_TRUE(FramesUntil([&] { return ads.IsShowing(); }, 240));  // after the last find's flight and wave
   EXPECT_FALSE(views->IsViewShow<SpecialAtlasLevelEndView>());
   ads.CloseAd();
@@ -215,7 +215,7 @@ TEST_F(SpecialPlayTest, ASkipOpensTheEndScreenAtOnceAndItsChestPaysWithoutAnAdOr
   ASSERT_NE(Start(2), nullptr);
   Lm().SkipSuccess();
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SpecialAtlasLevelEndView>(); }, 3));
-  EXPECT_FALSE(platform::adsdk::TestAdNetwork::Instance().IsShowing());
+  EXPECT_FALSE(platform::adnetwork::TestAdNetwork::Instance().IsShowing());
   SpecialAtlasLevelEndView* end = EndScreen();
   ASSERT_NE(end, nullptr);
   EXPECT_FALSE(end->ChestShowsAd());

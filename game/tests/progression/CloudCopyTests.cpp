@@ -20,8 +20,8 @@
 #include "game/progression/FirebaseFireStoreUtil.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 namespace {

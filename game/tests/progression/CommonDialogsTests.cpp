@@ -19,7 +19,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/tests/GameScreensFixture.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -13,9 +13,9 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
-#include "platform/firebase/FirebaseAuth.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
+#include "platform/auth/FirebaseAuth.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 namespace {

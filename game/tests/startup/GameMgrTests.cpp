@@ -12,7 +12,7 @@
 #include "game/foundation/GameAssetManager.h"
 #include "game/startup/GameMgr.h"
 #include "game/progression/GloryConfig.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {

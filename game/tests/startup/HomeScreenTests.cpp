@@ -35,7 +35,7 @@
 #include "game/foundation/ViewWidgets.h"
 #include "engine/ui/Text.h"
 #include "game/tests/GameScreensFixture.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace game {
 namespace {

@@ -22,7 +22,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 #include "game/startup/GameMgr.h"
 #include "game/startup/SplashView.h"
 #include "game/tests/FoundationFixture.h"

@@ -24,8 +24,8 @@
 #include "game/progression/RankManager.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
-#include "platform/firebase/Crashlytics.h"
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/crashlytics/Crashlytics.h"
+#include "platform/auth/FirebaseAuth.h"
 #include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
 

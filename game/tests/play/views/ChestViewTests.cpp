@@ -20,7 +20,7 @@
 #include "game/play/CoinRewardItem.h"
 #include "game/play/PlayerChestData.h"
 #include "game/play/widgets/ChestWidget.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 #include "game/play/UIPool.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/widgets/MulSliderWidget.h"
@@ -129,7 +129,7 @@ TEST_F(ChestViewTest, AMultiplierListThatDoesNotFitTheZonesLeavesThePointerStill
 }
 
 TEST_F(ChestViewTest, AWatchedAdPaysTheMultipliedCoinsAndAnUnfinishedOneLeavesTheChoice) {
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ads.GetSettings().adDuration = 1;
   AdsUp();
   ChestView* view = Open(chest);

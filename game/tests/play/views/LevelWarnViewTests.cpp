@@ -21,7 +21,7 @@
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/tests/play/PlayFixture.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game {
 namespace {
@@ -117,7 +117,7 @@ TEST_F(LevelWarnViewTest, GivingUpClosesTheDialogAndFailsTheLevel) {
 
 TEST_F(LevelWarnViewTest, AnAdReviveInTheFirstSecondsClosesTheDialogBeforeTheCoinOfferShows) {
   AdsUp();
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ads.GetSettings().adDuration = 1;
   LevelWarnView* dialog = OutOfLives();
   ASSERT_NE(dialog, nullptr);
@@ -137,7 +137,7 @@ TEST_F(LevelWarnViewTest, AnAdReviveInTheFirstSecondsClosesTheDialogBeforeTheCoi
 
 TEST_F(LevelWarnViewTest, AnAdSkipRefillsTheLivesThenEndsTheLevelAsSkippedWithoutARevive) {
   AdsUp();
-  auto& ads = platform::adsdk::TestAdNetwork::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
   ads.GetSettings().adDuration = 1;
   LevelWarnView* dialog = OutOfLives();
   ASSERT_NE(dialog, nullptr);

@@ -16,12 +16,12 @@
 #include "game/progression/views/TaskView.h"
 #include "game/progression/views/TipView.h"
 #include "game/tests/play/PlayFixture.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game {
 namespace {
 
-using platform::adsdk::TestAdNetwork;
+using platform::adnetwork::TestAdNetwork;
 using Kind = EDailyTaskConfiguration;
 
 class TaskViewRoadsTest : public testing::PlayTest {

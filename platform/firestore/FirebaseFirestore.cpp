@@ -1,11 +1,11 @@
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 #include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
 
 namespace platform::firebase {
 

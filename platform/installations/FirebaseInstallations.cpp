@@ -1,4 +1,4 @@
-#include "platform/firebase/FirebaseInstallations.h"
+#include "platform/installations/FirebaseInstallations.h"
 
 #include <random>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

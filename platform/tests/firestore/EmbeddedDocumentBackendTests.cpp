@@ -4,8 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/testing/TempDir.h"
-#include "platform/firebase/EmbeddedDocumentBackend.h"
-#include "platform/firebase/FirebaseFirestore.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace platform::firebase {
 namespace {

@@ -5,8 +5,8 @@
 // a failure as a failure. A missing document reads as not existing.
 #include <memory>
 
-#include "platform/firebase/CloudConnection.h"
-#include "platform/firebase/DocumentBackend.h"
+#include "platform/cloud/CloudConnection.h"
+#include "platform/firestore/DocumentBackend.h"
 
 namespace platform::firebase {
 

@@ -6,7 +6,7 @@
 // to `remote`; it reaches no log line. Runs on the calling thread.
 #include <string>
 
-#include "platform/firebase/CloudConnection.h"
+#include "platform/cloud/CloudConnection.h"
 
 namespace platform::firebase {
 

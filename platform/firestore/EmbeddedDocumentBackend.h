@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/firebase/DocumentBackend.h"
+#include "platform/firestore/DocumentBackend.h"
 
 namespace platform::sqlite {
 class SqliteDatabase;

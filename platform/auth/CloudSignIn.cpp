@@ -1,4 +1,4 @@
-#include "platform/firebase/CloudSignIn.h"
+#include "platform/auth/CloudSignIn.h"
 
 #include <filesystem>
 #include <random>
@@ -7,8 +7,8 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
-#include "platform/firebase/DocumentBackend.h"
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/firestore/DocumentBackend.h"
+#include "platform/auth/FirebaseAuth.h"
 #include "platform/keystore/KeyStore.h"
 
 namespace platform::firebase {

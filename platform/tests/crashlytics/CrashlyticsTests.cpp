@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
-#include "platform/firebase/Crashlytics.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace platform::firebase {
 namespace {

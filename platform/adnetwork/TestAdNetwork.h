@@ -2,8 +2,9 @@
 // A local ad network standing in for the ad engines on a desktop. Its ads are real full-screen
 // screens drawn by the engine: a "Test ad" card with a countdown and a close button. A rewarded ad
 // grants only when it was watched to the end; an interstitial succeeds once it was shown and closed.
-// Load latency, fill and show failure are settable (`--device ads-...=` or tests), so a player sees
-// what the game does around an ad. Main thread; every result arrives in a later frame.
+// Load latency, fill and show failure are settable (`--device ads-...=`, registered with
+// engine::DeviceSettings, or tests), so a player sees what the game does around an ad. Main
+// thread; every result arrives in a later frame.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ namespace engine {
 class GameObject;
 }
 
-namespace platform::adsdk {
+namespace platform::adnetwork {
 
 enum class AdFormat { Rewarded, Interstitial };
 
@@ -33,10 +34,10 @@ class TestAdNetwork {
 
   static TestAdNetwork& Instance();
 
-  // One setting by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|rewarded|
-  // interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds). False with a message for a bad one.
+  // One of its --device settings by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|
+  // rewarded|interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds).
+  // False with a message for a bad one or a key of another service.
   bool ApplySetting(std::string_view key, std::string_view value, std::string* error = nullptr);
-  static bool IsSettingKey(std::string_view key);
   Settings& GetSettings() { return _settings; }
 
   // Brings the network up (when allowed) and starts loading both formats.
@@ -95,4 +96,4 @@ class TestAdNetwork {
   int _shownInterstitial = 0;
 };
 
-}  // namespace platform::adsdk
+}  // namespace platform::adnetwork

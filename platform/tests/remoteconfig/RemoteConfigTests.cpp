@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/testing/TempDir.h"
-#include "platform/firebase/RemoteConfig.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace platform::firebase {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/firebase/RemoteConfig.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 #include <nlohmann/json.hpp>
 

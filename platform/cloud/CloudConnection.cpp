@@ -1,11 +1,11 @@
 #include "engine/net/WebTransport.h"
-#include "platform/firebase/CloudConnection.h"
+#include "platform/cloud/CloudConnection.h"
 
 #include <curl/curl.h>
 
 #include <stdexcept>
 
-#include "platform/firebase/DocumentBackend.h"
+#include "platform/firestore/DocumentBackend.h"
 
 namespace platform::firebase {
 

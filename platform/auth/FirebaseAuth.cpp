@@ -1,4 +1,4 @@
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/auth/FirebaseAuth.h"
 
 #include "engine/core/ResetRegistry.h"
 

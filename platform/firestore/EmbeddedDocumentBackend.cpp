@@ -1,4 +1,4 @@
-#include "platform/firebase/EmbeddedDocumentBackend.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
 
 #include <random>
 

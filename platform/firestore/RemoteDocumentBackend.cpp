@@ -1,4 +1,4 @@
-#include "platform/firebase/RemoteDocumentBackend.h"
+#include "platform/firestore/RemoteDocumentBackend.h"
 
 namespace platform::firebase {
 

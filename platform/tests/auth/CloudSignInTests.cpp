@@ -7,9 +7,9 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
-#include "platform/firebase/CloudSignIn.h"
-#include "platform/firebase/DocumentBackend.h"
-#include "platform/firebase/FirebaseAuth.h"
+#include "platform/auth/CloudSignIn.h"
+#include "platform/firestore/DocumentBackend.h"
+#include "platform/auth/FirebaseAuth.h"
 
 namespace platform::firebase {
 namespace {

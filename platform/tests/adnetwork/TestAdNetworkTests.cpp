@@ -7,13 +7,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
-namespace platform::adsdk {
+namespace platform::adnetwork {
 namespace {
 
 class TestAdNetworkTest : public ::testing::Test {
@@ -116,9 +117,13 @@ TEST_F(TestAdNetworkTest, BadSettingsAreRefusedWithAMessage) {
     EXPECT_FALSE(ads.ApplySetting(key, value, &error)) << key << "=" << value;
     EXPECT_FALSE(error.empty());
   }
-  EXPECT_TRUE(TestAdNetwork::IsSettingKey("ads-fill"));
-  EXPECT_FALSE(TestAdNetwork::IsSettingKey("width"));
+  std::string error;
+  EXPECT_FALSE(ads.ApplySetting("width", "720", &error)) << "a device fact is not the network's";
+  // The keys reach the network through the run's --device settings.
+  ASSERT_TRUE(engine::DeviceSettings::ApplyAssignment("ads-fill=none", &error)) << error;
+  EXPECT_FALSE(ads.GetSettings().fillRewarded);
+  EXPECT_FALSE(ads.GetSettings().fillInterstitial);
 }
 
 }  // namespace
-}  // namespace platform::adsdk
+}  // namespace platform::adnetwork

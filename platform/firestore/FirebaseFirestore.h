@@ -12,7 +12,7 @@
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
-#include "platform/firebase/DocumentBackend.h"
+#include "platform/firestore/DocumentBackend.h"
 
 namespace platform::firebase {
 

@@ -1,11 +1,11 @@
-#include "platform/adsdk/TestAdNetwork.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
-namespace platform::adsdk {
+namespace platform::adnetwork {
 namespace {
 
 // Drives the ad screen's countdown from the frame loop.
@@ -25,22 +25,6 @@ class TestAdScreen : public engine::Behaviour<TestAdScreen> {
 };
 
 const char* FormatName(AdFormat format) { return format == AdFormat::Rewarded ? "rewarded" : "interstitial"; }
-
-bool ParseSeconds(std::string_view text, double& out) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0) return false;
-  out = value;
-  return true;
-}
-
-bool ParseFlag(std::string_view text, bool& out) {
-  if (text == "0" || text == "1") {
-    out = text == "1";
-    return true;
-  }
-  return false;
-}
 
 engine::RectTransform* Stretch(engine::GameObject* object) {
   auto* rect = object->GetOrAddComponent<engine::RectTransform>();
@@ -79,36 +63,37 @@ void TestAdNetwork::Reset() {
 }
 
 namespace {
+
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { TestAdNetwork::Reset(); });
+
+// The network's facts as "--device ads-<key>=value", standing in for what the ad engines would report.
+[[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
+    "ads", {
+               engine::DeviceSettings::Flag("init", [](bool on) { TestAdNetwork::Instance().GetSettings().initialize = on; }),
+               engine::DeviceSettings::Seconds(
+                   "latency", [](double seconds) { TestAdNetwork::Instance().GetSettings().loadLatency = seconds; }),
+               engine::DeviceSettings::Choice("fill", {"all", "none", "rewarded", "interstitial"},
+                                              [](std::string_view fill) {
+                                                auto& settings = TestAdNetwork::Instance().GetSettings();
+                                                settings.fillRewarded = fill == "all" || fill == "rewarded";
+                                                settings.fillInterstitial = fill == "all" || fill == "interstitial";
+                                              }),
+               engine::DeviceSettings::Flag("show-fail",
+                                            [](bool on) { TestAdNetwork::Instance().GetSettings().failShow = on; }),
+               engine::DeviceSettings::Flag("report-twice",
+                                            [](bool on) { TestAdNetwork::Instance().GetSettings().reportTwice = on; }),
+               engine::DeviceSettings::Seconds(
+                   "duration", [](double seconds) { TestAdNetwork::Instance().GetSettings().adDuration = seconds; }),
+           });
+
 }  // namespace
 
-bool TestAdNetwork::IsSettingKey(std::string_view key) { return key.substr(0, 4) == "ads-"; }
-
 bool TestAdNetwork::ApplySetting(std::string_view key, std::string_view value, std::string* error) {
-  bool ok = true;
-  if (key == "ads-init") {
-    ok = ParseFlag(value, _settings.initialize);
-  } else if (key == "ads-latency") {
-    ok = ParseSeconds(value, _settings.loadLatency);
-  } else if (key == "ads-duration") {
-    ok = ParseSeconds(value, _settings.adDuration);
-  } else if (key == "ads-report-twice") {
-    ok = ParseFlag(value, _settings.reportTwice);
-  } else if (key == "ads-show-fail") {
-    ok = ParseFlag(value, _settings.failShow);
-  } else if (key == "ads-fill") {
-    if (value == "all" || value == "none" || value == "rewarded" || value == "interstitial") {
-      _settings.fillRewarded = value == "all" || value == "rewarded";
-      _settings.fillInterstitial = value == "all" || value == "interstitial";
-    } else {
-      ok = false;
-    }
-  } else {
-    if (error) *error = "unknown ad setting '" + std::string(key) + "'";
+  if (!key.starts_with("ads-")) {
+    if (error) *error = "--device " + std::string(key) + "=" + std::string(value) + ": not an ad network setting";
     return false;
   }
-  if (!ok && error) *error = "bad value '" + std::string(value) + "' for " + std::string(key);
-  return ok;
+  return engine::DeviceSettings::Apply(key, value, error);
 }
 
 void TestAdNetwork::Initialize() {
@@ -240,4 +225,4 @@ void TestAdNetwork::HideBanner() {
   _banner = nullptr;
 }
 
-}  // namespace platform::adsdk
+}  // namespace platform::adnetwork
