@@ -14,6 +14,8 @@
 //   jix/main_replace_config/main_level_replace_config_2.33.0_release.json   (and _debug)
 //   RemoteConfig/remote_config.json                         the remote-configuration document
 //   jix/atlas/...                                           the collections (below)
+//   jix/postcard_resource/Android/<name>.ab                 postcard event bundle ("il_data", "color",
+//                                                           "level_difficulty", "event_library", "1"-"3", "guide")
 //
 // and, beside them, the copies that ship inside the app, under "packaged/":
 //
@@ -21,6 +23,7 @@
 //   packaged/library_ignore.json
 //   packaged/GameConfigs/PackageLevelConfig.json            the packaged levels' table
 //   packaged/Configs/MainReplaceConfig.json                 the replacement table
+//   packaged/Configs/Event/JXEventLibraryLevelConfig.json   the built-in postcard event picture library
 //   packaged/Android/<id>                                   packaged picture bundle (streaming assets)
 //
 // Inside a picture bundle: the text "Data" (LevelData JSON), the sprite "base", one patch
@@ -65,10 +68,16 @@ inline constexpr std::string_view kMainReplaceDebug =
 inline constexpr std::string_view kRemoteConfigDocument = "RemoteConfig/remote_config.json";
 // The daily-task icons, by the file names the task lists give.
 inline constexpr std::string_view kDailyTaskIconFolder = "jix/daily_task_resource";
+// The postcard event bundles, by the bundle names of the event schedule ("postcard_event").
+inline constexpr std::string_view kPostcardBundleFolder = "jix/postcard_resource/Android";
 
 // "PicAssets/Android/<id>"
 inline std::string BundlePath(std::string_view id) {
   return std::string(kBundleFolder) + "/" + std::string(id);
+}
+// "jix/postcard_resource/Android/<name>.ab"
+inline std::string PostcardBundlePath(std::string_view name) {
+  return std::string(kPostcardBundleFolder) + "/" + std::string(name) + ".ab";
 }
 // "PicAssets/thumbnail/<id>/base.0.7.thumbnail.jpg" (isHigh) or ".../base.0.3.thumbnail.jpg"
 inline std::string ThumbnailPath(std::string_view id, bool isHigh) {

@@ -28,6 +28,9 @@ using Bucket = std::vector<EventLevelPic>;
 
 struct State {
   std::optional<JXEventLibraryLevelConfig> jxEventLibrary;
+  // The library as its text gave it, so that a reset from the same text copies instead of parsing.
+  std::optional<JXEventLibraryLevelConfig> parsedLibrary;
+  std::weak_ptr<engine::TextAsset> parsedText;
   // Low, Middle, High, High_P, High_PP.
   std::array<Bucket, 5> jxBuckets;
   std::vector<EventLevelPic> eventLibrary;
@@ -80,8 +83,15 @@ std::shared_ptr<engine::TextAsset> CachedLibraryText() {
 // Parses the text into the library; a text that is not the record is reported and leaves it as it was.
 bool StoreLibrary(const std::shared_ptr<engine::TextAsset>& text) {
   if (!text) return false;
+  State& s = S();
+  if (s.parsedLibrary && s.parsedText.lock() == text) {
+    s.jxEventLibrary = s.parsedLibrary;
+    return true;
+  }
   try {
-    S().jxEventLibrary = JXEventLibraryLevelConfig::Parse(text->Text());
+    s.parsedLibrary = JXEventLibraryLevelConfig::Parse(text->Text());
+    s.parsedText = text;
+    s.jxEventLibrary = s.parsedLibrary;
     return true;
   } catch (const std::exception& e) {
     FirebaseExtension::LogException(e, "JXEventLibraryLevelConfig");

@@ -122,8 +122,7 @@ std::string EventResource::AbFilePath() const {
 
 std::string EventResource::Url() const {
   const AssetConfig& bundle = postcardEvent.assetConfig;
-  return "jix/postcard_resource/" + std::string(content::kPlatformName) + "/" + bundle.name +
-         ".ab?generation=" + bundle.a_g;
+  return content::PostcardBundlePath(bundle.name) + "?generation=" + bundle.a_g;
 }
 
 std::optional<DateTime> EventResource::ParseDataTime(const std::string& text) {

@@ -26,8 +26,10 @@
 #include "game/catalogue/MainReplaceConfig.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/catalogue/SpecialLevelConfig.h"
+#include "game/collections/EventManager.h"
 #include "tools/contentgen/PuzzleRenderer.h"
 #include "tools/contentgen/SampleCollections.h"
+#include "tools/contentgen/SampleEvents.h"
 #include "tools/contentgen/TaskIcons.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +61,7 @@ std::string RemoteConfigDocument() {
   AddRecordDefaults<game::LevelRemoteConfig>(entries);
   entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
   AddSampleCollectionsRemoteConfig(entries);
+  entries[game::EventManager::postcardEvent] = SampleEventSchedule();
   engine::Json document = engine::Json::object();
   document["entries"] = std::move(entries);
   return engine::DumpJson(document, 2) + "\n";
@@ -280,6 +283,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(), error);
   ok = ok && WriteTaskIcons(root, error);
   ok = ok && WriteSampleCollections(jobs, root, options.workers, error);
+  ok = ok && WriteSampleEvents(library, libraries, root, options, error);
   return ok;
 }
 

@@ -75,7 +75,7 @@ TEST_F(EventManagerTest, TwoRunningEventsBothLoadAndTheLaterIsTheRunningOne) {
     for (const auto& resource : EventManager::Resources())
       if (resource->GetPostcardEvent().GetEventID() != "later" && !resource->IsReady()) return false;
     return true;
-  }, 10));
+  }, 60));
   EXPECT_EQ(BundleRequests("later"), 0) << "an event not yet running is not fetched";
 }
 

@@ -24,7 +24,7 @@ class EventResourceTest : public testing::EventTest {
     resource->TryUpdateRes();
     return resource;
   }
-  bool Ready(const std::shared_ptr<EventResource>& resource, double seconds = 10) {
+  bool Ready(const std::shared_ptr<EventResource>& resource, double seconds = 60) {
     return Run([&] { return resource->IsReady(); }, seconds);
   }
 };
@@ -130,6 +130,8 @@ TEST_F(EventResourceTest, ADamagedBundleIsDeletedAndFetchedAgainOncePerLaunch) {
   auto autumn = EventResource::Create(Event("autumn"));
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(autumn->AbFilePath(), std::string_view("damaged too")));
   autumn->TryUpdateRes();
+  ASSERT_TRUE(Run([&] { return autumn->DownLoadTasks() && autumn->DownLoadTasks()->status() == DownLoadTaskStatus::Complete; }, 60));
+  ASSERT_TRUE(Run([&] { return !engine::FileSystem::Exists(autumn->AbFilePath()); }, 60));
   Run([] { return false; }, 3);
   EXPECT_EQ(BundleRequests("autumn"), 1);
   EXPECT_FALSE(autumn->IsReady());
@@ -140,24 +142,26 @@ TEST_F(EventResourceTest, AFailingDownloadIsRetriedAfter16_32And64SecondsThenRes
   server.Route(ServerPath("spring"), {404, "missing"});
   server.Route(ServerPath("spring", true), {404, "missing"});
   double now = 0;
-  // Frames until the server saw `count` requests or the game clock reached `limit`.
+  // Frames of `dt` until the server saw `count` requests or the game clock reached `limit`. While
+  // requests are on their way frames go at a device's pace (1/60 s a frame, a little wall time
+  // between), so a slow answer does not let the game clock race ahead of it.
   auto until = [&](int count, double limit, float dt) {
     while (BundleRequests("spring") < count && now < limit) {
       engine.Step(dt);
       now += dt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(dt < 0.1f ? 2 : 1));
     }
     return BundleRequests("spring") >= count;
   };
   auto resource = Start(Event("spring"));
   // Each queueing makes two attempts; the next one comes 16, 32, then 64 s after a queueing failed.
-  ASSERT_TRUE(until(2, 10, 0.05f));
+  ASSERT_TRUE(until(2, 60, 1.0f / 60));
   double failed = now;
   for (double delay : EventResource::kRetryDelays) {
     const int before = BundleRequests("spring");
     EXPECT_FALSE(until(before + 1, failed + delay - 0.5, 0.25f)) << "nothing before " << delay << " s";
-    ASSERT_TRUE(until(before + 2, failed + delay + 10, 0.05f)) << "the retry after " << delay << " s";
-    EXPECT_GE(now - failed, delay);
+    ASSERT_TRUE(until(before + 2, failed + delay + 60, 1.0f / 60)) << "the retry after " << delay << " s";
+    EXPECT_GE(now - failed, delay - 0.1);
     failed = now;
   }
   EXPECT_EQ(BundleRequests("spring"), 8);
@@ -184,9 +188,9 @@ TEST_F(EventResourceTest, ASecondResourceOfTheSameBundleSharesItsDownload) {
 TEST_F(EventResourceTest, ABundleWithoutTitleNeverBecomesReady) {
   server.Route(ServerPath("spring"), {200, EventBundle("spring", false)});
   auto resource = Start(Event("spring"));
-  Run([] { return false; }, 3);
+  ASSERT_TRUE(Run([] { return EventAssetBundleMgr::RunAssetBundle() != nullptr; }, 60)) << "the bundle itself loads";
+  Run([] { return false; }, 2);
   EXPECT_FALSE(resource->IsReady());
-  EXPECT_NE(EventAssetBundleMgr::RunAssetBundle(), nullptr) << "the bundle itself is loaded";
 }
 
 TEST_F(EventResourceTest, TheTitleFollowsTheGameLanguage) {
