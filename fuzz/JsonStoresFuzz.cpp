@@ -1,8 +1,9 @@
 // The JSON stores: the preference file (read as the store reads it at start) and the
-// once-per-installation record files, the pop-up record among them.
+// once-per-installation record files, the pop-up record among them, and the collection progress.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
+#include "game/collections/AtlasLocalData.h"
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/SerializeTools.h"
 
@@ -34,6 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::SerializeTools::StringToObj<game::PopupWindowData>(std::string(text));
   } catch (...) {
   }
+  // The collection progress has a reader of its own: what it reads, it writes and reads back alike.
+  std::string written;
+  try {
+    written = game::AllAtlasItemPlayerData::FromJson(text).ToJson();
+  } catch (const std::exception&) {
+  }
+  if (!written.empty() && game::AllAtlasItemPlayerData::FromJson(written).ToJson() != written) std::abort();
 
   const auto& folder = Folder();
   engine::FileSystem::WriteFileAtomic(folder / engine::Preferences::kFileName, text);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
 #include "game/collections/AtlasConfigMgr.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/progression/UserInfoManager.h"
@@ -153,6 +154,62 @@ TEST_F(AtlasLocalDataTest, AnUnreadableFileIsKeptAndTheBoughtCollectionsStayBoug
   UserInfoManager::Instance().Data().AddPurchasedAtlas("late");
   const AtlasItemConfig late = Item("late");
   EXPECT_TRUE(Progress().GetAtlasItemPlayerData("late", &late)->isUnlocked);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(AtlasProgressRecordTest, TheStoredFormReadsBackAndRefusesWhatIsNoSuchRecord) {
+  AllAtlasItemPlayerData data;
+  AtlasItemPlayerData record;
+  record.id = "g\"a\\rden";
+  record.isUnlocked = true;
+  record.playedLevelCount = 2;
+  record.atlasLevelPlayerDatas = {{0, ESpecialLevelState::Finish}, {1, ESpecialLevelState::PlayedButNotFinish}};
+  data.atlasItemPlayerDatas.push_back(record);
+  data.atlasItemPlayerDatas.push_back({});
+  const std::string text = data.ToJson();
+  EXPECT_EQ(text, engine::DumpJson(*engine::ParseJson(text), 4)) << "indented as the engine's JSON utility writes";
+  AllAtlasItemPlayerData back = AllAtlasItemPlayerData::FromJson(text);
+  EXPECT_EQ(back.ToJson(), text);
+  EXPECT_EQ(back.atlasItemPlayerDatas[0].id, record.id);
+
+  struct Case {
+    const char* text;
+    bool reads;
+    int records;
+  };
+  const Case cases[] = {
+      {R"({})", true, 0},
+      {R"({"atlasItemPlayerDatas": null, "other": {"deep": [1, {"x": []}]}})", true, 0},
+      {R"({"atlasItemPlayerDatas": [null, {"id": "a", "extra": [{"index": 9}], "atlasLevelPlayerDatas": [null]}]})", true, 2},
+      {R"({"atlasItemPlayerDatas": [{"id": "a", "playedLevelCount": 3.0, "isEnter": null}]})", true, 1},
+      {R"({"atlasItemPlayerDatas": [{"id": 5}]})", false, 0},
+      {R"({"atlasItemPlayerDatas": [{"isUnlocked": 1}]})", false, 0},
+      {R"({"atlasItemPlayerDatas": [{"playedLevelCount": 1.5}]})", false, 0},
+      {R"({"atlasItemPlayerDatas": [{"playedLevelCount": 99999999999}]})", false, 0},
+      {R"({"atlasItemPlayerDatas": {"id": "a"}})", false, 0},
+      {R"({"atlasItemPlayerDatas": [7]})", false, 0},
+      {R"({"atlasItemPlayerDatas": [{"atlasLevelPlayerDatas": [{"index": "0"}]}]})", false, 0},
+      {R"([])", false, 0},
+      {R"(null)", false, 0},
+      {R"({"atlasItemPlayerDatas": []} x)", false, 0},
+      {R"({"atlasItemPlayerDatas": [)", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!c.reads) {
+      EXPECT_THROW(AllAtlasItemPlayerData::FromJson(c.text), std::exception);
+      continue;
+    }
+    AllAtlasItemPlayerData read;
+    ASSERT_NO_THROW(read = AllAtlasItemPlayerData::FromJson(c.text));
+    EXPECT_EQ(read.atlasItemPlayerDatas.size(), static_cast<std::size_t>(c.records));
+  }
 }
 
 }  // namespace
