@@ -23,7 +23,7 @@
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/SerializeTools.h"
-#include "game/progression/UserInfoManager.h"
+#include "game/catalogue/CatalogueHooks.h"
 
 namespace game {
 
@@ -113,7 +113,7 @@ engine::Task<void> DifferenceLibraryManager::InitializeLibrary() {
     CheckRemoveIgnoreLevel();
     engine::Task<void> stackLoad = InitPlayerPictureStack();
     co_await stackLoad;
-    if (UserInfoManager::Instance().Level() >= 2) {
+    if (CatalogueHooks::PlayerLevel() >= 2) {
       CheckPlayerFollowUpLevels();
       CacheDownloadPlayerFollowUpLevels();
     } else {
@@ -195,7 +195,7 @@ void DifferenceLibraryManager::CheckPlayerFollowUpLevels() {
 }
 
 void DifferenceLibraryManager::CacheDownloadPlayerFollowUpLevels() {
-  const int level = UserInfoManager::Instance().Level();
+  const int level = CatalogueHooks::PlayerLevel();
   auto replace = MainReplaceConfig::Instance();
   if (auto* assets = LevelAssetManager::Instance(); assets && replace) {
     for (int l = level; l < level + 3; ++l) {

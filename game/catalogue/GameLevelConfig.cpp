@@ -5,7 +5,7 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/LocalStorageKit.h"
-#include "game/progression/UserInfoManager.h"
+#include "game/catalogue/CatalogueHooks.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ std::string GameLevelConfig::PrefMainLevel() {
 }
 
 void GameLevelConfig::OnFetchConfigComplete() {
-  if (PrefMainLevel() == main || UserInfoManager::Instance().Level() != 1) return;
+  if (PrefMainLevel() == main || CatalogueHooks::PlayerLevel() != 1) return;
   _listening = true;
   EventMgr::Instance().AddListener<EventPlayerLevelChange>(
       EventDelegate<EventPlayerLevelChange>(this, &GameLevelConfig::OnPlayerLevelChange));

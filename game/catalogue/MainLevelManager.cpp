@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelAssetMgr.h"
@@ -20,11 +21,8 @@
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/SerializeTools.h"
-#include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewBase.h"
 #include "game/foundation/ViewWidgets.h"
-#include "game/progression/UserInfoManager.h"
-#include "game/progression/views/LoadingView.h"
-#include "game/progression/views/TipView.h"
 
 namespace game {
 
@@ -33,7 +31,7 @@ namespace {
 constexpr const char* kTag = "MainLevelManager";
 constexpr int kPackagedLevels = 4;
 
-int PlayerLevel() { return UserInfoManager::Instance().Level(); }
+int PlayerLevel() { return CatalogueHooks::PlayerLevel(); }
 
 std::optional<PicConfig> FirstPicture(int level) {
   auto pictures = DifferenceLibraryManager::Instance().GetLevelDatas(level);
@@ -102,7 +100,7 @@ void MainLevelManager::LoadLevel(LoadedAction callback) {
   _successCallBack = std::move(callback);
   const int level = PlayerLevel();
   if (IsBeyondMaxLevel(level)) {
-    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+    CatalogueHooks::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
   } else {
     LoadMainLevelAsset(level);
   }
@@ -154,7 +152,7 @@ void MainLevelManager::LoadHardLevel(LevelType levelType, HardLoadedAction callb
   _hardSuccessCallBack = std::move(callback);
   const int level = PlayerLevel();
   if (IsBeyondMaxLevel(level)) {
-    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+    CatalogueHooks::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
   } else {
     LoadMainHardLevelAsset(level, levelType);
   }
@@ -237,25 +235,17 @@ void MainLevelManager::CacheLoadNextLevel() {
 
 void MainLevelManager::OpenLoadingView(LevelType levelType, std::string pictureId, int level,
                                        std::function<float()> progress, std::function<void()> onClosed) {
-  ViewMgr* views = ViewMgr::Instance();
-  if (!views) return;
-  const std::string levelName = "Main-" + std::to_string(level);
-  views->ShowView<LoadingView>(
-      [pictureId = std::move(pictureId), levelName, progress = std::move(progress)](LoadingView* view) {
-        if (!view) return;
-        view->SetData("Main", pictureId, levelName);
-        view->SetProgressSource(progress);
-        MainLevelManager::Instance()._loadingView = engine::Ref<LoadingView>(view);
-      },
+  CatalogueHooks::ShowLoading(
+      LoadingScreenRequest{levelType, "Main", std::move(pictureId), "Main-" + std::to_string(level), std::move(progress)},
+      [](ViewBase* view) { MainLevelManager::Instance()._loadingView = engine::Ref<ViewBase>(view); },
       [onClosed = std::move(onClosed)] {
         MainLevelManager::Instance()._loadingView = {};
         if (onClosed) onClosed();
-      },
-      LoadingViewArgs{levelType});
+      });
 }
 
 void MainLevelManager::CloseLoadingView() {
-  engine::Ref<LoadingView> view = std::exchange(_loadingView, {});
+  engine::Ref<ViewBase> view = std::exchange(_loadingView, {});
   if (view) view->CloseSelf();
 }
 

@@ -21,7 +21,7 @@ class Text;
 
 namespace game {
 
-class LoadingView;
+class ViewBase;
 class EventLevelLoadSuccess;
 class EventHardLevelPictureDownloaded;
 
@@ -69,7 +69,7 @@ class MainLevelManager : public engine::Singleton<MainLevelManager> {
   void RemoveHardLoadEvent();
 
   bool _initialized = false;
-  engine::Ref<LoadingView> _loadingView;
+  engine::Ref<ViewBase> _loadingView;  // the download screen while it is open
   LoadedAction _successCallBack;
   HardLoadedAction _hardSuccessCallBack;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/storage/Json.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/progression/DailyTaskConfiguration.h"
 
 namespace game {
 
@@ -34,11 +34,24 @@ void RemoteConfigManager::InitDefaultParams(std::map<std::string, Value>& table)
   table["interstitial_cold_time"] = 120;
   table["app_app_rater"] = std::string(kRateConfigDefault);
   table["level_end_success_num"] = 100;
-  table["new_daily_task"] = DailyTaskConfiguration::GetDefaultTask();
+  table["new_daily_task"] = DefaultDailyTasks();
   table["events_open"] = 30;
   table["limited_time_mode_add_time"] = 30;
   table["special_chest_coins"] = 30;
   table["chest_debris"] = 9;
+}
+
+std::string RemoteConfigManager::DefaultDailyTasks() {
+  const engine::Json rows = engine::Json::array({
+      {"1", "1", "2", "Daily_icon_login.png"},
+      {"4", "1", "20", "Daily_icon_ad.png"},
+      {"8", "5", "2", "Daily_icon_level.png"},
+      {"8", "10", "3", "Daily_icon_level.png"},
+      {"8", "20", "15", "Daily_icon_level.png"},
+      {"2", "5", "10", "Daily_icon_hints.png"},
+      {"5", "5", "5", "Daily_icon_events.png"},
+  });
+  return rows.dump(2);
 }
 
 void RemoteConfigManager::ResetDefaults() { Table().reset(); }

@@ -49,6 +49,9 @@ class RemoteConfigManager : public engine::Singleton<RemoteConfigManager> {
   std::string NewDefaultDailyTask() const { return GetRemoteStringValue(newDefaultDailyTask); }
   std::string dailyTaskList() const { return GetRemoteStringValue(_defauDaily_task); }
 
+  // The built-in daily-task list, the default of "new_daily_task": indented JSON rows of [id, target, coins, icon].
+  static std::string DefaultDailyTasks();
+
   // Back to no defaults table (tests).
   static void ResetDefaults();
 

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/storage/Preferences.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainReplaceConfig.h"
@@ -19,10 +20,8 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/LocalStorageKit.h"
 #include "game/foundation/StorageTool.h"
-#include "game/foundation/ViewMgr.h"
+#include "game/foundation/ViewBase.h"
 #include "game/integration/Analytics.h"
-#include "game/progression/views/LoadingView.h"
-#include "game/progression/views/TipView.h"
 
 namespace game {
 
@@ -182,12 +181,12 @@ void SpecialLevelManager::LoadLevel(const SpecialPicConfig* picConfig, int level
   IsUnlockView2Level = false;
   const game::SpecialLevelConfig* list = SpecialLevelConfig();
   if (!list) {
-    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMainLevelConfig));
+    CatalogueHooks::ShowTip(ILTranslate::Translate(ILConsts::TipNoMainLevelConfig));
     return;
   }
   // An index outside the list has no picture of its own to load.
   if (levelIndex < 0 || levelIndex >= list->LevelCount()) {
-    TipUtil::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+    CatalogueHooks::ShowTip(ILTranslate::Translate(ILConsts::TipNoMoreLevel));
     return;
   }
   LoadLevelAsset(picConfig, levelIndex);
@@ -205,27 +204,20 @@ void SpecialLevelManager::LoadLevelAsset(const SpecialPicConfig* picConfig, int 
   AddDownloadLevelEvent();
   asset->DownSpecialABAsset(nullptr, true, false);
   _curLevelAsset = asset;
-  ViewMgr* views = ViewMgr::Instance();
-  if (!views) return;
-  const std::string pictureId = GetLevelID(levelIndex);
-  const std::string levelName = "SpecialLevel-" + std::to_string(levelIndex);
   std::weak_ptr<DownLoadTask> task = asset->abDownLoadTask;
-  views->ShowView<LoadingView>(
-      [pictureId, levelName, task](LoadingView* view) {
-        if (!view) return;
-        view->SetData("SpecialLevel", pictureId, levelName);
-        view->SetProgressSource([task] {
-          auto shown = task.lock();
-          return shown ? shown->DownloadProgress() : 0.0f;
-        });
-        SpecialLevelManager::Instance()._loadingView = engine::Ref<LoadingView>(view);
-      },
+  CatalogueHooks::ShowLoading(
+      LoadingScreenRequest{LevelType::Special, "SpecialLevel", GetLevelID(levelIndex),
+                           "SpecialLevel-" + std::to_string(levelIndex),
+                           [task] {
+                             auto shown = task.lock();
+                             return shown ? shown->DownloadProgress() : 0.0f;
+                           }},
+      [](ViewBase* view) { SpecialLevelManager::Instance()._loadingView = engine::Ref<ViewBase>(view); },
       [] {
         if (!HasInstance()) return;
         SpecialLevelManager::Instance()._loadingView = {};
         SpecialLevelManager::Instance().RemoveDownloadLevelEvent();
-      },
-      LoadingViewArgs{LevelType::Special});
+      });
 }
 
 void SpecialLevelManager::OnAssetDownloadSuccessEvent(const EventABAssetDownloadComplete& e) {
@@ -236,7 +228,7 @@ void SpecialLevelManager::OnAssetDownloadSuccessEvent(const EventABAssetDownload
 void SpecialLevelManager::LoadAssetData(const std::shared_ptr<SpecialLevelAsset>& asset) {
   asset->LoadAsset();
   if (!asset->IsAssetLoadComplete()) return;
-  if (engine::Ref<LoadingView> view = std::exchange(_loadingView, {})) view->CloseSelf();
+  if (engine::Ref<ViewBase> view = std::exchange(_loadingView, {})) view->CloseSelf();
   if (_successCallBack) _successCallBack(asset);
   CacheSpecialNextPicture(asset->Level());
 }

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class LoadingView;
+class ViewBase;
 class EventABAssetDownloadComplete;
 
 class SpecialLevelManager : public engine::Singleton<SpecialLevelManager> {
@@ -77,7 +77,7 @@ class SpecialLevelManager : public engine::Singleton<SpecialLevelManager> {
   bool _initialized = false;
   bool _loadTried = false;
   std::optional<game::SpecialLevelConfig> _specialLevelConfig;
-  engine::Ref<LoadingView> _loadingView;
+  engine::Ref<ViewBase> _loadingView;  // the download screen while it is open
   LoadedAction _successCallBack;
   std::shared_ptr<SpecialLevelAsset> _curLevelAsset;
   int _curLevelIndex = 0;

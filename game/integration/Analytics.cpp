@@ -1,10 +1,9 @@
 #include "game/integration/Analytics.h"
 
 #include "game/foundation/GameLog.h"
+#include "game/integration/IntegrationHooks.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
-#include "game/catalogue/RemoteConfigManager.h"
-#include "game/progression/UserInfoManager.h"
 
 namespace game {
 namespace {
@@ -158,10 +157,9 @@ void LevelEndEvents(std::string_view category, std::string_view itemId, std::str
   if (difficulty) parameters.emplace_back("difficulty", std::to_string(*difficulty));
   LogEvent("level_end", std::move(parameters));
   if (exitType != ExitType::success || !Current().inited) return;
-  LocalUserInfo& local = UserInfoManager::Instance().LocalUserData();
-  const int sent = local.LevelEndSuccessCount();
-  if (sent >= RemoteConfigManager::Instance().LevelEndSuccessNum()) return;
-  local.SetLevelEndSuccessCount(sent + 1);
+  const int sent = IntegrationHooks::LevelEndSuccessCount();
+  if (sent >= IntegrationHooks::LevelEndSuccessNum()) return;
+  IntegrationHooks::SetLevelEndSuccessCount(sent + 1);
   std::vector<std::pair<std::string, std::string>> numbered = {{"item_category", std::string(category)},
                                                                {"item_id", std::string(itemId)}};
   if (difficulty) numbered.emplace_back("difficulty", std::to_string(*difficulty));

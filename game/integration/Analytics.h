@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/play/ExitType.h"
+#include "game/integration/ExitType.h"
 
 namespace game {
 

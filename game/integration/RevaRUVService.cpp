@@ -5,13 +5,9 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServicePackage.h"
-#include "game/catalogue/GameConfig.h"
-#include "game/catalogue/GameLevelConfig.h"
-#include "game/catalogue/MainReplaceConfig.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
-#include "game/progression/AchievementTool.h"
-#include "game/progression/TaskManager.h"
+#include "game/integration/IntegrationHooks.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
@@ -70,7 +66,7 @@ void RevaRUVService::OnSdkCloudReady() {
       mavo::sdk::framework::LegacySDKProxy::LogException(e);
     }
   }
-  AchievementTool::OnLogin();
+  IntegrationHooks::SdkReady();
 }
 
 void RevaRUVService::TryShowInterstitial(const std::string& placement, std::function<bool()> canShow,
@@ -87,9 +83,7 @@ void RevaRUVService::OnRemoteFetchComplete(bool success) {
     SPOTDIFF_LOG(std::string("[MavoCallback][OnRemoteFetchComplete] success:") + (success ? "True" : "False"));
     if (success) {
       _remoteFetchComplete = true;
-      GameConfig::GetConfig<GameLevelConfig>();
-      MainReplaceConfig::CheckHotUpdateConfig("release");
-      TaskManager::OnRemoteConfigFetchSuccess();
+      IntegrationHooks::RemoteConfigFetched();
     } else {
       engine::Engine::Current().GetTimers().After(kRefetchDelaySeconds,
                                                   [] { mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig(); });

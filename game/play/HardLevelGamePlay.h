@@ -5,7 +5,7 @@
 // in the difficulty they report and the screen's move to the next picture.
 #include <memory>
 
-#include "game/play/ExitType.h"
+#include "game/integration/ExitType.h"
 #include "game/play/NLGamePlay.h"
 
 namespace game {

@@ -15,10 +15,10 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
+#include "game/play/GamePlayRegistry.h"
 #include "game/play/HardLevelGamePlay.h"
-#include "game/play/NLGamePlay.h"
-#include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/PictureDiff.h"
+#include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/progression/AchievementTool.h"
@@ -81,16 +81,7 @@ bool LevelManager::IsTutorialLevel() const {
 }
 
 std::shared_ptr<ILevelGamePlay> LevelManager::CreateGamePlay(LevelType type) {
-  switch (type) {
-    case LevelType::Main: return std::make_shared<NLGamePlay>();
-    case LevelType::Special: return std::make_shared<SpecialLevelGamePlay>(Instance().LevelAsset);
-    // The event, collection and review modes come with their own levels; until then those
-    // levels play by the main rules rather than not at all.
-    case LevelType::Event:
-    case LevelType::Collection:
-    case LevelType::Review: return std::make_shared<NLGamePlay>();
-    default: return nullptr;
-  }
+  return GamePlayRegistry::Create(type, Instance().LevelAsset);
 }
 
 LevelView* LevelManager::OpenView() const { return View.Get(); }

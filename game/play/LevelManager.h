@@ -12,7 +12,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/LevelAsset.h"
-#include "game/play/ExitType.h"
+#include "game/integration/ExitType.h"
 #include "game/play/ILevelGamePlay.h"
 
 namespace game {

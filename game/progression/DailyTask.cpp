@@ -7,7 +7,7 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/foundation/ExtensionFounction.h"
 #include "game/foundation/GameLog.h"
-#include "game/play/LevelManager.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/progression/TaskManager.h"
 
 namespace game {
@@ -60,7 +60,7 @@ void DailyTask::AddTaskSchedule(int addCount) {
     taskSchedule = taskTarget;
     status = EDailyTaskStatus::Complete;
     SPOTDIFF_LOG(kTag, kind + "任务已完成");
-    LevelManager::Instance().ThisLevelCompletedTask = TaskManager::FindShared(this);
+    ProgressionHooks::TaskCompletedInLevel(TaskManager::FindShared(this));
     TaskManager::SortDailyTasks();
   }
   SaveTaskData();

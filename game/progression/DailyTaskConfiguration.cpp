@@ -6,6 +6,7 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
@@ -63,17 +64,6 @@ std::string DailyTaskConfiguration::GetTaskNameDetail(const DailyTask& task) {
   return text;
 }
 
-std::string DailyTaskConfiguration::GetDefaultTask() {
-  const nlohmann::json rows = nlohmann::json::array({
-      {"1", "1", "2", "Daily_icon_login.png"},
-      {"4", "1", "20", "Daily_icon_ad.png"},
-      {"8", "5", "2", "Daily_icon_level.png"},
-      {"8", "10", "3", "Daily_icon_level.png"},
-      {"8", "20", "15", "Daily_icon_level.png"},
-      {"2", "5", "10", "Daily_icon_hints.png"},
-      {"5", "5", "5", "Daily_icon_events.png"},
-  });
-  return rows.dump(2);
-}
+std::string DailyTaskConfiguration::GetDefaultTask() { return RemoteConfigManager::DefaultDailyTasks(); }
 
 }  // namespace game

@@ -2,18 +2,40 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/catalogue/GameLevelConfig.h"
+#include "game/catalogue/MainReplaceConfig.h"
+#include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/CollectionsPlayModes.h"
+#include "game/collections/views/AtlasSystemView.h"
 #include "game/foundation/AreaHooks.h"
+#include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
+#include "game/integration/IntegrationHooks.h"
+#include "game/play/ADUtil.h"
 #include "game/play/LevelManager.h"
+#include "game/play/PlayModes.h"
 #include "game/play/PlayerChestData.h"
+#include "game/play/views/CoinRewardView.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/views/SpecialAtlasLevelEndView.h"
+#include "game/play/views/SuccessView.h"
 #include "game/play/widgets/TaskSettlementWidget.h"
+#include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
+#include "game/progression/ProgressionHooks.h"
+#include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/views/LoadingView.h"
+#include "game/progression/views/MainView.h"
+#include "game/progression/views/TipView.h"
 
 namespace game {
 namespace {
@@ -68,6 +90,92 @@ SpecialProgressHooks SpecialProgress() {
   return hooks;
 }
 
+
+template <class T>
+void TryClose() {
+  if (ViewMgr* views = ViewMgr::Instance()) views->TryCloseView<T>();
+}
+
+// The framework bridge and analytics read and refresh the areas above them.
+void InstallIntegrationHooks() {
+  IntegrationHooks::RemoteConfigFetched = [] {
+    GameConfig::GetConfig<GameLevelConfig>();
+    MainReplaceConfig::CheckHotUpdateConfig("release");
+    TaskManager::OnRemoteConfigFetchSuccess();
+  };
+  IntegrationHooks::SdkReady = [] { AchievementTool::OnLogin(); };
+  IntegrationHooks::LevelEndSuccessCount = [] { return UserInfoManager::Instance().LocalUserData().LevelEndSuccessCount(); };
+  IntegrationHooks::SetLevelEndSuccessCount = [](int count) {
+    UserInfoManager::Instance().LocalUserData().SetLevelEndSuccessCount(count);
+  };
+  IntegrationHooks::LevelEndSuccessNum = [] { return RemoteConfigManager::Instance().LevelEndSuccessNum(); };
+}
+
+// The catalogue's managers and special-level screens: the player's level, the screens of the
+// areas above, and the start of a loaded level.
+void InstallCatalogueHooks() {
+  CatalogueHooks::PlayerLevel = [] { return UserInfoManager::Instance().Level(); };
+  CatalogueHooks::ShowTip = [](const std::string& text) { TipUtil::ShowTip(text); };
+  CatalogueHooks::ShowLoading = [](LoadingScreenRequest request, std::function<void(ViewBase*)> shown,
+                                   std::function<void()> closed) {
+    ViewMgr* views = ViewMgr::Instance();
+    if (!views) return;
+    const LevelType type = request.levelType;
+    views->ShowView<LoadingView>(
+        [request = std::move(request), shown = std::move(shown)](LoadingView* view) {
+          if (!view) return;
+          view->SetData(request.category, request.pictureId, request.levelName);
+          view->SetProgressSource(request.progress);
+          if (shown) shown(view);
+        },
+        std::move(closed), LoadingViewArgs{type});
+  };
+  CatalogueHooks::StartLevel = [](std::shared_ptr<LevelAsset> level, std::function<void()> onStarted, bool isReplay) {
+    LevelManager::Instance().LoadLevel(std::move(level), std::move(onStarted), isReplay);
+  };
+  CatalogueHooks::StartStage = [](std::shared_ptr<HardLevelPictureAssets> stage, LevelType type,
+                                  std::function<void()> onStarted, bool isReplay) {
+    LevelManager::Instance().LoadLevel(std::move(stage), type, std::move(onStarted), isReplay);
+  };
+  CatalogueHooks::OpenCollections = [] {
+    if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<AtlasSystemView>();
+  };
+  CatalogueHooks::CloseCollections = &TryClose<AtlasSystemView>;
+  CatalogueHooks::CloseHome = &TryClose<MainView>;
+  CatalogueHooks::CloseWinScreen = &TryClose<SuccessView>;
+}
+
+// The daily tasks and the home screen: the play screens and the rewarded ad.
+void InstallProgressionHooks() {
+  ProgressionHooks::TaskCompletedInLevel = [](std::shared_ptr<DailyTask> task) {
+    LevelManager::Instance().ThisLevelCompletedTask = std::move(task);
+  };
+  ProgressionHooks::CloseWinScreen = [] {
+    ViewMgr* views = ViewMgr::Instance();
+    if (!views) return false;
+    if (views->IsViewShow<SuccessView>()) {
+      views->CloseView<SuccessView>();
+      return true;
+    }
+    if (views->IsViewShow<SpecialAtlasLevelEndView>()) {
+      views->CloseView<SpecialAtlasLevelEndView>();
+      return true;
+    }
+    return false;
+  };
+  ProgressionHooks::ClosePlayScreen = &TryClose<LevelView>;
+  ProgressionHooks::HomeShown = [] {
+    if (LevelStatisticsData::LoadLevel > 4) LevelStatisticsData::LoadLevel = 0;
+  };
+  ProgressionHooks::WatchTaskAd = [](std::function<void()> reward, std::function<void()> cancel) {
+    ADUtil::ShowADLoadingView(ERadsCategory::daily_task, std::move(reward), std::move(cancel));
+  };
+  ProgressionHooks::ShowCoinReward = [](int coins, std::string category, std::function<void()> closed) {
+    if (ViewMgr* views = ViewMgr::Instance())
+      views->ShowView<CoinRewardView>(std::move(closed), CoinRewardViewArgs{coins, std::move(category), std::nullopt});
+  };
+}
+
 }  // namespace
 
 void AreaWiring::Install() {
@@ -85,6 +193,11 @@ void AreaWiring::Install() {
     if (!task) return std::nullopt;
     return task->ImageFilePath();
   };
+  InstallIntegrationHooks();
+  InstallCatalogueHooks();
+  InstallProgressionHooks();
+  RegisterPlayModes();
+  RegisterCollectionsPlayModes();
 }
 
 }  // namespace game

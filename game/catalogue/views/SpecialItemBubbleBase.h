@@ -4,7 +4,7 @@
 // its own place in the list, so the rows after the item do not cover it.
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
-#include "game/progression/widgets/BubbleBase.h"
+#include "game/foundation/BubbleBase.h"
 
 namespace engine {
 class ComponentSchema;

@@ -7,16 +7,14 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/views/SpecialList.h"
 #include "game/catalogue/views/SpecialView.h"
 #include "game/catalogue/views/UIEffect.h"
-#include "game/collections/views/AtlasSystemView.h"
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/play/LevelManager.h"
-#include "game/progression/views/MainView.h"
 
 namespace game {
 
@@ -210,14 +208,14 @@ void SpecialLevelItem::OpenLevel() {
 
 void SpecialLevelItem::LoadAndPlay() {
   SpecialLevelManager::Instance().LoadLevel(&_levelConfig, _levelIndex, [](std::shared_ptr<LevelAsset> asset) {
-    LevelManager::Instance().LoadLevel(
+    CatalogueHooks::StartLevel(
         std::move(asset),
         [] {
           ViewMgr* views = ViewMgr::Instance();
           if (!views) return;
-          views->TryCloseView<AtlasSystemView>();
+          CatalogueHooks::CloseCollections();
           views->TryCloseView<SpecialView>();
-          views->TryCloseView<MainView>();
+          CatalogueHooks::CloseHome();
         },
         false);
   });

@@ -2,19 +2,17 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/views/SpecialList.h"
 #include "game/catalogue/views/SpecialTipView.h"
-#include "game/collections/views/AtlasSystemView.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 
 namespace game {
 
 namespace {
-void OpenCollections() {
-  if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<AtlasSystemView>();
-}
+void OpenCollections() { CatalogueHooks::OpenCollections(); }
 }  // namespace
 
 void SpecialView::Describe(engine::ComponentSchema& schema) {

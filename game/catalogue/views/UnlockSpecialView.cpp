@@ -6,12 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
 #include "game/foundation/GameLog.h"
-#include "game/foundation/ViewMgr.h"
-#include "game/play/LevelManager.h"
-#include "game/play/views/SuccessView.h"
 
 namespace game {
 
@@ -70,8 +68,8 @@ void UnlockSpecialView::PlayUnlockedLevel() {
   engine::Ref<UnlockSpecialView> self(this);
   SpecialLevelManager::Instance().LoadLevel(&*pic, chest.CurSpecialLevelIndex(), [self](std::shared_ptr<LevelAsset> asset) {
     SpecialLevelManager::Instance().IsUnlockView2Level = true;
-    LevelManager::Instance().LoadLevel(std::move(asset), {}, false);
-    if (ViewMgr* views = ViewMgr::Instance()) views->TryCloseView<SuccessView>();
+    CatalogueHooks::StartLevel(std::move(asset), {}, false);
+    CatalogueHooks::CloseWinScreen();
     if (self) self->CloseSelf();
   });
 }

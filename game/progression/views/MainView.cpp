@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/layout/ComponentSchema.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
@@ -39,11 +40,11 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/integration/Analytics.h"
-#include "game/play/LevelManager.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
 #include "game/progression/GloryConfig.h"
 #include "game/progression/GlorySystem.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/GloryView.h"
@@ -174,7 +175,7 @@ void MainView::OnShow(const MainViewArgs& args) {
   if (_event) _event->SetActive(functions->isOpenEvent);
   if (atlasSystem) atlasSystem->SetActive(functions->isOpenAtlasSystem);
   SetViewClickActive(true);
-  if (LevelStatisticsData::LoadLevel > 4) LevelStatisticsData::LoadLevel = 0;
+  ProgressionHooks::HomeShown();
 }
 
 void MainView::OnClose() {
@@ -310,7 +311,7 @@ void MainView::EnterLevel(std::shared_ptr<LevelAsset> asset) {
   PlayEnterSequence();
   engine::Ref<MainView> self(this);
   engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, asset = std::move(asset)]() mutable {
-    LevelManager::Instance().LoadLevel(std::move(asset), [self] {
+    CatalogueHooks::StartLevel(std::move(asset), [self] {
       if (!self) return;
       self->SetViewClickActive(true);
       self->CloseSelf();
@@ -322,7 +323,7 @@ void MainView::EnterStage(std::shared_ptr<HardLevelPictureAssets> stage, LevelTy
   PlayEnterSequence();
   engine::Ref<MainView> self(this);
   engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, stage = std::move(stage), type]() mutable {
-    LevelManager::Instance().LoadLevel(std::move(stage), type, [self] {
+    CatalogueHooks::StartStage(std::move(stage), type, [self] {
       if (!self) return;
       self->SetViewClickActive(true);
       self->CloseSelf();

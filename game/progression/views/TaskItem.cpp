@@ -8,6 +8,7 @@
 #include "engine/core/Timers.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/NetworkTools.h"
@@ -19,15 +20,10 @@
 #include "game/collections/views/EventLoadingView.h"
 #include "game/collections/views/EventView.h"
 #include "game/integration/Analytics.h"
-#include "game/play/ADUtil.h"
-#include "game/play/LevelManager.h"
-#include "game/play/views/CoinRewardView.h"
-#include "game/play/views/LevelView.h"
-#include "game/play/views/SpecialAtlasLevelEndView.h"
-#include "game/play/views/SuccessView.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
 #include "game/progression/DailyTaskConfiguration.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
@@ -72,15 +68,7 @@ void ScheduleRetry(const std::string& path) {
 void CloseSuccessView() {
   ViewMgr* views = ViewMgr::Instance();
   if (!views) return;
-  bool closed = false;
-  if (views->IsViewShow<SuccessView>()) {
-    views->CloseView<SuccessView>();
-    closed = true;
-  } else if (views->IsViewShow<SpecialAtlasLevelEndView>()) {
-    views->CloseView<SpecialAtlasLevelEndView>();
-    closed = true;
-  }
-  if (closed) views->ShowView<MainView>(MainViewArgs{false});
+  if (ProgressionHooks::CloseWinScreen()) views->ShowView<MainView>(MainViewArgs{false});
 }
 
 }  // namespace
@@ -295,7 +283,7 @@ void TaskItem::StartMainButton() {
   }
   CloseSuccessView();
   MainLevelManager::Instance().LoadLevel([](std::shared_ptr<LevelAsset> asset) {
-    LevelManager::Instance().LoadLevel(std::move(asset), [] {
+    CatalogueHooks::StartLevel(std::move(asset), [] {
       ViewMgr* views = ViewMgr::Instance();
       if (!views) return;
       views->TryCloseView<TaskView>();
@@ -307,7 +295,7 @@ void TaskItem::StartMainButton() {
 void TaskItem::WatchVideo() {
   Analytics::DailyTaskItemClk("play", static_cast<int>(dailyTask->taskID));
   engine::Ref<TaskItem> self(this);
-  ADUtil::ShowADLoadingView(ERadsCategory::daily_task, [self] {
+  ProgressionHooks::WatchTaskAd([self] {
     TaskManager::AddTaskSchedule(EDailyTaskConfiguration::watchVideo, 1);
     if (self) self->Refresh();
   }, {});
@@ -315,7 +303,7 @@ void TaskItem::WatchVideo() {
 
 void TaskItem::PlayEvent() {
   ViewMgr* views = ViewMgr::Instance();
-  if (views) views->TryCloseView<LevelView>();
+  if (views) ProgressionHooks::ClosePlayScreen();
   CloseSuccessView();
   Analytics::DailyTaskItemClk("play", static_cast<int>(dailyTask->taskID));
   if (views) views->TryCloseView<TaskView>();
@@ -334,16 +322,15 @@ void TaskItem::OnClaimBtnClicked() {
   std::shared_ptr<DailyTask> task = dailyTask;
   const int coins = task->GetAwardIcon();
   engine::Ref<TaskItem> self(this);
-  ViewMgr::Instance()->ShowView<CoinRewardView>(
-      [self, task] {
+  ProgressionHooks::ShowCoinReward(
+      coins, "dailyTask", [self, task] {
         Analytics::DailyTaskItemClk("claim", static_cast<int>(task->taskID));
         AchievementTool::IncDailyChallenger(1);
         if (!self) return;
         self->Refresh();
         TaskManager::SortDailyTasks();
         if (TaskView* view = self->taskView.Get()) view->RefreshPos(self.Get());
-      },
-      CoinRewardViewArgs{coins, std::string("dailyTask"), std::nullopt});
+      });
 }
 
 }  // namespace game

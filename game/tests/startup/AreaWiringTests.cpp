@@ -5,8 +5,13 @@
 #include <string>
 
 #include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/foundation/AreaHooks.h"
 #include "game/integration/Analytics.h"
+#include "game/integration/IntegrationHooks.h"
+#include "game/play/LevelManager.h"
+#include "game/progression/DailyTask.h"
+#include "game/progression/ProgressionHooks.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/startup/AreaWiring.h"
 #include "game/startup/GameScene.h"
@@ -54,6 +59,24 @@ TEST_F(AreaWiringTest, RegisteringTheGameSceneConnectsEveryFoundationHookToItsAr
   // Records are cached by type; the first successful fetch reads them again.
   mavo::sdk::framework::LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Invoke(true);
   EXPECT_FALSE(AreaHooks::IsEventOpen());
+}
+
+TEST_F(AreaWiringTest, TheLowerAreasReadAndReachTheAreasAboveThroughTheirHooks) {
+  GameScene::Register();
+  UserInfoManager& users = UserInfoManager::Instance();
+  users.InitLocalUserData();
+  users.Data().SetPlayerLevel(7, false);
+  EXPECT_EQ(CatalogueHooks::PlayerLevel(), 7);
+
+  EXPECT_EQ(IntegrationHooks::LevelEndSuccessNum(), 100) << "the remote default";
+  IntegrationHooks::SetLevelEndSuccessCount(3);
+  EXPECT_EQ(users.LocalUserData().LevelEndSuccessCount(), 3);
+  EXPECT_EQ(IntegrationHooks::LevelEndSuccessCount(), 3);
+
+  auto task = std::make_shared<DailyTask>();
+  ProgressionHooks::TaskCompletedInLevel(task);
+  EXPECT_EQ(LevelManager::Instance().ThisLevelCompletedTask, task);
+  EXPECT_FALSE(ProgressionHooks::CloseWinScreen()) << "no win screen is shown";
 }
 
 }  // namespace

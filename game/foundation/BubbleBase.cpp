@@ -1,4 +1,4 @@
-#include "game/progression/widgets/BubbleBase.h"
+#include "game/foundation/BubbleBase.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"

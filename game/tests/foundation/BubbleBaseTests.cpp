@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/foundation/CoroutineTools.h"
-#include "game/progression/widgets/BubbleBase.h"
+#include "game/foundation/BubbleBase.h"
 #include "game/tests/FoundationFixture.h"
 
 namespace game {
