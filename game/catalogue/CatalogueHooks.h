@@ -1,13 +1,16 @@
 #pragma once
 // What the level catalogue asks of the game areas above it: the player's level, the screens it
 // opens and closes (the download screen, the tip, the home and collection screens, the win
-// screen), and starting a loaded level. The catalogue includes no area above it; the start-up
+// screen), starting a loaded level, and the event pictures it caches ahead. The catalogue includes no area above it; the start-up
 // root installs these (AreaWiring), and the progression area starts its levels through them as
 // well. Without them the player is at level 1, no screen opens and no level starts.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "game/catalogue/AssetConfig.h"
+#include "game/catalogue/LevelDifficulty.h"
 #include "game/catalogue/LevelType.h"
 
 namespace game {
@@ -47,6 +50,10 @@ struct CatalogueHooks {
   static inline std::function<void()> CloseHome = [] {};
   // The main win screen, closed when an unlocked special level starts from it.
   static inline std::function<void()> CloseWinScreen = [] {};
+  // A picture of that difficulty from the postcard events' picture library (remembered there as
+  // handed out); none when it has none.
+  static inline std::function<std::optional<AssetConfig>(LevelDifficulty difficulty)> PickEventPicture =
+      [](LevelDifficulty) { return std::optional<AssetConfig>(); };
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/catalogue/EventCacheLevel.h"
 
+#include "game/catalogue/CatalogueHooks.h"
 #include "game/catalogue/LevelAsset.h"
 
 namespace game {
@@ -20,7 +21,7 @@ void EventCacheLevel::Queue(const AssetConfig& picture) {
 
 void EventCacheLevel::GetCacheLevel() {
   for (std::size_t i = 0; i < kDifficulties.size(); ++i) {
-    if (!CacheEventPictureAssetsDic[i]) CacheEventPictureAssetsDic[i] = EventLevelLibrary::GetCacheEventLevelAsset(kDifficulties[i]);
+    if (!CacheEventPictureAssetsDic[i]) CacheEventPictureAssetsDic[i] = CatalogueHooks::PickEventPicture(kDifficulties[i]);
   }
   Save();
   DownLoadLevel();
@@ -36,7 +37,7 @@ std::optional<AssetConfig> EventCacheLevel::GetAssetConfig(LevelDifficulty diffi
   std::optional<AssetConfig>* slot = Slot(difficulty);
   if (!slot) return std::nullopt;
   std::optional<AssetConfig> taken = std::move(*slot);
-  *slot = EventLevelLibrary::GetCacheEventLevelAsset(difficulty);
+  *slot = CatalogueHooks::PickEventPicture(difficulty);
   if (*slot) Queue(**slot);
   Save();
   return taken;

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "game/collections/EventLevelLibrary.h"
+#include "game/catalogue/AssetConfig.h"
+#include "game/catalogue/LevelDifficulty.h"
 #include "game/foundation/NativeDataBase.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/scene/Singleton.h"
+#include "game/catalogue/AssetConfig.h"
 #include "game/catalogue/LevelAsset.h"
-#include "game/collections/EventLevelLibrary.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/collections/AssetConfig.h"
+#include "game/catalogue/AssetConfig.h"
 #include "game/foundation/NativeDataBase.h"
 
 namespace game {

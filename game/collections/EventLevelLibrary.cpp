@@ -106,17 +106,6 @@ void RebuildJxBuckets() {
 
 }  // namespace
 
-const char* LevelDifficultyName(LevelDifficulty difficulty) {
-  switch (difficulty) {
-    case LevelDifficulty::Low: return "Low";
-    case LevelDifficulty::Middle: return "Middle";
-    case LevelDifficulty::High: return "High";
-    case LevelDifficulty::High_P: return "High_P";
-    case LevelDifficulty::High_PP: return "High_PP";
-    default: return "None";
-  }
-}
-
 void EventLevelLibrary::LoadJxEventLibrary(std::function<void()> loaded) {
   if (S().jxEventLibrary) {
     if (loaded) loaded();

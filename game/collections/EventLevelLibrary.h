@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "game/collections/AssetConfig.h"
+#include "game/catalogue/AssetConfig.h"
 #include "game/collections/EventLevelDifficulty.h"
 #include "game/collections/EventLevelPic.h"
 #include "game/collections/JXEventLibraryLevelConfig.h"
-#include "game/collections/LevelDifficulty.h"
+#include "game/catalogue/LevelDifficulty.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/storage/Json.h"
-#include "game/collections/AssetConfig.h"
+#include "game/catalogue/AssetConfig.h"
 
 namespace game {
 

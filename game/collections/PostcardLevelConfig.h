@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/storage/Json.h"
-#include "game/collections/AssetConfig.h"
-#include "game/collections/LevelDifficulty.h"
+#include "game/catalogue/AssetConfig.h"
+#include "game/catalogue/LevelDifficulty.h"
 
 namespace game {
 

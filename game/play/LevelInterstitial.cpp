@@ -6,11 +6,11 @@
 
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/RemoteConfigManager.h"
-#include "game/collections/CommonData.h"
 #include "game/foundation/GameLogExtension.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/RevaRUVService.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/ProgressionHooks.h"
 
 namespace game {
 
@@ -58,7 +58,7 @@ void LevelInterstitial::TryPlayInterstitial(LevelType levelType, LevelInterstiti
   }
   // Event levels count the event levels won on top of the main level.
   int level = UserInfoManager::Instance().Level();
-  if (levelType == LevelType::Event) level += CommonData::Instance().EventPassLevelCount;
+  if (levelType == LevelType::Event) level += ProgressionHooks::EventLevelsWon();
   if (level <= RemoteConfigManager::Instance().LevelInterstitial()) {
     SPOTDIFF_LOG_WARNING_OF(*this, "新手关卡,不显示广告");
     return run();

@@ -3,7 +3,6 @@
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLocalData.h"
-#include "game/collections/EventManager.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
@@ -18,6 +17,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/TaskItem.h"
 #include "game/progression/views/MainView.h"
+#include "game/progression/ProgressionHooks.h"
 
 namespace game {
 
@@ -45,7 +45,7 @@ MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
   user.Data().AddPlayerPlayLevel(true);
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
-  if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) EventManager::Init();
+  if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) ProgressionHooks::InitEvents();
   // Daily tasks open at level 11: their icons are fetched ahead, from level 9 on.
   if (user.Level() == 9)
     for (const auto& task : TaskManager::DailyTasks())

@@ -5,12 +5,12 @@
 
 #include "engine/storage/RecordJson.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/collections/AtlasLocalData.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GetRandomName.h"
 #include "game/foundation/StorageTool.h"
 #include "game/integration/Analytics.h"
+#include "game/progression/ProgressionHooks.h"
 
 namespace game {
 
@@ -136,7 +136,7 @@ void UserData::SetServerUserData(const UserData& data) {
   _hasBuyProp = _noAD ? true : (_hasBuyProp || data._hasBuyProp);
   try {
     const std::vector<std::string> cloud = data._purchasedAtlas.value_or(std::vector<std::string>{});
-    AtlasLocalData::Instance().SetServerUserPurchasedAtlas(cloud);
+    ProgressionHooks::CollectionsRestored(cloud);
     for (const auto& id : cloud) {
       if (!_purchasedAtlas) {
         GameLog::LogError("_purchasedAtlas == null");

@@ -13,7 +13,12 @@
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/AtlasLocalData.h"
 #include "game/collections/CollectionsPlayModes.h"
+#include "game/collections/EventEntries.h"
+#include "game/collections/EventLevelLibrary.h"
+#include "game/collections/EventManager.h"
+#include "game/collections/views/DisplayCaseView.h"
 #include "game/collections/views/AtlasSystemView.h"
 #include "game/foundation/AreaHooks.h"
 #include "game/foundation/ViewMgr.h"
@@ -143,9 +148,13 @@ void InstallCatalogueHooks() {
   CatalogueHooks::CloseCollections = &TryClose<AtlasSystemView>;
   CatalogueHooks::CloseHome = &TryClose<MainView>;
   CatalogueHooks::CloseWinScreen = &TryClose<SuccessView>;
+  CatalogueHooks::PickEventPicture = [](LevelDifficulty difficulty) {
+    return EventLevelLibrary::GetCacheEventLevelAsset(difficulty);
+  };
 }
 
-// The daily tasks and the home screen: the play screens and the rewarded ad.
+// The daily tasks, the home screen and the player record: the play screens, the rewarded ad,
+// the postcard events and the collections.
 void InstallProgressionHooks() {
   ProgressionHooks::TaskCompletedInLevel = [](std::shared_ptr<DailyTask> task) {
     LevelManager::Instance().ThisLevelCompletedTask = std::move(task);
@@ -173,6 +182,17 @@ void InstallProgressionHooks() {
   ProgressionHooks::ShowCoinReward = [](int coins, std::string category, std::function<void()> closed) {
     if (ViewMgr* views = ViewMgr::Instance())
       views->ShowView<CoinRewardView>(std::move(closed), CoinRewardViewArgs{coins, std::move(category), std::nullopt});
+  };
+  ProgressionHooks::InitEvents = [] { EventManager::Init(); };
+  ProgressionHooks::IsEventShown = &EventEntries::IsEventShown;
+  ProgressionHooks::EventLevelsWon = &EventEntries::EventLevelsWon;
+  ProgressionHooks::OpenEventFromHome = &EventEntries::OpenFromHome;
+  ProgressionHooks::OpenEventFromTask = &EventEntries::OpenFromTask;
+  ProgressionHooks::OpenTrophies = [] {
+    if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<DisplayCaseView>();
+  };
+  ProgressionHooks::CollectionsRestored = [](const std::vector<std::string>& collections) {
+    AtlasLocalData::Instance().SetServerUserPurchasedAtlas(collections);
   };
 }
 

@@ -19,16 +19,9 @@
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
-#include "game/collections/CommonData.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLocalData.h"
-#include "game/collections/EventLevelLibrary.h"
-#include "game/collections/EventManager.h"
-#include "game/collections/EventResource.h"
-#include "game/collections/views/EventLoadingView.h"
-#include "game/collections/views/AtlasSystemView.h"
-#include "game/collections/views/DisplayCaseView.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameLog.h"
@@ -68,7 +61,7 @@ int PlayerLevel() { return UserInfoManager::Instance().Level(); }
 bool SpecialWaits() { return SpecialLocalData::Instance().GetHaveNotFinishLevel(); }
 
 // Event levels won.
-int EventPassLevelCount() { return CommonData::Instance().EventPassLevelCount; }
+int EventPassLevelCount() { return ProgressionHooks::EventLevelsWon(); }
 
 // Some current daily task is finished and waits for its claim.
 bool TaskCompleteWaits() {
@@ -131,7 +124,7 @@ void MainView::OnInitView() {
 
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
   if (_btnRank) _btnRank->onClick.AddListener([] { RankView::StaticShowTrophyRankView(); });
-  if (_btnAward) _btnAward->onClick.AddListener([] { ViewMgr::Instance()->ShowView<DisplayCaseView>(); });
+  if (_btnAward) _btnAward->onClick.AddListener([] { ProgressionHooks::OpenTrophies(); });
   if (_btnAchievements) _btnAchievements->onClick.AddListener([] { AchievementTool::OnClickAchievementsButton(); });
   engine::Ref<MainView> self(this);
   if (_btnGlory) {
@@ -146,7 +139,7 @@ void MainView::OnInitView() {
   ViewWidgets::Bind(_btnSuperHardLevel.Get(), this, &MainView::OnSuperHardLevelStartBtnClick);
   ViewWidgets::Bind(_btnTask.Get(), this, &MainView::OnTaskBtnClick);
   ViewWidgets::Bind(_btnEvent.Get(), this, &MainView::OnEventButtonClick);
-  if (_btnSpecial) _btnSpecial->onClick.AddListener([] { ViewMgr::Instance()->ShowView<AtlasSystemView>(); });
+  if (_btnSpecial) _btnSpecial->onClick.AddListener([] { CatalogueHooks::OpenCollections(); });
   // Created once per process, so the log-in task gains at most one a launch.
   TaskManager::AddTaskSchedule(EDailyTaskConfiguration::logGame, 1);
 }
@@ -157,7 +150,7 @@ void MainView::OnDestroy() {
 }
 
 void MainView::OnShow(const MainViewArgs& args) {
-  EventManager::Init();
+  ProgressionHooks::InitEvents();
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlayMusic(SoundMgr::ClipType::Normal);
   RefreshLevelBtnShow();
   if (_itemGold) _itemGold->RefreshItem();
@@ -195,10 +188,7 @@ void MainView::RefreshLevelBtnShow() {
                                     {_txtLevel.Get(), _txtHardLevel.Get(), _txtSuperHardLevel.Get()});
 }
 
-bool MainView::IsEventRunning() {
-  const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
-  return running && running->IsShow();
-}
+bool MainView::IsEventRunning() { return ProgressionHooks::IsEventShown(); }
 
 int MainView::TaskUnlockCount() { return EventPassLevelCount() + PlayerLevel(); }
 
@@ -360,16 +350,8 @@ void MainView::OnEventButtonClick() {
     NoEventTipShow();
     return;
   }
-  const std::shared_ptr<EventResource> running = EventResource::NeedLoadEventResource();
-  if (!running->IsReady()) {
-    ViewMgr::Instance()->ShowView<NewEvent::EventLoadingView>();
-    return;
-  }
-  const std::string& eventId = running->GetPostcardEvent().GetEventID();
-  Analytics::EventIconClick(eventId);
-  Analytics::EventImp(Analytics::EventFrom::icon, eventId);
   engine::Ref<MainView> self(this);
-  EventLevelLibrary::TryShowEventView([self] {
+  ProgressionHooks::OpenEventFromHome([self] {
     if (self) self->CloseSelf();
   });
 }

@@ -16,9 +16,6 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/OtherTools.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/collections/EventResource.h"
-#include "game/collections/views/EventLoadingView.h"
-#include "game/collections/views/EventView.h"
 #include "game/integration/Analytics.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/DailyTask.h"
@@ -307,14 +304,7 @@ void TaskItem::PlayEvent() {
   CloseSuccessView();
   Analytics::DailyTaskItemClk("play", static_cast<int>(dailyTask->taskID));
   if (views) views->TryCloseView<TaskView>();
-  const std::shared_ptr<EventResource> running = EventResource::NeedLoadEventResource();
-  if (!running || !views || !running->IsShow()) return;
-  if (running->IsReady()) {
-    views->ShowView<NewEvent::EventView>();
-    Analytics::EventImp(Analytics::EventFrom::task, running->GetPostcardEvent().GetEventID());
-  } else {
-    views->ShowView<NewEvent::EventLoadingView>();
-  }
+  if (views) ProgressionHooks::OpenEventFromTask();
 }
 
 void TaskItem::OnClaimBtnClicked() {

@@ -7,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/catalogue/RemoteConfigManager.h"
-#include "game/collections/EventResource.h"
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/ExtensionFounction.h"
 #include "game/foundation/ILTranslate.h"
@@ -18,6 +17,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/TaskItem.h"
 #include "game/progression/widgets/ItemLabelView.h"
+#include "game/progression/ProgressionHooks.h"
 
 namespace game {
 
@@ -53,8 +53,7 @@ std::string TaskView::TimeText(int hour, int minute) {
 
 bool TaskView::IsCanOpenEvent() {
   if (UserInfoManager::Instance().Level() <= RemoteConfigManager::Instance().eventsOpen()) return false;
-  const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
-  return running && running->IsShow();
+  return ProgressionHooks::IsEventShown();
 }
 
 TaskItem* TaskView::CreateRow(const std::shared_ptr<DailyTask>& task) {

@@ -4,11 +4,11 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/LayoutRegistry.h"
-#include "game/collections/CommonData.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/TaskView.h"
+#include "game/progression/ProgressionHooks.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void TaskButton::RefreshRedPoint() {
 }
 
 void TaskButton::SetButtonActive() {
-  const int eventPassLevelCount = CommonData::Instance().EventPassLevelCount;
+  const int eventPassLevelCount = ProgressionHooks::EventLevelsWon();
   const bool unlocked = eventPassLevelCount + UserInfoManager::Instance().Level() > kUnlockCount;
   const bool active = unlocked && CheckTaskBtnActive();
   if (engine::Button* button = _taskListbtn.Get()) button->GetGameObject()->SetActive(active);
