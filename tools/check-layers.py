@@ -19,6 +19,10 @@ tools/ and bench/, and reports every include that breaks one of these rules:
                (PLATFORM_SERVICE_HEADERS), never its backends, transports or helpers.
   kit          uikit/ builds on the engine only: it includes nothing of platform/ or framework/.
   foundation   game/foundation is the game's base: it includes no other game area.
+  area         no two game areas include each other both ways: the lower one reaches the
+               upper one through a hook or a registry the upper one fills. Of such a pair the
+               includes of the direction with fewer of them are reported (both on a tie).
+               game/startup sits on top: it may include every area, and no area includes it.
 
 Each finding is one line "file:line: error: [rule] message". Exit status 1 on any error.
 """
@@ -75,6 +79,7 @@ PLATFORM_SERVICE_HEADERS = {
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 CHAIN = " < ".join(LAYERS)
+STARTUP = "startup"  # the game's start-up root, on top of the other game areas
 
 
 def is_test_path(path):
@@ -149,7 +154,35 @@ def check_include(src, dst):
         if area is not None and area != "foundation":
             return ("foundation", f"game/foundation includes {dst}: the foundation is the game's base and "
                                   f"includes no other game area ({area})")
+
+    if game_area(dst) == STARTUP and game_area(src) not in (None, STARTUP):
+        return ("area", f"{src} includes {dst}: game/startup sits on top of the game areas and none includes it")
     return None
+
+
+def area_edge(src, dst):
+    """(from area, to area) when this allowed include joins two game areas the pair rule weighs."""
+    if is_test_path(src):
+        return None
+    src_area, dst_area = game_area(src), game_area(dst)
+    if None in (src_area, dst_area) or src_area == dst_area or src_area in ("foundation", STARTUP):
+        return None
+    return src_area, dst_area
+
+
+def area_loops(edges):
+    """Findings (path, line, message) for the game areas that include each other both ways."""
+    findings = []
+    for (a, b), forward in sorted(edges.items()):
+        backward = edges.get((b, a))
+        if not backward or len(forward) > len(backward):
+            continue
+        for path, number, target in forward:
+            findings.append((path, number, f"{path} includes {target}, while game/{b} includes game/{a} in "
+                                           f"{len(backward)} place(s): no two game areas include each other both "
+                                           "ways (the lower one reaches the upper one through a hook or a registry "
+                                           "the upper one fills)"))
+    return sorted(findings)
 
 
 def source_files(root):
@@ -192,6 +225,7 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     errors = 0
+    edges = {}
     for path, full in source_files(args.root):
         for number, written, quoted in includes(full):
             target = resolve(args.root, path, written, quoted)
@@ -199,10 +233,16 @@ def main(argv=None):
                 continue
             finding = check_include(path, target)
             if finding is None:
+                edge = area_edge(path, target)
+                if edge:
+                    edges.setdefault(edge, []).append((path, number, target))
                 continue
             rule, message = finding
             errors += 1
             print(f"{path}:{number}: error: [{rule}] {message}")
+    for path, number, message in area_loops(edges):
+        errors += 1
+        print(f"{path}:{number}: error: [area] {message}")
     print(f"layer check: {errors} error(s)", file=sys.stderr)
     return 1 if errors else 0
 

@@ -31,6 +31,9 @@ CLEAN_TREE = {
                                   '#include "platform/crashlytics/Crashlytics.h"\n#include <vector>\n'),
     "game/play/PictureDiff.h": '#include "game/foundation/ViewMgr.h"\n',
     "game/integration/Analytics.h": '#include "game/play/PictureDiff.h"\n',
+    "game/integration/Analytics.cpp": '#include "game/integration/Analytics.h"\n#include "game/play/PictureDiff.h"\n',
+    # The start-up root on top may include every area.
+    "game/startup/GameMgr.cpp": '#include "game/play/PictureDiff.h"\n#include "game/foundation/ViewMgr.h"\n',
     "game/tests/Fixture.h": '#include "engine/testing/TempDir.h"\n',
     # Tests may reach below the seam and into any area.
     "game/tests/ViewTests.cpp": ('#include "game/tests/Fixture.h"\n#include "game/play/PictureDiff.h"\n'
@@ -75,6 +78,12 @@ PLANTED = [
      "game/foundation includes game/play/PictureDiff.h"),
     # A top folder that does not exist yet is another area all the same.
     ("game/foundation/ViewMgr.h", '#include "game/startup/GameRoot.h"', "foundation", "(startup)"),
+    # Two areas that include each other: the fewer includes of the pair are the ones to replace
+    # (integration includes play twice), through a hook or a registry of the area above.
+    ("game/play/PictureDiff.h", '#include "game/integration/Analytics.h"', "area",
+     "while game/integration includes game/play in 2 place(s): no two game areas include each other both ways"),
+    ("game/play/PictureDiff.h", '#include "game/startup/GameMgr.cpp"', "area",
+     "game/startup sits on top of the game areas and none includes it"),
     # A relative path is no way around the check.
     ("game/foundation/ViewMgr.h", '#include "../play/PictureDiff.h"', "foundation",
      "game/foundation includes game/play/PictureDiff.h"),
@@ -117,6 +126,16 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(len(lines), 1, lines)
                 self.assertTrue(lines[0].startswith(f"{path}:{number}: error: [{rule}] "), lines[0])
                 self.assertIn(words, lines[0])
+
+    def test_two_areas_including_each_other_once_each_way_report_both_includes(self):
+        files = dict(CLEAN_TREE)
+        files["game/catalogue/LevelData.h"] = '#include "game/collections/Atlas.h"\n'
+        files["game/collections/Atlas.h"] = '#include "game/foundation/ViewMgr.h"\n#include "game/catalogue/LevelData.h"\n'
+        status, lines = self.run_check(self.write_tree(files))
+        self.assertEqual(status, 1)
+        self.assertEqual([line.split(" error: ")[0] for line in lines],
+                         ["game/catalogue/LevelData.h:1:", "game/collections/Atlas.h:2:"])
+        self.assertTrue(all("[area]" in line for line in lines), lines)
 
 
 if __name__ == "__main__":
