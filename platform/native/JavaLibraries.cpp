@@ -2,12 +2,14 @@
 
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
 
 namespace platform::native {
 
 void RegisterJavaLibraries() {
   JavaClassBuilder<>("java.lang.Object").Register();
+  JavaStandardLibrary::Register();
   EnginePlayer::Register();
   offlinelog::OfflineLogLibrary::Register();
 }

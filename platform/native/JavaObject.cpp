@@ -1,6 +1,8 @@
 #include "platform/native/JavaObject.h"
 
 #include <atomic>
+#include <cstdio>
+#include <optional>
 
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaProxy.h"
@@ -165,6 +167,24 @@ std::vector<std::string> SuperclassChain(const detail::ClassInfo& cls) {
   return chain;
 }
 
+// What java.lang.Object gives every object whose class does not declare it: "Name@hash", the
+// identity hash and identity equality.
+std::optional<JavaValue> ObjectMethod(const detail::Instance& instance, std::string_view method,
+                                      std::span<const JavaValue> args) {
+  const auto identity = static_cast<int32_t>(reinterpret_cast<uintptr_t>(&instance) >> 4);
+  if (method == "toString" && args.empty()) {
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%x", static_cast<unsigned>(identity));
+    return JavaValue(instance.cls->name + "@" + hash);
+  }
+  if (method == "hashCode" && args.empty()) return JavaValue(identity);
+  if (method == "equals" && args.size() == 1 && detail::Fits(JavaKind::Any, args[0])) {
+    const JavaObject* other = args[0].If<JavaObject>();
+    return JavaValue(other != nullptr && other->StateAs<JavaState>().get() == instance.state.get());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 JavaState::~JavaState() = default;
@@ -313,7 +333,10 @@ JavaValue JavaObject::CallWith(std::string_view method, std::vector<JavaValue> a
     return RunBody([&] { return proxy.Invoke(method, args); });
   }
   const detail::MethodInfo* found = FindMember(_instance->cls, &detail::ClassInfo::methods, method, args);
-  if (!found) detail::ThrowNoMethod("method", method, args, _instance->cls->name);
+  if (!found) {
+    if (auto inherited = ObjectMethod(*_instance, method, args)) return *inherited;
+    detail::ThrowNoMethod("method", method, args, _instance->cls->name);
+  }
   return RunBody([&] { return found->body(_instance->state.get(), args); });
 }
 

@@ -10,7 +10,8 @@
 // Design decisions:
 // - Values cross as `JavaValue`: null, boolean, int, long, float, double, String, String[] or an
 //   object handle. Methods are found by name and argument kinds (overloads allowed); null fits
-//   any reference parameter. Results are converted to the asked type or fail with
+//   any reference parameter; "toString", "hashCode" and "equals" answer as java.lang.Object's
+//   do where a class declares none. Results are converted to the asked type or fail with
 //   "java.lang.ClassCastException"; a nullable String result is asked for as std::optional.
 // - A handle is one reference: copying makes another, destruction or `Release` lets it go, and
 //   `JavaVm::LiveHandleCount` counts those alive, so leak tests see a forgotten handle.

@@ -151,7 +151,7 @@ void Log::Init(std::string_view appName, int32_t fileSizeLimit, int32_t fileCoun
   State& state = GetState();
   int32_t expected = 0;
   if (!state.initialized.compare_exchange_strong(expected, 1)) return;
-  varozu::logger::Logger::Instance().AddLogDelegate(&Log::LogInternal);
+  varozu::logger::Logger::Instance().AddLogDelegate(&Log::LogInternal, &Log::IsLoggable);
   SetAppName(appName);
   state.persistentLevel.store(persistentLevel);
   state.runtimeLevel.store(runtimeLevel);
@@ -232,6 +232,12 @@ void Log::LogInternal(int32_t level, std::string_view message, std::string_view 
     engine::Log::Write(ConsoleSeverity(level), line);
   }
   if (level >= persistentLevel) PersistLine(std::move(line));
+}
+
+bool Log::IsLoggable(int32_t level) {
+  const State& state = GetState();
+  return level >= state.runtimeLevel.load(std::memory_order_relaxed) ||
+         level >= state.persistentLevel.load(std::memory_order_relaxed);
 }
 
 void Log::SetRuntimeLevel(int32_t level) { GetState().runtimeLevel.store(level); }

@@ -60,6 +60,9 @@ class Log {
   static void LogInternal(int32_t level, std::string_view message, std::string_view tag, std::exception_ptr exception,
                           const varozu::logger::LogExtras* extras);
 
+  // Whether an entry of `level` passes either filter (what the platform kits' `Logger` asks).
+  static bool IsLoggable(int32_t level);
+
   static void SetRuntimeLevel(int32_t level);
   // 65535 drops every line from then on; any other level writes to "revaruv" (with the waiting
   // lines first). It does not create the offline log: it is meant for use after `Init`.

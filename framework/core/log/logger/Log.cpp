@@ -26,4 +26,6 @@ void Log::E(std::string_view message, std::string_view tag, std::exception_ptr e
   Logger::Instance().LogInternal(4, message, tag, std::move(exception), nullptr);
 }
 
+bool Log::IsLoggable(int32_t level) { return Logger::Instance().IsLoggable(level); }
+
 }  // namespace mavo::sdk::varozu::logger

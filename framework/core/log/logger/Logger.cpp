@@ -10,7 +10,11 @@
 namespace mavo::sdk::varozu::logger {
 namespace {
 
-using Delegates = std::vector<LogDelegate>;
+struct Registration {
+  LogDelegate delegate;
+  LogLevelFilter filter;
+};
+using Delegates = std::vector<Registration>;
 
 // Copied on registration so that logging threads read the list without a lock.
 struct Registered {
@@ -36,12 +40,21 @@ Logger& Logger::Instance() {
   return instance;
 }
 
-void Logger::AddLogDelegate(LogDelegate logDelegate) {
+void Logger::AddLogDelegate(LogDelegate logDelegate, LogLevelFilter filter) {
   Registered& registered = GetRegistered();
   std::lock_guard lock(registered.writeMutex);
   auto next = std::make_shared<Delegates>(*registered.delegates.load());
-  next->push_back(std::move(logDelegate));
+  next->push_back({std::move(logDelegate), std::move(filter)});
   registered.delegates.store(std::move(next));
+}
+
+bool Logger::IsLoggable(int32_t level) const {
+  const std::shared_ptr<const Delegates> delegates = GetRegistered().delegates.load();
+  for (const Registration& registration : *delegates) {
+    if (!registration.delegate) continue;
+    if (!registration.filter || registration.filter(level)) return true;
+  }
+  return false;
 }
 
 void Logger::Debug(std::string_view message, std::string_view tag, std::exception_ptr exception) {
@@ -60,8 +73,8 @@ void Logger::Error(std::string_view message, std::string_view tag, std::exceptio
 void Logger::LogInternal(int32_t level, std::string_view message, std::string_view tag, std::exception_ptr exception,
                          const LogExtras* extras) {
   const std::shared_ptr<const Delegates> delegates = GetRegistered().delegates.load();
-  for (const LogDelegate& logDelegate : *delegates) {
-    if (logDelegate) logDelegate(level, message, tag, exception, extras);
+  for (const Registration& registration : *delegates) {
+    if (registration.delegate) registration.delegate(level, message, tag, exception, extras);
   }
 }
 

@@ -15,13 +15,18 @@ namespace mavo::sdk::varozu::logger {
 using LogExtras = std::map<std::string, std::any>;
 using LogDelegate = std::function<void(int32_t level, std::string_view message, std::string_view tag,
                                        std::exception_ptr exception, const LogExtras* extras)>;
+// Whether a delegate would keep an entry of that level; lets callers skip building long texts.
+using LogLevelFilter = std::function<bool(int32_t level)>;
 
 class Logger {
  public:
   static Logger& Instance();
 
-  // No duplicate check and no removal: delegates are registered once, at start-up.
-  void AddLogDelegate(LogDelegate logDelegate);
+  // No duplicate check and no removal: delegates are registered once, at start-up. A delegate
+  // without a filter counts as keeping every level.
+  void AddLogDelegate(LogDelegate logDelegate, LogLevelFilter filter = {});
+  // Whether an entry of `level` reaches any delegate (false before the first registration).
+  bool IsLoggable(int32_t level) const;
 
   void Debug(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr);
   void Info(std::string_view message, std::string_view tag = {}, std::exception_ptr exception = nullptr);
