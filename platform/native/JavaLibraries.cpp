@@ -4,6 +4,7 @@
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
+#include "platform/sqlite/SqlitePluginLibrary.h"
 
 namespace platform::native {
 
@@ -12,6 +13,7 @@ void RegisterJavaLibraries() {
   JavaStandardLibrary::Register();
   EnginePlayer::Register();
   offlinelog::OfflineLogLibrary::Register();
+  sqlite::SqlitePluginLibrary::Register();
 }
 
 }  // namespace platform::native

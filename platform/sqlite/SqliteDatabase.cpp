@@ -13,8 +13,16 @@ namespace {
 }  // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) : _db(db) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &_stmt, nullptr) != SQLITE_OK) {
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &_stmt, &tail) != SQLITE_OK) {
     Fail(db, "prepare");
+  }
+  if (!_stmt) throw SqliteError("prepare: no statement in the text");
+  for (const char* end = sql.data() + sql.size(); tail && tail < end; ++tail) {
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';') {
+      _hasTail = true;
+      break;
+    }
   }
 }
 
@@ -35,6 +43,13 @@ SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
   if (sqlite3_bind_int64(_stmt, index, value) != SQLITE_OK) Fail(_db, "bind");
   return *this;
 }
+
+SqliteStatement& SqliteStatement::Bind(int index, double value) {
+  if (sqlite3_bind_double(_stmt, index, value) != SQLITE_OK) Fail(_db, "bind");
+  return *this;
+}
+
+int SqliteStatement::ParameterCount() const { return sqlite3_bind_parameter_count(_stmt); }
 
 SqliteStatement& SqliteStatement::BindNull(int index) {
   if (sqlite3_bind_null(_stmt, index) != SQLITE_OK) Fail(_db, "bind");
@@ -63,17 +78,52 @@ std::int64_t SqliteStatement::ColumnInt64(int column) const { return sqlite3_col
 
 bool SqliteStatement::ColumnIsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
 
+double SqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(_stmt, column); }
+
+SqliteStatement::ColumnKind SqliteStatement::ColumnType(int column) const {
+  switch (sqlite3_column_type(_stmt, column)) {
+    case SQLITE_INTEGER: return ColumnKind::Integer;
+    case SQLITE_FLOAT: return ColumnKind::Float;
+    case SQLITE_TEXT: return ColumnKind::Text;
+    case SQLITE_BLOB: return ColumnKind::Blob;
+    default: return ColumnKind::Null;
+  }
+}
+
+int SqliteStatement::ColumnCount() const { return sqlite3_column_count(_stmt); }
+
+std::string SqliteStatement::ColumnName(int column) const {
+  const char* name = sqlite3_column_name(_stmt, column);
+  return name ? std::string(name) : std::string();
+}
+
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(file.string().c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+  Open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, true);
+}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, OpenOptions options) {
+  const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_FULLMUTEX;
+  Open(path, flags, !options.readOnly && path != ":memory:");
+}
+
+void SqliteDatabase::Open(const std::string& path, int flags, bool wal) {
+  if (sqlite3_open_v2(path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
     std::string message = std::string("open: ") + (_db ? sqlite3_errmsg(_db) : "out of memory");
     if (_db) sqlite3_close(_db);
     _db = nullptr;
     throw SqliteError(message);
   }
   sqlite3_busy_timeout(_db, 5000);
-  ExecFixed("PRAGMA journal_mode=WAL");
-  ExecFixed("PRAGMA synchronous=NORMAL");
+  if (!wal) return;
+  try {
+    ExecFixed("PRAGMA journal_mode=WAL");
+    ExecFixed("PRAGMA synchronous=NORMAL");
+  } catch (...) {
+    sqlite3_close(_db);
+    _db = nullptr;
+    throw;
+  }
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -90,6 +140,10 @@ void SqliteDatabase::ExecFixed(const char* sql) {
 }
 
 std::int64_t SqliteDatabase::Changes() const { return sqlite3_changes(_db); }
+
+std::int64_t SqliteDatabase::LastInsertRowid() const { return sqlite3_last_insert_rowid(_db); }
+
+bool SqliteDatabase::InTransaction() const { return sqlite3_get_autocommit(_db) == 0; }
 
 SqliteDatabase::Transaction::Transaction(SqliteDatabase& db) : _db(db) { _db.ExecFixed("BEGIN IMMEDIATE"); }
 

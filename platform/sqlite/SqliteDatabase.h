@@ -29,23 +29,38 @@ class SqliteStatement {
   // 1-based parameter index, as SQLite counts.
   SqliteStatement& Bind(int index, std::string_view text);
   SqliteStatement& Bind(int index, std::int64_t value);
+  SqliteStatement& Bind(int index, double value);
   SqliteStatement& BindNull(int index);
+  int ParameterCount() const;
+  // Whether text follows the first statement of what was prepared (a second statement).
+  bool HasTail() const { return _hasTail; }
   // True while a row is available; false when done.
   bool Step();
   void Reset();
   std::string ColumnText(int column) const;
   std::int64_t ColumnInt64(int column) const;
+  double ColumnDouble(int column) const;
   bool ColumnIsNull(int column) const;
+  enum class ColumnKind { Integer, Float, Text, Blob, Null };
+  ColumnKind ColumnType(int column) const;
+  int ColumnCount() const;
+  std::string ColumnName(int column) const;
 
  private:
   sqlite3* _db;
   sqlite3_stmt* _stmt = nullptr;
+  bool _hasTail = false;
 };
 
 class SqliteDatabase {
  public:
   // Creates the file when missing; WAL journal so readers do not block the writer.
   explicit SqliteDatabase(const std::filesystem::path& file);
+  struct OpenOptions {
+    bool readOnly = false;  // open without writing; the file must exist
+  };
+  // A file path or ":memory:"; a writable file gets the WAL journal too.
+  SqliteDatabase(const std::string& path, OpenOptions options);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -54,6 +69,9 @@ class SqliteDatabase {
   void ExecFixed(const char* sql);
   SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(_db, sql); }
   std::int64_t Changes() const;
+  std::int64_t LastInsertRowid() const;
+  // Inside a transaction that BEGIN opened (not in autocommit mode).
+  bool InTransaction() const;
 
   // Commits on Commit, rolls back when left without it.
   class Transaction {
@@ -70,6 +88,8 @@ class SqliteDatabase {
   };
 
  private:
+  void Open(const std::string& path, int flags, bool wal);
+
   sqlite3* _db = nullptr;
 };
 

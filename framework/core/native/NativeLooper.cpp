@@ -103,12 +103,14 @@ struct NativeLooper::Core {
     ::platform::native::JavaVm::AttachCurrentThread();
     core->Say(core->wording->looperStarted,
               "[" + std::to_string(engine::CurrentThread::Id()) + "] " + engine::CurrentThread::Name());
+    bool cancelled = false;
     try {
       while (!generation->cancelled.load(std::memory_order_acquire) && !core->disposed.load()) {
         std::function<void()> task;
         const Take taken = core->TakeTask(*generation, task);
         if (taken == Take::Cancelled) {
           core->Say(core->wording->cancelled);
+          cancelled = true;
           break;
         }
         if (taken == Take::Completed) {
@@ -126,6 +128,8 @@ struct NativeLooper::Core {
     } catch (...) {
       core->Say(core->wording->looperException, core->Describe(std::current_exception()));
     }
+    // A cancellation between two tasks ends the loop as well; it is said the same way.
+    if (!cancelled && generation->cancelled.load(std::memory_order_acquire)) core->Say(core->wording->cancelled);
     core->Say(core->wording->ending);
     ::platform::native::JavaVm::DetachCurrentThread();
     {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,12 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Task.h"
 #include "framework/core/log/logger/Logger.h"
+#include "framework/core/native/NativeValue.h"
+
+namespace mavo::varozu::platform::native {
+// How test failures show a value.
+inline void PrintTo(const NativeValue& value, std::ostream* out) { *out << value.TypeName() << " " << value.ToText(); }
+}  // namespace mavo::varozu::platform::native
 
 namespace mavo::varozu::platform::native::testing {
 
