@@ -70,6 +70,7 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/keystore/KeyStore.h",
     "platform/native/EnginePlayer.h",
     "platform/native/JavaObject.h",
+    "platform/native/JavaProxy.h",
     "platform/native/JavaVm.h",
     "platform/offlinelog/OfflineLogLibrary.h",
     "platform/remoteconfig/RemoteConfig.h",

@@ -4,7 +4,7 @@
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
-#include "platform/sqlite/SqlitePluginLibrary.h"
+#include "platform/sqliteplugin/SqlitePluginLibrary.h"
 
 namespace platform::native {
 
@@ -13,7 +13,7 @@ void RegisterJavaLibraries() {
   JavaStandardLibrary::Register();
   EnginePlayer::Register();
   offlinelog::OfflineLogLibrary::Register();
-  sqlite::SqlitePluginLibrary::Register();
+  sqliteplugin::SqlitePluginLibrary::Register();
 }
 
 }  // namespace platform::native

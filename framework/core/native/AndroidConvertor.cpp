@@ -9,8 +9,8 @@
 
 #include "engine/core/ExceptionInfo.h"
 #include "framework/core/log/logger/Log.h"
+#include "framework/core/native/JavaText.h"
 #include "framework/core/native/NativeGateException.h"
-#include "platform/native/JavaStandardLibrary.h"
 
 namespace mavo::varozu::platform::native {
 namespace {
@@ -19,7 +19,6 @@ namespace kit = mavo::sdk::varozu::logger;
 using ::platform::native::JavaKind;
 using ::platform::native::JavaObject;
 using ::platform::native::JavaValue;
-namespace jdk = ::platform::native::jdk;
 
 constexpr int32_t kDebug = 1;
 
@@ -95,7 +94,7 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharp(const JavaValue& value) 
   DepthScope depth;
   if (tCurrentDepth > MaxDepth) {
     kit::Log::Warning("递归深度超过限制 (" + std::to_string(MaxDepth) + ")，停止转换", Tag);
-    return NativeValue(jdk::ToString(value));
+    return NativeValue(JavaTextOf(value));
   }
   NativeValue result = ConvertJavaObjectToCSharpInternal(value);
   LogConverted(result);
@@ -112,7 +111,7 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharpInternal(const JavaValue&
     case JavaKind::Float: return NativeValue(RoundTrip16(static_cast<double>(*value.If<float>())));
     case JavaKind::Double: return NativeValue(RoundTrip16(*value.If<double>()));
     case JavaKind::String: return NativeValue(*value.If<std::string>());
-    case JavaKind::StringArray: return NativeValue(jdk::ToString(value));
+    case JavaKind::StringArray: return NativeValue(JavaTextOf(value));
     default: break;
   }
   const JavaObject& object = *value.If<JavaObject>();
@@ -229,7 +228,7 @@ NativeMap AndroidConvertor::ConvertJavaMapToDictionary(const JavaObject& object)
     while (iterator.Call<bool>("hasNext")) {
       JavaObject entry = iterator.Call<JavaObject>("next");
       const JavaValue key = entry.Call<JavaValue>("getKey");
-      std::string keyText = key.IsNull() ? std::string("null") : jdk::ToString(key);
+      std::string keyText = key.IsNull() ? std::string("null") : JavaTextOf(key);
       NativeValue value = ConvertJavaObjectToCSharp(entry.Call<JavaValue>("getValue"));
       if (!value.IsNull()) result.insert_or_assign(std::move(keyText), std::move(value));
     }

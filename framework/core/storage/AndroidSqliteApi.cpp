@@ -9,9 +9,9 @@
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/native/AnswerLimit.h"
+#include "framework/core/native/JavaText.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaProxy.h"
-#include "platform/native/JavaStandardLibrary.h"
 #include "platform/native/JavaVm.h"
 
 namespace mavo::sdk::framework::storage {
@@ -23,7 +23,8 @@ using ::platform::native::JavaObject;
 using ::platform::native::JavaProxy;
 using ::platform::native::JavaValue;
 using mavo::varozu::platform::native::AnswerLimit;
-namespace jdk = ::platform::native::jdk;
+using mavo::varozu::platform::native::JavaBox;
+using mavo::varozu::platform::native::JavaTextOf;
 
 constexpr const char* kPluginClass = "mavo.core.sqlite.SqlitePlugin";
 constexpr const char* kMethodCallClass = "mavo.core.sqlite.MethodCall";
@@ -232,11 +233,11 @@ void AndroidSqliteApi::Dispose() {
 JavaValue AndroidSqliteApi::ConvertToJava(const NativeValue& value) {
   struct Visitor {
     JavaValue operator()(std::monostate) const { return JavaValue(); }
-    JavaValue operator()(bool v) const { return jdk::Box(v); }
-    JavaValue operator()(int32_t v) const { return jdk::Box(v); }
-    JavaValue operator()(int64_t v) const { return jdk::Box(v); }
-    JavaValue operator()(float v) const { return jdk::Box(v); }
-    JavaValue operator()(double v) const { return jdk::Box(v); }
+    JavaValue operator()(bool v) const { return JavaBox(v); }
+    JavaValue operator()(int32_t v) const { return JavaBox(v); }
+    JavaValue operator()(int64_t v) const { return JavaBox(v); }
+    JavaValue operator()(float v) const { return JavaBox(v); }
+    JavaValue operator()(double v) const { return JavaBox(v); }
     JavaValue operator()(const std::string& v) const { return JavaValue(v); }
     JavaValue operator()(const NativeList& list) const {
       std::vector<JavaValue> items;
@@ -267,7 +268,7 @@ NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
     case JavaKind::Float: return NativeValue(value.As<float>());
     case JavaKind::Double: return NativeValue(value.As<double>());
     case JavaKind::String: return NativeValue(value.As<std::string>());
-    case JavaKind::StringArray: return NativeValue(jdk::ToString(value));
+    case JavaKind::StringArray: return NativeValue(JavaTextOf(value));
     default: break;
   }
   const JavaObject& object = *value.If<JavaObject>();
@@ -283,7 +284,7 @@ NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
     while (iterator.Call<bool>("hasNext")) {
       JavaObject entry = iterator.Call<JavaObject>("next");
       const JavaValue key = entry.Call<JavaValue>("getKey");
-      map.insert_or_assign(jdk::ToString(key), ConvertFromJava(entry.Call<JavaValue>("getValue")));
+      map.insert_or_assign(JavaTextOf(key), ConvertFromJava(entry.Call<JavaValue>("getValue")));
     }
     return NativeValue(std::move(map));
   }
@@ -294,7 +295,7 @@ NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
     for (int32_t i = 0; i < size; ++i) list.push_back(ConvertFromJava(object.Call<JavaValue>("get", i)));
     return NativeValue(std::move(list));
   }
-  return NativeValue(jdk::ToString(value));
+  return NativeValue(JavaTextOf(value));
 }
 
 }  // namespace mavo::sdk::framework::storage

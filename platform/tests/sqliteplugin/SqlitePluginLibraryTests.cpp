@@ -18,9 +18,9 @@
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaProxy.h"
 #include "platform/native/JavaStandardLibrary.h"
-#include "platform/sqlite/SqlitePluginLibrary.h"
+#include "platform/sqliteplugin/SqlitePluginLibrary.h"
 
-namespace platform::sqlite {
+namespace platform::sqliteplugin {
 namespace {
 
 using native::JavaClass;
@@ -288,4 +288,4 @@ TEST_F(SqlitePluginTest, AReopenedConnectionInATransactionIsRecoveredAndTheForce
 }
 
 }  // namespace
-}  // namespace platform::sqlite
+}  // namespace platform::sqliteplugin

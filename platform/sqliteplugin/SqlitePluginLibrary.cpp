@@ -1,4 +1,4 @@
-#include "platform/sqlite/SqlitePluginLibrary.h"
+#include "platform/sqliteplugin/SqlitePluginLibrary.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -22,7 +22,7 @@
 #include "platform/native/JavaVm.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
-namespace platform::sqlite {
+namespace platform::sqliteplugin {
 namespace {
 
 using native::JavaClassBuilder;
@@ -31,6 +31,9 @@ using native::JavaObject;
 using native::JavaState;
 using native::JavaValue;
 namespace jdk = native::jdk;
+using sqlite::SqliteDatabase;
+using sqlite::SqliteError;
+using sqlite::SqliteStatement;
 
 constexpr const char* kBadParam = "bad_param";
 constexpr const char* kOpenFailed = "open_failed";
@@ -477,4 +480,4 @@ void SqlitePluginLibrary::Register() {
       .Register();
 }
 
-}  // namespace platform::sqlite
+}  // namespace platform::sqliteplugin

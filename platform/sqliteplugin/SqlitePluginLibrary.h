@@ -34,7 +34,7 @@
 // Errors: "bad_param" (a missing or wrongly typed argument), "open_failed" (the file cannot be
 // opened), "sqlite_error" (SQLite refused the statement; details {"sql": the statement}, never
 // the argument values); an unknown method answers notImplemented.
-namespace platform::sqlite {
+namespace platform::sqliteplugin {
 
 class SqlitePluginLibrary {
  public:
@@ -48,4 +48,4 @@ class SqlitePluginLibrary {
   static void Register();
 };
 
-}  // namespace platform::sqlite
+}  // namespace platform::sqliteplugin
