@@ -12,7 +12,9 @@
 // Parameter types: bool, int32_t, int64_t, float, double, std::string (never null),
 // std::optional<std::string>, std::vector<std::string>, JavaObject (an object or null) and
 // JavaValue (any reference); results the same, or void.
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +52,15 @@ struct FieldInfo {
 using MethodTable = std::map<std::string, std::vector<MethodInfo>, std::less<>>;
 using FieldTable = std::map<std::string, FieldInfo, std::less<>>;
 
+struct ClassInfo;
+
+// A class's superclasses as the registry resolves them at one registry generation.
+struct ResolvedChain {
+  uint64_t generation = 0;
+  std::vector<std::shared_ptr<const ClassInfo>> classes;  // the registered superclasses, nearest first
+  std::vector<std::string> names;                         // every superclass name, ending with java.lang.Object
+};
+
 struct ClassInfo {
   std::string name;
   std::string superclass;  // "" only for java.lang.Object
@@ -59,6 +70,8 @@ struct ClassInfo {
   MethodTable staticMethods;
   FieldTable fields;
   FieldTable staticFields;
+  // Resolved on first use and again after the registry changed.
+  mutable std::atomic<std::shared_ptr<const ResolvedChain>> chain;
 };
 
 // An inherited member runs only on state of its declaring class's type:
@@ -76,6 +89,8 @@ const ConstructorInfo* Resolve(const std::vector<ConstructorInfo>& overloads, st
 // The registry (JavaVm.cpp). Lookups load the project's libraries on first use.
 void RegisterClassInfo(std::shared_ptr<ClassInfo> info);
 std::shared_ptr<const ClassInfo> FindClassInfo(std::string_view name);
+// Changes whenever a class is registered or the registry is reset.
+uint64_t RegistryGeneration();
 
 // The argument as the body's parameter type: strings and arrays by reference, without a copy.
 template <class P>

@@ -1,5 +1,6 @@
 #include "platform/native/JavaObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -113,15 +114,42 @@ decltype(auto) RunBody(F&& body) {
   }
 }
 
+// The superclasses of a class, resolved once per registry generation.
+std::shared_ptr<const detail::ResolvedChain> Chain(const detail::ClassInfo& cls) {
+  const uint64_t generation = detail::RegistryGeneration();
+  std::shared_ptr<const detail::ResolvedChain> cached = cls.chain.load(std::memory_order_acquire);
+  if (cached && cached->generation == generation) return cached;
+  auto fresh = std::make_shared<detail::ResolvedChain>();
+  fresh->generation = generation;
+  std::string next = cls.superclass;
+  for (int depth = 0; !next.empty() && depth < 64; ++depth) {
+    fresh->names.push_back(next);
+    auto info = detail::FindClassInfo(next);
+    if (!info) {
+      // A superclass known by name only ends the walk at java.lang.Object.
+      if (next != "java.lang.Object") fresh->names.push_back("java.lang.Object");
+      break;
+    }
+    // A class that comes round again (a registration mistake) ends the walk, and no cache holds itself.
+    if (info.get() == &cls ||
+        std::any_of(fresh->classes.begin(), fresh->classes.end(), [&](const auto& seen) { return seen == info; })) {
+      break;
+    }
+    next = info->superclass;
+    fresh->classes.push_back(std::move(info));
+  }
+  cls.chain.store(fresh, std::memory_order_release);
+  return fresh;
+}
+
 // The class and its superclasses, nearest first.
 template <class Visit>
 bool ForChain(const std::shared_ptr<const detail::ClassInfo>& start, Visit&& visit) {
-  std::shared_ptr<const detail::ClassInfo> current = start;
-  for (int depth = 0; current && depth < 64; ++depth) {
-    if (visit(*current)) return true;
-    if (current->superclass.empty()) break;
-    current = detail::FindClassInfo(current->superclass);
-  }
+  if (!start) return false;
+  if (visit(*start)) return true;
+  const auto chain = Chain(*start);
+  for (const auto& info : chain->classes)
+    if (visit(*info)) return true;
   return false;
 }
 
@@ -151,20 +179,11 @@ const detail::FieldInfo* FindField(const std::shared_ptr<const detail::ClassInfo
   return found;
 }
 
-// Superclass names, nearest first; a superclass known by name only ends the walk at java.lang.Object.
-std::vector<std::string> SuperclassChain(const detail::ClassInfo& cls) {
-  std::vector<std::string> chain;
-  std::string next = cls.superclass;
-  for (int depth = 0; !next.empty() && depth < 64; ++depth) {
-    chain.push_back(next);
-    auto info = detail::FindClassInfo(next);
-    if (!info) {
-      if (next != "java.lang.Object") chain.push_back("java.lang.Object");
-      break;
-    }
-    next = info->superclass;
-  }
-  return chain;
+// Superclass names, nearest first, ending with java.lang.Object.
+const std::vector<std::string>& SuperclassNames(const detail::ClassInfo& cls,
+                                                std::shared_ptr<const detail::ResolvedChain>& holder) {
+  holder = Chain(cls);
+  return holder->names;
 }
 
 // What java.lang.Object gives every object whose class does not declare it: "Name@hash", the
@@ -303,7 +322,8 @@ std::vector<std::string> JavaObject::Superclasses() const {
   JavaVm::RequireAttached("getSuperclass");
   if (!_instance) detail::ThrowNull("object");
   if (!_instance->cls) return kProxySuperclasses;
-  return SuperclassChain(*_instance->cls);
+  std::shared_ptr<const detail::ResolvedChain> holder;
+  return SuperclassNames(*_instance->cls, holder);
 }
 
 bool JavaObject::IsInstanceOf(std::string_view classOrInterface) const {
@@ -316,7 +336,8 @@ bool JavaObject::IsInstanceOf(std::string_view classOrInterface) const {
     return false;
   }
   if (classOrInterface == _instance->cls->name) return true;
-  for (const auto& name : SuperclassChain(*_instance->cls))
+  std::shared_ptr<const detail::ResolvedChain> holder;
+  for (const auto& name : SuperclassNames(*_instance->cls, holder))
     if (name == classOrInterface) return true;
   return ForChain(_instance->cls, [&](const detail::ClassInfo& info) {
     for (const auto& name : info.interfaces)

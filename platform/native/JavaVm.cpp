@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -14,6 +16,7 @@
 namespace platform::native {
 namespace detail {
 std::atomic<int64_t> gLiveHandles{0};
+std::atomic<uint64_t> gRegistryGeneration{1};
 }  // namespace detail
 
 namespace {
@@ -22,9 +25,15 @@ namespace {
 const std::thread::id kMainThread = std::this_thread::get_id();
 thread_local bool tAttached = false;
 
+// Class names share long prefixes ("java.util."), so they are hashed rather than ordered.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>()(name); }
+};
+
 struct Registry {
   std::shared_mutex mutex;
-  std::map<std::string, std::shared_ptr<const detail::ClassInfo>, std::less<>> classes;
+  std::unordered_map<std::string, std::shared_ptr<const detail::ClassInfo>, NameHash, std::equal_to<>> classes;
   std::mutex loadMutex;
   std::atomic<bool> loaded{false};
 };
@@ -58,6 +67,7 @@ void Reset() {
   std::unique_lock lock(registry.mutex);
   registry.classes.clear();
   registry.loaded.store(false, std::memory_order_release);
+  detail::gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
@@ -72,7 +82,10 @@ void RegisterClassInfo(std::shared_ptr<ClassInfo> info) {
   std::unique_lock lock(registry.mutex);
   const std::string name = info->name;
   registry.classes[name] = std::move(info);
+  gRegistryGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
+
+uint64_t RegistryGeneration() { return gRegistryGeneration.load(std::memory_order_acquire); }
 
 std::shared_ptr<const ClassInfo> FindClassInfo(std::string_view name) {
   EnsureLoaded();

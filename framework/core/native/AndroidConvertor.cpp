@@ -1,11 +1,14 @@
 #include "framework/core/native/AndroidConvertor.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/ExceptionInfo.h"
 #include "framework/core/log/logger/Log.h"
@@ -38,13 +41,13 @@ std::string MessageOf(const std::exception_ptr& error) { return engine::Exceptio
 // A value written with exactly 16 digits after the point and read back (the invariant culture:
 // the game runs with "en-US"); the value itself when that text does not read.
 double RoundTrip16(double value) {
-  const int size = std::snprintf(nullptr, 0, "%.16f", value);
-  if (size <= 0) return value;
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.16f", value);
-  char* end = nullptr;
-  const double parsed = std::strtod(text.c_str(), &end);
-  return end == text.c_str() ? value : parsed;
+  if (!std::isfinite(value)) return value;
+  char buffer[400];  // the largest double has 309 digits before the point
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 16);
+  if (written.ec != std::errc()) return value;
+  double parsed = 0;
+  const auto read = std::from_chars(buffer, written.ptr, parsed);
+  return read.ec == std::errc() ? parsed : value;
 }
 
 std::optional<double> ParseNumber(const std::string& text) {
@@ -87,6 +90,66 @@ void LogConverted(const NativeValue& result) {
 
 }  // namespace
 
+namespace {
+
+// The class facts the structural tests read, fetched once per value and only when the class
+// name alone does not decide.
+class ClassFacts {
+ public:
+  explicit ClassFacts(const JavaObject& object) : _object(object) {}
+  const std::vector<std::string>& Interfaces() {
+    if (!_interfaces) _interfaces = _object.Interfaces();
+    return *_interfaces;
+  }
+  const std::vector<std::string>& Superclasses() {
+    if (!_superclasses) _superclasses = _object.Superclasses();
+    return *_superclasses;
+  }
+
+ private:
+  const JavaObject& _object;
+  std::optional<std::vector<std::string>> _interfaces;
+  std::optional<std::vector<std::string>> _superclasses;
+};
+
+bool IsMap(ClassFacts& facts, const std::string& className) {
+  try {
+    if (Contains(className, "Map") || Contains(className, "map")) return true;
+    if (Contains(className, "kotlin.collections.builders") && !Contains(className, "builders.ListBuilder")) return true;
+    if (className.starts_with("kotlin.collections") && Contains(className, "HashMap")) return true;
+    for (const std::string& name : facts.Interfaces())
+      if (name == "java.util.Map") return true;
+    for (const std::string& name : facts.Superclasses())
+      if (Contains(name, "Map") || Contains(name, "map")) return true;
+    return false;
+  } catch (...) {
+    kit::Log::Warning("IsMapType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
+    return false;
+  }
+}
+
+bool IsList(ClassFacts& facts, const std::string& className) {
+  try {
+    for (std::string_view part : {"List", "list", "Array", "Collection"})
+      if (Contains(className, part)) return true;
+    if (className.starts_with("kotlin.collections") &&
+        (Contains(className, "ArrayList") || Contains(className, "ArrayDeque") ||
+         Contains(className, "builders.ListBuilder"))) {
+      return true;
+    }
+    for (const std::string& name : facts.Interfaces())
+      if (name == "java.util.List" || name == "java.util.Collection") return true;
+    for (const std::string& name : facts.Superclasses())
+      if (Contains(name, "List") || Contains(name, "list") || Contains(name, "Array")) return true;
+    return false;
+  } catch (...) {
+    kit::Log::Warning("IsListType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
+    return false;
+  }
+}
+
+}  // namespace
+
 int32_t AndroidConvertor::CurrentDepth() { return tCurrentDepth; }
 
 NativeValue AndroidConvertor::ConvertJavaObjectToCSharp(const JavaValue& value) {
@@ -117,8 +180,9 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharpInternal(const JavaValue&
   const JavaObject& object = *value.If<JavaObject>();
   try {
     const std::string& className = object.ClassName();
-    if (IsMapType(object, className)) return NativeValue(ConvertJavaMapToDictionary(object));
-    if (IsListType(object, className)) return NativeValue(ConvertJavaListToList(object));
+    ClassFacts facts(object);
+    if (IsMap(facts, className)) return NativeValue(ConvertJavaMapToDictionary(object));
+    if (IsList(facts, className)) return NativeValue(ConvertJavaListToList(object));
     if (IsFloatType(object, className)) return NativeValue(ConvertJavaFloatToDouble(object));
     if (className == "java.lang.Integer") return NativeValue(object.Call<int32_t>("intValue"));
     if (className == "java.lang.Boolean") return NativeValue(object.Call<bool>("booleanValue"));
@@ -141,39 +205,13 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharpInternal(const JavaValue&
 }
 
 bool AndroidConvertor::IsMapType(const JavaObject& object, const std::string& className) {
-  try {
-    if (Contains(className, "Map") || Contains(className, "map")) return true;
-    if (Contains(className, "kotlin.collections.builders") && !Contains(className, "builders.ListBuilder")) return true;
-    if (className.starts_with("kotlin.collections") && Contains(className, "HashMap")) return true;
-    for (const std::string& name : object.Interfaces())
-      if (name == "java.util.Map") return true;
-    for (const std::string& name : object.Superclasses())
-      if (Contains(name, "Map") || Contains(name, "map")) return true;
-    return false;
-  } catch (...) {
-    kit::Log::Warning("IsMapType 检测失败: " + MessageOf(std::current_exception()), Tag);
-    return false;
-  }
+  ClassFacts facts(object);
+  return IsMap(facts, className);
 }
 
 bool AndroidConvertor::IsListType(const JavaObject& object, const std::string& className) {
-  try {
-    for (std::string_view part : {"List", "list", "Array", "Collection"})
-      if (Contains(className, part)) return true;
-    if (className.starts_with("kotlin.collections") &&
-        (Contains(className, "ArrayList") || Contains(className, "ArrayDeque") ||
-         Contains(className, "builders.ListBuilder"))) {
-      return true;
-    }
-    for (const std::string& name : object.Interfaces())
-      if (name == "java.util.List" || name == "java.util.Collection") return true;
-    for (const std::string& name : object.Superclasses())
-      if (Contains(name, "List") || Contains(name, "list") || Contains(name, "Array")) return true;
-    return false;
-  } catch (...) {
-    kit::Log::Warning("IsListType 检测失败: " + MessageOf(std::current_exception()), Tag);
-    return false;
-  }
+  ClassFacts facts(object);
+  return IsList(facts, className);
 }
 
 bool AndroidConvertor::IsFloatType(const JavaObject& object, const std::string& className) {
