@@ -9,6 +9,8 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/native/AndroidNativeGate.h"
+#include "framework/core/storage/AndroidSqliteApi.h"
 #include "game/startup/GameSettings.h"
 #include "platform/cloud/CloudConnection.h"
 
@@ -21,6 +23,8 @@ struct AppSettings {
   engine::WebSettings web;
   platform::firebase::CloudSettings cloud;
   mavo::sdk::framework::LegacySDKProxy::Settings framework;
+  mavo::varozu::platform::native::AndroidNativeGate::Settings nativeGate;  // the limit on a plug-in's reply
+  mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer
   game::GameSettings game;
 };
 

@@ -68,6 +68,8 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   }
   if (!StartCloud(settings.cloud, error)) return false;
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
+  mavo::varozu::platform::native::AndroidNativeGate::Apply(settings.nativeGate);
+  mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
   // After the framework: the game's remote defaults go to the service it installed.
   game::ApplyGameSettings(settings.game);
   return true;
