@@ -152,9 +152,10 @@ engine::Routine GameAssetManager::StartLabelLoads(engine::Ref<GameAssetManager> 
 }
 
 void GameAssetManager::CacheEventJxLibraryConfig() {
-  // Fire and forget: the event library reads the cache later through GetAddressAsset.
-  engine::Task<std::shared_ptr<engine::TextAsset>> loading = LoadAssetAsync<engine::TextAsset>(EventJxLibrary);
-  (void)loading;
+  // Fire and forget: the event library reads the cache later through GetAddressAsset. The callback
+  // form keeps the load among the manager's own, so a load still running when the manager goes is
+  // given back with it.
+  LoadAssetAsync<engine::TextAsset>(EventJxLibrary, [](std::shared_ptr<engine::TextAsset>) {});
 }
 
 void GameAssetManager::UnloadAllAddressableAssets() {

@@ -16,6 +16,7 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
+#include "game/collections/EventResource.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLoopCoroutine.h"
@@ -106,6 +107,8 @@ TEST_F(ResetRegistryTest, OneCallBringsEveryProcessWideServiceBack) {
          return !GlorySystem::IsInitialized() && !RankManager::IsInitialized() && !TaskManager::IsInitialized() &&
                 !EventManager::IsInitialized();
        }},
+      {"running postcard event", [] { EventResource::Create({{"probe", "", ""}, "", ""}, true); },
+       [] { return !EventResource::NeedLoadEventResource(); }},
       {"collection progress", [] { AtlasLocalData::Instance().Init(); }, [] { return !AtlasLocalData::HasInstance(); }},
       {"singleton", [] { UserInfoManager::Instance(); }, [] { return !UserInfoManager::HasInstance(); }},
       {"stored record", [] { PopupWindowData::Instance().TheDataShowViewName.push_back("probe"); },
