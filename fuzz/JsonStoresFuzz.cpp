@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -13,11 +15,39 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/RecordJson.h"
+#include "engine/storage/RecordJsonText.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/SerializeTools.h"
 
 namespace {
+// A record of every kind the text form reads, to read each input with the text form and the tree.
+struct Level {
+  int index = 0;
+  double share = 0;
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("Level").Field("index", &Level::index).Field("share", &Level::share);
+  }
+};
+struct Record {
+  std::string id;
+  bool open = false;
+  std::int64_t stamp = 0;
+  std::optional<std::vector<std::string>> names;
+  std::vector<Level> levels;
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("Record")
+        .Field("id", &Record::id)
+        .Field("open", &Record::open)
+        .Field("stamp", &Record::stamp)
+        .Field("names", &Record::names)
+        .Field("levels", &Record::levels);
+  }
+};
+
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     auto path = std::filesystem::temp_directory_path() / ("fuzz-json-stores-" + std::to_string(::getpid()));
@@ -43,6 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const std::exception&) {
   }
   if (!written.empty() && game::AllAtlasItemPlayerData::FromJson(written).ToJson() != written) std::abort();
+  // The text form reads what the tree reads, and refuses what it refuses.
+  Record byText, byTree;
+  const bool textRead = engine::RecordFromJsonText(text, byText);
+  const auto tree = engine::ParseJson(text);
+  const bool treeRead = tree && tree->is_object();
+  if (treeRead) engine::RecordFromJson(*tree, byTree);
+  if (textRead != treeRead || engine::RecordToJsonText(byText) != engine::DumpJson(engine::RecordToJson(byTree), 4))
+    std::abort();
 
   const auto& folder = Folder();
   engine::FileSystem::WriteFileAtomic(folder / engine::Preferences::kFileName, text);

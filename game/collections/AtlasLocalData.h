@@ -9,8 +9,8 @@
 //                              "atlasLevelPlayerDatas": [{"index": 0, "atlasLevelState": 5}, ...]}, ...]}
 //
 // A purchase is also kept in the player record (UserData::PurchasedAtlas), which outlives this
-// file: a new record of a collection the player record lists as bought starts unlocked, and a
-// file that cannot be read is kept beside as a copy before the records are made again.
+// file: a collection the player record lists as bought is unlocked whenever its record is read or
+// made, and a file that cannot be read is kept beside as a copy before the records are made again.
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -30,6 +30,13 @@ struct AtlasLevelPlayerData {
   int index = 0;  // the picture's index in its collection, from 0
   ESpecialLevelState atlasLevelState = ESpecialLevelState::Play;
 
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("AtlasLevelPlayerData")
+        .Field("index", &AtlasLevelPlayerData::index)
+        .Field("atlasLevelState", &AtlasLevelPlayerData::atlasLevelState);
+  }
+
   int Index() const { return index; }
   ESpecialLevelState AtlasLevelState() const { return atlasLevelState; }
   bool IsPlayed() const {
@@ -43,6 +50,16 @@ struct AtlasItemPlayerData {
   int playedLevelCount = 0;   // pictures won at least once
   bool isEnter = false;       // the bought collection was opened once
   std::vector<AtlasLevelPlayerData> atlasLevelPlayerDatas;
+
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("AtlasItemPlayerData")
+        .Field("id", &AtlasItemPlayerData::id)
+        .Field("isUnlocked", &AtlasItemPlayerData::isUnlocked)
+        .Field("playedLevelCount", &AtlasItemPlayerData::playedLevelCount)
+        .Field("isEnter", &AtlasItemPlayerData::isEnter)
+        .Field("atlasLevelPlayerDatas", &AtlasItemPlayerData::atlasLevelPlayerDatas);
+  }
 
   // A new record: every picture in Play (the lock is on the whole collection).
   static AtlasItemPlayerData FromConfig(const AtlasItemConfig& config);
@@ -59,8 +76,14 @@ struct AtlasItemPlayerData {
 struct AllAtlasItemPlayerData {
   std::deque<AtlasItemPlayerData> atlasItemPlayerDatas;
 
+  template <class Fields>
+  static void DescribeRecord(Fields& fields) {
+    fields.Name("AllAtlasItemPlayerData").Field("atlasItemPlayerDatas", &AllAtlasItemPlayerData::atlasItemPlayerDatas);
+  }
+
+  // Indented as the engine's JSON utility writes; read without a JSON tree (RecordJsonText.h), as
+  // leniently as stored records are. Throws on a text that is not a JSON object.
   std::string ToJson() const;
-  // Throws on a text that is not such a record.
   static AllAtlasItemPlayerData FromJson(std::string_view text);
 };
 

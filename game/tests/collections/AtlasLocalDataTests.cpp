@@ -136,7 +136,7 @@ TEST_F(AtlasLocalDataTest, ACloudRestoreUnlocksTheListedCollectionsItHoldsAndSav
 TEST_F(AtlasLocalDataTest, AnUnreadableFileIsKeptAndTheBoughtCollectionsStayBought) {
   Package(ListOf({"a", "b", "c"}));
   UserInfoManager::Instance().Data().AddPurchasedAtlas("b");
-  const std::string broken = R"({"atlasItemPlayerDatas": [{"id": "b", "isUnlocked": "yes"}]})";
+  const std::string broken = R"({"atlasItemPlayerDatas": [{"id": "b", "isUnlocked": tr)";
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(Atlas() / AtlasLocalData::kFileName, broken));
   engine::LogCapture log;
   EXPECT_TRUE(Record("b").isUnlocked);
@@ -150,7 +150,10 @@ TEST_F(AtlasLocalDataTest, AnUnreadableFileIsKeptAndTheBoughtCollectionsStayBoug
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(*engine::FileSystem::ReadText(kept[0]), broken);
 
-  // Collections listed later start bought when the player record says so.
+  // A file that reads but says otherwise, and collections listed later, follow the player record.
+  Record("b").isUnlocked = false;
+  Progress().SaveData();
+  EXPECT_TRUE(Reopen().GetAtlasItemPlayerData("b", nullptr)->isUnlocked);
   UserInfoManager::Instance().Data().AddPurchasedAtlas("late");
   const AtlasItemConfig late = Item("late");
   EXPECT_TRUE(Progress().GetAtlasItemPlayerData("late", &late)->isUnlocked);
@@ -162,7 +165,7 @@ TEST_F(AtlasLocalDataTest, AnUnreadableFileIsKeptAndTheBoughtCollectionsStayBoug
 namespace game {
 namespace {
 
-TEST(AtlasProgressRecordTest, TheStoredFormReadsBackAndRefusesWhatIsNoSuchRecord) {
+TEST(AtlasProgressRecordTest, TheStoredFormReadsBackLenientlyAndRefusesWhatIsNoJsonObject) {
   AllAtlasItemPlayerData data;
   AtlasItemPlayerData record;
   record.id = "g\"a\\rden";
@@ -177,38 +180,17 @@ TEST(AtlasProgressRecordTest, TheStoredFormReadsBackAndRefusesWhatIsNoSuchRecord
   EXPECT_EQ(back.ToJson(), text);
   EXPECT_EQ(back.atlasItemPlayerDatas[0].id, record.id);
 
-  struct Case {
-    const char* text;
-    bool reads;
-    int records;
-  };
-  const Case cases[] = {
-      {R"({})", true, 0},
-      {R"({"atlasItemPlayerDatas": null, "other": {"deep": [1, {"x": []}]}})", true, 0},
-      {R"({"atlasItemPlayerDatas": [null, {"id": "a", "extra": [{"index": 9}], "atlasLevelPlayerDatas": [null]}]})", true, 2},
-      {R"({"atlasItemPlayerDatas": [{"id": "a", "playedLevelCount": 3.0, "isEnter": null}]})", true, 1},
-      {R"({"atlasItemPlayerDatas": [{"id": 5}]})", false, 0},
-      {R"({"atlasItemPlayerDatas": [{"isUnlocked": 1}]})", false, 0},
-      {R"({"atlasItemPlayerDatas": [{"playedLevelCount": 1.5}]})", false, 0},
-      {R"({"atlasItemPlayerDatas": [{"playedLevelCount": 99999999999}]})", false, 0},
-      {R"({"atlasItemPlayerDatas": {"id": "a"}})", false, 0},
-      {R"({"atlasItemPlayerDatas": [7]})", false, 0},
-      {R"({"atlasItemPlayerDatas": [{"atlasLevelPlayerDatas": [{"index": "0"}]}]})", false, 0},
-      {R"([])", false, 0},
-      {R"(null)", false, 0},
-      {R"({"atlasItemPlayerDatas": []} x)", false, 0},
-      {R"({"atlasItemPlayerDatas": [)", false, 0},
-      {"", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    if (!c.reads) {
-      EXPECT_THROW(AllAtlasItemPlayerData::FromJson(c.text), std::exception);
-      continue;
-    }
-    AllAtlasItemPlayerData read;
-    ASSERT_NO_THROW(read = AllAtlasItemPlayerData::FromJson(c.text));
-    EXPECT_EQ(read.atlasItemPlayerDatas.size(), static_cast<std::size_t>(c.records));
+  // Read as leniently as every stored record (a member of another kind keeps its value); only text
+  // that is no JSON object is refused.
+  const AllAtlasItemPlayerData lenient = AllAtlasItemPlayerData::FromJson(
+      R"({"atlasItemPlayerDatas": [{"id": 5, "playedLevelCount": 2, "atlasLevelPlayerDatas": [{"index": "1"}, 7]}]})");
+  ASSERT_EQ(lenient.atlasItemPlayerDatas.size(), 1u);
+  EXPECT_EQ(lenient.atlasItemPlayerDatas[0].id, "");
+  EXPECT_EQ(lenient.atlasItemPlayerDatas[0].playedLevelCount, 2);
+  EXPECT_EQ(lenient.atlasItemPlayerDatas[0].Count(), 1) << "the entry of another kind is dropped";
+  for (const char* refused : {"", "[]", "null", R"({"atlasItemPlayerDatas": [)", R"({"atlasItemPlayerDatas": []} x)"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(AllAtlasItemPlayerData::FromJson(refused), std::exception);
   }
 }
 
