@@ -80,11 +80,16 @@ TEST_F(AtlasConfigMgrTest, SortsWithinThreeSecondsAreOneWrite) {
 TEST_F(AtlasConfigMgrTest, BoughtCollectionsComeFirstEachGroupKeepingItsOrder) {
   Package(ListOf({"a", "b", "c"}));
   AtlasLocalData::Instance();
+  engine::LogCapture log;
   AtlasLocalData::Instance().UnlockAtlasItem("b");
   EXPECT_EQ(Ids(*Mgr().GetAtlasConfig()), (Names{"b", "a", "c"}));
+  EXPECT_TRUE(engine::FileSystem::IsFile(AtlasLocalData::Instance().LocalPath())) << "saved at once";
   AtlasLocalData::Instance().UnlockAtlasItem("a");
   EXPECT_EQ(Ids(*Mgr().GetAtlasConfig()), (Names{"b", "a", "c"}));
   EXPECT_EQ(UserInfoManager::Instance().Data().PurchasedAtlas(), (Names{"b", "a"}));
+  // Each new purchase asks for an upload of the player record (refused here: no cloud services).
+  AtlasLocalData::Instance().UnlockAtlasItem("a");
+  EXPECT_EQ(log.Count("[上传用户数据失败]"), 2);
 
   // A listed collection without a progress record counts as not bought rather than stopping the sort.
   auto list = std::make_shared<AtlasConfig>(ListOf({"x", "c", "a"}));
