@@ -1,6 +1,7 @@
 // spotdiff: composition root. Parses the options, hands the settings to the services, starts
 // the engine, the renderer and audio, opens the game's first scene and runs the frame loop:
-// headless (fixed 1/60 s frames when --frames is given) or in real time in a desktop window.
+// headless (fixed 1/60 s frames in lockstep with the work they wait for; back to back when
+// --frames is given, else paced to real time) or in real time in a desktop window.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/UiDump.h"
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
+  engine::Random::RunSeed();  // drawn (and logged) now unless --device seed fixed it
   std::shared_ptr<engine::InputScriptPlayer> player;
   std::optional<engine::InputScript> script;
   if (!options->inputScript.empty()) {
@@ -67,6 +70,9 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   engine::AudioSystem::Initialize(options->headless);
   engine.SetTargetFrameRate(60);
+  // A headless frame waits for the work earlier frames started and wait on (decodes, local
+  // reads and transfers), so a script sees the same frames on any machine.
+  engine.SetLockstep(options->headless);
 
   engine::RendererOptions renderOptions;
   renderOptions.target = options->headless ? engine::RenderTarget::Offscreen : engine::RenderTarget::Window;
@@ -90,17 +96,16 @@ int main(int argc, char** argv) {
   if (script) player = engine::InputScriptPlayer::Play(std::move(*script));
 
   using Clock = std::chrono::steady_clock;
-  const bool fixedFrames = options->headless && options->frames >= 0;
+  const bool backToBack = options->headless && options->frames >= 0;
   auto last = Clock::now();
   int64_t frames = 0;
   while (!gStopRequested && !engine.IsQuitting()) {
     if (options->frames >= 0 && frames >= options->frames) break;
     if (!options->headless && !engine::PumpWindowEvents(*renderer)) break;
     float dt;
-    if (fixedFrames) {
-      dt = 1.0f / 60.0f;  // deterministic frame time for scripted runs
-      // Frames take no wall time here: let worker loads land as they would within a real frame.
-      engine.DrainWorkers();
+    if (options->headless) {
+      dt = 1.0f / 60.0f;  // the same frame times on every machine
+      last = Clock::now();
     } else {
       auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
     }
     engine.Step(dt);
     ++frames;
-    if (!fixedFrames) {
+    if (!backToBack) {
       int fps = engine.Time().targetFrameRate > 0 ? engine.Time().targetFrameRate : 60;
       std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / fps));
     }

@@ -54,10 +54,8 @@ void BM_PlayScreenFrameWhileZooming(benchmark::State& state) {
     if (!lesson) game::testing::SeedReturningPlayer(engine, 2);
     game::GameScene::Register();
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
-    auto step = [&] {
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-    };
+    engine.SetLockstep(true);
+    auto step = [&] { engine.Step(1.0f / 60); };
     auto home = [] {
       return game::ViewMgr::InstanceExists() && game::ViewMgr::Instance()->IsViewShow<game::MainView>() &&
              !engine::FindObject("SplashCanvas");

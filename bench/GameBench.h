@@ -35,12 +35,10 @@ inline std::filesystem::path StartGameRun(const std::string& name) {
   return data;
 }
 
-// 1/60 s frames, with the workers' loads landing in each, until `done` or `limit` frames.
+// 1/60 s frames in lockstep, as a headless run steps them, until `done` or `limit` frames.
 inline bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int limit = 2000) {
-  for (int i = 0; i < limit && !done(); ++i) {
-    engine.DrainWorkers();
-    engine.Step(1.0f / 60);
-  }
+  engine.SetLockstep(true);
+  for (int i = 0; i < limit && !done(); ++i) engine.Step(1.0f / 60);
   return done();
 }
 

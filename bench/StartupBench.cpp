@@ -1,7 +1,7 @@
 // Cold start of the game, headless: from the first scene to the first screen shown with the
-// splash gone (a first start's tutorial level, otherwise the home screen), at 1/60 s frames, then the home screen drawn offscreen once (as the app's
-// headless run does), or with every frame drawn (argument 1, as a window does). Reports the
-// frames it took beside the wall time.
+// splash gone (a first start's tutorial level, otherwise the home screen), at 1/60 s frames in
+// lockstep, then the home screen drawn offscreen once (as the app's headless run does), or with
+// every frame drawn (argument 1, as a window does). Reports the frames it took beside the wall time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -46,6 +46,7 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
   for (auto _ : state) {
     ResetProcessState(data);
     engine::Engine engine;
+    engine.SetLockstep(true);
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
@@ -54,7 +55,6 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     frames = 0;
     while (!FirstScreenShown() && frames < 2000) {
-      engine.DrainWorkers();
       engine.Step(1.0f / 60);
       ++frames;
     }

@@ -67,14 +67,14 @@ TEST_F(SpecialEndRoadTest, AWonSpecialLevelEndsOnTheSpecialEndScreenWithItsChest
 
   ListView& list = *Views()->GetView<game::SpecialView>()->_specialList->_levelScroller;
   game::SpecialLevelItem* first = nullptr;
-  ASSERT_TRUE(UntilLoaded([&] {
+  ASSERT_GE(Until([&] {
     ListViewItem* row = list.GetShownItemByItemIndex(0);
     first = row ? row->GetGameObject()->GetComponent<game::SpecialLevelRow>()->RowItems[0].Get() : nullptr;
     // Playable once its thumbnail came through the download queue.
     return first && first->CurItemState() == game::ELevelItemState::NoFinishShow;
-  }));
+  }), 0);
   TapOn(first->GetGameObject());
-  ASSERT_TRUE(UntilLoaded([&] { return Views()->IsViewShow<game::LevelView>() && FindObject(Area(1, 1)); }));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>() && FindObject(Area(1, 1)); }), 0);
   game::LevelManager& level = game::LevelManager::Instance();
   ASSERT_EQ(level.LevelName(), "SpecialLevel-1");
 

@@ -64,7 +64,7 @@ TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
   InputInjector::Tap(button.Center());
 
   // The pictures download behind the loading screen, then the stage opens on its first board.
-  ASSERT_TRUE(UntilLoaded([&] { return View() && Views()->IsViewShow<game::LevelView>(); }));
+  ASSERT_GE(Until([&] { return View() && Views()->IsViewShow<game::LevelView>(); }), 0);
   auto* stage = dynamic_cast<game::HardLevelGamePlay*>(game::LevelManager::Instance().GamePlay.get());
   ASSERT_NE(stage, nullptr);
   ASSERT_EQ(stage->HardLevelLength(), 3);
@@ -102,7 +102,7 @@ TEST_F(StageRoadTest, AThreePictureHardStageIsPlayedToItsWinFromTheHomeScreen) {
 TEST_F(StageRoadTest, TheWinScreensHardButtonStartsTheNextStage) {
   StartReturning(34);
   InputInjector::Tap({540, 630});  // the home screen's play button
-  ASSERT_TRUE(UntilLoaded([&] { return View() && Views()->IsViewShow<game::LevelView>() && !View()->Board()->MixDiffDict().empty(); }));
+  ASSERT_GE(Until([&] { return View() && Views()->IsViewShow<game::LevelView>() && !View()->Board()->MixDiffDict().empty(); }), 0);
   Until([] { return false; }, 30);  // the enter animation
   const std::optional<game::LevelData> data = game::LevelManager::Instance().GetLevelData();
   ASSERT_TRUE(data.has_value());
@@ -119,10 +119,10 @@ TEST_F(StageRoadTest, TheWinScreensHardButtonStartsTheNextStage) {
   ASSERT_GE(Until([&] { return win->btnHardLevel->IsInteractable(); }, 600), 0);
   ASSERT_TRUE(win->btnHardLevel->GetGameObject()->ActiveInHierarchy());
   win->btnHardLevel->onClick.Invoke();
-  ASSERT_TRUE(UntilLoaded([&] {
+  ASSERT_GE(Until([&] {
     return Views()->IsViewShow<game::LevelView>() && !Views()->IsViewShow<game::SuccessView>() &&
            dynamic_cast<game::HardLevelGamePlay*>(game::LevelManager::Instance().GamePlay.get());
-  }));
+  }), 0);
   EXPECT_EQ(game::LevelManager::Instance().GetLevelType(), game::LevelType::Hard);
   EXPECT_EQ(View()->Boards().size(), 3u);
 }

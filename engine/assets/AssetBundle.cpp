@@ -383,7 +383,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const f
   if (!reserved) outcome->error = key.empty() ? "empty path" : kDuplicate;
   std::function<void()> work;
   if (reserved) work = [outcome, path] { outcome->impl = Open(path, &outcome->error); };
-  DeferredWork::Start(std::move(work), DeferredWork::Where::Worker, [request, outcome, path, key, reserved] {
+  DeferredWork::Start("open the bundle " + path.string(), std::move(work), DeferredWork::Where::Worker,
+                      [request, outcome, path, key, reserved] {
     std::shared_ptr<AssetBundle> bundle;
     if (outcome->impl) {
       outcome->impl->registryKey = key;
@@ -494,7 +495,8 @@ void AssetBundle::StartRead(const std::shared_ptr<AssetBundleRequest>& request,
     }
   };
   const auto where = outcome->toRead.empty() ? DeferredWork::Where::MainThread : DeferredWork::Where::Worker;
-  DeferredWork::Start(std::move(work), where, [self, request, outcome, type] {
+  DeferredWork::Start("read " + std::to_string(outcome->toRead.size()) + " entries of the bundle " + _impl->path.string(),
+                      std::move(work), where, [self, request, outcome, type] {
     Impl& impl = *self->_impl;
     for (std::size_t i = 0; i < outcome->toRead.size(); ++i) {
       const std::size_t index = outcome->toRead[i];

@@ -186,7 +186,7 @@ using CoreRef = std::weak_ptr<AssetCatalogue::Core>;
 // Finishes on a later frame with a failure decided now (unknown key, injected failure, ...).
 void StartFailure(const std::shared_ptr<AssetOperation>& operation, std::string error) {
   std::weak_ptr<AssetOperation> weak = operation;
-  operation->job = DeferredWork::Start(nullptr, DeferredWork::Where::MainThread, [weak, error] {
+  operation->job = DeferredWork::Start("fail " + operation->key, nullptr, DeferredWork::Where::MainThread, [weak, error] {
     auto op = weak.lock();
     if (!op) return;
     Log::Error("AssetCatalogue: " + error);
@@ -362,7 +362,8 @@ AssetLoadHandle AssetCatalogue::LoadAssetAsync(std::string_view key, std::type_i
     }
   };
   const auto where = loader->mainThreadOnly ? DeferredWork::Where::MainThread : DeferredWork::Where::Worker;
-  operation->job = DeferredWork::Start(std::move(work), where, FinishWith(_core, operation, outcome, what));
+  operation->job = DeferredWork::Start("load " + operation->key, std::move(work), where,
+                                       FinishWith(_core, operation, outcome, what));
   return handle;
 }
 
@@ -417,7 +418,8 @@ AssetLoadHandle AssetCatalogue::LoadResourceLocationsAsync(std::vector<std::stri
   AssetLoadHandle handle = operation->NewHandle();
   std::weak_ptr<AssetOperation> weak = operation;
   CoreRef core = _core;
-  operation->job = DeferredWork::Start(nullptr, DeferredWork::Where::MainThread, [core, weak, keys, mode, type] {
+  operation->job = DeferredWork::Start("locate " + operation->key, nullptr, DeferredWork::Where::MainThread,
+                                       [core, weak, keys, mode, type] {
     auto op = weak.lock();
     auto live = core.lock();
     if (!op || !live) return;
@@ -437,7 +439,7 @@ void StartGroup(const std::shared_ptr<AssetOperation>& operation) {
     return std::all_of(op->parts.begin(), op->parts.end(), [](const AssetLoadHandle& h) { return h.IsDone(); });
   };
   operation->job = DeferredWork::Start(
-      nullptr, DeferredWork::Where::MainThread,
+      "load the group " + operation->key, nullptr, DeferredWork::Where::MainThread,
       [weak] {
         auto op = weak.lock();
         if (!op) return;
@@ -517,7 +519,7 @@ AssetLoadHandle AssetCatalogue::LoadSceneAsync(std::string_view key, LoadSceneMo
       Capture(*outcome);
     }
   };
-  operation->job = DeferredWork::Start(std::move(work), DeferredWork::Where::MainThread,
+  operation->job = DeferredWork::Start("instantiate " + operation->key, std::move(work), DeferredWork::Where::MainThread,
                                        FinishWith(_core, operation, outcome, what));
   return handle;
 }

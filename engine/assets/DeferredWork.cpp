@@ -7,8 +7,8 @@
 
 namespace engine {
 
-std::shared_ptr<DeferredWork> DeferredWork::Start(std::function<void()> work, Where where, std::function<void()> finish,
-                                                  std::function<bool()> readyWhen) {
+std::shared_ptr<DeferredWork> DeferredWork::Start(std::string what, std::function<void()> work, Where where,
+                                                  std::function<void()> finish, std::function<bool()> readyWhen) {
   auto job = std::make_shared<DeferredWork>(std::move(work), std::move(finish));
   Engine* engine = Engine::TryCurrent();
   if (!engine) {
@@ -16,7 +16,7 @@ std::shared_ptr<DeferredWork> DeferredWork::Start(std::function<void()> work, Wh
     return job;
   }
   if (where == Where::Worker) {
-    engine->Workers().Post([job] { job->TryRun(); });
+    engine->Workers().Post([job] { job->TryRun(); }, engine->Awaited().Begin(std::move(what)));
   }
   // A wait added now is first checked on the next frame, which gives the "later frame" rule.
   Scheduler::WaitSpec wait;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace engine {
 
@@ -16,8 +17,9 @@ class DeferredWork : public std::enable_shared_from_this<DeferredWork> {
 
   // Without a live engine there are no frames: the work and the finishing step run at once.
   // `readyWhen`, when given, must also hold before the finishing step (checked once per frame).
-  static std::shared_ptr<DeferredWork> Start(std::function<void()> work, Where where, std::function<void()> finish,
-                                             std::function<bool()> readyWhen = {});
+  // Work on a worker is awaited work named `what`: a lockstep frame waits for it.
+  static std::shared_ptr<DeferredWork> Start(std::string what, std::function<void()> work, Where where,
+                                             std::function<void()> finish, std::function<bool()> readyWhen = {});
 
   // Main thread. Runs the work here unless a worker already has it (then waits for it), then finishes.
   void RunNow();

@@ -73,11 +73,13 @@ struct SwitchToMainThread {
   void await_resume() const {}
 };
 
-// Runs `work` on the worker pool; the task completes there (awaiting main-thread code resumes on the main thread).
+// Runs `work` on the worker pool; the task completes there (awaiting main-thread code resumes on
+// the main thread). The result is awaited work (`what` names it): a lockstep frame waits for it.
 template <class F, class R = std::invoke_result_t<F>>
-Task<R> RunOnWorker(F work) {
+Task<R> RunOnWorker(F work, std::string what = "a worker job") {
   TaskCompletionSource<R> source;
-  Engine::Current().Workers().Post([source, work = std::move(work)]() mutable {
+  Engine& engine = Engine::Current();
+  engine.Workers().Post([source, work = std::move(work)]() mutable {
     try {
       if constexpr (std::is_void_v<R>) {
         work();
@@ -88,7 +90,7 @@ Task<R> RunOnWorker(F work) {
     } catch (...) {
       source.TrySetException(std::current_exception());
     }
-  });
+  }, engine.Awaited().Begin(std::move(what)));
   return source.GetTask();
 }
 

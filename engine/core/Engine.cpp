@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Timers.h"
@@ -53,7 +55,24 @@ Engine* Engine::TryCurrent() { return gCurrent; }
 
 void Engine::SetTimeScale(float scale) { _time.timeScale = std::max(0.0f, scale); }
 
+void Engine::SetLockstep(bool on, std::chrono::milliseconds limit) {
+  _lockstep = on;
+  _lockstepLimit = limit;
+}
+
+void Engine::AwaitStartedWork() {
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::string> late = _awaited.WaitIdle(_lockstepLimit);
+  if (late.empty()) return;
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::string names;
+  for (const auto& what : late) names += (names.empty() ? "" : ", ") + what;
+  Log::Warning(fmt::format("frame {} waited {:.1f} s for work still in flight, going on without it: {}",
+                           _time.frameCount + 1, waited, names));
+}
+
 void Engine::Step(float dt) {
+  if (_lockstep) AwaitStartedWork();
   if (dt < 0) dt = 0;
   _inFrame = true;
   _time.frameCount += 1;

@@ -13,13 +13,17 @@
 //   8. the main-thread queue  (everything posted before this point)
 //   9. end-of-frame destroys
 //  10. Draw hooks             (renderer, screenshots)
-// The app's real-time loop calls the same Step with the measured frame time.
+// The app's real-time loop calls the same Step with the measured frame time. In lockstep (the
+// app's headless runs, the game-run tests) Step first waits for the awaited work earlier frames
+// started on other threads (AwaitedWork), so a frame sees the same results on any machine.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/core/AwaitedWork.h"
 #include "engine/core/Clock.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/WorkerPool.h"
@@ -61,6 +65,13 @@ class Engine {
   void RunFrames(int count, float dt);
   bool InFrame() const { return _inFrame; }
 
+  // Lockstep: each Step first waits, up to `limit` of wall time, until no awaited work is in
+  // flight; past the limit it logs what it waited for and steps without it.
+  void SetLockstep(bool on, std::chrono::milliseconds limit = kLockstepLimit);
+  bool IsLockstep() const { return _lockstep; }
+  static constexpr std::chrono::milliseconds kLockstepLimit{30000};
+  AwaitedWork& Awaited() { return _awaited; }
+
   // Test helpers: wait for the worker pool to go idle, run the main-thread queue
   // outside a frame, or both until nothing is left.
   void DrainWorkers();
@@ -99,6 +110,7 @@ class Engine {
 
  private:
   void RunHooks(FramePhase phase);
+  void AwaitStartedWork();
 
   struct Hook {
     int id;
@@ -110,6 +122,7 @@ class Engine {
   FrameTime _time;
   Clock _clock;
   MainThreadQueue _mainQueue;
+  AwaitedWork _awaited;
   std::unique_ptr<WorkerPool> _workers;
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<Timers> _timers;
@@ -117,6 +130,8 @@ class Engine {
   std::vector<Hook> _hooks;
   int _nextHookId = 1;
   bool _inFrame = false;
+  bool _lockstep = false;
+  std::chrono::milliseconds _lockstepLimit = kLockstepLimit;
   bool _runInBackground = false;
   bool _paused = false;
   bool _focused = true;

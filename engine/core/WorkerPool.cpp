@@ -31,11 +31,13 @@ WorkerPool::~WorkerPool() {
   for (auto& thread : _threads) thread.join();
 }
 
-void WorkerPool::Post(Job job) {
+void WorkerPool::Post(Job job) { Post(std::move(job), {}); }
+
+void WorkerPool::Post(Job job, AwaitedWork::Ticket ticket) {
   if (!job) return;
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back(std::move(job));
+    _jobs.push_back({std::move(job), std::move(ticket)});
   }
   _wake.notify_one();
 }
@@ -50,22 +52,24 @@ bool WorkerPool::IsWorkerThread() { return tIsWorker; }
 void WorkerPool::Run() {
   tIsWorker = true;
   for (;;) {
-    Job job;
+    Queued next;
     {
       std::unique_lock lock(_mutex);
       _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
       if (_jobs.empty()) return;  // stopping and nothing left
-      job = std::move(_jobs.front());
+      next = std::move(_jobs.front());
       _jobs.pop_front();
       ++_busy;
     }
     try {
-      job();
+      next.job();
     } catch (const std::exception& e) {
       Log::Error(std::string("Worker job failed: ") + e.what());
     } catch (...) {
       Log::Error("Worker job failed with an unknown exception");
     }
+    next.job = nullptr;  // its captures go now, not while a frame it held runs
+    next.ticket.End();
     {
       std::lock_guard lock(_mutex);
       --_busy;

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/AwaitedWork.h"
+
 namespace engine {
 
 class WorkerPool {
@@ -21,6 +23,9 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
 
   void Post(Job job);
+  // A job the game waits for: `ticket` ends once the job has run (its result posted), so a
+  // lockstep frame loop holds the next frame until then.
+  void Post(Job job, AwaitedWork::Ticket ticket);
   // Blocks until no job is queued or running (tests use it in place of sleeping).
   void WaitIdle();
   int ThreadCount() const { return static_cast<int>(_threads.size()); }
@@ -32,7 +37,11 @@ class WorkerPool {
   std::mutex _mutex;
   std::condition_variable _wake;
   std::condition_variable _idle;
-  std::deque<Job> _jobs;
+  struct Queued {
+    Job job;
+    AwaitedWork::Ticket ticket;
+  };
+  std::deque<Queued> _jobs;
   std::size_t _busy = 0;
   bool _stopping = false;
   std::vector<std::thread> _threads;

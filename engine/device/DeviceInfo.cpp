@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
@@ -674,6 +675,18 @@ namespace {
   }
   return DeviceSettings::Register("", std::move(keys));
 }();
+
+// The run's random seed (engine::Random) rides on the same road: "--device seed=N".
+[[maybe_unused]] const bool kSeedSettingRegistered = DeviceSettings::Register(
+    "", {{"seed", [](std::string_view value, std::string& why) {
+            auto seed = ParseNumber<std::uint32_t>(value);
+            if (!seed) {
+              why = "expected a whole number from 0 to 4294967295";
+              return false;
+            }
+            Random::SetRunSeed(*seed);
+            return true;
+          }}});
 }  // namespace
 
 bool DeviceInfo::ApplyOverrideOrWhy(std::string_view key, std::string_view value, std::string& why) {

@@ -390,7 +390,8 @@ std::shared_ptr<Texture> ImageCodec::DecodeFile(const std::filesystem::path& pat
 }
 
 Task<std::shared_ptr<Texture>> ImageCodec::DecodeFileAsync(std::filesystem::path path) {
-  return RunOnWorker([path = std::move(path)] { return DecodeFile(path); });
+  std::string what = "decode " + path.string();
+  return RunOnWorker([path = std::move(path)] { return DecodeFile(path); }, std::move(what));
 }
 
 std::vector<uint8_t> ImageCodec::EncodePng(const Texture& texture, std::string* error) {

@@ -83,6 +83,66 @@ void WebRequest::SetMaxBodyBytes(std::int64_t bytes) {
   if (CanConfigure("SetMaxBodyBytes")) _maxBodyBytes = bytes < 0 ? 0 : bytes;
 }
 
+void WebRequest::SetAwaited(bool awaited) {
+  if (_awaited == awaited) return;
+  _awaited = awaited;
+  if (!_sent || !IsLocalAddress(_url)) return;
+  Engine* engine = Engine::TryCurrent();
+  std::lock_guard lock(_ticketMutex);
+  if (!awaited) {
+    _ticket.End();
+    _ticket = {};
+  } else if (!_reported && engine) {
+    _ticket = engine->Awaited().Begin(TicketName());
+  }
+}
+
+std::string WebRequest::TicketName() const { return _method + " " + _url.substr(0, _url.find_first_of("?#")); }
+
+void WebRequest::EndTicket() {
+  std::lock_guard lock(_ticketMutex);
+  _reported = true;
+  _ticket.End();
+  _ticket = {};
+}
+
+bool WebRequest::IsLocalAddress(std::string_view url) {
+  auto schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) return false;
+  std::string scheme;
+  for (char c : url.substr(0, schemeEnd)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme == "file") return true;
+  if (scheme != "http" && scheme != "https") return false;
+  std::string_view authority = url.substr(schemeEnd + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host = authority;
+  if (host.starts_with('[')) {
+    host = host.substr(0, host.find(']') + 1);
+  } else {
+    host = host.substr(0, host.find(':'));
+  }
+  std::string lower;
+  for (char c : host) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "localhost" || lower == "[::1]") return true;
+  // 127.0.0.0/8 written as four decimal parts.
+  if (!lower.starts_with("127.")) return false;
+  int parts = 0;
+  std::size_t digits = 0;
+  for (char c : lower) {
+    if (c == '.') {
+      if (digits == 0 || digits > 3) return false;
+      ++parts;
+      digits = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 3 && digits > 0 && digits <= 3;
+}
+
 void WebRequest::Send(Callback callback) {
   if (_sent) {
     Log::Error(fmt::format("WebRequest {}: Send called twice; a request is sent once", _url));
@@ -96,6 +156,7 @@ void WebRequest::Send(Callback callback) {
   _sent = true;
   _callback = std::move(callback);
   _extraCaFile = ExtraCaFile();
+  if (_awaited && IsLocalAddress(_url)) _ticket = engine->Awaited().Begin(TicketName());
   auto transport = WebTransport::For(*engine);
   _transport = transport;
   transport->Start(shared_from_this());

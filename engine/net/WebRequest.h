@@ -10,6 +10,10 @@
 //
 // The transfer keeps the request alive until its callback has run, so dropping
 // the handle does not cancel it; Abort does.
+//
+// A transfer of local content (file://, or a loopback host) is awaited work: a lockstep frame
+// loop waits for its result (AwaitedWork). A prefetch that nothing waits for yet says so with
+// SetAwaited(false) and holds no frame; SetAwaited(true) once something waits for it.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -17,9 +21,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "engine/core/AwaitedWork.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
 
@@ -88,6 +94,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // after a complete 2xx transfer, so a failed or cancelled download leaves the old file.
   void SetDownloadFile(std::string path);
   void SetMaxBodyBytes(std::int64_t bytes);  // larger bodies fail the transfer; default 256 MiB
+  // Whether the game waits for this transfer (the default). Main thread; also while it runs.
+  void SetAwaited(bool awaited);
+  bool IsAwaited() const { return _awaited; }
+  // file://, or http(s) to localhost, 127.0.0.0/8 or [::1]: transfers whose time only this machine decides.
+  static bool IsLocalAddress(std::string_view url);
 
   // Main thread, once per request. The callback runs exactly once, unless the engine is destroyed first.
   void Send(Callback callback);
@@ -117,6 +128,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebRequest(std::string method, std::string url);
   bool CanConfigure(const char* what) const;
   void Deliver(WebResponse response);
+  // The transport's side of the awaited ticket: taken when the result has been posted.
+  void EndTicket();
+  std::string TicketName() const;  // the address without its query, which may carry tokens
 
   std::string _method;
   std::string _url;
@@ -132,10 +146,14 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebResponse _response;
   bool _sent = false;
   bool _done = false;
+  bool _awaited = true;
   std::weak_ptr<WebTransport> _transport;
   CancellationRegistration _cancelRegistration;
 
   // Shared with the transfer thread.
+  std::mutex _ticketMutex;
+  AwaitedWork::Ticket _ticket;
+  bool _reported = false;  // the result is on its way to the main thread
   std::atomic<bool> _abortRequested{false};
   std::atomic<std::int64_t> _receivedBytes{0};
   std::atomic<std::int64_t> _expectedBytes{0};

@@ -307,13 +307,18 @@ void WebTransport::Shutdown() {
   // Requests are let go here, on the main thread, so their callbacks are destroyed where they were made.
   std::lock_guard lock(_mutex);
   if (!_dropped.empty()) Log::Info(fmt::format("WebRequest: {} transfer(s) dropped at shutdown", _dropped.size()));
+  for (auto& request : _dropped) request->EndTicket();
+  for (auto& request : _incoming) request->EndTicket();
   _dropped.clear();
   _incoming.clear();
 }
 
 void WebTransport::Start(std::shared_ptr<WebRequest> request) {
   std::lock_guard lock(_mutex);
-  if (_stopping) return;
+  if (_stopping) {
+    request->EndTicket();
+    return;
+  }
   _incoming.push_back(std::move(request));
   curl_multi_wakeup(Multi(_multi));
 }
@@ -338,6 +343,7 @@ void WebTransport::Report(const std::shared_ptr<WebRequest>& request, WebRespons
     return;
   }
   _engine.PostToMain([request, response = std::move(response)]() mutable { request->Deliver(std::move(response)); });
+  request->EndTicket();  // the next frame finds the result in the queue
 }
 
 void WebTransport::Run() {

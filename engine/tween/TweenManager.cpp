@@ -1,9 +1,11 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include <random>
+#include <optional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/ResetRegistry.h"
 
 namespace engine {
 namespace {
@@ -11,13 +13,14 @@ std::weak_ptr<TweenManager> gManager;
 const Engine* gManagerEngine = nullptr;
 
 struct SeedState {
-  uint32_t base = std::random_device{}();
+  std::optional<uint32_t> base;  // from the run's seed at the first shake
   uint32_t counter = 0;
 };
 SeedState& Seeds() {
   static SeedState state;
   return state;
 }
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Seeds() = {}; });
 
 // Spreads consecutive counters over the whole seed range.
 uint32_t Mix(uint64_t x) {
@@ -145,7 +148,8 @@ void TweenManager::SetRandomSeed(uint32_t seed) {
 
 uint32_t TweenManager::NextTweenSeed() {
   SeedState& state = Seeds();
-  return Mix((static_cast<uint64_t>(state.base) << 32) | state.counter++);
+  if (!state.base) state.base = Random::Next("tweens");
+  return Mix((static_cast<uint64_t>(*state.base) << 32) | state.counter++);
 }
 
 }  // namespace engine

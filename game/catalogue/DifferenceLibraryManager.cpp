@@ -201,7 +201,7 @@ void DifferenceLibraryManager::CacheDownloadPlayerFollowUpLevels() {
     for (int l = level; l < level + 3; ++l) {
       PicConfig pic;
       if (!replace->TryGetReplaceLevel(l, pic)) continue;
-      if (auto asset = assets->GetOrCreateMainPictureAsset(LevelType::Main, &pic)) asset->DownloadABCoroutine();
+      if (auto asset = assets->GetOrCreateMainPictureAsset(LevelType::Main, &pic)) asset->DownloadABCoroutine(true);
     }
   }
   if (_playerFollowUpLevelModel) _playerFollowUpLevelModel->DownloadLevels();
@@ -441,7 +441,7 @@ engine::Task<std::shared_ptr<const DifferenceLibraryConfig>> DifferenceLibraryMa
   std::shared_ptr<const DifferenceLibraryConfig> list;
   if (stamp.exists) {
     auto read = [path] { return ReadListFile(path); };
-    engine::Task<ReadList> reading = engine::RunOnWorker(read);
+    engine::Task<ReadList> reading = engine::RunOnWorker(read, "read " + path.filename().string());
     list = (co_await reading).list;
   }
   if (!list) {
@@ -459,7 +459,7 @@ engine::Task<std::shared_ptr<const DifferenceLibraryConfig>> DifferenceLibraryMa
       }
       if (asset) {
         auto parse = [asset, key] { return ParseList(asset->Text(), key); };
-        engine::Task<ReadList> parsing = engine::RunOnWorker(parse);
+        engine::Task<ReadList> parsing = engine::RunOnWorker(parse, "parse " + key);
         list = (co_await parsing).list;
       }
       _packaged[diff] = list;
@@ -504,7 +504,7 @@ engine::Task<void> DifferenceLibraryManager::LoadDifferenceLibraryIgnoreConfig()
   };
   if (engine::FileSystem::IsFile(path)) {
     auto read = [path] { return engine::FileSystem::ReadText(path, DifferenceLibraryIgnoreConfig::kMaxTextBytes + 1); };
-    engine::Task<engine::FileResult<std::string>> reading = engine::RunOnWorker(read);
+    engine::Task<engine::FileResult<std::string>> reading = engine::RunOnWorker(read, "read " + path.filename().string());
     auto text = co_await reading;
     if (!text) {
       GameLog::LogError(kTag, "cannot read " + path.filename().string() + ": " + text.error);

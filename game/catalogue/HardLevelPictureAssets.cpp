@@ -28,6 +28,7 @@ void HardLevelPictureAsset::DownloadABAsset(std::function<void(LevelAsset*)> suc
   if (!inFlight) {
     abDownLoadTask = std::make_shared<DownLoadTask>(_localABPath, _storageABPath, NetworkTools::HighPriority, _id,
                                                     kDownloadTimeoutSeconds, kDownloadAttempts, failAddFirst, true);
+    abDownLoadTask->SetAwaited(addFirst);
     std::weak_ptr<bool> alive = _alive;
     abDownLoadTask->succeedCallBack.Add([this, alive](const std::shared_ptr<DownLoadTask>&) {
       if (alive.expired()) return;
@@ -40,7 +41,11 @@ void HardLevelPictureAsset::DownloadABAsset(std::function<void(LevelAsset*)> suc
       if (!alive.expired()) successCallBack(this);
     });
   }
-  if (!inFlight) NetworkTools::AddTask(abDownLoadTask, addFirst);
+  if (!inFlight) {
+    NetworkTools::AddTask(abDownLoadTask, addFirst);
+  } else if (addFirst && !abDownLoadTask->IsAwaited()) {
+    abDownLoadTask->SetAwaited(true);  // the stage being opened waits for the prefetch now
+  }
 }
 
 HardLevelPictureAssets::HardLevelPictureAssets(const std::vector<PicConfig>& picConfigs, LevelType levelType) {

@@ -22,7 +22,9 @@ class HardLevelPictureAsset : public LevelAsset {
   HardLevelPictureAsset(std::string id, int hardLevelIndex, std::string storageMediaLink, LevelType levelType);
 
   // Queues the bundle when it is missing. While its download is queued or running, a call
-  // adds its callback to that download instead of making another.
+  // adds its callback to that download instead of making another. A download queued first is
+  // for the stage being opened and awaited; one queued at the back is a prefetch until a call
+  // that queues first joins it.
   void DownloadABAsset(std::function<void(LevelAsset*)> successCallBack, bool addFirst, bool failAddFirst);
 
   int hardLevelIndex = 0;

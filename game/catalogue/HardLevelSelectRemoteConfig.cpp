@@ -3,8 +3,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/core/Random.h"
 #include "engine/storage/Json.h"
-#include "framework/core/TimeUtil.h"
 
 namespace game {
 
@@ -28,8 +28,8 @@ T ReadNumber(const std::string& text) {
 
 HardLevelSelectGroup* RandomOf(std::vector<HardLevelSelectGroup>& groups) {
   if (groups.empty()) return nullptr;
-  const auto stamp = static_cast<std::uint64_t>(mavo::sdk::framework::TimeUtil::GetCurrentTimeStamp());
-  std::mt19937 generator(static_cast<std::uint32_t>(stamp));
+  // A new generator per pick, seeded from the run's stream for these picks.
+  std::mt19937 generator(engine::Random::Next("hard level groups"));
   std::uniform_int_distribution<std::size_t> pick(0, groups.size() - 1);
   return &groups[pick(generator)];
 }

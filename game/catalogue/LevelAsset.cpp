@@ -91,9 +91,12 @@ float LevelAsset::DownloadProgress() const {
   return _levelAssetState == LevelAssetState::DownloadSuccess ? 1.0f : 0.0f;
 }
 
-void LevelAsset::DownloadABCoroutine() {
+void LevelAsset::DownloadABCoroutine(bool ahead) {
   if (IsPackageAsset() || IsAssetExit()) return;
-  if (_downloadRequest) return;  // joins the running download
+  if (_downloadRequest) {  // joins the running download
+    if (!ahead) _downloadRequest->SetAwaited(true);
+    return;
+  }
   if (_localABPath.empty()) {
     GameLog::LogError(kTag, Prefix(_id) + "no local file for this picture: not downloaded");
     _levelAssetState = LevelAssetState::DownloadFail;
@@ -104,6 +107,7 @@ void LevelAsset::DownloadABCoroutine() {
   SPOTDIFF_LOG(kTag, Prefix(_id) + "开始从Storage:" + url + "下载AB资源");
   _downloadRequest = engine::WebRequest::Get(url);
   _downloadRequest->SetTimeout(kDownloadTimeoutSeconds);
+  _downloadRequest->SetAwaited(!ahead);
   std::weak_ptr<bool> alive = _alive;
   _downloadRequest->Send([this, alive, url](const engine::WebResponse&) {
     if (alive.expired()) return;

@@ -74,8 +74,9 @@ class LevelAsset {
   // state becomes LoadSuccess), or at once when already loaded; test IsAssetLoadComplete after.
   void LoadAsset(std::function<void()> action = {});
   // One GET (30 s) to the main content host when the bundle is missing. A call while the
-  // download runs joins it: one request, one callback.
-  void DownloadABCoroutine();
+  // download runs joins it: one request, one callback. `ahead`: a prefetch that nothing waits
+  // for yet (it holds no frame of a lockstep run) until a call that is not ahead joins it.
+  void DownloadABCoroutine(bool ahead = false);
   // Called with true once a download has written the bundle; not called on failure.
   void SetABAction(std::function<void(bool)> action) { abAction = std::move(action); }
   bool IsDownloading() const { return static_cast<bool>(_downloadRequest); }

@@ -229,7 +229,7 @@ void MainLevelManager::CacheLoadNextLevel() {
   if (asset->IsAssetExit()) {
     asset->LoadAsset();
   } else {
-    asset->DownloadABCoroutine();
+    asset->DownloadABCoroutine(true);
   }
 }
 

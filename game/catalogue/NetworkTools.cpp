@@ -130,6 +130,11 @@ void DownLoadTask::OnFailCallBack(const std::string& error) {
   Guarded("failCallBack", [&] { failCallBack.Invoke(self, error); });
 }
 
+void DownLoadTask::SetAwaited(bool awaited) {
+  _awaited.store(awaited);
+  if (webRequest) webRequest->SetAwaited(awaited);
+}
+
 void DownLoadTask::DisposeRequest() {
   if (!webRequest) return;
   _lastBytes = webRequest->DownloadedBytes();
@@ -142,6 +147,12 @@ void DownLoadTask::DisposeRequest() {
 bool NetworkTools::AddTask(const std::shared_ptr<DownLoadTask>& task, bool addFirst) {
   if (!task) return false;
   EnsureDownloaders();
+  if (!Queue(task, addFirst)) return false;
+  if (task->IsAwaited()) AwaitRunning();
+  return true;
+}
+
+bool NetworkTools::Queue(const std::shared_ptr<DownLoadTask>& task, bool addFirst) {
   QueueState& s = State();
   std::lock_guard lock(s.lockMe);
   auto list = s.dictionaryTasks.find(task->priority);
@@ -163,6 +174,33 @@ bool NetworkTools::AddTask(const std::shared_ptr<DownLoadTask>& task, bool addFi
                 engine::LogLevel::Info);
   task->SetStatus(DownLoadTaskStatus::LineUping);
   return true;
+}
+
+bool NetworkTools::AwaitedTaskWaiting() {
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  for (const auto& [priority, tasks] : s.dictionaryTasks)
+    for (const auto& task : tasks)
+      if (task->IsAwaited()) return true;
+  return false;
+}
+
+void NetworkTools::AwaitRunning() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return;
+  if (!engine->IsMainThread()) {
+    engine->PostToMain([] { AwaitRunning(); });
+    return;
+  }
+  // The new task waits for a downloader, so for whatever runs now.
+  std::vector<std::shared_ptr<DownLoadTask>> running;
+  {
+    QueueState& s = State();
+    std::lock_guard lock(s.lockMe);
+    running = s.dowingTasks;
+  }
+  for (const auto& task : running)
+    if (task->webRequest) task->webRequest->SetAwaited(true);
 }
 
 void NetworkTools::MoveFirst(const std::shared_ptr<DownLoadTask>& task, bool isFirst) {
@@ -351,6 +389,7 @@ engine::Routine NetworkTools::DownLoad() {
         continue;
       }
       task->LogInfo("开始请求", engine::LogLevel::Info);
+      request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
       request->Send([](const engine::WebResponse&) {});
       co_yield engine::WaitUntil([request] { return request->IsDone(); });
       const engine::WebResponse& response = request->Response();

@@ -11,6 +11,10 @@
 //   NetworkTools::AddTask(task, false);
 //
 // Queueing works from any thread; the lists are kept under one lock.
+//
+// A task is awaited work unless it is a prefetch (SetAwaited(false)): its transfer holds the
+// frames of a lockstep run until it ends. A prefetch that an awaited task waits behind (running,
+// or started while one waits in the lists) is awaited too.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -51,6 +55,10 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
 
   DownLoadTaskStatus status() const { return _status.load(); }
   void SetStatus(DownLoadTaskStatus status) { _status.store(status); }
+  // Whether the game waits for this download (the default) or fetches it ahead. Main thread; a
+  // running prefetch that becomes awaited holds the frames from then on.
+  void SetAwaited(bool awaited);
+  bool IsAwaited() const { return _awaited.load(); }
 
   // `url`, or for the last attempt the same link on the fallback host.
   std::string GetUrl(bool isLastRequest) const;
@@ -75,6 +83,7 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
   void DisposeRequest();
 
   std::atomic<DownLoadTaskStatus> _status{DownLoadTaskStatus::None};
+  std::atomic<bool> _awaited{true};
   std::int64_t _lastBytes = 0;
 };
 
@@ -109,6 +118,9 @@ class NetworkTools {
   static engine::Routine DownLoad();
   static void LogAllDownloadTaskQueue();
   static void FinishFailed(const std::shared_ptr<DownLoadTask>& task, const std::string& error);
+  static bool Queue(const std::shared_ptr<DownLoadTask>& task, bool addFirst);
+  static bool AwaitedTaskWaiting();
+  static void AwaitRunning();
 };
 
 }  // namespace game

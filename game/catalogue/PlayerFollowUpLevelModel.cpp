@@ -94,7 +94,7 @@ std::optional<std::vector<PicConfig>> PlayerFollowUpLevelModel::GetSuperHardLeve
 void PlayerFollowUpLevelModel::DownloadLevels() const {
   if (auto* assets = LevelAssetManager::Instance()) {
     for (const auto& pic : normal_levels) {
-      if (auto asset = assets->GetOrCreateMainPictureAsset(LevelType::Main, &pic)) asset->DownloadABCoroutine();
+      if (auto asset = assets->GetOrCreateMainPictureAsset(LevelType::Main, &pic)) asset->DownloadABCoroutine(true);
     }
   }
   auto queue = [](const std::vector<PicConfig>& pics, LevelType type) {

@@ -32,7 +32,8 @@ void FileTools::WriteBytesFile(const fs::path& path, std::span<const std::uint8_
 }
 
 engine::Task<engine::Bytes> FileTools::ReadBytesFileAsync(fs::path path) {
-  return engine::RunOnWorker([path = std::move(path)] { return ReadBytesFile(path); });
+  std::string what = "read " + path.string();
+  return engine::RunOnWorker([path = std::move(path)] { return ReadBytesFile(path); }, std::move(what));
 }
 
 void FileTools::WriteBytesFileAsync(fs::path path, engine::Bytes data) {

@@ -2,16 +2,17 @@
 
 #include <random>
 
+#include "engine/core/Random.h"
+
 namespace game {
 
 std::string GetRandomName::Create(int length) {
   std::string name;
   if (length <= 0) return name;
   name.reserve(static_cast<std::size_t>(length));
-  std::random_device entropy;
   for (int i = 0; i < length; ++i) {
-    // A fresh generator per character, seeded from fresh entropy.
-    std::minstd_rand generator(entropy());
+    // A fresh generator per character, seeded from the run's stream of names.
+    std::minstd_rand generator(engine::Random::Next("random names"));
     switch (std::uniform_int_distribution<int>(0, 2)(generator)) {
       case 2:
         name += static_cast<char>(std::uniform_int_distribution<int>(65, 90)(generator));

@@ -4,7 +4,7 @@
 #include <optional>
 #include <random>
 
-#include "framework/core/TimeUtil.h"
+#include "engine/core/Random.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace game {
@@ -24,8 +24,8 @@ Shared& State() {
 
 void InitLocked(Shared& shared) {
   if (shared.generator) return;
-  auto stamp = static_cast<std::uint64_t>(mavo::sdk::framework::TimeUtil::GetCurrentTimeStamp());
-  shared.seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(stamp));
+  // The run's seed: the millisecond time stamp cut to 32 bits, unless the run fixed it.
+  shared.seed = static_cast<std::int32_t>(engine::Random::RunSeed());
   shared.generator.emplace(static_cast<std::uint32_t>(shared.seed));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's one shared random generator, seeded once from the clock at the first draw.
-// Thread-safe.
+// The game's one shared random generator, seeded once at the first draw with the run's seed
+// (engine::Random: the clock's millisecond stamp unless the run fixed it). Thread-safe.
 #include <cstdint>
 
 namespace game {

@@ -1,15 +1,14 @@
 #pragma once
 // The real game, headless, on the offscreen renderer with a scratch data folder and a 1080×1920
-// screen. Frames are 1/60 s with the workers' loads landing within each, as in a real frame.
+// screen. Frames are 1/60 s in lockstep, as the app's headless runs: each waits for the work
+// (decodes, local reads and transfers) the earlier frames started and wait on.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
@@ -40,6 +39,7 @@ class GameRunTest : public ::testing::Test {
     engine::Paths::SetPersistentDataPath(data.Path());
     engine::Preferences::Instance().Reset(data.Path());
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    engine.SetLockstep(true);
     renderer = engine::Renderer::Create({});
     ASSERT_NE(renderer, nullptr);
     scene = std::make_unique<engine::SceneRenderer>(*renderer);
@@ -63,25 +63,9 @@ class GameRunTest : public ::testing::Test {
   int Until(const std::function<bool()>& done, int frames = 600) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return i;
-      engine.DrainWorkers();
       engine.Step(1.0f / 60);
     }
     return done() ? frames : -1;
-  }
-  // The same for what waits on real input and output (files read by the transport's thread, a
-  // local server), which the engine cannot drain: frames run no faster than on a device, so the
-  // game's own waits (a loading screen's time-out) last as long against the reads as they would
-  // there; until `done` or `seconds` of wall time.
-  bool UntilLoaded(const std::function<bool()>& done, double seconds = 30) {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && Clock::now() < end) {
-      const auto next = Clock::now() + std::chrono::microseconds(16667);
-      engine.DrainWorkers();
-      engine.Step(1.0f / 60);
-      std::this_thread::sleep_until(next);
-    }
-    return done();
   }
   // An input script with one tap per difference of the board being played, alternating the
   // pictures, at the screen point of its LevelData position as the board shows it now.

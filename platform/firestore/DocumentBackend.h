@@ -46,6 +46,8 @@ class IDocumentBackend {
   virtual std::string Add(const std::string& collection, const engine::Json& data) = 0;
   virtual std::vector<DocumentSnapshot> GetCollection(const std::string& collection) = 0;
   virtual std::vector<DocumentSnapshot> RunQuery(const DocumentQuery& query) = 0;
+  // Answered on this machine (a file, a loopback server): the game's frames may wait for it.
+  virtual bool AnswersLocally() const { return true; }
 };
 
 // Names a store accepts for collections, documents and fields: 1 to 128 of [A-Za-z0-9_-].

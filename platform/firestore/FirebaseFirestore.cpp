@@ -54,7 +54,11 @@ engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken toke
     source.TrySetException(std::current_exception());
     return task;
   }
-  engine::Engine::Current().Workers().Post(
+  engine::Engine& engine = engine::Engine::Current();
+  // A store answered on this machine is awaited work, like a local file read.
+  engine::AwaitedWork::Ticket ticket;
+  if (backend->AnswersLocally()) ticket = engine.Awaited().Begin("document store request");
+  engine.Workers().Post(
       [source, backend = std::move(backend), work = std::move(work), token, outcome]() mutable {
         if (outcome == Outcome::Cancel || token.IsCancellationRequested()) {
           source.TrySetCanceled();
@@ -74,7 +78,8 @@ engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken toke
         } catch (...) {
           source.TrySetException(std::current_exception());
         }
-      });
+      },
+      std::move(ticket));
   return task;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/firestore/RemoteDocumentBackend.h"
 
+#include "engine/net/WebRequest.h"
+
 namespace platform::firebase {
 
 namespace {
@@ -108,5 +110,7 @@ std::vector<DocumentSnapshot> RemoteDocumentBackend::RunQuery(const DocumentQuer
   if (query.limit > 0) body["limit"] = query.limit;
   return ToSnapshots(Call("POST", "/v1/documents:runQuery", &body));
 }
+
+bool RemoteDocumentBackend::AnswersLocally() const { return engine::WebRequest::IsLocalAddress(_connection->BaseUrl()); }
 
 }  // namespace platform::firebase

@@ -21,6 +21,7 @@ class RemoteDocumentBackend : public IDocumentBackend {
   std::string Add(const std::string& collection, const engine::Json& data) override;
   std::vector<DocumentSnapshot> GetCollection(const std::string& collection) override;
   std::vector<DocumentSnapshot> RunQuery(const DocumentQuery& query) override;
+  bool AnswersLocally() const override;
 
  private:
   engine::Json Call(const std::string& method, const std::string& path, const engine::Json* body,

@@ -61,7 +61,8 @@ engine::Task<std::string> FirebaseInstallations::GetTokenAsync(bool forceRefresh
     }
   }
   engine::TaskCompletionSource<std::string> source;
-  engine::Engine::Current().Workers().Post([source, outcome, token]() mutable {
+  engine::Engine& engine = engine::Engine::Current();
+  engine.Workers().Post([source, outcome, token]() mutable {
     switch (outcome) {
       case Outcome::Token:
         source.TrySetResult(token);
@@ -73,7 +74,7 @@ engine::Task<std::string> FirebaseInstallations::GetTokenAsync(bool forceRefresh
         source.TrySetCanceled();
         break;
     }
-  });
+  }, engine.Awaited().Begin("installation token"));
   return source.GetTask();
 }
 

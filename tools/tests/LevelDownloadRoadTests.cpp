@@ -54,17 +54,18 @@ class LevelDownloadRoadTest : public game::testing::GameRunTest {
   void StartAtLevelFive() {
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{{"level_interstitial", "10"}});
     StartReturning(5);
-    ASSERT_GE(WallUntil([] { return game::DifferenceLibraryManager::Instance().IsInitialized(); }), 0);
+    ASSERT_GE(Until([] { return game::DifferenceLibraryManager::Instance().IsInitialized(); }), 0);
   }
-  // Frames paced on the wall clock for work that crosses the network: 1/60 s steps, 5 ms apart.
-  int WallUntil(const std::function<bool()>& done, int frames = 4000) {
-    for (int i = 0; i < frames; ++i) {
-      if (done()) return i;
-      engine.DrainWorkers();
+  // The start-up fetches pictures ahead, which holds no frame: frames 5 ms of wall time apart
+  // until those downloads are over, however long the server takes.
+  bool UntilPrefetchesEnd() {
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() > 0 &&
+           std::chrono::steady_clock::now() < end) {
       engine.Step(1.0f / 60);
       std::this_thread::sleep_for(5ms);
     }
-    return done() ? frames : -1;
+    return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0;
   }
   void TapPlay() { engine::InputInjector::Tap({540, 630}); }
   // The play screen shows with the level's picture loaded.
@@ -98,7 +99,7 @@ TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenA
   int tips = 0;
   for (int tap = 0; tap < 3 && !LevelOpen(); ++tap) {
     if (tap > 0) {  // after a tip: once the pre-downloads are over, so this tap's request is the only one
-      ASSERT_GE(WallUntil([] { return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0; }), 0);
+      ASSERT_TRUE(UntilPrefetchesEnd());
     }
     TapPlay();
     // A picture already on the device opens after the home screen's 0.5 s enter sequence.
@@ -107,7 +108,7 @@ TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenA
       EXPECT_EQ(loading->LevelName(), "Main-5");
     }
     bool shot = false;
-    ASSERT_GE(WallUntil([&] {
+    ASSERT_GE(Until([&] {
       auto* shown = Views()->IsViewShow<game::LoadingView>() ? Views()->GetView<game::LoadingView>() : nullptr;
       if (shown) seen = std::max(seen, shown->ShownProgress());
       loadingShown = loadingShown || shown;

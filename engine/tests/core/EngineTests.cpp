@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Async.h"
@@ -71,4 +75,65 @@ TEST(FrameLoop, OnlyOneEngineAtATime) {
   Engine engine;
   EXPECT_THROW(Engine second, std::logic_error);
   EXPECT_EQ(&Engine::Current(), &engine);
+}
+
+// Lockstep: a frame waits for the awaited work that earlier frames started on other threads.
+TEST(Lockstep, AFrameSeesTheResultOfAwaitedWorkTheFrameBeforeStarted) {
+  Engine engine;
+  engine.SetLockstep(true);
+  int64_t seenIn = -1;
+  auto body = [&]() -> Task<void> {
+    // As slow as a big decode; the frame after the start still sees it done.
+    auto slow = [] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return 7;
+    };
+    Task<int> decoding = RunOnWorker(slow, "slow decode");
+    int value = co_await decoding;
+    if (value == 7) seenIn = engine.Time().frameCount;
+  };
+  Task<void> waiting = body();
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(seenIn, 1);
+  EXPECT_EQ(engine.Awaited().InFlight(), 0u);
+}
+
+TEST(Lockstep, WorkNobodyWaitsForHoldsNoFrame) {
+  for (bool lockstep : {true, false}) {
+    SCOPED_TRACE(lockstep);
+    Engine engine;
+    engine.SetLockstep(lockstep, std::chrono::seconds(30));
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    auto gate = [&] {
+      std::unique_lock lock(mutex);
+      opened.wait(lock, [&] { return open; });
+    };
+    engine.Workers().Post(gate);  // a prefetch: no ticket
+    // Without lockstep even awaited work holds nothing.
+    if (!lockstep) engine.Workers().Post(gate, engine.Awaited().Begin("awaited, but no lockstep"));
+    LogCapture log;
+    engine.RunFrames(3, 1.0f / 60);
+    EXPECT_EQ(engine.Time().frameCount, 3);
+    EXPECT_FALSE(log.Contains("waited"));
+    {
+      std::lock_guard lock(mutex);
+      open = true;
+    }
+    opened.notify_all();
+    engine.DrainWorkers();
+  }
+}
+
+TEST(Lockstep, PastTheLimitTheFrameGoesOnLogsWhatItWaitedForAndWaitsNoMore) {
+  Engine engine;
+  engine.SetLockstep(true, std::chrono::milliseconds(5));
+  AwaitedWork::Ticket never = engine.Awaited().Begin("GET https://127.0.0.1:9/never");
+  LogCapture log;
+  engine.RunFrames(3, 1.0f / 60);
+  EXPECT_EQ(engine.Time().frameCount, 3);
+  EXPECT_EQ(log.Count("waited"), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "frame 1 waited"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "going on without it: GET https://127.0.0.1:9/never"));
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -441,4 +442,82 @@ TEST_F(WebRequestCancelTest, EngineDestroyedMidTransferDropsTheResult) {
   // The new engine gets a transport of its own.
   server.Route("/x", {200, "fresh"});
   EXPECT_EQ(Fetch(WebRequest::Get(server.Url("/x"))).body, "fresh");
+}
+
+TEST(WebRequestAddress, LocalAddressesAreFilesAndLoopbackHosts) {
+  struct Case {
+    const char* url;
+    bool local;
+  };
+  const std::vector<Case> cases = {
+      {"file:///tmp/a.ab", true},
+      {"FILE://localhost/tmp/a", true},
+      {"https://127.0.0.1:8443/PicAssets/x?generation=1", true},
+      {"http://127.12.0.9/x", true},
+      {"https://localhost/x", true},
+      {"https://LocalHost:99", true},
+      {"https://[::1]:8443/x", true},
+      {"https://user@127.0.0.1/x", true},
+      {"https://example.com/x", false},
+      {"https://127.0.0.1.example.com/x", false},
+      {"https://localhost.example.com/x", false},
+      {"https://example.com/?host=127.0.0.1", false},
+      {"https://127.0.0/x", false},
+      {"https://128.0.0.1/x", false},
+      {"ftp://127.0.0.1/x", false},
+      {"127.0.0.1/x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebRequest::IsLocalAddress(c.url), c.local) << c.url;
+}
+
+// In lockstep a frame waits for local transfers: the frame after Send has the result, however long it took.
+TEST_F(WebRequestTest, LockstepFramesWaitForLocalTransfersButNotForPrefetches) {
+  engine->SetLockstep(true);
+  server.Route("/slow", {200, "late", {}, 200ms});
+  WriteFile(folder / "local.txt", "local bytes");
+
+  auto fromServer = SendTracked(WebRequest::Get(server.Url("/slow")));
+  auto fromFile = SendTracked(WebRequest::Get("file://" + (folder / "local.txt").string()));
+  engine->Step(kFrame);
+  EXPECT_EQ(fromServer->calls, 1);
+  EXPECT_EQ(fromServer->response.body, "late");
+  EXPECT_EQ(fromFile->calls, 1);
+
+  // A prefetch holds no frame, until something waits for it.
+  auto ahead = WebRequest::Get(server.Url("/slow"));
+  ahead->SetAwaited(false);
+  auto prefetched = SendTracked(ahead);
+  EXPECT_EQ(engine->Awaited().InFlight(), 0u);
+  engine->Step(kFrame);
+  EXPECT_EQ(prefetched->calls, 0);
+  ahead->SetAwaited(true);
+  engine->Step(kFrame);
+  EXPECT_EQ(prefetched->calls, 1);
+  EXPECT_EQ(prefetched->response.body, "late");
+}
+
+TEST_F(WebRequestTest, TransfersToOtherHostsAreNotAwaited) {
+  engine->SetLockstep(true);
+  auto remote = WebRequest::Get("https://192.0.2.1/never");  // a documentation address: nothing answers
+  remote->SetTimeout(60);
+  SendTracked(remote);
+  EXPECT_EQ(engine->Awaited().InFlight(), 0u);
+  remote->Abort();
+}
+
+// A server that never answers holds one frame up to the limit; the game's own time-outs then run on game time.
+TEST_F(WebRequestTest, AServerThatNeverAnswersStillTimesOutOnGameTime) {
+  engine->SetLockstep(true, 20ms);
+  server.Route("/never", {200, "too late", {}, 60s});
+  LogCapture log;
+  auto request = WebRequest::Get(server.Url("/never"));
+  Task<WebResponse> answer = request->SendAsync();
+  Task<bool> inTime = WhenAll(std::vector<Task<WebResponse>>{answer}, 15.0);
+  engine->RunFrames(899, kFrame);
+  EXPECT_FALSE(inTime.IsCompleted());
+  engine->RunFrames(2, kFrame);
+  ASSERT_TRUE(inTime.IsCompleted());
+  EXPECT_FALSE(inTime.Result());
+  EXPECT_EQ(log.Count("going on without it: GET " + server.Url("/never")), 1);
+  request->Abort();
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
+#include "engine/core/ResetRegistry.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/ExtensionFounction.h"
 #include "game/foundation/GetRandomName.h"
@@ -91,7 +93,7 @@ TEST_F(RandomUtilTest, RangesAndSeeding) {
     EXPECT_GE(value, -2);
     EXPECT_LT(value, 3);
   }
-  // Seeded once, from the low 32 bits of the millisecond stamp.
+  // Seeded once with the run's seed: the low 32 bits of the millisecond stamp, as none was set.
   const std::int64_t ms = engine.GetClock().UtcNowMs();
   EXPECT_EQ(RandomUtil::Seed(), static_cast<std::int32_t>(static_cast<std::uint32_t>(ms)));
   RandomUtil::Reset();
@@ -106,6 +108,12 @@ TEST_F(RandomUtilTest, RangesAndSeeding) {
   for (int i = 0; i < 10; ++i) again.push_back(RandomUtil::NextInt(1000));
   first.insert(first.end(), more.begin(), more.end());
   EXPECT_EQ(again, first);
+
+  // A seed set for the run (--device seed=N) is the seed.
+  engine::Random::SetRunSeed(99);
+  RandomUtil::Reset();
+  RandomUtil::NextInt(10);
+  EXPECT_EQ(RandomUtil::Seed(), 99);
 }
 
 TEST(GetRandomName, LettersAndDigitsOfTheAskedLength) {
@@ -115,6 +123,12 @@ TEST(GetRandomName, LettersAndDigitsOfTheAskedLength) {
     for (char c : name) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
   }
   EXPECT_NE(GetRandomName::Create(16), GetRandomName::Create(16));
+  // The run's seed decides the names.
+  engine::Random::SetRunSeed(7);
+  const std::string name = GetRandomName::Create(16);
+  engine::Random::SetRunSeed(7);
+  EXPECT_EQ(GetRandomName::Create(16), name);
+  engine::ResetRegistry::ResetAll();
 }
 
 }  // namespace
