@@ -36,11 +36,13 @@ Engine::~Engine() {
   // workers (they may still post), then whatever waits on the frame loop.
   _scenes->Shutdown();
   _workers.reset();
-  _timers.reset();
-  // Pending waits are dropped; posted actions still run, so resources they carry are released.
+  // Pending waits and timers are dropped; posted actions still run, so resources they carry are
+  // released. Such an action (a transfer's callback) may still set a timer or a wait: dropped in turn.
   do {
+    _timers = std::make_unique<Timers>(*this);
     _scheduler->Shutdown();
   } while (_mainQueue.Drain() > 0);
+  _timers.reset();
   _scenes.reset();
   _scheduler.reset();
   gCurrent = nullptr;
@@ -67,7 +69,8 @@ void Engine::AwaitStartedWork() {
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string names;
   for (const auto& what : late) names += (names.empty() ? "" : ", ") + what;
-  Log::Warning(fmt::format("frame {} waited {:.1f} s for work still in flight, going on without it: {}",
+  // An error, so a release run's log keeps it too: from here on the run depends on the machine's speed.
+  Log::Error(fmt::format("frame {} waited {:.1f} s for work still in flight, going on without it: {}",
                            _time.frameCount + 1, waited, names));
 }
 

@@ -98,7 +98,7 @@ class EventRoadTest : public game::testing::GameRunTest {
 TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensIt) {
   Serve();
   StartReturning(31);
-  ASSERT_TRUE(UntilLoaded([] { return EventReady(); }, 60)) << BundleRequests() << " bundle requests";
+  ASSERT_GE(Until([] { return EventReady(); }, 1200), 0) << BundleRequests() << " bundle requests";
   const auto& running = game::EventResource::NeedLoadEventResource();
   EXPECT_EQ(running->GetPostcardEvent().GetEventID(), "spring_garden");
   EXPECT_EQ(running->IlData()->en, "Spring Garden");
@@ -115,8 +115,8 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
   ASSERT_NE(entry, nullptr);
   auto corners = engine::RectTransform::Of(entry)->GetWorldCorners();
   engine::InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-  ASSERT_TRUE(UntilLoaded([&] { return Views()->IsViewShow<game::NewEvent::EventView>(); }, 10));
-  EXPECT_TRUE(UntilLoaded([&] { return !Views()->IsViewShow<game::MainView>(); }, 10));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventView>(); }, 600), 0);
+  EXPECT_GE(Until([&] { return !Views()->IsViewShow<game::MainView>(); }, 600), 0);
   bool clicked = false;
   for (const auto& report : game::Analytics::EventReports())
     clicked = clicked || (report.name == "event_icon_click" &&
@@ -127,7 +127,7 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
 TEST_F(EventRoadTest, AMissingBundleIsAskedForAtMostEightTimesInALaunch) {
   Serve({"jix/postcard_resource/*"});
   StartReturning(31);
-  ASSERT_TRUE(UntilLoaded([&] { return BundleRequests() >= 2; }, 30));
+  ASSERT_GE(Until([&] { return BundleRequests() >= 2; }, 1800), 0);
   // Two attempts a queueing, then three timed retries over 16 + 32 + 64 s of game time.
   for (int i = 0; i < 500 * 4 && BundleRequests() < 8; ++i) {
     engine.DrainWorkers();

@@ -1,6 +1,6 @@
 // A player past the packaged levels taps play on the home screen and the level's picture comes
 // from the development content server, behind the loading screen: plain, failing now and then,
-// and not there at all.
+// not there at all, and never answering.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/net/WebRequest.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/tests/GameRunFixture.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/LevelAssetManager.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
@@ -57,15 +59,26 @@ class LevelDownloadRoadTest : public game::testing::GameRunTest {
     ASSERT_GE(Until([] { return game::DifferenceLibraryManager::Instance().IsInitialized(); }), 0);
   }
   // The start-up fetches pictures ahead, which holds no frame: frames 5 ms of wall time apart
-  // until those downloads are over, however long the server takes.
-  bool UntilPrefetchesEnd() {
+  // until `done`, however long the server takes.
+  bool PrefetchedUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + 30s;
-    while (game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() > 0 &&
-           std::chrono::steady_clock::now() < end) {
+    while (!done() && std::chrono::steady_clock::now() < end) {
       engine.Step(1.0f / 60);
       std::this_thread::sleep_for(5ms);
     }
-    return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0;
+    return done();
+  }
+  // Once the start-up's downloads are over, the level's picture is taken off the device again, so
+  // the next tap on play asks for it, and that tap's request is the only one.
+  void RemoveLevelFivePicture() {
+    ASSERT_TRUE(PrefetchedUntil([] { return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0; }));
+    auto pictures = game::DifferenceLibraryManager::Instance().GetLevelDatas(5);
+    ASSERT_TRUE(pictures && !pictures->empty());
+    auto asset = game::LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(game::LevelType::Main, &pictures->front());
+    ASSERT_NE(asset, nullptr);
+    ASSERT_TRUE(PrefetchedUntil([&] { return !asset->IsDownloading(); }));
+    std::error_code ignored;
+    std::filesystem::remove(asset->LocalABPath(), ignored);
   }
   void TapPlay() { engine::InputInjector::Tap({540, 630}); }
   // The play screen shows with the level's picture loaded.
@@ -90,7 +103,6 @@ class LevelDownloadRoadServedTest : public LevelDownloadRoadTest, public ::testi
 // ends in its time-out tip, and the next tap on play asks again.
 TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenAndOpensIt) {
   const int failEvery = GetParam();
-  // Slow enough that the start-up's download of the picture is still on its way when play is tapped.
   Serve(failEvery, 300ms);
   StartAtLevelFive();
   const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
@@ -98,9 +110,7 @@ TEST_P(LevelDownloadRoadServedTest, PlayDownloadsTheLevelBehindTheLoadingScreenA
   bool loadingShown = false;
   int tips = 0;
   for (int tap = 0; tap < 3 && !LevelOpen(); ++tap) {
-    if (tap > 0) {  // after a tip: once the pre-downloads are over, so this tap's request is the only one
-      ASSERT_TRUE(UntilPrefetchesEnd());
-    }
+    RemoveLevelFivePicture();
     TapPlay();
     // A picture already on the device opens after the home screen's 0.5 s enter sequence.
     ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>() || LevelOpen(); }, 120), 0);
@@ -158,6 +168,27 @@ TEST_F(LevelDownloadRoadTest, WithTheServerGoneTheLoadingScreenGivesUpWithATipAn
   // Still usable: the back key asks whether to quit.
   engine::InputInjector::Back();
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MessageView>(); }, 30), 0);
+}
+
+// A frame waits for a download only as long as it can end: one that never does holds a frame up to
+// the limit, then the loading screen's time-out runs its 15 s of game time as on a device.
+TEST_F(LevelDownloadRoadTest, AServerThatNeverAnswersStillEndsInTheTimeOutTipAfterFifteenSecondsOfFrames) {
+  engine.SetLockstep(true, 200ms);
+  Serve(0, std::chrono::hours(1));
+  engine::LogCapture log;
+  StartAtLevelFive();
+  TapPlay();
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>(); }, 60), 0);
+  const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
+  const int frames = Until([&] { return Views()->IsViewShow<game::TipView>(); }, timeOut + 60);
+  EXPECT_GE(frames, timeOut - 60) << "the time-out counts frames of game time";
+  EXPECT_FALSE(LevelOpen());
+  const auto lines = log.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogCapture::Line& line) {
+    return line.level == engine::LogLevel::Error && line.text.find("going on without it") != std::string::npos &&
+           line.text.find("/PicAssets/Android/") != std::string::npos;
+  })) << "the frame that gave up on the picture names it";
+  server->Stop();
 }
 
 }  // namespace

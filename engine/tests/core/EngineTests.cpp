@@ -71,6 +71,19 @@ TEST(FrameLoop, PhasesRunInTheDocumentedOrder) {
   gTrace = nullptr;
 }
 
+TEST(FrameLoop, AnActionLeftForShutdownMayStillSetATimer) {
+  bool ran = false;
+  {
+    Engine engine;
+    // As a transfer's callback that lands while the engine goes.
+    engine.PostToMain([&] {
+      engine.GetTimers().After(1, [] {});
+      ran = true;
+    });
+  }
+  EXPECT_TRUE(ran);
+}
+
 TEST(FrameLoop, OnlyOneEngineAtATime) {
   Engine engine;
   EXPECT_THROW(Engine second, std::logic_error);
@@ -134,6 +147,6 @@ TEST(Lockstep, PastTheLimitTheFrameGoesOnLogsWhatItWaitedForAndWaitsNoMore) {
   engine.RunFrames(3, 1.0f / 60);
   EXPECT_EQ(engine.Time().frameCount, 3);
   EXPECT_EQ(log.Count("waited"), 1);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "frame 1 waited"));
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "going on without it: GET https://127.0.0.1:9/never"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "frame 1 waited"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "going on without it: GET https://127.0.0.1:9/never"));
 }

@@ -49,10 +49,11 @@ TEST_F(DeviceSettingsTest, EachKeyReachesTheServiceThatRegisteredIt) {
   EXPECT_EQ(DeviceInfo::Instance().ScreenWidth(), 720);
 
   const auto keys = DeviceSettings::Keys();
-  for (const char* key : {"width", "tablet", "probe-on", "probe-latency", "probe-mode"})
+  for (const char* key : {"width", "tablet", "seed", "probe-on", "probe-latency", "probe-mode"})
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
   EXPECT_EQ(DeviceSettings::KeysOf("probe"), (std::vector<std::string>{"probe-on", "probe-latency", "probe-mode"}));
-  EXPECT_EQ(DeviceSettings::KeysOf("").size(), DeviceInfo::OverrideKeys().size());
+  // Without a prefix: the device's facts and the run's random seed.
+  EXPECT_EQ(DeviceSettings::KeysOf("").size(), DeviceInfo::OverrideKeys().size() + 1);
 }
 
 TEST_F(DeviceSettingsTest, RefusalsNameTheSettingOnceAndChangeNothing) {
