@@ -35,10 +35,13 @@ inline std::filesystem::path StartGameRun(const std::string& name) {
   return data;
 }
 
-// 1/60 s frames in lockstep, as a headless run steps them, until `done` or `limit` frames.
+// 1/60 s frames in lockstep, as a headless run steps them, until `done` or `limit` frames; the
+// engine's own mode again after.
 inline bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int limit = 2000) {
+  const bool lockstep = engine.IsLockstep();
   engine.SetLockstep(true);
   for (int i = 0; i < limit && !done(); ++i) engine.Step(1.0f / 60);
+  engine.SetLockstep(lockstep);
   return done();
 }
 

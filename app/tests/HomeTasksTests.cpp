@@ -3,9 +3,6 @@
 // the log-in task opens the coin reward and moves its row to the bottom.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 
 #include "engine/input/InputInjector.h"
@@ -69,16 +66,8 @@ TEST_F(HomeTasksTest, TheTaskEntryListsTheTasksWithTheirIconsAndAClaimMovesTheRo
       if (!row->taskIcon->sprite) return false;
     return true;
   };
-  // The icons come over the content root's transfer thread: give it a moment between frames.
-  std::mutex mutex;
-  std::condition_variable never;
-  for (int i = 0; i < 3000 && !iconsShown(); ++i) {
-    engine.DrainWorkers();
-    engine.Step(1.0f / 60);
-    std::unique_lock lock(mutex);
-    never.wait_for(lock, std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(iconsShown()) << "every icon downloaded from the content root";
+  // The icons come from the content root, a few frames later on any machine.
+  ASSERT_GE(Until(iconsShown, 60), 0) << "every icon downloaded from the content root";
 
   // The home screen counted the log-in: its row comes first with the claim button.
   game::TaskItem* login = view->taskItems[0].Get();

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/input/InputInjector.h"
 #include "engine/input/UiDump.h"
@@ -29,8 +27,6 @@
 
 namespace contentserver {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr const char* kEntryLock = "UIRoot/FixedRoot/MainView/SafeArea/BottomBar/Entries/Event/EventButton/Lock";
 
@@ -129,16 +125,9 @@ TEST_F(EventRoadTest, AMissingBundleIsAskedForAtMostEightTimesInALaunch) {
   StartReturning(31);
   ASSERT_GE(Until([&] { return BundleRequests() >= 2; }, 1800), 0);
   // Two attempts a queueing, then three timed retries over 16 + 32 + 64 s of game time.
-  for (int i = 0; i < 500 * 4 && BundleRequests() < 8; ++i) {
-    engine.DrainWorkers();
-    engine.Step(0.25f);
-    std::this_thread::sleep_for(2ms);
-  }
+  for (int i = 0; i < 500 * 4 && BundleRequests() < 8; ++i) engine.Step(0.25f);
   EXPECT_EQ(BundleRequests(), 8u);
-  for (int i = 0; i < 300 * 2; ++i) {
-    engine.Step(0.5f);
-    std::this_thread::sleep_for(1ms);
-  }
+  engine.RunFrames(300 * 2, 0.5f);
   EXPECT_EQ(BundleRequests(), 8u) << "then the launch asks no more";
   EXPECT_FALSE(EventReady());
   ASSERT_FALSE(Node(kEntryLock).is_null());
