@@ -53,6 +53,9 @@ void AtlasPictureAsset::DownAtlasABAsset(std::function<void()> successCallBack, 
   if (addFirst) {
     abDownLoadTask = std::make_shared<DownLoadTask>(_localABPath, _storageABPath, kOpenedBundlePriority, std::string(),
                                                     0, kDownloadAttempts, false, true);
+  } else if (const DownLoadTaskStatus status = abDownLoadTask->status();
+             status == DownLoadTaskStatus::None || status == DownLoadTaskStatus::Fail) {
+    abDownLoadTask->SetAwaited(false);  // a prefetch: nothing waits for it yet
   }
   std::weak_ptr<bool> alive = _alive;
   abDownLoadTask->succeedCallBack.Add([this, alive, successCallBack](const std::shared_ptr<DownLoadTask>&) {

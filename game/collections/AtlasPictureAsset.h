@@ -44,9 +44,10 @@ class AtlasPictureAsset : public LevelAsset {
   bool IsThumbnailAssetExists() const;
   bool IsThumbnailAssetLoaded() const { return static_cast<bool>(thumbnail); }
 
-  // Queues the bundle when missing (with addFirst as a new priority-0 task at the front); its
-  // landing raises EventABAssetDownloadComplete, then runs `successCallBack`. A present bundle
-  // does nothing. `failAddFirst` has no effect (the table says no).
+  // Queues the bundle when missing (with addFirst as a new priority-0 task at the front, which the
+  // game waits for; else as a prefetch, which it does not); its landing raises
+  // EventABAssetDownloadComplete, then runs `successCallBack`. A present bundle does nothing.
+  // `failAddFirst` has no effect (the table says no).
   void DownAtlasABAsset(std::function<void()> successCallBack, bool addFirst, bool failAddFirst);
   // Queues the thumbnail when missing; each call adds its completion. A present one calls
   // nothing back.
