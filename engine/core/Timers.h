@@ -30,6 +30,9 @@ class Timers {
 
   void Tick();
 
+  // Expires when these timers are destroyed (with their engine), for owners that may outlive them.
+  std::weak_ptr<const void> Life() const { return _life; }
+
  private:
   struct Entry {
     uint64_t id;
@@ -47,6 +50,7 @@ class Timers {
   Engine& _engine;
   uint64_t _nextId = 1;
   std::vector<std::unique_ptr<Entry>> _entries;
+  std::shared_ptr<const char> _life = std::make_shared<const char>('\0');
 };
 
 }  // namespace engine

@@ -140,17 +140,16 @@ void SpawnPool::Despawn(GameObject* instance, float seconds, GameObject* parent)
     return;
   }
   if (!IsSpawned(instance)) return;
-  Ref<SpawnPool> self(this);
   Ref<GameObject> target(instance);
   Ref<GameObject> to(parent);
   bool hadParent = parent != nullptr;
   uint64_t serial = _spawnSerial[instance];
-  Engine::Current().GetTimers().After(seconds, [self, target, to, hadParent, serial] {
-    SpawnPool* pool = self.Get();
+  // Only the copy spawned then: one despawned and spawned again in the meantime stays.
+  _timers.After(seconds, [this, target, to, hadParent, serial] {
     GameObject* object = target.Get();
-    if (!pool || !object || !pool->IsSpawned(object) || pool->_spawnSerial[object] != serial) return;
+    if (!object || !IsSpawned(object) || _spawnSerial[object] != serial) return;
     if (hadParent && !to) return;  // the destination went away; leave the copy where it is
-    pool->Despawn(object, to.Get());
+    Despawn(object, to.Get());
   });
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -64,6 +64,7 @@ class SpawnPool : public Behaviour<SpawnPool> {
   // Bumped at every spawn of a copy, so a timed return scheduled for an earlier use leaves a re-spawned copy alone.
   std::map<const GameObject*, uint64_t> _spawnSerial;
   uint64_t _nextSerial = 1;
+  TimerOwner _timers;  // the timed despawns, which go with the pool
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/media/Texture.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
@@ -336,11 +335,9 @@ void LevelAsset::RetryEventDownload() {
   }
   const int pause = std::min(kEventRetryFirstSeconds << std::min(_eventRetries, 5), kEventRetryMaxSeconds);
   ++_eventRetries;
-  engine::Engine* engine = engine::Engine::TryCurrent();
-  if (!engine) return;
-  std::weak_ptr<bool> alive = _alive;
-  engine->GetTimers().After(pause, [this, alive] {
-    if (alive.expired() || !abAction || IsAssetExit()) return;
+  if (!engine::Engine::TryCurrent()) return;
+  _timers.After(pause, [this] {
+    if (!abAction || IsAssetExit()) return;
     if (ABdownLoadTask->status() == DownLoadTaskStatus::Fail) NetworkTools::AddTask(ABdownLoadTask, false);
   });
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/TimerOwner.h"
 #include "game/catalogue/LevelData.h"
 #include "game/catalogue/LevelType.h"
 
@@ -150,6 +151,7 @@ class LevelAsset {
   std::map<int, std::string> _spriteDiffFrames;
   LevelAssetState _levelAssetState = LevelAssetState::NoDownload;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // a late answer finds the asset gone
+  engine::TimerOwner _timers;                                   // the event picture's retries go with it
   int _eventRetries = 0;  // failed postcard downloads in a row, for the pause before the next try
 
  private:

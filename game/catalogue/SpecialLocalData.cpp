@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
@@ -307,9 +306,7 @@ void SpecialLocalData::DelaySaveData() {
     return;
   }
   _isSaving = true;
-  std::weak_ptr<bool> alive = _alive;
-  engine->GetTimers().After(kSaveDelaySeconds, [this, alive] {
-    if (alive.expired()) return;
+  _timers.After(kSaveDelaySeconds, [this] {
     SaveData();
     _isSaving = false;
   });

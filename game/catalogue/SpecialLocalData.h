@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/SpecialPicConfig.h"
 
@@ -121,7 +122,7 @@ class SpecialLocalData : public engine::Singleton<SpecialLocalData> {
 
   std::filesystem::path _localPath;
   bool _isSaving = false;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::TimerOwner _timers;  // the delayed save goes with the record
   std::shared_ptr<ISpecialChestRecord> _chestRecord;
 };
 

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/CatalogueJson.h"
@@ -120,18 +119,14 @@ void AtlasConfig::SaveData() {
 
 void AtlasConfig::DelaySaveData() {
   if (isSaving) return;
-  std::weak_ptr<AtlasConfig> self = weak_from_this();
-  engine::Engine* engine = engine::Engine::TryCurrent();
-  if (!engine || self.expired()) {
+  if (!engine::Engine::TryCurrent()) {
     SaveData();
     return;
   }
   isSaving = true;
-  engine->GetTimers().After(kSaveDelaySeconds, [self] {
-    std::shared_ptr<AtlasConfig> list = self.lock();
-    if (!list) return;
-    list->SaveData();
-    list->isSaving = false;
+  timers.After(kSaveDelaySeconds, [this] {
+    SaveData();
+    isSaving = false;
   });
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/TimerOwner.h"
 #include "game/catalogue/PicConfig.h"
 #include "game/foundation/ILData.h"
 
@@ -35,9 +36,9 @@ struct AtlasItemConfig {
   int price_coin = 0;
 };
 
-// The collection list in display order. Shared by its owner so that a save pending for a
-// list that was replaced in the meantime writes nothing.
-struct AtlasConfig : std::enable_shared_from_this<AtlasConfig> {
+// The collection list in display order. A save pending for a list that was replaced in the
+// meantime writes nothing: it goes with the list (a copy starts with none).
+struct AtlasConfig {
   static constexpr std::size_t kMaxTextBytes = std::size_t{8} << 20;
   static constexpr std::size_t kMaxCollections = 10000;
   static constexpr double kSaveDelaySeconds = 3;
@@ -46,6 +47,7 @@ struct AtlasConfig : std::enable_shared_from_this<AtlasConfig> {
 
   std::vector<AtlasItemConfig> datas;
   bool isSaving = false;  // a cache save is pending; never stored
+  engine::TimerOwner timers;  // the pending save; never stored
 
   int GetItemCount() const { return static_cast<int>(datas.size()); }
   // None outside the list.

@@ -7,7 +7,6 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -133,13 +132,8 @@ void AtlasConfigMgr::OnFetchRemoteSuccess(const std::string& fetchUrl) {
     GameLog::LogError(HotUpdateLogTag, "断网,无法热更主题配置");
     ++_retry;
     const double wait = std::pow(2.0, std::min(kMaxRetryExponent, _retry));
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine) return;
-    std::weak_ptr<bool> alive = _alive;
-    engine->GetTimers().After(wait, [alive, fetchUrl] {
-      if (alive.expired() || !HasInstance()) return;
-      Instance().OnFetchRemoteSuccess(fetchUrl);
-    });
+    if (!engine::Engine::TryCurrent()) return;
+    _timers.After(wait, [this, fetchUrl] { OnFetchRemoteSuccess(fetchUrl); });
     return;
   }
   SPOTDIFF_LOG_WARNING(HotUpdateLogTag, "开始检测Atlas总配置热更");

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/MainReplaceConfig.h"
 #include "game/collections/AtlasConfig.h"
@@ -85,6 +86,7 @@ class AtlasConfigMgr : public engine::Singleton<AtlasConfigMgr> {
   std::map<std::string, std::shared_ptr<AtlasLevelConfig>, std::less<>> _atlasLevelConfigsDic;
   int _retry = kFirstRetry;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::TimerOwner _timers;  // the offline retries go with the manager
 };
 
 template <class T>

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/RecordJsonText.h"
 #include "game/catalogue/GameConfig.h"
@@ -216,9 +215,7 @@ void AtlasLocalData::DelaySaveData() {
     return;
   }
   _isSaving = true;
-  std::weak_ptr<bool> alive = _alive;
-  engine->GetTimers().After(kSaveDelaySeconds, [this, alive] {
-    if (alive.expired()) return;
+  _timers.After(kSaveDelaySeconds, [this] {
     SaveData();
     _isSaving = false;
   });

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Singleton.h"
 #include "game/catalogue/SpecialLocalData.h"
 
@@ -144,7 +145,7 @@ class AtlasLocalData : public engine::Singleton<AtlasLocalData> {
   std::filesystem::path _localPath;
   bool _isRead = false;
   bool _isSaving = false;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+  engine::TimerOwner _timers;  // the delayed save goes with the record
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/ContentLayout.h"
@@ -32,7 +32,7 @@ struct BundleDownload {
   std::shared_ptr<DownLoadTask> task;
   std::weak_ptr<EventResource> waiting;  // the newest resource that asked for the bundle
   std::size_t timedRetries = 0;          // of EventResource::kRetryDelays used
-  engine::TimerHandle retry;
+  engine::TimerOwner retries;    // the timed retry goes with the entry
   bool resting = false;          // every retry failed; waits for a later schedule read
   bool refetchedDamaged = false; // a file that did not load was fetched again
 };
@@ -85,11 +85,8 @@ void OnDownloadFailed(const std::string& path, const std::string& error) {
     return;
   }
   const double delay = EventResource::kRetryDelays[download.timedRetries++];
-  download.retry = engine->GetTimers().After(delay, [path] {
-    auto again = S().downloads.find(path);
-    if (again == S().downloads.end()) return;
-    again->second.retry = {};
-    if (again->second.task) again->second.task->Redeploy();
+  download.retries.After(delay, [&download] {
+    if (download.task) download.task->Redeploy();
   }, engine::TimeKind::Unscaled);
 }
 
@@ -278,12 +275,8 @@ void EventResource::OnIlData(const std::string& text) {
 }
 
 void EventResource::Reset() {
-  State& s = S();
-  if (engine::Engine* engine = engine::Engine::TryCurrent()) {
-    for (auto& [path, download] : s.downloads)
-      if (download.retry) engine->GetTimers().Cancel(download.retry);
-  }
-  s = State{};
+  // The entries take their retries with them.
+  S() = State{};
 }
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/core/Engine.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
@@ -96,30 +95,21 @@ void CountdownTimer::UpdateEventCountdown() {
 }
 
 void CountdownTimer::Repeat(double interval, void (CountdownTimer::*step)(), engine::TimerHandle CountdownTimer::*slot) {
-  engine::Ref<CountdownTimer> self(this);
-  auto run = [self, step, slot] {
-    CountdownTimer* timer = self.Get();
-    if (!timer) return;
+  auto run = [this, step, slot] {
     try {
-      (timer->*step)();
+      (this->*step)();
     } catch (const std::exception& error) {
       FirebaseExtension::LogException(std::current_exception());
       GameLog::LogError(std::string("CountdownTimer: ") + error.what());
-      timer->Cancel(timer->*slot);
+      Cancel(this->*slot);
     }
   };
-  auto& timers = engine::Engine::Current().GetTimers();
   // The first run is at once; the handle is stored first so the step can cancel itself.
-  this->*slot = timers.Every(interval, run);
+  this->*slot = _timers.Every(interval, run);
   run();
 }
 
-void CountdownTimer::Cancel(engine::TimerHandle& handle) {
-  if (handle) {
-    if (auto* engine = engine::Engine::TryCurrent()) engine->GetTimers().Cancel(handle);
-  }
-  handle = {};
-}
+void CountdownTimer::Cancel(engine::TimerHandle& handle) { _timers.Cancel(handle); }
 
 void CountdownTimer::OnDestroy() {
   Cancel(_dayTimer);

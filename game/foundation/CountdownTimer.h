@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Singleton.h"
 #include "game/foundation/DateTime.h"
@@ -48,6 +48,7 @@ class CountdownTimer : public engine::MonoSingleton<CountdownTimer> {
   void Repeat(double interval, void (CountdownTimer::*step)(), engine::TimerHandle CountdownTimer::*slot);
   static std::int64_t SpanTo(const DateTime& end);
 
+  engine::TimerOwner _timers;  // the two repeating counts, which go with the clock
   engine::TimerHandle _dayTimer;
   engine::TimerHandle _clockTimer;
 };

@@ -12,6 +12,7 @@
 #include "platform/auth/FirebaseAuth.h"
 #include "platform/installations/FirebaseInstallations.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/TaskScope.h"
 
 namespace game {
 
@@ -24,12 +25,17 @@ struct State {
   engine::HeldQueue<RecordException> pending{FirebaseExtension::kMaxPendingReports};
   std::string currentAuthUserId;
   std::string abTestId;
-  std::uint64_t generation = 0;  // bumped by Reset, so a late token of an older run is dropped
 };
 
 State& S() {
   static State state;
   return state;
+}
+
+// The answers the facade waits for; a reset drops them.
+engine::TaskScope& Tasks() {
+  static engine::TaskScope tasks;
+  return tasks;
 }
 
 void Report(const RecordException& record) {
@@ -128,26 +134,16 @@ std::optional<std::string> FirebaseExtension::CurrentAuthUserID() {
 }
 
 void FirebaseExtension::InitFirebaseABID(std::function<void()> callback) {
-  std::uint64_t generation;
-  {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    generation = s.generation;
-  }
   engine::Task<std::string> task = platform::firebase::FirebaseInstallations::Instance().GetTokenAsync(true);
-  // The request completes on its own thread; the result is handed to the main thread.
-  task.OnCompleted([task, callback = std::move(callback), generation] {
-    if (!task.IsSucceeded()) return;
-    std::string token = task.Result();
-    engine::PostToMain([token = std::move(token), callback, generation] {
-      {
-        State& s = S();
-        std::lock_guard lock(s.mutex);
-        if (s.generation != generation) return;
-        s.abTestId = token;
-      }
-      if (callback) callback();
-    });
+  // On the main thread; a token asked for before a reset is dropped.
+  Tasks().OnCompleted(task, [callback = std::move(callback)](const engine::Task<std::string>& answer) {
+    if (!answer.IsSucceeded()) return;
+    {
+      State& s = S();
+      std::lock_guard lock(s.mutex);
+      s.abTestId = answer.Result();
+    }
+    if (callback) callback();
   });
 }
 
@@ -170,13 +166,13 @@ std::size_t FirebaseExtension::DroppedCount() {
 }
 
 void FirebaseExtension::Reset() {
+  Tasks().Reset();
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.enabled = false;
   s.pending.Clear();
   s.currentAuthUserId.clear();
   s.abTestId.clear();
-  ++s.generation;
 }
 
 namespace {

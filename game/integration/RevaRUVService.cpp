@@ -1,7 +1,5 @@
 #include "game/integration/RevaRUVService.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServicePackage.h"
@@ -42,7 +40,7 @@ void RevaRUVService::InitService(std::function<void()> onSdkInitComplete) {
   SPOTDIFF_LOG("[Game] --- RevaRUV init start");
   mavo::sdk::framework::LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add(
       [](bool success) { Instance().OnRemoteFetchComplete(success); });
-  engine::Engine::Current().GetTimers().After(gReadyDelay, [] { Instance().OnSdkCloudReady(); });
+  _timers.After(gReadyDelay, [this] { OnSdkCloudReady(); });
 }
 
 void RevaRUVService::OnSdkCloudReady() {
@@ -85,8 +83,7 @@ void RevaRUVService::OnRemoteFetchComplete(bool success) {
       _remoteFetchComplete = true;
       IntegrationHooks::RemoteConfigFetched();
     } else {
-      engine::Engine::Current().GetTimers().After(kRefetchDelaySeconds,
-                                                  [] { mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig(); });
+      _timers.After(kRefetchDelaySeconds, [] { mavo::sdk::framework::LegacySDKProxy::FetchRemoteConfig(); });
     }
   } catch (const std::exception& e) {
     GameLog::LogError("RevaRUVService", std::string("OnRemoteFetchComplete: ") + e.what());

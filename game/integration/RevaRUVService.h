@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/TimerOwner.h"
+
 namespace game {
 
 class RevaRUVService {
@@ -47,6 +49,7 @@ class RevaRUVService {
   bool _remoteFetchComplete = false;
   bool _ready = false;
   std::function<void()> _onSdkInitComplete;
+  engine::TimerOwner _timers;  // the ready delay and the refetches; a reset cancels them
 };
 
 }  // namespace game

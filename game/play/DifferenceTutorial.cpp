@@ -1,7 +1,5 @@
 #include "game/play/DifferenceTutorial.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "game/foundation/EventMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/play/LevelManager.h"
@@ -46,9 +44,10 @@ void DifferenceTutorial::PlayNextTutorialAction() {
 }
 
 void DifferenceTutorial::After(float seconds, std::function<void(DifferenceTutorial&)> action) {
-  std::weak_ptr<DifferenceTutorial> weak = weak_from_this();
-  engine::Engine::Current().GetTimers().After(seconds, [weak, action = std::move(action)] {
-    if (auto self = weak.lock()) action(*self);
+  _timers.After(seconds, [this, action = std::move(action)] {
+    // A step may end the lesson: it stays alive until the step returns.
+    std::shared_ptr<DifferenceTutorial> self = shared_from_this();
+    action(*self);
   });
 }
 

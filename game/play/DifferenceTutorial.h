@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/TimerOwner.h"
 #include "game/foundation/GameEvents.h"
 
 namespace game {
@@ -45,8 +46,10 @@ class DifferenceTutorial : public std::enable_shared_from_this<DifferenceTutoria
   int TipDiffID() const { return _tipDiffID; }
   std::size_t PendingSteps() const { return _tutorialQueue.size(); }
 
- private:
+  // Runs `action` after `seconds` of game time, unless the lesson is gone by then.
   void After(float seconds, std::function<void(DifferenceTutorial&)> action);
+
+ private:
   void OnSpotlightDiffClick(const EventDiffClick& e);
   void OnHintStepDiffClick(const EventDiffClick& e);
   void OnFinishScaleTutorial(const EventFinishScaleTutorial& e);
@@ -55,6 +58,7 @@ class DifferenceTutorial : public std::enable_shared_from_this<DifferenceTutoria
 
   std::deque<std::function<void()>> _tutorialQueue;
   int _tipDiffID = 0;
+  engine::TimerOwner _timers;  // the delayed steps go with the lesson
 };
 
 }  // namespace game

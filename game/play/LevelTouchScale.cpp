@@ -141,14 +141,11 @@ void LevelTouchScale::PanBy(engine::Vector2 screenDelta) {
 
 void LevelTouchScale::DisableTouchLater() {
   CancelDisableTouch();
-  // A static target: the pending call is harmless if the board goes first.
-  _disableTimer = engine::Engine::Current().GetTimers().After(DisableTouchDelay, [] { IsTouchOp = false; });
+  _disableTimer = _timers.After(DisableTouchDelay, [] { IsTouchOp = false; });
 }
 
 void LevelTouchScale::CancelDisableTouch() {
-  if (!_disableTimer) return;
-  if (engine::Engine* engine = engine::Engine::TryCurrent()) engine->GetTimers().Cancel(_disableTimer);
-  _disableTimer = {};
+  _timers.Cancel(_disableTimer);
 }
 
 void LevelTouchScale::OnDestroy() { CancelDisableTouch(); }

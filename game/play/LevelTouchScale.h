@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
@@ -95,6 +95,7 @@ class LevelTouchScale : public engine::Behaviour<LevelTouchScale> {
   mutable std::map<const engine::RectTransform*, ScaleObject> _touchScaleObjMap;
   engine::Ref<LevelView> _levelView;
   int _scaleDiffID = 0;
+  engine::TimerOwner _timers;
   engine::TimerHandle _disableTimer;
 };
 

@@ -26,8 +26,6 @@ constexpr const char* kWorldRankFile = "WorldRank";
 constexpr const char* kCountryRankFile = "CountryRank";
 // A board of 100 records is a few tens of KiB; anything far larger is not a cache of ours.
 constexpr std::size_t kMaxCacheBytes = std::size_t{4} << 20;
-// Completions of queries started before a reset must not touch the boards after it.
-int gGeneration = 0;
 }  // namespace
 
 RankManager::RankManager() {
@@ -126,23 +124,22 @@ void RankManager::Query(Board& board) {
   query.descending = true;
   query.limit = kBoardSize;
   const bool world = board.world;
-  const int generation = gGeneration;
   try {
     auto task = fb::FirebaseFirestore::DefaultInstance().QueryAsync(std::move(query));
-    // Registered on the main thread, so the boards are replaced there, never half-way under the screen.
-    task.OnCompleted([task, world, generation] {
-      if (generation != gGeneration) return;
+    // On the main thread, so the boards are replaced there, never half-way under the screen; a
+    // query started before a reset touches nothing after it.
+    _tasks.OnCompleted(task, [world](const engine::Task<std::vector<fb::DocumentSnapshot>>& answer) {
       RankManager& self = Instance();
       Board& board = self.BoardOf(world);
       board.querying = false;
-      if (!task.IsSucceeded()) {
+      if (!answer.IsSucceeded()) {
         GameLog::LogError(std::string(world ? "QueryWorld" : "QueryCountry") + " failed: " +
-                          FirebaseFireStoreUtil::FailureText(task.Exception(), task.IsCanceled()));
+                          FirebaseFireStoreUtil::FailureText(answer.Exception(), answer.IsCanceled()));
         SubscribeReQuery(world);
         return;
       }
       std::vector<std::shared_ptr<UserData>> result;
-      for (const auto& snapshot : task.Result()) {
+      for (const auto& snapshot : answer.Result()) {
         if (auto cloud = FireStoreUserData::FromDocument(snapshot.data))
           result.push_back(std::make_shared<UserData>(cloud->ToUserData()));
       }
@@ -201,7 +198,7 @@ void RankManager::ReQuery(bool world) {
 
 void RankManager::Reset() {
   RankManager& self = Instance();
-  ++gGeneration;
+  self._tasks.Reset();
   self._world.querying = false;
   self._world.data = {};
   self._country.querying = false;

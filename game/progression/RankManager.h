@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TaskScope.h"
 #include "game/progression/UserData.h"
 
 namespace game {
@@ -72,6 +73,7 @@ class RankManager {
   Board _world;
   Board _country;
   bool _initialized = false;
+  engine::TaskScope _tasks;  // the queries' answers
 };
 
 }  // namespace game

@@ -58,7 +58,8 @@ TestAdNetwork& TestAdNetwork::Instance() {
 
 void TestAdNetwork::Reset() {
   TestAdNetwork& self = Instance();
-  // The engine that ran the timers and owned the screens may be gone already: only drop them.
+  // The pending loads are canceled with the old timers; the engine that owned the screens may be
+  // gone already, so they are only dropped.
   self = TestAdNetwork();
 }
 
@@ -110,7 +111,7 @@ void TestAdNetwork::Load(AdFormat format) {
   Slot& slot = SlotOf(format);
   if (!_initialized || slot.loaded || slot.loading) return;
   slot.loading = true;
-  slot.timer = engine::Engine::Current().GetTimers().After(
+  slot.timer = _timers.After(
       _settings.loadLatency,
       [this, format] {
         Slot& s = SlotOf(format);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/TimerOwner.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Ref.h"
 
@@ -94,6 +95,7 @@ class TestAdNetwork {
   bool _bannerShown = false;
   int _shownRewarded = 0;
   int _shownInterstitial = 0;
+  engine::TimerOwner _timers;  // the loads; a reset cancels them
 };
 
 }  // namespace platform::adnetwork

@@ -33,6 +33,7 @@ void FirebaseFirestore::SetNextOutcome(Outcome outcome) {
 }
 
 void FirebaseFirestore::Reset() {
+  _tasks.Reset();
   std::lock_guard lock(_mutex);
   _backend.reset();
   _outcome = Outcome::Normal;
@@ -40,8 +41,6 @@ void FirebaseFirestore::Reset() {
 
 template <class T, class Work>
 engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken token) {
-  engine::TaskCompletionSource<T> source;
-  engine::Task<T> task = source.GetTask();
   Outcome outcome;
   {
     std::lock_guard lock(_mutex);
@@ -51,36 +50,18 @@ engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken toke
   try {
     backend = Backend();
   } catch (...) {
-    source.TrySetException(std::current_exception());
-    return task;
+    return _tasks.Deliver(engine::FromException<T>(std::current_exception()));
   }
-  engine::Engine& engine = engine::Engine::Current();
   // A store answered on this machine is awaited work, like a local file read.
   engine::AwaitedWork::Ticket ticket;
-  if (backend->AnswersLocally()) ticket = engine.Awaited().Begin("document store request");
-  engine.Workers().Post(
-      [source, backend = std::move(backend), work = std::move(work), token, outcome]() mutable {
-        if (outcome == Outcome::Cancel || token.IsCancellationRequested()) {
-          source.TrySetCanceled();
-          return;
-        }
-        if (outcome == Outcome::Fail) {
-          source.TrySetException(std::make_exception_ptr(FirestoreException("the store is unavailable")));
-          return;
-        }
-        try {
-          if constexpr (std::is_void_v<T>) {
-            work(*backend);
-            source.TrySetResult();
-          } else {
-            source.TrySetResult(work(*backend));
-          }
-        } catch (...) {
-          source.TrySetException(std::current_exception());
-        }
+  if (backend->AnswersLocally()) ticket = engine::Engine::Current().Awaited().Begin("document store request");
+  return _tasks.Run(
+      [backend = std::move(backend), work = std::move(work), token, outcome]() -> T {
+        if (outcome == Outcome::Cancel || token.IsCancellationRequested()) throw engine::OperationCanceledException();
+        if (outcome == Outcome::Fail) throw FirestoreException("the store is unavailable");
+        return work(*backend);
       },
       std::move(ticket));
-  return task;
 }
 
 engine::Task<DocumentSnapshot> FirebaseFirestore::GetDocumentAsync(std::string collection, std::string document,

@@ -1,7 +1,6 @@
 #pragma once
-// The cloud document store as the game sees it: calls return tasks that complete on a
-// worker thread, as the vendor store completes on its own threads; callers hand work to the
-// main thread themselves. The default backend is the embedded SQLite file in the persistent
+// The cloud document store as the game sees it: each call runs on a worker and its task
+// completes on the main thread; Reset cancels the tasks still pending. The default backend is the embedded SQLite file in the persistent
 // folder; SetBackend swaps in another (the development cloud server, a test's).
 //
 // Test control: SetNextOutcome makes the following calls fail or be canceled.
@@ -12,6 +11,7 @@
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
+#include "engine/core/TaskScope.h"
 #include "platform/firestore/DocumentBackend.h"
 
 namespace platform::firebase {
@@ -40,7 +40,8 @@ class FirebaseFirestore {
 
   // Applies to every following call until set back to Normal.
   void SetNextOutcome(Outcome outcome);
-  // Back to the state at process start: the embedded backend, opened again on next use (tests).
+  // Back to the state at process start: pending calls canceled, the embedded backend opened again
+  // on next use (tests).
   void Reset();
 
  private:
@@ -50,6 +51,7 @@ class FirebaseFirestore {
   std::mutex _mutex;
   std::shared_ptr<IDocumentBackend> _backend;
   Outcome _outcome = Outcome::Normal;
+  engine::TaskScope _tasks;
 };
 
 }  // namespace platform::firebase

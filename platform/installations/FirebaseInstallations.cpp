@@ -36,6 +36,7 @@ void FirebaseInstallations::SetToken(std::string token) {
 }
 
 void FirebaseInstallations::Reset() {
+  _tasks.Reset();
   std::lock_guard lock(_mutex);
   _outcome = Outcome::Token;
   _token.clear();
@@ -60,22 +61,14 @@ engine::Task<std::string> FirebaseInstallations::GetTokenAsync(bool forceRefresh
       token = _current;
     }
   }
-  engine::TaskCompletionSource<std::string> source;
-  engine::Engine& engine = engine::Engine::Current();
-  engine.Workers().Post([source, outcome, token]() mutable {
+  return _tasks.Run([outcome, token]() -> std::string {
     switch (outcome) {
-      case Outcome::Token:
-        source.TrySetResult(token);
-        break;
-      case Outcome::Fail:
-        source.TrySetException(std::make_exception_ptr(std::runtime_error("installation token request failed")));
-        break;
-      case Outcome::Cancel:
-        source.TrySetCanceled();
-        break;
+      case Outcome::Fail: throw std::runtime_error("installation token request failed");
+      case Outcome::Cancel: throw engine::OperationCanceledException();
+      case Outcome::Token: break;
     }
-  }, engine.Awaited().Begin("installation token"));
-  return source.GetTask();
+    return token;
+  }, engine::Engine::Current().Awaited().Begin("installation token"));
 }
 
 }  // namespace platform::firebase

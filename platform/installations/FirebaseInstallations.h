@@ -1,13 +1,14 @@
 #pragma once
-// The installation's auth token. The request completes on a worker thread, as the
-// vendor service completes on its own thread; callers hop back to the main thread.
-// On the desktop the token is made locally, once per process unless refreshed.
+// The installation's auth token. The request runs on a worker and its task completes on the
+// main thread; Reset cancels one still pending. On the desktop the token is made locally, once
+// per process unless refreshed.
 //
 // Test control: SetNextOutcome makes the following requests fail or be canceled.
 #include <mutex>
 #include <string>
 
 #include "engine/core/Task.h"
+#include "engine/core/TaskScope.h"
 
 namespace platform::firebase {
 
@@ -30,6 +31,7 @@ class FirebaseInstallations {
   Outcome _outcome = Outcome::Token;
   std::string _token;    // set by a test
   std::string _current;  // the locally made one
+  engine::TaskScope _tasks;
 };
 
 }  // namespace platform::firebase

@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/core/Timers.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Json.h"
 
@@ -72,7 +70,6 @@ void RemoteConfig::Fetch(FetchCallback done) {
   std::string source;
   std::optional<std::string> scripted;
   bool fail = false;
-  std::uint64_t generation = 0;
   {
     std::lock_guard lock(_mutex);
     source = _source;
@@ -81,56 +78,57 @@ void RemoteConfig::Fetch(FetchCallback done) {
       --_failures;
       fail = true;
     }
-    generation = _generation;
   }
   if (fail) {
-    Complete(generation, std::nullopt, "scripted failure", std::move(done));
+    Complete(std::nullopt, "scripted failure", std::move(done));
   } else if (scripted) {
-    Complete(generation, std::move(scripted), {}, std::move(done));
+    Complete(std::move(scripted), {}, std::move(done));
   } else if (source.empty()) {
-    Complete(generation, std::nullopt, "no remote-configuration source", std::move(done));
+    Complete(std::nullopt, "no remote-configuration source", std::move(done));
   } else {
     auto request = engine::WebRequest::Get(source);
     request->SetTimeout(kFetchTimeoutSeconds);
     request->SetMaxBodyBytes(static_cast<std::int64_t>(kMaxDocumentBytes));
-    request->Send([this, generation, done = std::move(done)](const engine::WebResponse& response) mutable {
-      if (response.Succeeded()) {
-        Complete(generation, response.body, {}, std::move(done));
-      } else {
-        Complete(generation, std::nullopt, std::string(engine::WebErrorName(response.errorKind)) + ": " + response.error,
-                 std::move(done));
-      }
-    });
+    // A reset aborts the transfer and drops its answer.
+    _tasks.OnCompleted(request->SendAsync(_tasks.Token()),
+                       [this, done = std::move(done)](const engine::Task<engine::WebResponse>& task) mutable {
+                         if (!task.IsSucceeded()) {
+                           Complete(std::nullopt, "the transfer was canceled", std::move(done));
+                           return;
+                         }
+                         const engine::WebResponse& response = task.Result();
+                         if (response.Succeeded()) {
+                           Complete(response.body, {}, std::move(done));
+                         } else {
+                           Complete(std::nullopt,
+                                    std::string(engine::WebErrorName(response.errorKind)) + ": " + response.error,
+                                    std::move(done));
+                         }
+                       });
   }
 }
 
-void RemoteConfig::Complete(std::uint64_t generation, std::optional<std::string> body, std::string error,
-                            FetchCallback done) {
+void RemoteConfig::Complete(std::optional<std::string> body, std::string error, FetchCallback done) {
   double latency = 0;
   {
     std::lock_guard lock(_mutex);
     latency = _latency;
   }
-  auto finish = [this, generation, body = std::move(body), error = std::move(error), done = std::move(done)]() mutable {
+  // Never inside the caller's frame step: the completion always arrives in a later frame, and a
+  // reset before it drops it.
+  _timers.After(latency, [this, body = std::move(body), error = std::move(error), done = std::move(done)]() mutable {
     bool ok = false;
     if (body) {
       Entries entries;
       ok = ParseDocument(*body, entries, error);
       if (ok) {
         std::lock_guard lock(_mutex);
-        if (generation != _generation) return;
         _fetched = std::move(entries);
       }
     }
-    {
-      std::lock_guard lock(_mutex);
-      if (generation != _generation) return;
-    }
     if (!ok) engine::Log::Error("[RemoteConfig] fetch failed: " + error);
     if (done) done(ok, ok ? std::string() : error);
-  };
-  // Never inside the caller's frame step: the completion always arrives in a later frame.
-  engine::Engine::Current().GetTimers().After(latency, std::move(finish));
+  });
 }
 
 bool RemoteConfig::Activate() {
@@ -182,6 +180,8 @@ void RemoteConfig::SetActiveEntries(Entries entries) {
 }
 
 void RemoteConfig::Reset() {
+  _timers.Reset();
+  _tasks.Reset();
   std::lock_guard lock(_mutex);
   _defaults.clear();
   _active.clear();
@@ -190,7 +190,6 @@ void RemoteConfig::Reset() {
   _scripted.reset();
   _failures = 0;
   _latency = 0;
-  ++_generation;
 }
 
 }  // namespace platform::firebase

@@ -18,6 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/TaskScope.h"
+#include "engine/core/TimerOwner.h"
+
 namespace platform::firebase {
 
 class RemoteConfig {
@@ -65,7 +68,7 @@ class RemoteConfig {
   void Reset();
 
  private:
-  void Complete(std::uint64_t generation, std::optional<std::string> body, std::string error, FetchCallback done);
+  void Complete(std::optional<std::string> body, std::string error, FetchCallback done);
 
   mutable std::mutex _mutex;
   Entries _defaults;
@@ -75,7 +78,9 @@ class RemoteConfig {
   std::optional<std::string> _scripted;
   int _failures = 0;
   double _latency = 0;
-  std::uint64_t _generation = 0;  // a Reset drops completions of fetches started before it
+  // Main thread: the pending transfer and completions, which a Reset drops.
+  engine::TaskScope _tasks;
+  engine::TimerOwner _timers;
 };
 
 }  // namespace platform::firebase

@@ -60,21 +60,16 @@ bool ADLoadingView::IsCancelShown() const {
 void ADLoadingView::OnShow() {
   _isInit = _hasShowAD = _hasShowInterAD = _hasFinishADFlow = false;
   SetCancelShown(false);
-  engine::Ref<ADLoadingView> self(this);
-  auto& timers = engine::Engine::Current().GetTimers();
-  if (_cancelTimer) timers.Cancel(_cancelTimer);
-  _cancelTimer = timers.After(_checkDelta, [self] {
-    if (ADLoadingView* view = self.Get()) {
-      view->_cancelTimer = {};
-      // Hidden while a rewarded ad shows; a pending fallback may still be cancelled.
-      if (view->IsActived() && !(view->_hasShowAD && !view->_hasShowInterAD)) view->SetCancelShown(true);
-    }
+  _timers.Cancel(_cancelTimer);
+  _cancelTimer = _timers.After(_checkDelta, [this] {
+    _cancelTimer = {};
+    // Hidden while a rewarded ad shows; a pending fallback may still be cancelled.
+    if (IsActived() && !(_hasShowAD && !_hasShowInterAD)) SetCancelShown(true);
   });
 }
 
 void ADLoadingView::OnClose() {
-  if (_cancelTimer) engine::Engine::Current().GetTimers().Cancel(_cancelTimer);
-  _cancelTimer = {};
+  _timers.Cancel(_cancelTimer);
 }
 
 void ADLoadingView::Update() {

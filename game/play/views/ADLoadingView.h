@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
 #include "game/play/ERadsCategory.h"
@@ -52,6 +52,7 @@ class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
   bool _hasShowAD = false;
   bool _hasShowInterAD = false;
   bool _hasFinishADFlow = false;
+  engine::TimerOwner _timers;
   engine::TimerHandle _cancelTimer{};
 };
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Sequence.h"
 #include "game/foundation/ViewBase.h"
@@ -230,6 +231,7 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   std::vector<float> _zoomResets;
   uint64_t _pictureLoad = 0;  // the latest load; an older one arriving late is dropped
   uint64_t _opening = 0;      // the latest opening; a late enter animation of an older one starts nothing
+  engine::TimerOwner _timers;  // go with the screen
 };
 
 }  // namespace game

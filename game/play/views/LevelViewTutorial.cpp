@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -58,17 +56,16 @@ std::vector<CircleShaderController*> Spotlights(LevelRectPictureWidget* board, b
 }
 
 // The lesson starts once the board's items exist: its first step taps one of them.
-void StartWhenBoardReady(engine::Ref<LevelView> view, std::weak_ptr<DifferenceTutorial> weak, int diffCount) {
-  engine::Engine::Current().GetTimers().After(0, [view, weak, diffCount] {
-    auto tutorial = weak.lock();
+void StartWhenBoardReady(engine::Ref<LevelView> view, DifferenceTutorial& lesson, int diffCount) {
+  lesson.After(0, [view, diffCount](DifferenceTutorial& tutorial) {
     LevelView* self = view.Get();
-    if (!tutorial || !self || self->_tutorial != tutorial) return;
+    if (!self || self->_tutorial.get() != &tutorial) return;
     LevelRectPictureWidget* board = self->Board();
     if (!board || board->MixDiffDict().empty()) {
-      StartWhenBoardReady(view, weak, diffCount);
+      StartWhenBoardReady(view, tutorial, diffCount);
       return;
     }
-    tutorial->InitTutorial(diffCount);
+    tutorial.InitTutorial(diffCount);
   });
 }
 
@@ -97,7 +94,7 @@ void LevelView::InitLevelTutorial() {
   }
   SetFirstLevelTutorialShow();
   _tutorial = std::make_shared<DifferenceTutorial>();
-  StartWhenBoardReady(engine::Ref<LevelView>(this), _tutorial, manager.DiffNum());
+  StartWhenBoardReady(engine::Ref<LevelView>(this), *_tutorial, manager.DiffNum());
 }
 
 // A lesson's late step does nothing once its level was left (the screen is kept between levels).
@@ -145,10 +142,7 @@ void LevelView::ShowTutorialTip(const EventTutorialHint& e) {
                              e.showFinger);
     }
   }
-  engine::Ref<LevelView> self(this);
-  engine::Engine::Current().GetTimers().After(kTapsBackSeconds, [self] {
-    if (LevelView* view = self.Get()) view->SetViewClickable(true);
-  });
+  _timers.After(kTapsBackSeconds, [this] { SetViewClickable(true); });
 }
 
 void LevelView::OnTutorialScalePicture(const EventTutorialScalePicture& e) {

@@ -1,7 +1,5 @@
 #include "game/play/views/TutorialView.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -41,10 +39,7 @@ void TutorialView::OnShow(const TutorialViewArgs& args) {
     GameLog::LogError("TutorialView OnShow datas is null");
     // Nothing is shown; the opening is undone on the next frame, outside the manager's own call.
     GetGameObject()->SetActive(false);
-    engine::Ref<TutorialView> self(this);
-    engine::Engine::Current().GetTimers().After(0, [self] {
-      if (TutorialView* view = self.Get()) view->CloseSelf();
-    });
+    _timers.After(0, [this] { CloseSelf(); });
     return;
   }
   _closingByTap = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/foundation/ViewBase.h"
@@ -77,6 +78,7 @@ class TutorialView : public engine::Behaviour<TutorialView, ViewWithArgs<Tutoria
   std::string _txtContent;
   engine::Tween _arrowBob;
   bool _closingByTap = false;
+  engine::TimerOwner _timers;
 };
 
 }  // namespace game

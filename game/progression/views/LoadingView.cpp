@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutBinder.h"
@@ -34,11 +33,10 @@ void LoadingView::OnShow(const LoadingViewArgs& args) {
   _progressSource = {};
   _shownProgress = -1;
   ShowProgress(0);
-  engine::Ref<LoadingView> self(this);
-  _timeOutWait = engine::Engine::Current().GetTimers().After(kTimeOutSeconds, [self] {
-    if (!self || !self->IsActived()) return;
-    self->_timeOutWait = {};
-    self->CloseSelf();
+  _timeOutWait = _timers.After(kTimeOutSeconds, [this] {
+    _timeOutWait = {};
+    if (!IsActived()) return;
+    CloseSelf();
     TipUtil::ShowTip(ILTranslate::Translate(NetworkUtil::IsNetAvaliable() ? ILConsts::TipInternetTimeOut
                                                                            : ILConsts::TipNoInternet));
   });
@@ -66,8 +64,7 @@ void LoadingView::OnClose() {
 }
 
 void LoadingView::StopWait() {
-  engine::Engine::Current().GetTimers().Cancel(_timeOutWait);
-  _timeOutWait = {};
+  _timers.Cancel(_timeOutWait);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "game/catalogue/LevelType.h"
 #include "game/foundation/ViewBase.h"
 
@@ -45,6 +45,7 @@ class LoadingView : public engine::Behaviour<LoadingView, ViewWithArgs<LoadingVi
   void StopWait();
   void ShowProgress(float share);
 
+  engine::TimerOwner _timers;
   engine::TimerHandle _timeOutWait{};
   std::string levelType, pictureId, levelName;
   LevelType _levelType = LevelType::Main;

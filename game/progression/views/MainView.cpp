@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Timers.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -224,7 +223,7 @@ void MainView::ShowBubble(const engine::Ref<engine::GameObject>& bubble) {
   bubble->SetActive(true);
   // A bubble says its piece and goes.
   engine::Ref<engine::GameObject> shown = bubble;
-  engine::Engine::Current().GetTimers().After(kBubbleSeconds, [shown] {
+  _timers.After(kBubbleSeconds, [shown] {
     if (shown) shown->SetActive(false);
   });
 }
@@ -299,8 +298,9 @@ void MainView::PlayEnterSequence() {
 
 void MainView::EnterLevel(std::shared_ptr<LevelAsset> asset) {
   PlayEnterSequence();
-  engine::Ref<MainView> self(this);
-  engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, asset = std::move(asset)]() mutable {
+  _timers.After(kEnterSeconds, [this, asset = std::move(asset)]() mutable {
+    // The level's start answers later: the screen may be gone by then.
+    engine::Ref<MainView> self(this);
     CatalogueHooks::StartLevel(std::move(asset), [self] {
       if (!self) return;
       self->SetViewClickActive(true);
@@ -311,8 +311,8 @@ void MainView::EnterLevel(std::shared_ptr<LevelAsset> asset) {
 
 void MainView::EnterStage(std::shared_ptr<HardLevelPictureAssets> stage, LevelType type) {
   PlayEnterSequence();
-  engine::Ref<MainView> self(this);
-  engine::Engine::Current().GetTimers().After(kEnterSeconds, [self, stage = std::move(stage), type]() mutable {
+  _timers.After(kEnterSeconds, [this, stage = std::move(stage), type]() mutable {
+    engine::Ref<MainView> self(this);
     CatalogueHooks::StartStage(std::move(stage), type, [self] {
       if (!self) return;
       self->SetViewClickActive(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/catalogue/LevelType.h"
@@ -95,12 +96,13 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
   void PlayEnterSequence();
   void EnterLevel(std::shared_ptr<LevelAsset> asset);
   void EnterStage(std::shared_ptr<HardLevelPictureAssets> stage, LevelType type);
-  static void ShowBubble(const engine::Ref<engine::GameObject>& bubble);
+  void ShowBubble(const engine::Ref<engine::GameObject>& bubble);
 
   engine::Ref<engine::Image> _imgEvent, _imgTask;
   engine::Vector2 _initRectTopPos, _initRectContentPos, _initRectBottomPos;
   engine::Tween _topMove, _bottomMove;
   bool _created = false;
+  engine::TimerOwner _timers;  // the bubbles' hiding and the level's entry, which go with the screen
 };
 
 }  // namespace game

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/core/Timers.h"
+#include "engine/core/TimerOwner.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/catalogue/CatalogueHooks.h"
@@ -36,7 +36,7 @@ constexpr const char* kTag = "TaskItem";
 struct IconDownload {
   std::shared_ptr<DownLoadTask> task;
   double retryDelay = TaskItem::kIconRetryFirstSeconds;
-  engine::TimerHandle retryTimer;
+  engine::TimerOwner retries;  // go with the entry: an erased or dropped download queues nothing
 };
 
 std::map<std::string, IconDownload>& IconDownloads() {
@@ -44,7 +44,6 @@ std::map<std::string, IconDownload>& IconDownloads() {
   return downloads;
 }
 
-// A pending retry holds its task weakly, so dropping the table leaves it nothing to queue.
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { IconDownloads().clear(); });
 
 // A failed icon is asked for again after a pause that doubles each time, never in a tight loop.
@@ -52,12 +51,8 @@ void ScheduleRetry(const std::string& path) {
   auto it = IconDownloads().find(path);
   if (it == IconDownloads().end()) return;
   IconDownload& download = it->second;
-  engine::Engine* engine = engine::Engine::TryCurrent();
-  if (!engine) return;
-  std::weak_ptr<DownLoadTask> weak = download.task;
-  download.retryTimer = engine->GetTimers().After(download.retryDelay, [weak] {
-    if (auto task = weak.lock()) task->Redeploy();
-  });
+  if (!engine::Engine::TryCurrent()) return;
+  download.retries.After(download.retryDelay, [task = download.task.get()] { task->Redeploy(); });
   download.retryDelay = std::min(download.retryDelay * 2, TaskItem::kIconRetryMaxSeconds);
 }
 
@@ -163,13 +158,7 @@ bool QueuedIcon(const DailyTask& task, IconDownload*& queued) {
       task->LogInfo(error, engine::LogLevel::Error);
       ScheduleRetry(path);
     });
-    download.task->succeedCallBack.Add([path](const std::shared_ptr<DownLoadTask>&) {
-      if (engine::Engine* engine = engine::Engine::TryCurrent()) {
-        auto it = IconDownloads().find(path);
-        if (it != IconDownloads().end()) engine->GetTimers().Cancel(it->second.retryTimer);
-      }
-      IconDownloads().erase(path);
-    });
+    download.task->succeedCallBack.Add([path](const std::shared_ptr<DownLoadTask>&) { IconDownloads().erase(path); });
   }
   return created;
 }

@@ -117,6 +117,9 @@ TEST_F(FirestoreFrontTest, CallsCompleteOnAWorkerWithTheStoresAnswer) {
   auto& store = FirebaseFirestore::DefaultInstance();
   auto write = store.SetAsync("users", "u1", Player("US", 7), SetOptions::MergeAll);
   engine.DrainWorkers();
+  EXPECT_TRUE(store.Backend()->Get("users", "u1").exists) << "the worker wrote it";
+  EXPECT_FALSE(write.IsCompleted()) << "the task completes on the main thread";
+  engine.FlushMainQueue();
   ASSERT_TRUE(write.IsSucceeded());
   auto read = store.GetDocumentAsync("users", "u1");
   bool onMain = true;
@@ -124,7 +127,14 @@ TEST_F(FirestoreFrontTest, CallsCompleteOnAWorkerWithTheStoresAnswer) {
   engine.Settle();
   ASSERT_TRUE(read.IsSucceeded());
   EXPECT_EQ(read.Result().data["_level"], 7);
-  EXPECT_TRUE(onMain) << "a continuation registered on the main thread comes back there";
+  EXPECT_TRUE(onMain);
+
+  // A reset cancels what is still pending; its answer reaches nobody.
+  auto pending = store.GetDocumentAsync("users", "u1");
+  store.Reset();
+  EXPECT_TRUE(pending.IsCanceled());
+  engine.Settle();
+  EXPECT_TRUE(pending.IsCanceled());
 }
 
 TEST_F(FirestoreFrontTest, ScriptedFailureCancelAndACanceledTokenWriteNothing) {
