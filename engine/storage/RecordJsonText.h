@@ -9,6 +9,7 @@
 // field as it is, a whole number must fit its field, a list keeps the elements of its kind (a
 // member given twice is read twice, in order). Text that ParseJson refuses, or whose top is not
 // an object, is refused: the record stays as it was and the reason is given.
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +118,7 @@ void WriteValue(const Layout& layout, const V& value, int depth) {
   } else if constexpr (std::is_same_v<V, std::string>) {
     AppendQuoted(out, value);
   } else if constexpr (std::is_enum_v<V>) {
-    out += std::to_string(static_cast<std::underlying_type_t<V>>(value));
+    WriteValue(layout, static_cast<std::underlying_type_t<V>>(value), depth);
   } else if constexpr (std::is_floating_point_v<V>) {
     if constexpr (std::is_same_v<V, float>) {
       AppendDecimal(out, value);
@@ -125,7 +126,9 @@ void WriteValue(const Layout& layout, const V& value, int depth) {
       AppendDecimal(out, static_cast<double>(value));
     }
   } else if constexpr (std::is_arithmetic_v<V>) {
-    out += std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, +value).ptr;
+    out.append(digits, end);
   } else if constexpr (IsOptional<V>::value) {
     if (value) {
       WriteValue(layout, *value, depth);
