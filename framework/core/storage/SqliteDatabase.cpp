@@ -159,7 +159,7 @@ engine::Task<int32_t> SqliteDatabase::OpenDatabaseConnection() {
   engine::Task<NativeValue> call;
   {
     std::lock_guard lock(detail::HandOverLock());
-    call = Api().InvokeMethod<NativeValue>("openDatabase", NativeValue(std::move(arguments)));
+    call = detail::Call<NativeValue>(Api(), "openDatabase", NativeValue(std::move(arguments)));
   }
   NativeValue answer;
   try {
@@ -189,7 +189,7 @@ engine::Task<int32_t> SqliteDatabase::OpenDatabaseConnection() {
       engine::Task<NativeValue> sent;
       {
         std::lock_guard lock(detail::HandOverLock());
-        sent = Api().InvokeMethod<NativeValue>("execute", NativeValue(std::move(rollback)));
+        sent = detail::Call<NativeValue>(Api(), "execute", NativeValue(std::move(rollback)));
       }
       (void)co_await detail::Inline(std::move(sent));
     } catch (...) {
@@ -208,7 +208,7 @@ engine::Task<void> SqliteDatabase::CloseConnection(std::optional<int32_t> transa
     if (transactionId) arguments.emplace("transactionId", *transactionId);
     std::exception_ptr error;
     try {
-      (void)co_await detail::Inline(Api().InvokeMethod<NativeValue>("closeDatabase", NativeValue(std::move(arguments))));
+      (void)co_await detail::Inline(detail::Call<NativeValue>(Api(), "closeDatabase", NativeValue(std::move(arguments))));
     } catch (...) {
       error = std::current_exception();
     }

@@ -62,9 +62,9 @@ engine::Task<T> SqliteExecutor::Send(std::string method, std::string sql, Native
   engine::Task<T> call;
   if (!txn) {
     std::lock_guard lock(detail::HandOverLock());
-    call = db.Api().InvokeMethod<T>(std::move(method), NativeValue(std::move(map)));
+    call = detail::Call<T>(db.Api(), std::move(method), NativeValue(std::move(map)));
   } else {
-    call = db.Api().InvokeMethod<T>(std::move(method), NativeValue(std::move(map)));
+    call = detail::Call<T>(db.Api(), std::move(method), NativeValue(std::move(map)));
   }
   try {
     co_return co_await detail::Inline(std::move(call));
