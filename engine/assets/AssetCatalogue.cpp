@@ -308,6 +308,14 @@ const fs::path& AssetCatalogue::Root() const { return _core->root; }
 const std::vector<AssetEntry>& AssetCatalogue::Entries() const { return _core->entries; }
 const AssetEntry* AssetCatalogue::Find(std::string_view key) const { return _core->Find(key); }
 
+bool AssetCatalogue::AddEntry(AssetEntry entry) {
+  if (entry.key.empty() || entry.type.empty() || _core->byKey.count(entry.key)) return false;
+  if (!entry.path.empty() && !FileSystem::JoinUnder(_core->root, entry.path)) return false;
+  _core->byKey.emplace(entry.key, _core->entries.size());
+  _core->entries.push_back(std::move(entry));
+  return true;
+}
+
 AssetLoadHandle AssetCatalogue::LoadAssetAsync(std::string_view key, std::type_index type) {
   Core& core = *_core;
   const std::pair<std::string, std::type_index> cacheKey{std::string(key), type};

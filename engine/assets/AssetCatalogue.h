@@ -62,6 +62,10 @@ class AssetCatalogue {
   const std::filesystem::path& Root() const;
   const std::vector<AssetEntry>& Entries() const;
   const AssetEntry* Find(std::string_view key) const;
+  // Adds an entry that code derives instead of a list (a screen's layout from its declaration).
+  // False, changing nothing, when the key is listed already, or the entry has no key or type or
+  // a path outside the assets folder.
+  bool AddEntry(AssetEntry entry);
 
   // --- Loads -----------------------------------------------------------------
   AssetLoadHandle LoadAssetAsync(std::string_view key, std::type_index type = typeid(void));

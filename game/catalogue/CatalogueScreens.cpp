@@ -8,9 +8,16 @@
 namespace game {
 
 void RegisterCatalogueScreens() {
-  ViewMgr::RegisterViewClass<SpecialTipView>("SpecialTipView", {"Views/Special/SpecialTipView", false});
-  ViewMgr::RegisterViewClass<SpecialView>("SpecialView", {"Views/Special/SpecialView", false});
-  ViewMgr::RegisterViewClass<UnlockSpecialView>("UnlockSpecialView", {"Views/Special/UnlockSpecialView", false});
+  ViewMgr::RegisterViewClass<SpecialTipView>("SpecialTipView", {.ViewAssetKey = "Views/Special/SpecialTipView",
+                                                                .ViewName = "special_tip",
+                                                                .ViewLayer = EViewLayer::TipLayer});
+  ViewMgr::RegisterViewClass<SpecialView>("SpecialView", {.ViewAssetKey = "Views/Special/SpecialView",
+                                                          .ViewName = "special", .ViewLayer = EViewLayer::FixedLayer,
+                                                          .ViewShow = EViewShow::FullScreen});
+  ViewMgr::RegisterViewClass<UnlockSpecialView>("UnlockSpecialView", {.ViewAssetKey = "Views/Special/UnlockSpecialView",
+                                                                      .ViewName = "unlock_special",
+                                                                      .ViewLayer = EViewLayer::TutorialLayer,
+                                                                      .ViewShow = EViewShow::Scale});
 }
 
 }  // namespace game

@@ -17,17 +17,39 @@
 namespace game {
 
 void RegisterCollectionsScreens() {
-  ViewMgr::RegisterViewClass<AtlasSystemView>("AtlasSystemView", {"Views/AtlasSystemView", false});
-  ViewMgr::RegisterViewClass<AtlasView>("AtlasView", {"Views/AtlasView", false});
-  ViewMgr::RegisterViewClass<PurchaseAtlasView>("PurchaseAtlasView", {"Views/PurchaseAtlasView", false});
-  ViewMgr::RegisterViewClass<DisplayCaseView>("DisplayCaseView", {"Views/NewEvent/DisplayCaseView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventAllAwardView>("NewEvent.EventAllAwardView", {"Views/NewEvent/EventAllAwardView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventAwardView>("NewEvent.EventAwardView", {"Views/NewEvent/EventAwardView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventLevelEndView>("NewEvent.EventLevelEndView", {"Views/NewEvent/EventLevelEndView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventLoadingView>("NewEvent.EventLoadingView", {"Views/NewEvent/EventLoadingView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventPopupWindow>("NewEvent.EventPopupWindow", {"Views/NewEvent/EventPopupWindow", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventTipView>("NewEvent.EventTipView", {"Views/NewEvent/EventTipView", false});
-  ViewMgr::RegisterViewClass<NewEvent::EventView>("NewEvent.EventView", {"Views/NewEvent/EventView", true});
+  ViewMgr::RegisterViewClass<AtlasSystemView>("AtlasSystemView", {.ViewAssetKey = "Views/AtlasSystemView",
+                                                                  .ViewName = "atlas_system",
+                                                                  .ViewLayer = EViewLayer::FixedLayer,
+                                                                  .ViewShow = EViewShow::FullScreen});
+  ViewMgr::RegisterViewClass<AtlasView>("AtlasView", {.ViewAssetKey = "Views/AtlasView", .ViewName = "atlas",
+                                                      .ViewLayer = EViewLayer::FixedLayer,
+                                                      .ViewShow = EViewShow::FullScreen, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<PurchaseAtlasView>("PurchaseAtlasView", {.ViewAssetKey = "Views/PurchaseAtlasView",
+                                                                      .ViewName = "purchase_atlas",
+                                                                      .ViewShow = EViewShow::Scale});
+  ViewMgr::RegisterViewClass<DisplayCaseView>("DisplayCaseView", {.ViewAssetKey = "Views/NewEvent/DisplayCaseView",
+                                                                  .ViewName = "awardsShowPage",
+                                                                  .ViewShow = EViewShow::FullScreen});
+  ViewMgr::RegisterViewClass<NewEvent::EventAllAwardView>(
+      "NewEvent.EventAllAwardView", {.ViewAssetKey = "Views/NewEvent/EventAllAwardView",
+                                     .ViewName = "eventCompletePanel", .ViewShow = EViewShow::Fade,
+                                     .ViewClose = EViewClose::MoveFade});
+  ViewMgr::RegisterViewClass<NewEvent::EventAwardView>(
+      "NewEvent.EventAwardView", {.ViewAssetKey = "Views/NewEvent/EventAwardView", .ViewName = "awardsGetPanel"});
+  ViewMgr::RegisterViewClass<NewEvent::EventLevelEndView>(
+      "NewEvent.EventLevelEndView", {.ViewAssetKey = "Views/NewEvent/EventLevelEndView", .DontDestroy = true});
+  ViewMgr::RegisterViewClass<NewEvent::EventLoadingView>(
+      "NewEvent.EventLoadingView", {.ViewAssetKey = "Views/NewEvent/EventLoadingView", .ViewName = "",
+                                    .ViewLayer = EViewLayer::TipLayer});
+  ViewMgr::RegisterViewClass<NewEvent::EventPopupWindow>(
+      "NewEvent.EventPopupWindow", {.ViewAssetKey = "Views/NewEvent/EventPopupWindow", .ViewName = "eventIntroPanel",
+                                    .ViewShow = EViewShow::Scale});
+  ViewMgr::RegisterViewClass<NewEvent::EventTipView>(
+      "NewEvent.EventTipView", {.ViewAssetKey = "Views/NewEvent/EventTipView", .ViewName = "event_tip_view",
+                                .ViewLayer = EViewLayer::TipLayer});
+  ViewMgr::RegisterViewClass<NewEvent::EventView>(
+      "NewEvent.EventView", {.ViewAssetKey = "Views/NewEvent/EventView", .IsPreCache = true,
+                             .ViewShow = EViewShow::FullScreen, .DontDestroy = true});
   PopupWindowsMgr::RegisterPopupClass<NewEvent::EventPopupWindow>("NewEvent.EventPopupWindow");
 }
 

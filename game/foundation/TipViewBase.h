@@ -31,10 +31,6 @@ class TipViewBase : public ViewBase {
   std::deque<std::function<void()>> _queueShowGraduallyActions;
   float waitTime = 0.325f;
 
-  std::string ViewName() const override { return ""; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
 
   // Runs the next reveal step, if any.
   void PlayQueueAction();

@@ -46,6 +46,34 @@ void ViewBase::StopSequence() {
   _viewSequence = {};
 }
 
+const ViewDeclaration* ViewBase::Declared() const { return ViewMgr::DeclarationOf(typeid(*this)); }
+
+std::string ViewBase::ViewName() const {
+  const ViewDeclaration* declaration = Declared();
+  if (!declaration) return {};
+  return declaration->attribute.ViewName.value_or(declaration->className);
+}
+
+EViewLayer ViewBase::ViewLayer() const {
+  const ViewDeclaration* declaration = Declared();
+  return declaration ? declaration->attribute.ViewLayer : ViewAttribute{}.ViewLayer;
+}
+
+EViewShow ViewBase::ViewShow() const {
+  const ViewDeclaration* declaration = Declared();
+  return declaration ? declaration->attribute.ViewShow : ViewAttribute{}.ViewShow;
+}
+
+EViewClose ViewBase::ViewClose() const {
+  const ViewDeclaration* declaration = Declared();
+  return declaration ? declaration->attribute.ViewClose : ViewAttribute{}.ViewClose;
+}
+
+bool ViewBase::DontDestroy() const {
+  const ViewDeclaration* declaration = Declared();
+  return declaration && declaration->attribute.DontDestroy;
+}
+
 void ViewBase::InitView() {
   _rect = engine::RectTransform::Of(GetGameObject());
   _viewInitAnchorPos = AnimTarget()->anchoredPosition;

@@ -1,8 +1,10 @@
 #pragma once
 // The base of every screen: a component on the screen's root UI object, declared to the
-// screen manager with a ViewAttribute. It runs the open and close animations, ignores an
-// opening while the screen is shown or animating and a closing while it is hidden or
-// animating, and hands the screen back to the manager at the end of a close.
+// screen manager with a ViewAttribute, which also holds the screen's constants (its name, layer,
+// animations and whether it survives closing; an undeclared class has the defaults). It runs
+// the open and close animations, ignores an opening while the screen is shown or animating and
+// a closing while it is hidden or animating, and hands the screen back to the manager at the end
+// of a close.
 //
 // A concrete screen derives through engine::Behaviour so its layout template can be copied:
 //
@@ -34,6 +36,8 @@ class RectTransform;
 
 namespace game {
 
+struct ViewDeclaration;
+
 class ViewBase : public engine::Component, public IView {
  public:
   using Args = NoViewArgs;
@@ -43,7 +47,12 @@ class ViewBase : public engine::Component, public IView {
   // The parent's rectangle, looked up on first use by GetViewSize.
   engine::Ref<engine::RectTransform> parentRectTransform;
 
-  bool DontDestroy() const override { return false; }
+  // From the class's declaration.
+  std::string ViewName() const final;
+  EViewLayer ViewLayer() const final;
+  EViewShow ViewShow() const final;
+  EViewClose ViewClose() const final;
+  bool DontDestroy() const final;
 
   void InitView() final;
   void Show(const ViewArgs& args) final;
@@ -88,6 +97,7 @@ class ViewBase : public engine::Component, public IView {
  private:
   // Hands the opening arguments to the screen's own OnShow.
   virtual void OnShowWith(const ViewArgs&) { OnShow(); }
+  const ViewDeclaration* Declared() const;
   engine::RectTransform* AnimTarget();
   void StopSequence();
   void OpenFinished();

@@ -28,6 +28,8 @@ struct LayerSlot {
 };
 
 constexpr const char* kTipViewName = "TipView";
+constexpr const char* kLayoutFileExtension = ".layout";
+constexpr const char* kViewsLabel = "views";
 
 std::string LoadFailure(const std::string& fullName) { return fullName + "界面资源加载异常"; }
 
@@ -37,7 +39,34 @@ std::string NoViewBase(const std::string& fullName) { return fullName + " 创建
 
 // --- Registry ----------------------------------------------------------------------
 
+namespace {
+
+void CatalogueView(engine::AssetCatalogue& catalogue, const ViewDeclaration& declaration) {
+  const std::string& key = declaration.attribute.ViewAssetKey;
+  if (key.empty() || catalogue.Find(key)) return;
+  engine::AssetEntry entry;
+  entry.key = key;
+  entry.path = key + kLayoutFileExtension;
+  entry.type = "layout";
+  entry.labels = {kViewsLabel};
+  catalogue.AddEntry(std::move(entry));
+}
+
+}  // namespace
+
+void ViewMgr::CatalogueViews(engine::AssetCatalogue& catalogue) {
+  for (const ViewDeclaration& declaration : DeclarationTable()) CatalogueView(catalogue, declaration);
+}
+
+const ViewDeclaration* ViewMgr::DeclarationOf(std::type_index type) {
+  if (InstanceExists()) return Instance()->FindDeclaration(type);
+  for (const auto& declaration : DeclarationTable())
+    if (declaration.type == type) return &declaration;
+  return nullptr;
+}
+
 void ViewMgr::Declare(ViewDeclaration declaration) {
+  CatalogueView(engine::AssetCatalogue::Default(), declaration);
   auto& table = DeclarationTable();
   for (auto& existing : table) {
     if (existing.type == declaration.type) {
@@ -125,6 +154,7 @@ void ViewMgr::BuildLayers() {
 
 void ViewMgr::InitViewMgr() {
   BuildLayers();
+  CatalogueViews(engine::AssetCatalogue::Default());
   if (!_registryBuilt) {
     _viewAttributeDict = DeclarationTable();
     for (std::size_t i = 0; i < _viewAttributeDict.size(); ++i) _viewAttributeIndex[_viewAttributeDict[i].type] = i;

@@ -4,13 +4,17 @@
 // on its layer, opens and closes screens, keeps the back stack the back key works on,
 // reports the current screen to analytics, and destroys closed screens that are not kept.
 //
-// C++ has no reflection, so screen classes are declared in code before InitViewMgr:
+// C++ has no reflection, so screen classes are declared in code before InitViewMgr, each with
+// its constants (ViewAttribute):
 //
-//   ViewMgr::RegisterViewClass<EventView>("NewEvent.EventView", {"Views/NewEvent/EventView", true});
+//   ViewMgr::RegisterViewClass<EventView>("NewEvent.EventView", {.ViewAssetKey = "Views/NewEvent/EventView",
+//       .IsPreCache = true, .ViewShow = EViewShow::FullScreen, .DontDestroy = true});
 //
 // The full name is the class's name with its namespace, dot-separated; the part after the
-// last dot is the class name reported to analytics and the component type its layout names.
-// Main thread only.
+// last dot is the class name (the analytics name unless the declaration gives one) and the
+// component type its layout names. A declaration also lists the screen's layout in the asset
+// catalogue ("<key>.layout", label "views") unless a catalogue file lists that key: a new screen
+// is its class, its layout file and its registration line. Main thread only.
 #include <concepts>
 #include <functional>
 #include <map>
@@ -28,8 +32,9 @@
 #include "game/foundation/ViewBase.h"
 
 namespace engine {
+class AssetCatalogue;
 class PrefabAsset;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -92,6 +97,10 @@ class ViewMgr : public engine::MonoSingleton<ViewMgr> {
   }
   // Declarations in registration order.
   static const std::vector<ViewDeclaration>& ViewClasses();
+  // The declaration of a screen class (the running manager's registry once built); null when undeclared.
+  static const ViewDeclaration* DeclarationOf(std::type_index type);
+  // Lists the layout of every declared screen in the catalogue, for keys it does not list already.
+  static void CatalogueViews(engine::AssetCatalogue& catalogue);
   // Forgets every declaration (tests); layout types stay registered.
   static void ClearViewClasses();
   static std::string ClassNameOf(const std::string& fullName);

@@ -19,20 +19,38 @@
 namespace game {
 
 void RegisterPlayScreens() {
-  ViewMgr::RegisterViewClass<AcceptanceLevelEndView>("AcceptanceLevelEndView", {"Views/Acceptance/AcceptanceLevelEndView", false});
-  ViewMgr::RegisterViewClass<AcceptanceLevelGalleryView>("AcceptanceLevelGalleryView", {"Views/Acceptance/AcceptanceLevelGalleryView", false});
-  ViewMgr::RegisterViewClass<AcceptanceLoadingView>("AcceptanceLoadingView", {"Views/Acceptance/AcceptanceLoadingView", false});
-  ViewMgr::RegisterViewClass<ADLoadingView>("ADLoadingView", {"Views/ADLoadingView", true});
-  ViewMgr::RegisterViewClass<ChestView>("ChestView", {"Views/ChestView", true});
-  ViewMgr::RegisterViewClass<CoinRewardView>("CoinRewardView", {"Views/CoinRewardView", false});
-  ViewMgr::RegisterViewClass<SpecialAtlasLevelEndView>("SpecialAtlasLevelEndView", {"Views/SpecialAtlasLevelEndView", false});
-  ViewMgr::RegisterViewClass<SuccessView>("SuccessView", {"Views/SuccessView", true});
-  ViewMgr::RegisterViewClass<LevelTimeWarnView>("LevelTimeWarnView", {"Views/LevelTimeWarnView", false});
-  ViewMgr::RegisterViewClass<LevelView>("LevelView", {"Views/LevelView", true});
-  ViewMgr::RegisterViewClass<LevelWarnView>("LevelWarnView", {"Views/LevelWarnView", true});
-  ViewMgr::RegisterViewClass<QuitLevelView>("QuitLevelView", {"Views/QuitLevelView", false});
-  ViewMgr::RegisterViewClass<SpecialChestView>("SpecialChestView", {"Views/SpecialChestView", false});
-  ViewMgr::RegisterViewClass<TutorialView>("TutorialView", {"Views/TutorialView", false});
+  ViewMgr::RegisterViewClass<AcceptanceLevelEndView>(
+      "AcceptanceLevelEndView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLevelEndView", .ViewName = ""});
+  ViewMgr::RegisterViewClass<AcceptanceLevelGalleryView>(
+      "AcceptanceLevelGalleryView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLevelGalleryView",
+                                     .ViewName = "acceptance_level_gallery", .ViewLayer = EViewLayer::FixedLayer,
+                                     .DontDestroy = true});
+  ViewMgr::RegisterViewClass<AcceptanceLoadingView>(
+      "AcceptanceLoadingView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLoadingView", .ViewName = ""});
+  ViewMgr::RegisterViewClass<ADLoadingView>("ADLoadingView", {.ViewAssetKey = "Views/ADLoadingView", .IsPreCache = true,
+                                                              .ViewLayer = EViewLayer::TipLayer, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<ChestView>("ChestView", {.ViewAssetKey = "Views/ChestView", .IsPreCache = true,
+                                                      .DontDestroy = true});
+  ViewMgr::RegisterViewClass<CoinRewardView>("CoinRewardView", {.ViewAssetKey = "Views/CoinRewardView",
+                                                                .DontDestroy = true});
+  ViewMgr::RegisterViewClass<SpecialAtlasLevelEndView>(
+      "SpecialAtlasLevelEndView", {.ViewAssetKey = "Views/SpecialAtlasLevelEndView", .DontDestroy = true});
+  ViewMgr::RegisterViewClass<SuccessView>("SuccessView", {.ViewAssetKey = "Views/SuccessView", .IsPreCache = true,
+                                                          .ViewLayer = EViewLayer::FixedLayer, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<LevelTimeWarnView>("LevelTimeWarnView", {.ViewAssetKey = "Views/LevelTimeWarnView",
+                                                                      .ViewShow = EViewShow::Scale});
+  ViewMgr::RegisterViewClass<LevelView>("LevelView", {.ViewAssetKey = "Views/LevelView", .IsPreCache = true,
+                                                      .ViewLayer = EViewLayer::FixedLayer, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<LevelWarnView>("LevelWarnView", {.ViewAssetKey = "Views/LevelWarnView", .IsPreCache = true,
+                                                              .ViewShow = EViewShow::Scale, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<QuitLevelView>("QuitLevelView", {.ViewAssetKey = "Views/QuitLevelView",
+                                                              .ViewLayer = EViewLayer::TipLayer,
+                                                              .ViewShow = EViewShow::Scale, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<SpecialChestView>("SpecialChestView", {.ViewAssetKey = "Views/SpecialChestView",
+                                                                    .DontDestroy = true});
+  ViewMgr::RegisterViewClass<TutorialView>("TutorialView", {.ViewAssetKey = "Views/TutorialView",
+                                                            .ViewLayer = EViewLayer::TutorialLayer,
+                                                            .DontDestroy = true});
 }
 
 }  // namespace game

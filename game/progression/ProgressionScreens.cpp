@@ -17,18 +17,31 @@
 namespace game {
 
 void RegisterProgressionScreens() {
-  ViewMgr::RegisterViewClass<BackgroundView>("BackgroundView", {"Views/BackgroundView", true});
-  ViewMgr::RegisterViewClass<GloryView>("GloryView", {"Views/GloryView", false});
-  ViewMgr::RegisterViewClass<LoadingView>("LoadingView", {"Views/LoadingView", true});
-  ViewMgr::RegisterViewClass<MainView>("MainView", {"Views/MainView", true});
-  ViewMgr::RegisterViewClass<MaskLoadingView>("MaskLoadingView", {"Views/MaskLoadingView", false});
-  ViewMgr::RegisterViewClass<MessageView>("MessageView", {"Views/MessageView", false});
-  ViewMgr::RegisterViewClass<RateView>("RateView", {"Views/RateView", false});
-  ViewMgr::RegisterViewClass<SetNameView>("SetNameView", {"Views/SetNameView", false});
-  ViewMgr::RegisterViewClass<SettingView>("SettingView", {"Views/SettingView", true});
-  ViewMgr::RegisterViewClass<TaskView>("TaskView", {"Views/TaskView", false});
-  ViewMgr::RegisterViewClass<TipView>("TipView", {"Views/TipView", false});
-  ViewMgr::RegisterViewClass<RankView>("RankView", {"Views/RankView", true});
+  ViewMgr::RegisterViewClass<BackgroundView>("BackgroundView", {.ViewAssetKey = "Views/BackgroundView",
+                                                                .IsPreCache = true, .ViewName = "",
+                                                                .ViewLayer = EViewLayer::BackgroundLayer,
+                                                                .DontDestroy = true});
+  ViewMgr::RegisterViewClass<GloryView>("GloryView", {.ViewAssetKey = "Views/GloryView",
+                                                      .ViewShow = EViewShow::FullScreen, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<LoadingView>("LoadingView", {.ViewAssetKey = "Views/LoadingView", .IsPreCache = true});
+  ViewMgr::RegisterViewClass<MainView>("MainView", {.ViewAssetKey = "Views/MainView", .IsPreCache = true,
+                                                    .ViewLayer = EViewLayer::FixedLayer, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<MaskLoadingView>("MaskLoadingView", {.ViewAssetKey = "Views/MaskLoadingView",
+                                                                  .DontDestroy = true});
+  ViewMgr::RegisterViewClass<MessageView>("MessageView", {.ViewAssetKey = "Views/MessageView",
+                                                          .ViewLayer = EViewLayer::TipLayer, .DontDestroy = true});
+  ViewMgr::RegisterViewClass<RateView>("RateView", {.ViewAssetKey = "Views/RateView"});
+  ViewMgr::RegisterViewClass<SetNameView>("SetNameView", {.ViewAssetKey = "Views/SetNameView",
+                                                          .ViewShow = EViewShow::Scale});
+  ViewMgr::RegisterViewClass<SettingView>("SettingView", {.ViewAssetKey = "Views/SettingView", .IsPreCache = true,
+                                                          .DontDestroy = true});
+  ViewMgr::RegisterViewClass<TaskView>("TaskView", {.ViewAssetKey = "Views/TaskView", .ViewShow = EViewShow::FullScreen,
+                                                    .DontDestroy = true});
+  ViewMgr::RegisterViewClass<TipView>("TipView", {.ViewAssetKey = "Views/TipView", .ViewLayer = EViewLayer::TipLayer,
+                                                  .DontDestroy = true});
+  ViewMgr::RegisterViewClass<RankView>("RankView", {.ViewAssetKey = "Views/RankView", .IsPreCache = true,
+                                                    .ViewLayer = EViewLayer::FixedLayer,
+                                                    .ViewShow = EViewShow::FullScreen, .DontDestroy = true});
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Log.h"
@@ -24,7 +25,7 @@
 
 namespace game::testing {
 
-// Counts its hooks; the screen classes below only choose layer, animations and keeping.
+// Counts its hooks; the screen classes below only declare layer, animations and keeping.
 class CountingView : public ViewBase {
  public:
   int initCount = 0;
@@ -41,14 +42,15 @@ class CountingView : public ViewBase {
   void OnClose() override { ++closeCount; }
 };
 
-#define SPOTDIFF_TEST_VIEW(Name, Layer, Show, Close, Kept)                                 \
-  class Name : public engine::Behaviour<Name, CountingView> {                              \
-   public:                                                                                 \
-    std::string ViewName() const override { return #Name; }                                \
-    EViewLayer ViewLayer() const override { return EViewLayer::Layer; }                    \
-    EViewShow ViewShow() const override { return EViewShow::Show; }                        \
-    EViewClose ViewClose() const override { return EViewClose::Close; }                    \
-    bool DontDestroy() const override { return Kept; }                                     \
+// Each test screen's constants, as its registration gives them (under any full name and key).
+#define SPOTDIFF_TEST_VIEW(Name, Layer, Show, Close, Kept)                                           \
+  class Name : public engine::Behaviour<Name, CountingView> {                                        \
+   public:                                                                                           \
+    static ViewAttribute Declared(std::string key, bool preCache = false) {                          \
+      return {.ViewAssetKey = std::move(key), .IsPreCache = preCache, .ViewName = #Name,              \
+              .ViewLayer = EViewLayer::Layer, .ViewShow = EViewShow::Show, .ViewClose = EViewClose::Close, \
+              .DontDestroy = Kept};                                                                  \
+    }                                                                                                \
   };
 
 SPOTDIFF_TEST_VIEW(FadeView, PopLayer, Fade, Fade, false)
@@ -100,13 +102,13 @@ class ViewTest : public FoundationTest {
     engine::LayoutLoader::ClearCache();
 
     Analytics::InitAnalytics();
-    ViewMgr::RegisterViewClass<FadeView>("FadeView", {"Views/FadeView"});
-    ViewMgr::RegisterViewClass<HomeView>("HomeView", {"Views/HomeView"});
-    ViewMgr::RegisterViewClass<ShakeView>("ShakeView", {"Views/ShakeView"});
-    ViewMgr::RegisterViewClass<ScaleView>("ScaleView", {"Views/ScaleView"});
-    ViewMgr::RegisterViewClass<PanelView>("Tests.Panels.PanelView", {"Views/PanelView"});
+    ViewMgr::RegisterViewClass<FadeView>("FadeView", FadeView::Declared("Views/FadeView"));
+    ViewMgr::RegisterViewClass<HomeView>("HomeView", HomeView::Declared("Views/HomeView"));
+    ViewMgr::RegisterViewClass<ShakeView>("ShakeView", ShakeView::Declared("Views/ShakeView"));
+    ViewMgr::RegisterViewClass<ScaleView>("ScaleView", ScaleView::Declared("Views/ScaleView"));
+    ViewMgr::RegisterViewClass<PanelView>("Tests.Panels.PanelView", PanelView::Declared("Views/PanelView"));
     // Keyed on the full name the real tip screen is declared with.
-    ViewMgr::RegisterViewClass<ToastView>("TipView", {"Views/ToastView"});
+    ViewMgr::RegisterViewClass<ToastView>("TipView", ToastView::Declared("Views/ToastView"));
   }
 
   void TearDown() override {

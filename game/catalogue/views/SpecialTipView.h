@@ -8,8 +8,6 @@ namespace game {
 
 class SpecialTipView : public engine::Behaviour<SpecialTipView, TipViewBase> {
  public:
-  std::string ViewName() const override { return "special_tip"; }
-  bool DontDestroy() const override { return false; }
 };
 
 }  // namespace game

@@ -20,11 +20,6 @@ class SpecialView : public engine::Behaviour<SpecialView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "special"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
   void Back() override;
 
   engine::Ref<SpecialList> _specialList;

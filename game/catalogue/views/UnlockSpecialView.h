@@ -18,11 +18,6 @@ class UnlockSpecialView : public engine::Behaviour<UnlockSpecialView, ViewBase> 
  public:
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "unlock_special"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TutorialLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
   engine::Ref<engine::Button> maskBtn;
   engine::Ref<engine::Button> closeBtn;

@@ -9,11 +9,6 @@ namespace game {
 
 class AtlasSystemView : public engine::Behaviour<AtlasSystemView, ViewBase> {
  public:
-  std::string ViewName() const override { return "atlas_system"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

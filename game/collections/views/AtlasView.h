@@ -8,11 +8,6 @@ namespace game {
 
 class AtlasView : public engine::Behaviour<AtlasView, ViewBase> {
  public:
-  std::string ViewName() const override { return "atlas"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
  protected:
   void OnInitView() override;

@@ -8,11 +8,6 @@ namespace game {
 
 class DisplayCaseView : public engine::Behaviour<DisplayCaseView, ViewBase> {
  public:
-  std::string ViewName() const override { return "awardsShowPage"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

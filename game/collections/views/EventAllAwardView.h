@@ -8,11 +8,6 @@ namespace game::NewEvent {
 
 class EventAllAwardView : public engine::Behaviour<EventAllAwardView, ViewBase> {
  public:
-  std::string ViewName() const override { return "eventCompletePanel"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Fade; }
-  EViewClose ViewClose() const override { return EViewClose::MoveFade; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

@@ -8,11 +8,6 @@ namespace game::NewEvent {
 
 class EventLoadingView : public engine::Behaviour<EventLoadingView, ViewBase> {
  public:
-  std::string ViewName() const override { return ""; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

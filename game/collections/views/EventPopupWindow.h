@@ -12,11 +12,6 @@ class EventPopupWindow : public engine::Behaviour<EventPopupWindow, PopupWindows
  public:
   static constexpr int kDefaultEventsOpenLevel = 30;
 
-  std::string ViewName() const override { return "eventIntroPanel"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
   static PopupWindowsAttribute PopupAttribute() { return {EViewShowOrder::First, ShowTypePopup::EveryTime}; }
   // False, with the reason logged, below the events' opening level and while no event's resources are ready.

@@ -8,8 +8,6 @@ namespace game::NewEvent {
 
 class EventTipView : public engine::Behaviour<EventTipView, TipViewBase> {
  public:
-  std::string ViewName() const override { return "event_tip_view"; }
-  bool DontDestroy() const override { return false; }
 };
 
 }  // namespace game::NewEvent

@@ -8,11 +8,6 @@ namespace game::NewEvent {
 
 class EventView : public engine::Behaviour<EventView, ViewBase> {
  public:
-  std::string ViewName() const override { return "EventView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
  protected:
   void OnInitView() override;

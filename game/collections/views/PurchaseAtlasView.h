@@ -8,11 +8,6 @@ namespace game {
 
 class PurchaseAtlasView : public engine::Behaviour<PurchaseAtlasView, ViewBase> {
  public:
-  std::string ViewName() const override { return "purchase_atlas"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

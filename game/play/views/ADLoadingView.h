@@ -19,11 +19,6 @@ namespace game {
 
 class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
  public:
-  std::string ViewName() const override { return "ADLoadingView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   void SetData(ERadsCategory category, std::function<void()> rewardAction, std::function<void()> cancelAction);
   bool CanHandleADResult() const { return IsActived() && !_hasFinishADFlow; }

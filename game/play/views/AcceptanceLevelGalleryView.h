@@ -8,11 +8,6 @@ namespace game {
 
 class AcceptanceLevelGalleryView : public engine::Behaviour<AcceptanceLevelGalleryView, ViewBase> {
  public:
-  std::string ViewName() const override { return "acceptance_level_gallery"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
  protected:
   void OnInitView() override;

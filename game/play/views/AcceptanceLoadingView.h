@@ -8,11 +8,6 @@ namespace game {
 
 class AcceptanceLoadingView : public engine::Behaviour<AcceptanceLoadingView, ViewBase> {
  public:
-  std::string ViewName() const override { return ""; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
  protected:
   void OnInitView() override;

@@ -30,11 +30,6 @@ struct ChestViewArgs {
 class ChestView : public engine::Behaviour<ChestView, ViewWithArgs<ChestViewArgs>> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "ChestView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
 
   // Seconds from the grant to the flights, and from the coins' last arrival to the close.

@@ -28,11 +28,6 @@ struct CoinRewardViewArgs {
 class CoinRewardView : public engine::Behaviour<CoinRewardView, ViewWithArgs<CoinRewardViewArgs>> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "CoinRewardView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
 
   // Seconds from the grant to the flight.

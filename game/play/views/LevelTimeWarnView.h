@@ -20,11 +20,6 @@ namespace game {
 class LevelTimeWarnView : public engine::Behaviour<LevelTimeWarnView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "LevelTimeWarnView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
   void Back() override {}
   // The offer text: every "30" of the translated term becomes the time a continue adds.
   static std::string OfferText(const std::string& translated, int addTime);

@@ -73,11 +73,6 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
 
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "LevelView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   // The back key: the quit dialog, unless the tutorial level runs, a hint shows or taps are off.
   void Back() override;
   void OnBackBtnClick();

@@ -20,11 +20,6 @@ namespace game {
 class LevelWarnView : public engine::Behaviour<LevelWarnView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "LevelWarnView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   // The dialog leaves only through its buttons.
   void Back() override {}
   // The first seconds: only the ad revive shows.

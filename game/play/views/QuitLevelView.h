@@ -18,11 +18,6 @@ namespace game {
 class QuitLevelView : public engine::Behaviour<QuitLevelView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "QuitLevelView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   static void ShowQuitLevelView(std::function<void()> quitAction, std::function<void()> closeAction);
 

@@ -38,11 +38,6 @@ class SpecialAtlasLevelEndView
     : public engine::Behaviour<SpecialAtlasLevelEndView, ViewWithArgs<SpecialAtlasLevelEndViewArgs>> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "SpecialAtlasLevelEndView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
 
   static constexpr float kPictureFlyTime = 0.5f;

@@ -31,11 +31,6 @@ struct SpecialChestViewArgs {
 class SpecialChestView : public engine::Behaviour<SpecialChestView, ViewWithArgs<SpecialChestViewArgs>> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "SpecialChestView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
 
   static constexpr int kFlyCoins = 6;

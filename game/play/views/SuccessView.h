@@ -35,11 +35,6 @@ struct SuccessViewArgs {
 class SuccessView : public engine::Behaviour<SuccessView, ViewWithArgs<SuccessViewArgs>> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "SuccessView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
   const SuccessViewArgs& ShownArgs() const { return _args; }
 

@@ -39,11 +39,6 @@ class TutorialView : public engine::Behaviour<TutorialView, ViewWithArgs<Tutoria
   static constexpr float kArrowBobTime = 0.5f;
   static constexpr float kScreenMargin = 60;
 
-  std::string ViewName() const override { return "TutorialView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TutorialLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   // The lesson cannot be left halfway.
   void Back() override {}
 

@@ -8,11 +8,6 @@ namespace game {
 
 class BackgroundView : public engine::Behaviour<BackgroundView, ViewBase> {
  public:
-  std::string ViewName() const override { return ""; }
-  EViewLayer ViewLayer() const override { return EViewLayer::BackgroundLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   // The background is never closed by the back key.
   void Back() override {}
 

@@ -27,11 +27,6 @@ class GloryItemView;
 class GloryView : public engine::Behaviour<GloryView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
-  std::string ViewName() const override { return "GloryView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   static constexpr const char* kRowTemplate = "GloryRow";
   static constexpr float ViewCellHeight = 229;

@@ -17,11 +17,6 @@ struct LoadingViewArgs {
 
 class LoadingView : public engine::Behaviour<LoadingView, ViewWithArgs<LoadingViewArgs>> {
  public:
-  std::string ViewName() const override { return "LoadingView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
   void Back() override {}
 
   // Describes the level being loaded, for display and analytics.

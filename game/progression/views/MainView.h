@@ -37,11 +37,6 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
  public:
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "MainView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override;
 
   void OnLevelStartBtnClick();

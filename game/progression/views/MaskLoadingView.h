@@ -9,11 +9,6 @@ namespace game {
 
 class MaskLoadingView : public engine::Behaviour<MaskLoadingView, ViewBase> {
  public:
-  std::string ViewName() const override { return "MaskLoadingView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
  protected:
   void OnInitView() override {}

@@ -41,11 +41,6 @@ class MessageView : public engine::Behaviour<MessageView, ViewWithArgs<MessageVi
 
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "MessageView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   // Opens the dialog; `closeAction` is the screen manager's close action, `callback` runs with the
   // shown dialog.

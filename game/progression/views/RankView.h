@@ -25,11 +25,6 @@ class RankView : public engine::Behaviour<RankView, ViewBase> {
   static void Describe(engine::ComponentSchema& schema);
   static constexpr const char* kRowTemplate = "RankRow";
 
-  std::string ViewName() const override { return "RankView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::FixedLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   static void StaticShowTrophyRankView();
 

@@ -16,11 +16,6 @@ class RateView : public engine::Behaviour<RateView, ViewBase> {
   // The popup belongs to the screen object it was built for: a copy (the layout template's) starts bare.
   RateView(const RateView& other);
 
-  std::string ViewName() const override { return "RateView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
   void OnRateEvent(int star, const std::string& msg);
   void OnClickClose();

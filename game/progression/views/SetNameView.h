@@ -22,11 +22,6 @@ class SetNameView : public engine::Behaviour<SetNameView, ViewBase> {
 
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "SetNameView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::Scale; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return false; }
 
   // The input field's per-character check: the character to insert, or 0 to refuse it.
   static char32_t OnValidateInput(const std::string& text, int charIndex, char32_t addedChar);

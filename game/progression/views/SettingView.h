@@ -39,11 +39,6 @@ class SettingView : public engine::Behaviour<SettingView, ViewBase> {
   SettingView(const SettingView& other);
   ~SettingView() override;
 
-  std::string ViewName() const override { return "SettingView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   void OnSettingEvents(const std::string& e);
   void SetSoundEnable(bool isOn);

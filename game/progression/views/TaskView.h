@@ -27,11 +27,6 @@ class TaskView : public engine::Behaviour<TaskView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
 
-  std::string ViewName() const override { return "TaskView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::FullScreen; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
 
   engine::Ref<engine::Button> closeButton;
   engine::Ref<engine::GameObject> taskItemTemplate;  // the row template

@@ -21,11 +21,6 @@ struct TipViewArgs {
 
 class TipView : public engine::Behaviour<TipView, ViewWithArgs<TipViewArgs>> {
  public:
-  std::string ViewName() const override { return "TipView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::TipLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   void Back() override {}
 
   void Update() override;

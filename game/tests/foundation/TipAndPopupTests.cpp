@@ -17,12 +17,8 @@
 namespace game {
 namespace {
 
-class TestTipView : public engine::Behaviour<TestTipView, TipViewBase> {
- public:
-  std::string ViewName() const override { return "TestTipView"; }
-  // Kept when closed, so the test can look at it afterwards.
-  bool DontDestroy() const override { return true; }
-};
+// Kept when closed (its declaration says so), so the test can look at it afterwards.
+class TestTipView : public engine::Behaviour<TestTipView, TipViewBase> {};
 
 // Replaces step 2 and ends the chain there.
 class StoppingTipView : public engine::Behaviour<StoppingTipView, TipViewBase> {
@@ -58,8 +54,10 @@ class TipViewTest : public testing::ViewTest {
         {"key": "Views/TestTipView", "path": "Views/TestTipView.layout", "type": "layout"},
         {"key": "Views/StoppingTipView", "path": "Views/StoppingTipView.layout", "type": "layout"}]})");
     engine::AssetCatalogue::ResetDefault();
-    ViewMgr::RegisterViewClass<TestTipView>("TestTipView", {"Views/TestTipView"});
-    ViewMgr::RegisterViewClass<StoppingTipView>("StoppingTipView", {"Views/StoppingTipView"});
+    ViewMgr::RegisterViewClass<TestTipView>("TestTipView", {.ViewAssetKey = "Views/TestTipView",
+                                                            .ViewLayer = EViewLayer::TipLayer, .DontDestroy = true});
+    ViewMgr::RegisterViewClass<StoppingTipView>(
+        "StoppingTipView", {.ViewAssetKey = "Views/StoppingTipView", .ViewName = "", .ViewLayer = EViewLayer::TipLayer});
     manager = MakeManager();
   }
   static float ScaleOf(const engine::Ref<engine::Image>& image) {
@@ -134,12 +132,6 @@ TEST_F(TipViewTest, AReplacedStepThatDoesNotContinueEndsTheChain) {
 
 // A pop-up declared as the event introduction, its readiness controlled by the test.
 class PopupBase : public PopupWindowsBaseView {
- public:
-  std::string ViewName() const override { return "Popup"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-
  protected:
   void OnInitView() override {}
 };
@@ -191,8 +183,9 @@ class PopupTest : public testing::ViewTest {
         {"key": "Views/NewEvent/EventPopupWindow", "path": "Views/EventPopupWindow.layout", "type": "layout"},
         {"key": "Views/DailyPopup", "path": "Views/DailyPopup.layout", "type": "layout"}]})");
     engine::AssetCatalogue::ResetDefault();
-    ViewMgr::RegisterViewClass<EventPopupWindow>("NewEvent.EventPopupWindow", {"Views/NewEvent/EventPopupWindow"});
-    ViewMgr::RegisterViewClass<DailyPopup>("DailyPopup", {"Views/DailyPopup"});
+    ViewMgr::RegisterViewClass<EventPopupWindow>(
+        "NewEvent.EventPopupWindow", {.ViewAssetKey = "Views/NewEvent/EventPopupWindow", .ViewName = "Popup"});
+    ViewMgr::RegisterViewClass<DailyPopup>("DailyPopup", {.ViewAssetKey = "Views/DailyPopup", .ViewName = "Popup"});
     PopupWindowsMgr::RegisterPopupClass<DailyPopup>("DailyPopup");
     PopupWindowsMgr::RegisterPopupClass<EventPopupWindow>("NewEvent.EventPopupWindow");
     views = MakeManager();

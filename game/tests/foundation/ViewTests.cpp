@@ -247,9 +247,11 @@ TEST_F(ViewTest, LayersAreDrawnInDeclarationOrderWithTheCacheOutOfSight) {
 }
 
 TEST_F(ViewTest, PreCreationHoldsScreensReadyAndFinishesWhenAnAssetFails) {
-  ViewMgr::RegisterViewClass<FirstCachedView>("Tests.FirstCachedView", {"Views/Cached/FirstCachedView", true});
-  ViewMgr::RegisterViewClass<LostView>("LostView", {"Views/Missing", true});
-  ViewMgr::RegisterViewClass<SecondCachedView>("SecondCachedView", {"Views/SecondCachedView", true});
+  ViewMgr::RegisterViewClass<FirstCachedView>(
+      "Tests.FirstCachedView", FirstCachedView::Declared("Views/Cached/FirstCachedView", true));
+  ViewMgr::RegisterViewClass<LostView>("LostView", LostView::Declared("Views/Missing", true));
+  ViewMgr::RegisterViewClass<SecondCachedView>(
+      "SecondCachedView", SecondCachedView::Declared("Views/SecondCachedView", true));
   ViewMgr* manager = MakeManager();
   EXPECT_TRUE(log.Contains("view cacheCount:3"));
   EXPECT_FALSE(manager->IsCacheFinish());
@@ -282,8 +284,8 @@ TEST_F(ViewTest, PreCreationWithNothingToCacheFinishesAtOnce) {
 }
 
 TEST_F(ViewTest, AScreenThatCannotLoadDoesNotOpenAndAnUndeclaredClassIsALookupError) {
-  ViewMgr::RegisterViewClass<LostView>("LostView", {"Views/Missing"});
-  ViewMgr::RegisterViewClass<SecondCachedView>("SecondCachedView", {"Views/Plain"});
+  ViewMgr::RegisterViewClass<LostView>("LostView", LostView::Declared("Views/Missing"));
+  ViewMgr::RegisterViewClass<SecondCachedView>("SecondCachedView", SecondCachedView::Declared("Views/Plain"));
   ViewMgr* manager = MakeManager();
   int callbacks = 0;
   manager->ShowView<LostView>(ViewMgr::Callback<LostView>([&](LostView*) { ++callbacks; }));

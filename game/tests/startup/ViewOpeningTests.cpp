@@ -53,11 +53,6 @@ struct DefaultArgsViewArgs {
 // Records every opening's arguments.
 class ArgsView : public engine::Behaviour<ArgsView, ViewWithArgs<ArgsViewArgs>> {
  public:
-  std::string ViewName() const override { return "ArgsView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   std::vector<std::string> received;
 
  protected:
@@ -68,11 +63,6 @@ class ArgsView : public engine::Behaviour<ArgsView, ViewWithArgs<ArgsViewArgs>> 
 
 class DefaultArgsView : public engine::Behaviour<DefaultArgsView, ViewWithArgs<DefaultArgsViewArgs>> {
  public:
-  std::string ViewName() const override { return "DefaultArgsView"; }
-  EViewLayer ViewLayer() const override { return EViewLayer::PopLayer; }
-  EViewShow ViewShow() const override { return EViewShow::None; }
-  EViewClose ViewClose() const override { return EViewClose::None; }
-  bool DontDestroy() const override { return true; }
   std::vector<std::string> received;
 
  protected:
@@ -85,8 +75,11 @@ class ViewOpeningTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    ViewMgr::RegisterViewClass<ArgsView>("Tests.ArgsView", {"Views/ArgsView"});
-    ViewMgr::RegisterViewClass<DefaultArgsView>("Tests.DefaultArgsView", {"Views/DefaultArgsView"});
+    ViewMgr::RegisterViewClass<ArgsView>(
+        "Tests.ArgsView", {.ViewAssetKey = "Views/ArgsView", .ViewName = "ArgsView", .DontDestroy = true});
+    ViewMgr::RegisterViewClass<DefaultArgsView>(
+        "Tests.DefaultArgsView",
+        {.ViewAssetKey = "Views/DefaultArgsView", .ViewName = "DefaultArgsView", .DontDestroy = true});
     views = MakeManager();
   }
 
