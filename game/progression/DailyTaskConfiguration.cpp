@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "engine/storage/Json.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
