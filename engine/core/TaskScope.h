@@ -118,6 +118,8 @@ Task<R> TaskScope::Run(F work, AwaitedWork::Ticket ticket) {
   CancellationToken token = Token();
   if (!Engine::TryCurrent()) return CanceledTask<R>();
   TaskCompletionSource<R> inner;
+  // Before the job may run: its outcome always arrives later, never inside this call.
+  Task<R> delivered = Deliver(inner.GetTask());
   // The ticket ends after the job, by when its outcome is posted to the main thread.
   Engine::Current().Workers().Post([inner, token, work = std::move(work)]() mutable {
     if (token.IsCancellationRequested()) {
@@ -135,7 +137,7 @@ Task<R> TaskScope::Run(F work, AwaitedWork::Ticket ticket) {
       inner.TrySetException(std::current_exception());
     }
   }, std::move(ticket));
-  return Deliver(inner.GetTask());
+  return delivered;
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@ TEST(TaskScope, WorkRunsOnAWorkerAndItsOutcomeArrivesOnTheMainThread) {
     return 42;
   });
   Task<void> failed = scope.Run([] { throw std::runtime_error("no store"); });
+  EXPECT_FALSE(answer.IsCompleted()) << "never inside the call, however fast the worker";
   engine.DrainWorkers();
   EXPECT_TRUE(onWorker);
   EXPECT_FALSE(answer.IsCompleted()) << "delivered through the main-thread queue";

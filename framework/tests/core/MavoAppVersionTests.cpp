@@ -3,11 +3,12 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/MavoAppVersion.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(MavoAppVersion, ParseFillsWhatTheTextLeavesOutFromTheDefaults) {
+FRAMEWORK_TEST(MavoAppVersion, ParseFillsWhatTheTextLeavesOutFromTheDefaults) {
   const std::string app = engine::DeviceInfo::Instance().AppVersion();
   struct Case {
     const char* text;
@@ -25,7 +26,7 @@ TEST(MavoAppVersion, ParseFillsWhatTheTextLeavesOutFromTheDefaults) {
   EXPECT_EQ(MavoAppVersion::Parse("2.3.0-45").ToString(), "2.3.0-45");
 }
 
-TEST(MavoAppVersion, LoadReadsThePackagedBuildInfo) {
+FRAMEWORK_TEST(MavoAppVersion, LoadReadsThePackagedBuildInfo) {
   EXPECT_EQ(MavoAppVersion::Load().ToString(), "0.1.0-1");
   EXPECT_EQ(MavoAppVersion::DefaultFilePath(), MavoAppVersion::DefaultDir() + "/build_info.txt");
 }

@@ -7,11 +7,12 @@
 #include "engine/core/Engine.h"
 #include "engine/testing/ScopedEnv.h"
 #include "framework/core/TimeUtil.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(TimeUtil, GetTimeStampReadsTheDateTimeAsItStands) {
+FRAMEWORK_PROCESS_TEST(TimeUtil, GetTimeStampReadsTheDateTimeAsItStands) {
   EXPECT_EQ(TimeUtil::GetTimeStamp(TimeUtil::UTC_START_TIME), 0);
   EXPECT_EQ(TimeUtil::GetTimeStamp({1970, 1, 2}), 86400000);
   EXPECT_EQ(TimeUtil::GetTimeStamp({2024, 3, 5, 17, 8, 9, 123}), 1709658489123);
@@ -20,7 +21,8 @@ TEST(TimeUtil, GetTimeStampReadsTheDateTimeAsItStands) {
   EXPECT_EQ(TimeUtil::DAY_TO_SECOND, 24 * TimeUtil::HOUR_TO_SECOND);
 }
 
-TEST(TimeUtil, TheCurrentStampIsTheUnixTimeUnderAnyZone) {
+// Without the fixture's engine: each engine takes the zone its clock was made in.
+FRAMEWORK_PROCESS_TEST(TimeUtil, TheCurrentStampIsTheUnixTimeUnderAnyZone) {
   for (const char* zone : {"UTC0", "JST-9", "EST5"}) {
     SCOPED_TRACE(zone);
     engine::ScopedEnv tz("TZ", zone);

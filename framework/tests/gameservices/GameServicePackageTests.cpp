@@ -3,27 +3,15 @@
 
 #include <filesystem>
 
-#include "engine/core/Engine.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/storage/Paths.h"
-#include "engine/testing/TempDir.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServicePackage.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
-class GameServicePackageTest : public ::testing::Test {
+class GameServicePackageTest : public FrameworkTest {
  protected:
-  void SetUp() override {
-    engine::ResetRegistry::ResetAll();
-    previous = engine::Paths::PersistentDataPath();
-    engine::Paths::SetPersistentDataPath(dir.Path());
-  }
-  void TearDown() override {
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::SetPersistentDataPath(previous);
-  }
   static std::shared_ptr<GameServicePackage> Build() {
     return GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
   }
@@ -32,10 +20,6 @@ class GameServicePackageTest : public ::testing::Test {
     EXPECT_TRUE(task.IsCompleted());
     return task.IsCompleted() && task.Result();
   }
-
-  engine::Engine engine;
-  engine::TempDir dir{"game-service-test"};
-  std::filesystem::path previous;
 };
 
 TEST_F(GameServicePackageTest, TheTableHoldsSevenFamiliesOfFiveTiers) {
@@ -70,7 +54,7 @@ TEST_F(GameServicePackageTest, IncrementsStopAtTheTargetUnlockAndSurviveANewPack
   auto again = Build();
   EXPECT_EQ(again->GetLocalRecord("Perseverance_I")->progress, 2);
   EXPECT_TRUE(again->GetLocalRecord("Treasure_Hunter_I")->unlocked);
-  EXPECT_TRUE(std::filesystem::exists(dir.Path() / GameServicePackage::kDatabaseFile));
+  EXPECT_TRUE(std::filesystem::exists(dataDir.Path() / GameServicePackage::kDatabaseFile));
 }
 
 TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndStepsBelowOne) {
@@ -84,7 +68,7 @@ TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndStepsBelowOne) {
 
 TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalse) {
   // A folder where the database file should be.
-  std::filesystem::create_directories(dir.Path() / GameServicePackage::kDatabaseFile);
+  std::filesystem::create_directories(dataDir.Path() / GameServicePackage::kDatabaseFile);
   auto pkg = Build();
   EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
   EXPECT_FALSE(pkg->IsGameServiceReady());

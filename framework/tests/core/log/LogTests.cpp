@@ -10,29 +10,17 @@
 
 #include "engine/core/CurrentThread.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
-#include "engine/storage/Paths.h"
-#include "engine/testing/TempDir.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/log/logger/Log.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework::utils::log {
 namespace {
 
-class LogTest : public ::testing::Test {
+class LogTest : public FrameworkTest {
  protected:
-  void SetUp() override {
-    engine::ResetRegistry::ResetAll();
-    previous = engine::Paths::PersistentDataPath();
-    engine::Paths::SetPersistentDataPath(dir.Path());
-  }
-  void TearDown() override {
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::SetPersistentDataPath(previous);
-  }
-
-  std::filesystem::path Folder() const { return dir / "offline_logs" / "revaruv"; }
+  std::filesystem::path Folder() const { return dataDir / "offline_logs" / "revaruv"; }
   // The lines of the offline log "revaruv", oldest first, without their time stamps.
   std::vector<std::string> FileLines() const {
     std::vector<std::filesystem::path> files;
@@ -55,8 +43,6 @@ class LogTest : public ::testing::Test {
     return sequences;
   }
 
-  engine::TempDir dir{"framework-log-test"};
-  std::filesystem::path previous;
   engine::LogCapture console;
 };
 
@@ -152,12 +138,12 @@ TEST_F(LogTest, APersistentLevelOf65535NeverWritesTheOfflineLog) {
   Log::W("before");
   Log::Init("Quorrel", 10485760, 7, Log::NoPersistentLevel, 0);
   Log::Fatal("after");
-  EXPECT_FALSE(std::filesystem::exists(dir / "offline_logs"));
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "offline_logs"));
   EXPECT_TRUE(console.Contains("[Quorrel] [ F ] [] [main-1] after"));
 
   Log::SetPersistentLevel(2);  // meant for after Init: the log was never made, so nothing lands
   Log::I("later");
-  EXPECT_FALSE(std::filesystem::exists(dir / "offline_logs"));
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "offline_logs"));
 }
 
 TEST_F(LogTest, SetPersistentLevelDropsOrWritesFromThenOn) {

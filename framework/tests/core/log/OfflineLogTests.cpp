@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/storage/Paths.h"
-#include "engine/testing/TempDir.h"
 #include "framework/core/log/AndroidOfflineLogger.h"
 #include "framework/core/log/OfflineLog.h"
+#include "framework/tests/FrameworkTest.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
 
@@ -65,17 +63,15 @@ void RegisterRecordingClass() {
       .Register();
 }
 
-class OfflineLogTest : public ::testing::Test {
+class OfflineLogTest : public sdk::framework::FrameworkTest {
  protected:
   void SetUp() override {
-    engine::ResetRegistry::ResetAll();
+    FrameworkTest::SetUp();
     gCalls.calls.clear();
     gCalls.constructed = 0;
     gCalls.rootDir = "/data/offline_logs";
     RegisterRecordingClass();
   }
-  void TearDown() override { engine::ResetRegistry::ResetAll(); }
-
   std::vector<std::string> Warnings() const {
     std::vector<std::string> texts;
     for (const auto& line : console.Lines())
@@ -166,19 +162,13 @@ TEST_F(OfflineLogTest, AFailureToMakeTheNativeObjectReachesTheFirstUserAndTheNex
   EXPECT_TRUE(OfflineLog::LogMessage("revaruv", "x"));
 }
 
-TEST(OfflineLogNative, TheRealLibraryWritesUnderTheDataFolder) {
-  engine::ResetRegistry::ResetAll();
-  engine::TempDir dir{"offline-log-native-test"};
-  const auto previous = engine::Paths::PersistentDataPath();
-  engine::Paths::SetPersistentDataPath(dir.Path());
+FRAMEWORK_TEST(OfflineLogNative, TheRealLibraryWritesUnderTheDataFolder) {
   ASSERT_TRUE(OfflineLog::CreateLogger("analytics", 2097152, 7, 7, false, FormatterMode::RAW));
   EXPECT_TRUE(OfflineLog::LogMessage("analytics", R"({"name":"level_start"})"));
-  EXPECT_EQ(OfflineLog::GetLogRootDir(), (dir / "offline_logs").string());
-  const auto files = std::filesystem::directory_iterator(dir / "offline_logs" / "analytics");
+  EXPECT_EQ(OfflineLog::GetLogRootDir(), (dataDir / "offline_logs").string());
+  const auto files = std::filesystem::directory_iterator(dataDir / "offline_logs" / "analytics");
   EXPECT_NE(files, std::filesystem::directory_iterator()) << "a file was made";
   EXPECT_FALSE(OfflineLog::LogMessage("never-created", "x")) << "the native side answers false";
-  engine::ResetRegistry::ResetAll();
-  engine::Paths::SetPersistentDataPath(previous);
 }
 
 }  // namespace

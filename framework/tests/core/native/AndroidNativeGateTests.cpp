@@ -55,6 +55,7 @@ JavaObject Reply(int32_t callId, bool success, JavaValue result = {}, std::optio
 class AndroidNativeGateTest : public testing::NativeCallTest {
  protected:
   void SetUp() override {
+    NativeCallTest::SetUp();
     JavaClassBuilder<Response>(kResponseClass)
         .Field("callId", &Response::callId)
         .Field("success", &Response::success)

@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/ResetRegistry.h"
 #include "framework/core/native/NativeGateException.h"
+#include "framework/tests/FrameworkTest.h"
 #include "framework/tests/core/native/NativeTestSupport.h"
 
 namespace mavo::varozu::platform::native {
 namespace {
 
-TEST(NativeGateException, MessagesCarryTheEnumNameDescriptionMessageContextAndInnerError) {
+FRAMEWORK_TEST(NativeGateException, MessagesCarryTheEnumNameDescriptionMessageContextAndInnerError) {
   const struct {
     NativeGateErrorCode code;
     std::string message;
@@ -39,7 +39,7 @@ TEST(NativeGateException, MessagesCarryTheEnumNameDescriptionMessageContextAndIn
   EXPECT_EQ(NativeGateException::GetErrorCodeDescription(NativeGateErrorCode::NativeProcessingFailed), "原生方法处理异常");
 }
 
-TEST(NativeGateException, AReplyErrorAddsItsCallIdToAGivenContextOnly) {
+FRAMEWORK_TEST(NativeGateException, AReplyErrorAddsItsCallIdToAGivenContextOnly) {
   EXPECT_EQ(*NativeReplyRequestException(9, "m", {{"a", "1"}}).Context().Find("callId"), "9");
   EXPECT_EQ(*NativeReplyRequestException(9, "m", {{"callId", "kept"}}).Context().Find("callId"), "kept");
   EXPECT_TRUE(NativeReplyRequestException(9, "m").Context().Empty());
@@ -47,8 +47,7 @@ TEST(NativeGateException, AReplyErrorAddsItsCallIdToAGivenContextOnly) {
             "[NativeReplyRequsetFailed] 原生请求响应处理失败: m\nContext: a=1, callId=9");
 }
 
-TEST(NativeGateException, LogExceptionWritesAtItsLevelUnderItsTag) {
-  engine::ResetRegistry::ResetAll();
+FRAMEWORK_TEST(NativeGateException, LogExceptionWritesAtItsLevelUnderItsTag) {
   testing::KitLog log;
   const NativeMethodInvocationException error("boom");
   error.LogException(LogLevel::Warning);
@@ -63,7 +62,6 @@ TEST(NativeGateException, LogExceptionWritesAtItsLevelUnderItsTag) {
     EXPECT_EQ(line.tag, "NativeGateException");
     EXPECT_EQ(line.text, "[NativeMethodInvocationFailed] 原生方法调用失败: boom");
   }
-  engine::ResetRegistry::ResetAll();
 }
 
 }  // namespace

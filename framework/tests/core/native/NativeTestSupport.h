@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "engine/core/CurrentThread.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Task.h"
 #include "framework/core/log/logger/Logger.h"
 #include "framework/core/native/NativeValue.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::varozu::platform::native {
 // How test failures show a value.
@@ -91,14 +91,13 @@ class KitLog {
   std::shared_ptr<Shared> _shared;
 };
 
-// A fixture whose process state is reset before its members are made (a log recorder registers
-// with the reset state) and again after they are gone.
-class NativeCallTest : public ::testing::Test {
- private:
-  struct Fresh {
-    Fresh() { engine::ResetRegistry::ResetAll(); }
-    ~Fresh() { engine::ResetRegistry::ResetAll(); }
-  } _fresh;
+// The native calls complete on other threads with no engine to come back to: the framework
+// fixture without one (its process state is reset before the members are made, so a log recorder
+// registers with the reset state, and again after they are gone).
+class NativeCallTest : public mavo::sdk::framework::FrameworkProcessTest {
+ protected:
+  // Only once the gates and loopers of the members have stopped.
+  void TearDown() override {}
 };
 
 // Blocks until the task completes (on whatever thread completes it); false after 10 s, which

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/native/ObjectConverter.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::varozu::platform::tools {
 namespace {
@@ -20,7 +21,7 @@ std::span<const mavo::sdk::framework::EnumMember<AdKind>> EnumMembers(AdKind) {
 
 using Converter = ObjectConverter<AdKind>;
 
-TEST(ObjectConverter, NamesAndNumbersBecomeValues) {
+FRAMEWORK_TEST(ObjectConverter, NamesAndNumbersBecomeValues) {
   const struct {
     const char* text;
     bool ignoreCase;
@@ -47,7 +48,7 @@ TEST(ObjectConverter, NamesAndNumbersBecomeValues) {
   }
 }
 
-TEST(ObjectConverter, AListConvertsInOrderAndTheFirstFailureEndsIt) {
+FRAMEWORK_TEST(ObjectConverter, AListConvertsInOrderAndTheFirstFailureEndsIt) {
   EXPECT_EQ(Converter::ConvertToEnumListIgnoreCase(std::vector<std::string>{"banner", "REWARDED"}),
             (std::vector<AdKind>{AdKind::Banner, AdKind::Rewarded}));
   EXPECT_THROW(Converter::ConvertToEnumListIgnoreCase(std::vector<std::string>{"banner", "nope"}), ArgumentException);

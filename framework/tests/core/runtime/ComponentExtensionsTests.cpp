@@ -5,16 +5,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/runtime/ComponentExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 class Probe : public engine::Behaviour<Probe> {};
 
-class ComponentExtensionsTest : public ::testing::Test {
+class ComponentExtensionsTest : public FrameworkTest {
  protected:
   Probe* NewProbe(const char* name) { return engine::GameObject::Create(name)->AddComponent<Probe>(); }
-  engine::Engine engine;
 };
 
 TEST_F(ComponentExtensionsTest, FrameDelaysCountFramesAndZeroRunsInsideTheCall) {

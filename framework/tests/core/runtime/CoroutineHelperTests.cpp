@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "framework/core/runtime/CoroutineHelper.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -16,8 +17,7 @@ engine::Routine CountFrames(int* count) {
   }
 }
 
-TEST(CoroutineHelper, OneKeptObjectRunsDelayedCallsAndRoutines) {
-  engine::Engine engine;
+FRAMEWORK_TEST(CoroutineHelper, OneKeptObjectRunsDelayedCallsAndRoutines) {
   CoroutineHelper* helper = CoroutineHelper::Instance();
   ASSERT_NE(helper, nullptr);
   EXPECT_EQ(helper->GetGameObject()->Name(), "CoroutineHelper");

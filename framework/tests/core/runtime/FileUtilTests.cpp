@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/testing/TempDir.h"
 #include "framework/core/runtime/FileUtil.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -19,7 +20,7 @@ void Touch(const fs::path& path, const std::string& text = "x") {
   std::ofstream(path) << text;
 }
 
-class FileUtilTest : public ::testing::Test {
+class FileUtilTest : public FrameworkTest {
  protected:
   engine::TempDir dir{"fileutil-test"};
 };

@@ -6,11 +6,12 @@
 
 #include "engine/core/Log.h"
 #include "framework/core/runtime/JsonParser.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(JsonParser, WritesOneLineOrIndentedAndAnEmptyTextOnFailure) {
+FRAMEWORK_TEST(JsonParser, WritesOneLineOrIndentedAndAnEmptyTextOnFailure) {
   const std::map<std::string, int> value{{"a", 1}};
   EXPECT_EQ(JsonParser::ToJson(value), "{\"a\":1}");
   EXPECT_EQ(JsonParser::ToJson(value, true), "{\n  \"a\": 1\n}");

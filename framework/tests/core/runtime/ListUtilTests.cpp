@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "framework/core/runtime/ListUtil.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using Ints = std::vector<int>;
 
-TEST(ListUtil, ElementsAndEndsDefaultOutsideTheList) {
+FRAMEWORK_TEST(ListUtil, ElementsAndEndsDefaultOutsideTheList) {
   const Ints two{7, 9};
   EXPECT_EQ(ListUtil::GetElement(two, 1), 9);
   EXPECT_EQ(ListUtil::GetElement(two, 2), 0);
@@ -28,7 +29,7 @@ TEST(ListUtil, ElementsAndEndsDefaultOutsideTheList) {
   EXPECT_FALSE(ListUtil::IsNullOrEmpty(two));
 }
 
-TEST(ListUtil, FoldStartsFromTheFirstElement) {
+FRAMEWORK_TEST(ListUtil, FoldStartsFromTheFirstElement) {
   int calls = 0;
   auto sum = [&](int acc, int v) {
     ++calls;
@@ -41,7 +42,7 @@ TEST(ListUtil, FoldStartsFromTheFirstElement) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST(ListUtil, BuildingFilteringAndSubtractingMakeNewLists) {
+FRAMEWORK_TEST(ListUtil, BuildingFilteringAndSubtractingMakeNewLists) {
   EXPECT_TRUE(ListUtil::CreateIntList(3, 3).empty());
   EXPECT_EQ(ListUtil::CreateIntList(3, 6), (Ints{3, 4, 5}));
   EXPECT_THROW(ListUtil::CreateIntList(6, 3), std::invalid_argument);

@@ -7,12 +7,12 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/runtime/MainThreadExecutor.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(MainThreadExecutor, CallsWaitForTheNextUpdateWhereverTheyComeFrom) {
-  engine::Engine engine;
+FRAMEWORK_TEST(MainThreadExecutor, CallsWaitForTheNextUpdateWhereverTheyComeFrom) {
   std::string calls;
   MainThreadExecutor::RunOnMainThread([&](int v) { calls += "one:" + std::to_string(v) + ";"; }, 1);
   EXPECT_EQ(calls, "");  // not inside the call, even on the main thread

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/runtime/StringExtention.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(StringExtention, ToIntParsesWholeDecimalNumbersOnly) {
+FRAMEWORK_TEST(StringExtention, ToIntParsesWholeDecimalNumbersOnly) {
   struct Case {
     const char* text;
     int value;

@@ -79,6 +79,7 @@ class AndroidSqliteApiTest : public NativeCallTest {
   void TearDown() override {
     api.reset();
     ScriptedPlugin::Current() = nullptr;
+    NativeCallTest::TearDown();
   }
   // Makes the api over the scripted plug-in.
   void Scripted(ScriptedPlugin::Script script) {

@@ -8,17 +8,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "framework/core/timers/UniTimer.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using std::chrono::milliseconds;
 
-class UniTimerTest : public ::testing::Test {
+class UniTimerTest : public FrameworkTest {
  protected:
   void Frames(int count, float dt) { engine.RunFrames(count, dt); }
 
-  engine::Engine engine;
   engine::LogCapture log;
   int fired = 0;
 };

@@ -4,13 +4,14 @@
 #include "engine/core/Log.h"
 #include "framework/core/utils/AppleGameServicePlatformSupport.h"
 #include "framework/core/utils/IosVersionValidator.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using Status = IosVersionValidator::SupportStatus;
 
-TEST(AppleGameServicePlatformSupport, VersionsCompareByTheirLeadingDigitsPartByPart) {
+FRAMEWORK_TEST(AppleGameServicePlatformSupport, VersionsCompareByTheirLeadingDigitsPartByPart) {
   struct Case {
     const char* minimum;
     const char* current;
@@ -26,7 +27,7 @@ TEST(AppleGameServicePlatformSupport, VersionsCompareByTheirLeadingDigitsPartByP
     EXPECT_EQ(IosVersionValidator::Validate(c.minimum, c.current), c.status) << c.minimum << " / " << c.current;
 }
 
-TEST(AppleGameServicePlatformSupport, OnlyIosIsGatedAndEveryRefusalIsExplained) {
+FRAMEWORK_TEST(AppleGameServicePlatformSupport, OnlyIosIsGatedAndEveryRefusalIsExplained) {
   engine::LogCapture log;
   EXPECT_TRUE(AppleGameServicePlatformSupport::IsSupportedForCurrentPlatform(RuntimePlatform::Android, "99", "",
                                                                              "GamesDelegate", "Game auth"));

@@ -6,12 +6,12 @@
 
 #include "engine/core/Engine.h"
 #include "framework/core/utils/DateTimeSpan.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(DateTimeSpan, MeasuresAgainstLocalNow) {
-  engine::Engine engine;
+FRAMEWORK_TEST(DateTimeSpan, MeasuresAgainstLocalNow) {
   engine.GetClock().SetLocalOffset(std::chrono::hours(-5));
   engine.GetClock().SetFixedUnixMs(1709370000000);  // 2024-03-02 09:00 UTC, 04:00 local
   const DateTimeSpan span({2024, 3, 1}, {2024, 3, 2, 12});

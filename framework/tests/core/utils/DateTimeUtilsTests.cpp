@@ -7,18 +7,19 @@
 #include "engine/core/Engine.h"
 #include "framework/core/utils/DateTimeFormats.h"
 #include "framework/core/utils/DateTimeUtils.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-class DateTimeUtilsTest : public ::testing::Test {
+class DateTimeUtilsTest : public FrameworkTest {
  protected:
   void SetUp() override {
+    FrameworkTest::SetUp();
     // 2024-12-31 23:30:05.250 UTC; the device is two hours ahead, already in 2025.
     engine.GetClock().SetFixedUnixMs(1735687805250);
     engine.GetClock().SetLocalOffset(std::chrono::hours(2));
   }
-  engine::Engine engine;
 };
 
 TEST_F(DateTimeUtilsTest, NumbersAndTextsOfNowUseLocalTimeUnlessUtcIsSaid) {

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "framework/core/utils/DictionaryExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(DictionaryExtensions, MergeKeepsTheSecondMapsValueOnEqualKeys) {
+FRAMEWORK_TEST(DictionaryExtensions, MergeKeepsTheSecondMapsValueOnEqualKeys) {
   const std::map<std::string, int> first{{"a", 1}, {"b", 2}};
   const std::map<std::string, int> second{{"b", 20}, {"c", 30}};
   EXPECT_EQ(DictionaryExtensions::MergeDictionaries(first, second),
@@ -19,7 +20,7 @@ TEST(DictionaryExtensions, MergeKeepsTheSecondMapsValueOnEqualKeys) {
   EXPECT_EQ(DictionaryExtensions::MergeDictionaries<Map>(first, nullptr), first);
 }
 
-TEST(DictionaryExtensions, TheTwoFullStringFormsDifferInTheirSeparators) {
+FRAMEWORK_TEST(DictionaryExtensions, TheTwoFullStringFormsDifferInTheirSeparators) {
   EXPECT_EQ(DictionaryExtensions::ToFullString(std::map<std::string, int>{{"a", 1}}), "{a: 1}");
   EXPECT_EQ(DictionaryExtensions::ToFullString(std::map<std::string, int>{{"a", 1}, {"b", 2}}), "{a: 1, b: 2}");
   EXPECT_EQ(DictionaryExtensions::ToFullString(std::map<int, bool>{}), "{}");
@@ -28,7 +29,7 @@ TEST(DictionaryExtensions, TheTwoFullStringFormsDifferInTheirSeparators) {
   EXPECT_EQ(DictionaryExtensions::ToFullString(ObjectMap{}), "{}");
 }
 
-TEST(DictionaryExtensions, FilterOutNullsDropsNullsAndAppliesTheConverter) {
+FRAMEWORK_TEST(DictionaryExtensions, FilterOutNullsDropsNullsAndAppliesTheConverter) {
   const ObjectMap parameters{{"level", 3}, {"gone", std::monostate{}}, {"name", std::string("pic")}};
   EXPECT_EQ(DictionaryExtensions::FilterOutNulls(parameters), (ObjectMap{{"level", 3}, {"name", std::string("pic")}}));
   auto upper = [](const std::string& key, const ObjectValue&) -> std::optional<ObjectValue> {
@@ -39,7 +40,7 @@ TEST(DictionaryExtensions, FilterOutNullsDropsNullsAndAppliesTheConverter) {
             (ObjectMap{{"level", std::string("L3")}, {"name", std::string("pic")}}));
 }
 
-TEST(DictionaryExtensions, SafeValuesAreInvariantTexts) {
+FRAMEWORK_TEST(DictionaryExtensions, SafeValuesAreInvariantTexts) {
   struct Case {
     ObjectValue value;
     const char* text;

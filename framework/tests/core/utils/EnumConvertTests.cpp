@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/utils/EnumConvert.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -13,7 +14,7 @@ inline std::span<const EnumMember<Connection>> EnumMembers(Connection) {
   return kMembers;
 }
 
-TEST(EnumConvert, DefinedMembersConvertAndEverythingElseFallsBack) {
+FRAMEWORK_TEST(EnumConvert, DefinedMembersConvertAndEverythingElseFallsBack) {
   EXPECT_EQ(EnumConvert::SafeConvert<Connection>(4), Connection::Cellular);
   EXPECT_EQ(EnumConvert::SafeConvert<Connection>(2), Connection::None);
   EXPECT_EQ(EnumConvert::SafeConvert<Connection>(2, Connection::Wifi), Connection::Wifi);

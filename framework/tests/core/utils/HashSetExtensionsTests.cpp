@@ -6,11 +6,12 @@
 #include <unordered_set>
 
 #include "framework/core/utils/HashSetExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(HashSetExtensions, MembersAreLowerCasedInACopyOrInPlace) {
+FRAMEWORK_TEST(HashSetExtensions, MembersAreLowerCasedInACopyOrInPlace) {
   const std::unordered_set<std::string> names{"Level_Start", "ÄRGER", "ad_SHOW"};
   const auto lowered = HashSetExtensions::ToLowerCase(names);
   EXPECT_EQ(lowered, (std::unordered_set<std::string>{"level_start", "ärger", "ad_show"}));

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "framework/core/utils/HashUtils.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(HashUtils, ListsHashByCombiningFromTheSeedThenFinishing) {
+FRAMEWORK_TEST(HashUtils, ListsHashByCombiningFromTheSeedThenFinishing) {
   // Worked by hand from the two formulas.
   EXPECT_EQ(HashUtils::Combine(0, 1), 1025u ^ (1025u >> 6));
   EXPECT_EQ(HashUtils::Finish(1), ((9u ^ 0u) * 32769u) & 0x1FFFFFFFu);

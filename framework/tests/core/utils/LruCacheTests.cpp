@@ -11,13 +11,14 @@
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "framework/core/utils/LruCache.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using Removed = std::vector<std::pair<std::string, int>>;
 
-TEST(LruCache, TheLeastRecentlyUsedEntryLeavesAndIsReported) {
+FRAMEWORK_TEST(LruCache, TheLeastRecentlyUsedEntryLeavesAndIsReported) {
   Removed removed;
   LruCache<std::string, int> cache(2, [&](const std::string& k, const int& v) { removed.emplace_back(k, v); });
   cache.Set("a", 1);
@@ -41,7 +42,7 @@ TEST(LruCache, TheLeastRecentlyUsedEntryLeavesAndIsReported) {
   EXPECT_EQ(cache.Count(), 0);
 }
 
-TEST(LruCache, ACapacityBelowOneIsRefused) {
+FRAMEWORK_TEST(LruCache, ACapacityBelowOneIsRefused) {
   try {
     LruCache<int, int> cache(0);
     ADD_FAILURE() << "a cache of capacity 0 was made";
@@ -51,7 +52,7 @@ TEST(LruCache, ACapacityBelowOneIsRefused) {
   EXPECT_THROW((LruCache<int, int>(-1)), std::invalid_argument);
 }
 
-TEST(LruCache, GetOrAddCallsTheProviderOnlyOnAMiss) {
+FRAMEWORK_TEST(LruCache, GetOrAddCallsTheProviderOnlyOnAMiss) {
   LruCache<int, std::string> cache(4);
   int calls = 0;
   auto provider = [&](int key) {
@@ -63,8 +64,7 @@ TEST(LruCache, GetOrAddCallsTheProviderOnlyOnAMiss) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST(LruCache, GetOrLoadStoresWhatTheLoaderYields) {
-  engine::Engine engine;
+FRAMEWORK_TEST(LruCache, GetOrLoadStoresWhatTheLoaderYields) {
   LruCache<std::string, int> cache(2);
   int loads = 0;
   std::function<engine::Task<int>(const std::string&)> loader = [&](const std::string& key) -> engine::Task<int> {
@@ -81,7 +81,7 @@ TEST(LruCache, GetOrLoadStoresWhatTheLoaderYields) {
   EXPECT_EQ(loads, 1);
 }
 
-TEST(LruCache, ConcurrentReadersAndWritersKeepTheBound) {
+FRAMEWORK_TEST(LruCache, ConcurrentReadersAndWritersKeepTheBound) {
   LruCache<int, int> cache(64);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {

@@ -4,11 +4,12 @@
 #include <stdexcept>
 
 #include "framework/core/utils/MathUtils.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(MathUtils, FibonacciCountsFromOneOneAndContinuesPastTheTable) {
+FRAMEWORK_TEST(MathUtils, FibonacciCountsFromOneOneAndContinuesPastTheTable) {
   const auto& table = MathUtils::FibonacciArray();
   EXPECT_EQ(table.front(), 1);
   EXPECT_EQ(table.back(), 12586269025);  // F(50)

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "framework/core/utils/TaskExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -30,9 +31,8 @@ engine::Task<int> FailingValue() {
   throw std::runtime_error("no value");
 }
 
-class MavoFoundationTest : public ::testing::Test {
+class MavoFoundationTest : public FrameworkTest {
  protected:
-  engine::Engine engine;
   engine::LogCapture log;
 };
 

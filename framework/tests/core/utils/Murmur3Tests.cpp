@@ -4,11 +4,12 @@
 #include <string>
 
 #include "framework/core/utils/Murmur3.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(Murmur3, Hash32MatchesTheReferenceVectors) {
+FRAMEWORK_TEST(Murmur3, Hash32MatchesTheReferenceVectors) {
   struct Case {
     std::string input;
     std::uint32_t seed, hash;

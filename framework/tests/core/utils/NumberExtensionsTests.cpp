@@ -4,11 +4,12 @@
 #include <stdexcept>
 
 #include "framework/core/utils/NumberExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(NumberExtensions, ClampKeepsValuesInsideTheBounds) {
+FRAMEWORK_TEST(NumberExtensions, ClampKeepsValuesInsideTheBounds) {
   EXPECT_EQ(NumberExtensions::Clamp<std::int32_t>(3, 5, 600), 5);
   EXPECT_EQ(NumberExtensions::Clamp<std::int64_t>(987, 5, 600), 600);
   EXPECT_EQ(NumberExtensions::Clamp(0.5, 0.0, 1.0), 0.5);

@@ -5,11 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "framework/core/utils/PipeSeparatedStringListConverter.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(PipeSeparatedStringListConverter, ReadsPartsWithoutBlanksAndWritesThemBack) {
+FRAMEWORK_TEST(PipeSeparatedStringListConverter, ReadsPartsWithoutBlanksAndWritesThemBack) {
   engine::LogCapture log;
   const auto parts = PipeSeparatedStringListConverter::Read("banner| |rewarded||inter");
   EXPECT_EQ(parts, (std::vector<std::string>{"banner", "rewarded", "inter"}));

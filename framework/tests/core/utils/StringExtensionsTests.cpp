@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/utils/StringExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(StringExtensions, ToSecretStringShowsOnlyTheEndsOfLongTexts) {
+FRAMEWORK_TEST(StringExtensions, ToSecretStringShowsOnlyTheEndsOfLongTexts) {
   struct Case {
     const char* value;
     int visible;

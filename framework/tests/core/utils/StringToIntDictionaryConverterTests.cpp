@@ -5,13 +5,14 @@
 
 #include "engine/core/Log.h"
 #include "framework/core/utils/StringToIntDictionaryConverter.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using Map = std::map<std::string, std::int32_t>;
 
-TEST(StringToIntDictionaryConverter, KeepsWellFormedPartsAndStopsAtARepeatedKey) {
+FRAMEWORK_TEST(StringToIntDictionaryConverter, KeepsWellFormedPartsAndStopsAtARepeatedKey) {
   EXPECT_EQ(StringToIntDictionaryConverter::Read("k1:1;;k2: -2 ;bad;k3:x;k4:1:2;k5:5"),
             (Map{{"k1", 1}, {"k2", -2}, {"k5", 5}}));
   engine::LogCapture log;

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "framework/core/utils/SubjectExtensions.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-TEST(SubjectExtensions, AddIfChangedPublishesOnlyANewValue) {
+FRAMEWORK_TEST(SubjectExtensions, AddIfChangedPublishesOnlyANewValue) {
   engine::BehaviorSubject<int> state(3);
   std::vector<int> seen;
   auto subscription = state.Subscribe([&](const int& v) { seen.push_back(v); });
@@ -20,7 +21,7 @@ TEST(SubjectExtensions, AddIfChangedPublishesOnlyANewValue) {
   EXPECT_EQ(state.Value(), 4);
 }
 
-TEST(SubjectExtensions, AddExDropsValuesForAnEndedSubject) {
+FRAMEWORK_TEST(SubjectExtensions, AddExDropsValuesForAnEndedSubject) {
   engine::Subject<int> stream;
   std::vector<int> seen;
   auto subscription = stream.Subscribe([&](const int& v) { seen.push_back(v); });

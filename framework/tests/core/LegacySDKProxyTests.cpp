@@ -3,21 +3,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "platform/crashlytics/Crashlytics.h"
+#include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-class LegacySDKProxyTest : public ::testing::Test {
- protected:
-  void SetUp() override { platform::firebase::Crashlytics::Instance().Reset(); }
-  void TearDown() override {
-    LegacySDKProxy::SetRemoteValues(std::nullopt);
-    platform::firebase::Crashlytics::Instance().Reset();
-  }
-};
+class LegacySDKProxyTest : public FrameworkTest {};
 
 TEST_F(LegacySDKProxyTest, RemoteValuesAnswerTheCallersDefaultOnlyWithoutATable) {
   EXPECT_EQ(LegacySDKProxy::GetRemoteInt("level_interstitial", 7), 7);
@@ -33,7 +25,7 @@ TEST_F(LegacySDKProxyTest, RemoteValuesAnswerTheCallersDefaultOnlyWithoutATable)
 }
 
 TEST_F(LegacySDKProxyTest, ExceptionsAndKeysReachTheCrashLayer) {
-  auto& crash = platform::firebase::Crashlytics::Instance();
+  auto& crash = standIns.crash;
   LegacySDKProxy::LogException(std::exception_ptr());
   LegacySDKProxy::LogException(std::runtime_error("object"));
   LegacySDKProxy::LogException("text only");
@@ -42,13 +34,26 @@ TEST_F(LegacySDKProxyTest, ExceptionsAndKeysReachTheCrashLayer) {
   LegacySDKProxy::CrashSetCustomKeys("k", "v");
   crash.SetCrashlyticsCollectionEnabled(true);
   auto reports = crash.DeliveredReports();
-  ASSERT_EQ(reports.size(), 2u);
+  ASSERT_EQ(reports.size(), 2u) << "nothing for a null error";
+  EXPECT_EQ(reports[0].type, "std::runtime_error");
+  EXPECT_EQ(reports[0].message, "object");
+  EXPECT_FALSE(reports[0].fatal);
   EXPECT_EQ(reports[1].type, "std::runtime_error");
   EXPECT_EQ(reports[1].message, "text only");
   EXPECT_EQ(crash.CustomKeys(), (std::map<std::string, std::string>{{"k", "v"}}));
 }
 
-TEST(MulticastAction, SubscribersAreCalledInOrderAndRemovedByHandle) {
+TEST_F(LegacySDKProxyTest, UserPropertiesReachTheAnalyticsInOrder) {
+  LegacySDKProxy::SetUserBLevel(3);
+  LegacySDKProxy::SetUserBPlay(5);
+  LegacySDKProxy::SetUserBLevel(4);
+  EXPECT_EQ(analytics.UserProperties(),
+            (std::vector<RecordingAnalytics::Property>{{"b_level", "3"}, {"b_play", "5"}, {"b_level", "4"}}));
+  EXPECT_EQ(analytics.LastValue("b_level"), "4");
+  EXPECT_EQ(analytics.LastValue("b_rank"), "");
+}
+
+FRAMEWORK_TEST(MulticastAction, SubscribersAreCalledInOrderAndRemovedByHandle) {
   MulticastAction<bool> holder;
   std::vector<int> calls;
   auto first = holder.Add([&](bool ok) { calls.push_back(ok ? 1 : -1); });
