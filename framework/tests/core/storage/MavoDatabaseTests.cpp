@@ -1,0 +1,75 @@
+// [MavoDatabase] the framework database's first start (the property table, its three indexes,
+// user version 1, mode 640) and a file from a newer build kept aside before the database is made
+// anew.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/core/storage/MavoDatabase.h"
+#include "framework/tests/core/storage/StorageTestSupport.h"
+
+namespace mavo::sdk::framework::storage {
+namespace {
+
+using testing::StorageTest;
+
+class MavoDatabaseTest : public StorageTest {
+ protected:
+  static std::vector<std::string> Names(SqliteDatabase& db, const std::string& type) {
+    std::vector<std::string> names;
+    for (const QueryRow& row : Await(db.RawQuery("SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name", {type})))
+      names.push_back(row.Find("name")->ToText());
+    return names;
+  }
+};
+
+TEST_F(MavoDatabaseTest, TheFirstStartMakesThePropertyTableWithItsIndexesAtVersionOneAndMode640) {
+  MavoDatabase& db = MavoDatabase::Instance();
+  Await(db.InitDatabase());
+  const std::filesystem::path file = dir / "revaruv" / "mavo.db";
+  EXPECT_EQ(db.GetDatabasePath(), file);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_TRUE(Logged("设置数据库文件权限成功: " + file.string()));
+  SqliteDatabase& open = *db.GetDatabase();
+  EXPECT_EQ(Names(open, "table"), std::vector<std::string>{"properties"});
+  EXPECT_EQ(Names(open, "index"), (std::vector<std::string>{"property_group_idx", "property_idx", "property_usage_idx"}));
+  EXPECT_EQ(Await(GetVersion(open)), 1);
+  auto columns = Await(open.RawQuery("SELECT name, dflt_value FROM pragma_table_info('properties') ORDER BY cid"));
+  std::vector<std::string> described;
+  for (const QueryRow& row : columns) described.push_back(row.Find("name")->ToText() + "=" + row.Find("dflt_value")->ToText());
+  EXPECT_EQ(described, (std::vector<std::string>{"k=", "v=''", "g=''", "u=0", "t=''", "s=0", "upt=0"}));
+  EXPECT_EQ(db.GetDatabasePath("uid42"), dir / "revaruv" / "mavo.uid42.db");
+}
+
+TEST_F(MavoDatabaseTest, AFileFromANewerBuildIsKeptAsideAndTheDatabaseMadeAnew) {
+  MavoDatabase& db = MavoDatabase::Instance();
+  Await(db.InitDatabase());
+  SqliteDatabase& first = *db.GetDatabase();
+  Await(first.Execute("INSERT INTO properties (k, v) VALUES ('mavo@account_saas_user', 'record')"));
+  Await(first.Execute("PRAGMA user_version = 2"));
+  Await(first.Close());
+  db.Forget();
+
+  Await(db.InitDatabase());
+  EXPECT_TRUE(LoggedStarting("Database file version 2 is newer than 1; kept aside as: "));
+  EXPECT_TRUE(Await(db.GetDatabase()->RawQuery("SELECT * FROM properties")).empty());
+  EXPECT_EQ(Await(GetVersion(*db.GetDatabase())), 1);
+
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "revaruv"))
+    if (entry.path().filename().string().starts_with("mavo.db.newer-v2-")) aside.push_back(entry.path());
+  ASSERT_EQ(aside.size(), 1u);
+  // What the newer build wrote is still there.
+  OpenDatabaseOptions plain;
+  auto kept = Await(Sqlite::OpenDatabase(aside[0].string(), plain));
+  auto rows = Await(kept->RawQuery("SELECT v FROM properties"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Find("v")->ToText(), "record");
+}
+
+}  // namespace
+}  // namespace mavo::sdk::framework::storage
