@@ -8,7 +8,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioRecorder.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -189,10 +191,14 @@ TEST_F(SoundMgrTest, ALaterClipOfTheSameNameReplacesTheEarlier) {
 
 TEST_F(SoundMgrTest, APendingReturnAfterDestructionDoesNothing) {
   SoundMgr* sound = Make();
+  const std::size_t before = engine.GetScheduler().RunningRoutines();
   sound->PlaySound("btn");
+  ASSERT_EQ(engine.GetScheduler().RunningRoutines(), before + 1) << "the clip's return waits";
   engine::Destroy(sound);
-  engine.RunFrames(15, kFrame);
-  SUCCEED();
+  engine.RunFrames(1, kFrame);
+  EXPECT_EQ(engine.GetScheduler().RunningRoutines(), before) << "the return went with its manager";
+  engine.RunFrames(15, kFrame);  // past the clip's end
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "")) << "nothing ran for the gone manager";
 }
 
 // The packaged clip set, as a manager made on demand takes it.

@@ -92,14 +92,31 @@ TEST_F(RemoteConfigTest, BadDocumentsAndFailuresKeepTheLastActivatedValues) {
 }
 
 TEST_F(RemoteConfigTest, LatencyIsCountedInGameTime) {
-  remote.SetScriptedDocument(R"({"entries": {}})");
+  remote.SetDefaults({{"a", "1"}});
+  remote.SetScriptedDocument(R"({"entries": {"a": "late"}})");
   remote.SetLatency(2.0);
   Outcome outcome;
   FetchAndActivate(outcome);
   engine.RunFrames(100, 1.0f / 60);
   EXPECT_EQ(outcome.calls, 0);
+  EXPECT_EQ(remote.GetValue("a"), "1") << "nothing fetched before the latency has passed";
   engine.RunFrames(30, 1.0f / 60);
   EXPECT_EQ(outcome.calls, 1);
+  EXPECT_TRUE(outcome.success) << outcome.error;
+  EXPECT_EQ(remote.GetValue("a"), "late");
+
+  // A failure waits for its latency as well, and keeps what was activated.
+  remote.SetScriptedDocument(R"({"entries": {"a": "later"}})");
+  remote.FailNextFetches(1);
+  Outcome failed;
+  FetchAndActivate(failed);
+  engine.RunFrames(100, 1.0f / 60);
+  EXPECT_EQ(failed.calls, 0);
+  engine.RunFrames(30, 1.0f / 60);
+  EXPECT_EQ(failed.calls, 1);
+  EXPECT_FALSE(failed.success);
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_EQ(remote.GetValue("a"), "late");
 }
 
 TEST_F(RemoteConfigTest, ADocumentFileIsReadThroughTheWebLayer) {

@@ -4,12 +4,13 @@
 #include <stdexcept>
 
 #include "framework/core/storage/QueryResult.h"
+#include "framework/tests/FrameworkTest.h"
 #include "framework/tests/core/native/NativeTestSupport.h"
 
 namespace mavo::sdk::framework::storage {
 namespace {
 
-TEST(QueryResult, ReadsTheStandardFormByColumnNameWithARepeatedNameAtItsLastPosition) {
+FRAMEWORK_PROCESS_TEST(QueryResult, ReadsTheStandardFormByColumnNameWithARepeatedNameAtItsLastPosition) {
   QueryResult rows = QueryResult::FromAnswer(NativeMap{{"columns", NativeList{"k", "v", "k"}},
                                                        {"rows", NativeList{NativeList{"a", 1, "last"}, NativeList{"b", 2, "z"}}}});
   ASSERT_EQ(rows.size(), 2u);
@@ -22,7 +23,7 @@ TEST(QueryResult, ReadsTheStandardFormByColumnNameWithARepeatedNameAtItsLastPosi
   EXPECT_EQ(seen, 2);
 }
 
-TEST(QueryResult, ReadsTheMapFormAndRefusesAnyOtherAnswer) {
+FRAMEWORK_PROCESS_TEST(QueryResult, ReadsTheMapFormAndRefusesAnyOtherAnswer) {
   QueryResult rows = QueryResult::FromAnswer(NativeList{NativeMap{{"a", 1}}, NativeMap{{"b", "x"}}});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(*rows[0].Find("a"), NativeValue(1));

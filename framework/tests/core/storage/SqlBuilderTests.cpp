@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/core/storage/SqlBuilder.h"
+#include "framework/tests/FrameworkTest.h"
 #include "framework/tests/core/native/NativeTestSupport.h"
 
 namespace mavo::sdk::framework::storage {
@@ -20,7 +21,7 @@ struct BuildCase {
   NativeList arguments;
 };
 
-TEST(SqlBuilder, BuildsEachStatementWithItsArgumentsInOrder) {
+FRAMEWORK_PROCESS_TEST(SqlBuilder, BuildsEachStatementWithItsArgumentsInOrder) {
   const std::vector<BuildCase> cases = {
       {"insert without values", [] { return SqlBuilder::Insert("t", {}, "c"); }, "INSERT INTO t (c) VALUES (NULL)", {}},
       {"insert", [] { return SqlBuilder::Insert("t", {{"a", 1}, {"b", "x"}}); }, "INSERT INTO t (a, b) VALUES (?, ?)", {1, "x"}},
@@ -53,7 +54,7 @@ TEST(SqlBuilder, BuildsEachStatementWithItsArgumentsInOrder) {
   }
 }
 
-TEST(SqlBuilder, RefusesWhatCannotBeBuilt) {
+FRAMEWORK_PROCESS_TEST(SqlBuilder, RefusesWhatCannotBeBuilt) {
   struct ErrorCase {
     const char* name;
     std::function<void()> build;
@@ -78,7 +79,7 @@ TEST(SqlBuilder, RefusesWhatCannotBeBuilt) {
   }
 }
 
-TEST(SqlBuilder, QuotesExactlyTheSqliteKeywordsWhateverTheirCase) {
+FRAMEWORK_PROCESS_TEST(SqlBuilder, QuotesExactlyTheSqliteKeywordsWhateverTheirCase) {
   EXPECT_EQ(SqlBuilder::Keywords().size(), 147u);
   EXPECT_EQ(SqlBuilder::EscapeName("order"), "\"order\"");
   EXPECT_EQ(SqlBuilder::EscapeName("ORDER"), "\"ORDER\"");
