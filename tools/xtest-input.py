@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Real pointer and key events for the X server in DISPLAY, through the XTest extension.
 
-Steps: click:X,Y (root-window pixels, left button), key:NAME (an X keysym such as Escape), sleep:SECONDS.
+Steps: click:X,Y (root-window pixels, left button), wheel:X,Y,N (N wheel notches at the point, up when
+positive, down when negative), key:NAME (an X keysym such as Escape), sleep:SECONDS.
 """
 import ctypes
 import sys
@@ -38,6 +39,18 @@ def click(x, y):
     x11.XFlush(display)
 
 
+def wheel(x, y, notches):
+    xtest.XTestFakeMotionEvent(display, -1, int(x), int(y), 0)
+    x11.XFlush(display)
+    time.sleep(HOLD)
+    button = 4 if notches > 0 else 5
+    for _ in range(abs(int(notches))):
+        xtest.XTestFakeButtonEvent(display, button, 1, 0)
+        xtest.XTestFakeButtonEvent(display, button, 0, 0)
+        x11.XFlush(display)
+        time.sleep(0.05)
+
+
 def key(name):
     code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
     xtest.XTestFakeKeyEvent(display, code, 1, 0)
@@ -51,6 +64,8 @@ for step in sys.argv[1:]:
     kind, _, rest = step.partition(":")
     if kind == "click":
         click(*map(float, rest.split(",")))
+    elif kind == "wheel":
+        wheel(*map(float, rest.split(",")))
     elif kind == "key":
         key(rest)
     elif kind == "sleep":

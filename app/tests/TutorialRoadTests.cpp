@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/input/InputInjector.h"
@@ -52,13 +53,15 @@ class TutorialRoadTest : public game::testing::GameRunTest {
     Frames(35);
     return shown;
   }
+  void PlayTheLesson(const std::function<void(engine::Vector2)>& zoomAt);
   static int Sent(const std::string& event) {
     const auto& events = game::Analytics::Events();
     return static_cast<int>(std::count(events.begin(), events.end(), event));
   }
 };
 
-TEST_F(TutorialRoadTest, AFirstStartsTutorialIsPlayedFromItsFirstSpotlightToThePetalBar) {
+// Plays the whole lesson; `zoomAt` is the player's zoom on the lower picture's centre.
+void TutorialRoadTest::PlayTheLesson(const std::function<void(engine::Vector2)>& zoomAt) {
   StartGame();
   ASSERT_GE(Until([&] {
               return Board() && !Board()->MixDiffDict().empty() && game::LevelManager::Instance().IsShowTip;
@@ -77,10 +80,10 @@ TEST_F(TutorialRoadTest, AFirstStartsTutorialIsPlayedFromItsFirstSpotlightToTheP
   TapDiff(2);
   EXPECT_TRUE(Found(2));
 
-  // The zoom lesson on 3: the player pinches the lower picture.
+  // The zoom lesson on 3: the player zooms the lower picture.
   Frames(40);
   game::LevelTouchScale* zoom = Level()->TouchScale();
-  InputInjector::Pinch(Centre(Board()->_pictureMix->GetGameObject()->Parent()), 100, 170, 20);
+  zoomAt(Centre(Board()->_pictureMix->GetGameObject()->Parent()));
   ASSERT_TRUE(WaitForSpotlight(3));
   EXPECT_GT(zoom->Scale(), 1.2f);
   TapDiff(3);
@@ -107,6 +110,20 @@ TEST_F(TutorialRoadTest, AFirstStartsTutorialIsPlayedFromItsFirstSpotlightToTheP
   EXPECT_EQ(Sent("tutorial_complete"), 1);
   EXPECT_FALSE(Level()->IsShowingTutorial());
   EXPECT_EQ(manager.FindDiffNum(), 4);
+}
+
+TEST_F(TutorialRoadTest, AFirstStartsTutorialIsPlayedFromItsFirstSpotlightToThePetalBar) {
+  PlayTheLesson([](engine::Vector2 at) { InputInjector::Pinch(at, 100, 170, 20); });
+}
+
+// A desktop player zooms with the wheel: the lesson moves on all the same.
+TEST_F(TutorialRoadTest, TheZoomLessonMovesOnAfterAWheelZoom) {
+  PlayTheLesson([this](engine::Vector2 at) {
+    for (int i = 0; i < 7; ++i) {
+      InputInjector::Scroll(at, {0, 1});
+      Frames(2);
+    }
+  });
 }
 
 }  // namespace

@@ -122,12 +122,13 @@ ScaleObject* LevelTouchScale::PictureAt(engine::Vector2 screenPoint, engine::Vec
   return &it->second;
 }
 
-void LevelTouchScale::ZoomAt(engine::Vector2 screenCentre, float factor, engine::Vector2 offset) {
+bool LevelTouchScale::ZoomAt(engine::Vector2 screenCentre, float factor, engine::Vector2 offset) {
   engine::Vector2 centre{};
   ScaleObject* picture = PictureAt(screenCentre, centre);
-  if (!picture) return;
+  if (!picture) return false;
   picture->ChangeScale(factor, centre, offset);
   if (onPictureMoved) onPictureMoved();
+  return true;
 }
 
 void LevelTouchScale::PanBy(engine::Vector2 screenDelta) {
@@ -148,7 +149,10 @@ void LevelTouchScale::CancelDisableTouch() {
   _timers.Cancel(_disableTimer);
 }
 
-void LevelTouchScale::OnDestroy() { CancelDisableTouch(); }
+void LevelTouchScale::OnDestroy() {
+  CancelDisableTouch();
+  _timers.Cancel(_wheelEndTimer);
+}
 
 void LevelTouchScale::Update() {
   if (!_isInited) return;
@@ -192,6 +196,14 @@ void LevelTouchScale::TwoTouches() {
 
 void LevelTouchScale::GestureEnded() {
   DisableTouchLater();
+  ZoomGestureDone();
+  _isTwoTouch = false;
+  firstTouch = secondTouch = {};
+}
+
+// What every finished zoom reports, from fingers or the wheel: the daily task, the tutorial's
+// zoom step and the level's "level_scale".
+void LevelTouchScale::ZoomGestureDone() {
   if (!isTaskScale) {
     TaskManager::AddTaskSchedule(EDailyTaskConfiguration::scaleImage, 1);
     isTaskScale = true;
@@ -199,8 +211,6 @@ void LevelTouchScale::GestureEnded() {
   if (_isResponseScaleOperate) UserOperateScale();
   LevelManager& manager = LevelManager::Instance();
   if (!manager.IsLevelOperateScale) manager.OperateLevelScale();
-  _isTwoTouch = false;
-  firstTouch = secondTouch = {};
 }
 
 void LevelTouchScale::OneTouch(float dt) {
@@ -233,7 +243,11 @@ void LevelTouchScale::DesktopMouse() {
   const float notches = engine::Input::MouseScrollDelta().y;
   if (notches != 0 && CheckIsInRectTouchPos(pointer)) {
     const float scale = Scale();
-    ZoomAt(pointer, (notches * WheelScaleStep + scale) / scale, {});
+    // A wheel turn has no end phase: it ends when its notches have stopped for a moment.
+    if (ZoomAt(pointer, (notches * WheelScaleStep + scale) / scale, {})) {
+      _timers.Cancel(_wheelEndTimer);
+      _wheelEndTimer = _timers.After(WheelGestureEnd, [this] { ZoomGestureDone(); });
+    }
   }
   if (engine::Input::GetMouseButtonDown(1) && CheckIsInRectTouchPos(pointer)) _rightDragging = true;
   if (_rightDragging && engine::Input::GetMouseButton(1)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The play screen's zoom gesture on both pictures: two fingers zoom (1..2) about their centre,
 // one finger pans once zoomed; on a desktop the wheel zooms at the pointer and a right-drag
-// pans, through the same zoom and pan steps. While a gesture moves a picture (and 0.1 s after
+// pans, through the same zoom and pan steps; a wheel turn ends like a lifted finger. While a gesture moves a picture (and 0.1 s after
 // it ends) IsTouchOp is set, so a tap on a picture is not taken as a miss.
 #include <functional>
 #include <map>
@@ -36,6 +36,8 @@ class LevelTouchScale : public engine::Behaviour<LevelTouchScale> {
   // One wheel notch adds this much scale (the factor is (notches × step + scale) / scale).
   static constexpr float WheelScaleStep = 0.1f;
   static constexpr float DisableTouchDelay = 0.1f;
+  // A wheel zoom counts as finished once no notch came for this long (game seconds).
+  static constexpr float WheelGestureEnd = 0.25f;
 
   engine::Ref<engine::RectTransform> _rectOrigin;
   engine::Ref<engine::RectTransform> _rectMix;
@@ -61,8 +63,9 @@ class LevelTouchScale : public engine::Behaviour<LevelTouchScale> {
   void DisableTouch() { IsTouchOp = false; }
   bool CheckIsInRectTouchPos(engine::Vector2 screenPoint) const;
 
-  // The zoom and pan steps every input road goes through (screen pixels).
-  void ZoomAt(engine::Vector2 screenCentre, float factor, engine::Vector2 offset);
+  // The zoom and pan steps every input road goes through (screen pixels). ZoomAt is false when
+  // the point lies on neither picture.
+  bool ZoomAt(engine::Vector2 screenCentre, float factor, engine::Vector2 offset);
   void PanBy(engine::Vector2 screenDelta);
 
   void Update() override;
@@ -78,6 +81,7 @@ class LevelTouchScale : public engine::Behaviour<LevelTouchScale> {
   void DisableTouchLater();
   void CancelDisableTouch();
   void GestureEnded();
+  void ZoomGestureDone();
   ScaleObject* PictureAt(engine::Vector2 screenPoint, engine::Vector2& localPoint) const;
 
   static inline bool isTaskScale = false;
@@ -97,6 +101,7 @@ class LevelTouchScale : public engine::Behaviour<LevelTouchScale> {
   int _scaleDiffID = 0;
   engine::TimerOwner _timers;
   engine::TimerHandle _disableTimer;
+  engine::TimerHandle _wheelEndTimer;
 };
 
 }  // namespace game

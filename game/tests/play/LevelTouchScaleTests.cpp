@@ -3,6 +3,10 @@
 // the right-drag of a desktop, and what a finished gesture reports.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/input/InputBackend.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
@@ -198,20 +202,64 @@ TEST_F(LevelTouchScaleTest, ResetScaleTweensBackToOneOnTheFrameClock) {
   EXPECT_EQ(Pan(), (engine::Vector2{0, 0})) << "centred by the clamp";
 }
 
-TEST_F(LevelTouchScaleTest, TheTutorialsZoomStepEndsWithTheFirstFinishedPinch) {
+// Every zoom a player has ends the lesson's zoom step: fingers, the wheel, the window's Ctrl-drag.
+TEST_F(LevelTouchScaleTest, TheTutorialsZoomStepEndsWithTheFirstFinishedZoomOfAnyKind) {
   int finished = 0;
   EventMgr::Instance().AddListener<EventFinishScaleTutorial>(
       EventDelegate<EventFinishScaleTutorial>([&](const EventFinishScaleTutorial&) { ++finished; }));
   int movedTo = 0;
+  const std::vector<std::pair<const char*, std::function<void()>>> gestures = {
+      {"pinch", [&] { RunTo(engine::InputInjector::Pinch(FrameCentre(1), 100, 160, 6), 2); }},
+      {"wheel",
+       [&] {
+         // Notches a few frames apart are one turn of the wheel: the step ends after the last.
+         for (int i = 0; i < 3; ++i) RunTo(engine::InputInjector::Scroll(FrameCentre(2), {0, 1}), 4);
+         EXPECT_EQ(finished, 0) << "still turning";
+         Seconds(LevelTouchScale::WheelGestureEnd + 0.05f);
+         EXPECT_NEAR(Scale(), 1.3f, 1e-3);
+       }},
+      {"ctrl-drag",
+       [&] {
+         const engine::Vector2 c = FrameCentre(1);
+         engine::InputBackend::MouseMove(c);
+         engine::InputBackend::Key(engine::KeyCode::LeftControl, true);
+         Step();
+         engine::InputBackend::MouseButton(0, true, c);
+         Step();
+         engine::InputBackend::MouseMove(c + engine::Vector2{30, 0});
+         Step();
+         engine::InputBackend::MouseButton(0, false, c + engine::Vector2{30, 0});
+         engine::InputBackend::Key(engine::KeyCode::LeftControl, false);
+         Seconds(0.2f);
+       }},
+  };
   zoom->onUserOperateScale = [&](int diffId, std::function<void()> done) {
     movedTo = diffId;
     done();
   };
-  zoom->SetCheckScaleOperate(true, 3);
-  RunTo(engine::InputInjector::Pinch(FrameCentre(1), 100, 160, 6), 2);
-  EXPECT_EQ(finished, 1);
-  EXPECT_EQ(movedTo, 3) << "the difference of the step is brought into view";
-  EXPECT_FALSE(zoom->Enabled()) << "the tutorial takes over until its next step";
+  for (const auto& [name, gesture] : gestures) {
+    SCOPED_TRACE(name);
+    finished = movedTo = 0;
+    zoom->Reset();
+    zoom->SetCheckScaleOperate(true, 3);
+    gesture();
+    EXPECT_GT(Scale(), 1) << "the board took the zoom";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(movedTo, 3) << "the difference of the step is brought into view";
+    EXPECT_FALSE(zoom->Enabled()) << "the tutorial takes over until its next step";
+  }
+}
+
+TEST_F(LevelTouchScaleTest, AWheelZoomCountsAsTheLevelsZoomOnce) {
+  const int before = Count("level_scale");
+  for (int i = 0; i < 2; ++i) {
+    RunTo(engine::InputInjector::Scroll(FrameCentre(1), {0, 1}));
+    Seconds(LevelTouchScale::WheelGestureEnd + 0.05f);
+  }
+  EXPECT_EQ(Count("level_scale"), before + 1);
+  RunTo(engine::InputInjector::Scroll({1, 1}, {0, 1}));
+  Seconds(LevelTouchScale::WheelGestureEnd + 0.05f);
+  EXPECT_EQ(Count("level_scale"), before + 1) << "a wheel off the board is no zoom";
 }
 
 }  // namespace
