@@ -197,7 +197,7 @@ TEST_F(AppDatabaseTest, ABackupOfTheOpenDatabaseHoldsItsLatestWrites) {
   EXPECT_EQ(Keys(*db), std::vector<std::string>{"fresh"});
 }
 
-TEST(AppDatabaseRows, FormatRowJoinsThePairsOrSaysEmpty) {
+FRAMEWORK_PROCESS_TEST(AppDatabaseRows, FormatRowJoinsThePairsOrSaysEmpty) {
   EXPECT_EQ(AppDatabase::FormatRow(NativeMap{}), "<empty>");
   EXPECT_EQ(AppDatabase::FormatRow(NativeMap{{"a", 1}, {"b", "x"}}), "a=1, b=x");
   QueryResult rows = QueryResult::FromAnswer(NativeMap{{"columns", NativeList{"k", "n"}}, {"rows", NativeList{NativeValue(NativeList{"a", 2.5})}}});
