@@ -1,13 +1,14 @@
 #include "game/collections/CollectionsPlayModes.h"
 
+#include "game/collections/AtlasGamePlay.h"
 #include "game/play/GamePlayRegistry.h"
 #include "game/play/NLGamePlay.h"
 
 namespace game {
 
 void RegisterCollectionsPlayModes() {
-  // Collection and event levels play by the main rules until their own modes come.
-  GamePlayRegistry::Register<NLGamePlay>(LevelType::Collection);
+  GamePlayRegistry::Register<AtlasGamePlay>(LevelType::Collection);
+  // Event levels play by the main rules until their own mode comes.
   GamePlayRegistry::Register<NLGamePlay>(LevelType::Event);
 }
 

@@ -31,6 +31,14 @@ class ILevelGamePlay {
   virtual std::string InitLevelTitle() const = 0;
 };
 
+// The modes whose levels end their own way when skipped with the skip reward (special and
+// collection levels); the level manager's skip chain calls SkipLevel instead of GameSuccess.
+class ISkipLevelGamePlay {
+ public:
+  virtual ~ISkipLevelGamePlay() = default;
+  virtual void SkipLevel() = 0;
+};
+
 // The common base of the play modes: a miss takes a life.
 class GamePlayBase : public ILevelGamePlay {
  public:

@@ -18,7 +18,6 @@
 #include "game/play/GamePlayRegistry.h"
 #include "game/play/HardLevelGamePlay.h"
 #include "game/play/PictureDiff.h"
-#include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/LevelWarnView.h"
 #include "game/progression/AchievementTool.h"
@@ -322,9 +321,11 @@ void LevelManager::SkipSuccess() {
   ++LevelStatisticsData::LoadLevel;
   AnalyticsLevelEnd(ExitType::success);
   IncAchievementOnGameSuccess();
-  // Special levels skip through their own mode; collection levels will once theirs exists.
-  if (auto* special = dynamic_cast<SpecialLevelGamePlay*>(GamePlay.get())) {
-    special->SkipLevel();
+  // Special and collection levels end a skip through their own mode.
+  const LevelType type = GetLevelType();
+  auto* skippable = dynamic_cast<ISkipLevelGamePlay*>(GamePlay.get());
+  if (skippable && (type == LevelType::Special || type == LevelType::Collection)) {
+    skippable->SkipLevel();
   } else if (GamePlay) {
     GamePlay->GameSuccess();
   }

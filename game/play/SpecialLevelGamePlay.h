@@ -17,7 +17,7 @@ struct PicturePlacement {
   engine::Vector2 size{0, 0};
 };
 
-class SpecialLevelGamePlay : public GamePlayBase {
+class SpecialLevelGamePlay : public GamePlayBase, public ISkipLevelGamePlay {
  public:
   // An asset of another kind leaves the mode without a level.
   explicit SpecialLevelGamePlay(std::shared_ptr<LevelAsset> asset);
@@ -34,7 +34,7 @@ class SpecialLevelGamePlay : public GamePlayBase {
   std::string InitLevelTitle() const override;
 
   // The level manager's skip chain: finished at once, no interstitial, the chest without its ad.
-  void SkipLevel();
+  void SkipLevel() override;
 
   // The base picture on the open play screen; zero when none is open.
   static PicturePlacement GetDifferencePicturePosAndSize();

@@ -13,6 +13,7 @@
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
+#include "game/collections/AtlasLevelEnd.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/CollectionsPlayModes.h"
 #include "game/collections/EventEntries.h"
@@ -26,6 +27,7 @@
 #include "game/integration/IntegrationHooks.h"
 #include "game/play/ADUtil.h"
 #include "game/play/LevelManager.h"
+#include "game/play/PlayHooks.h"
 #include "game/play/PlayModes.h"
 #include "game/play/PlayerChestData.h"
 #include "game/play/views/CoinRewardView.h"
@@ -196,6 +198,14 @@ void InstallProgressionHooks() {
   };
 }
 
+// The end of a collection level: the play area's end screen and chest reach the collections.
+void InstallPlayHooks() {
+  PlayHooks::ChooseNextCollectionLevel = [] { return AtlasLevelEnd::ChooseNextLevel(); };
+  PlayHooks::ContinueCollectionLevel = &AtlasLevelEnd::ContinueLevel;
+  PlayHooks::OpenCollection = &AtlasLevelEnd::OpenCollection;
+  PlayHooks::CollectionChestTaken = &AtlasLevelEnd::ChestTaken;
+}
+
 }  // namespace
 
 void AreaWiring::Install() {
@@ -216,6 +226,7 @@ void AreaWiring::Install() {
   InstallIntegrationHooks();
   InstallCatalogueHooks();
   InstallProgressionHooks();
+  InstallPlayHooks();
   RegisterPlayModes();
   RegisterCollectionsPlayModes();
 }

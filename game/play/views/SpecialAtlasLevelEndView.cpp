@@ -28,6 +28,7 @@
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelEndMixBase.h"
 #include "game/play/LevelManager.h"
+#include "game/play/PlayHooks.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SpecialChestView.h"
 #include "game/play/widgets/TaskSettlementWidget.h"
@@ -139,12 +140,10 @@ void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) 
     if (IsOpenTask()) _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::TaskBadgeStep));
   }
   Continue();
-  // Collection levels choose their next level with the collections; they fall back to the main line.
-  if (_levelType == LevelType::Special) {
-    SetSpecialBtn();
+  if (_levelType == LevelType::Collection) {
+    SetAtlasBtn();
   } else {
-    ViewWidgets::SetShown(_btnContinue.Get(), false);
-    SetMainBtn();
+    SetSpecialBtn();
   }
   if (engine::GameObject* group = task.Get()) group->SetActive(IsOpenTask());
 }
@@ -253,7 +252,17 @@ void SpecialAtlasLevelEndView::SetSpecialBtn() {
       }
     }
   }
-  if (nextSpecialIndex >= 0) {
+  ShowNextButtons(nextSpecialIndex >= 0);
+}
+
+void SpecialAtlasLevelEndView::SetAtlasBtn() {
+  // The collections choose (and mark) the picture; the play area keeps none of their progress.
+  nextAtlasLevelIndex = PlayHooks::ChooseNextCollectionLevel();
+  ShowNextButtons(nextAtlasLevelIndex >= 0);
+}
+
+void SpecialAtlasLevelEndView::ShowNextButtons(bool chosen) {
+  if (chosen) {
     ViewWidgets::SetText(_textContinue.Get(), ILTranslate::Translate(ILConsts::Btn_Continue));
     ViewWidgets::SetShown(_btnContinue.Get(), true);
     ViewWidgets::SetShown(_btnMainPlayLevel.Get(), false);
@@ -273,10 +282,21 @@ void SpecialAtlasLevelEndView::SetMainBtn() {
 void SpecialAtlasLevelEndView::OnReturnBtnClick() {
   CloseSelf();
   ViewMgr::Instance()->TryCloseView<LevelView>();
-  ViewMgr::Instance()->ShowView<SpecialView>();
+  if (_levelType == LevelType::Collection) {
+    PlayHooks::OpenCollection();
+  } else {
+    ViewMgr::Instance()->ShowView<SpecialView>();
+  }
 }
 
 void SpecialAtlasLevelEndView::OnContinueBtnClick() {
+  if (_levelType == LevelType::Collection) {
+    engine::Ref<SpecialAtlasLevelEndView> self(this);
+    PlayHooks::ContinueCollectionLevel(nextAtlasLevelIndex, [self] {
+      if (SpecialAtlasLevelEndView* view = self.Get()) view->CloseSelf();
+    });
+    return;
+  }
   if (_levelType != LevelType::Special || nextSpecialIndex < 0) return;
   const SpecialLevelConfig* list = SpecialLevelManager::Instance().SpecialLevelConfig();
   const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(nextSpecialIndex) : nullptr;

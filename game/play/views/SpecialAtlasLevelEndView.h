@@ -73,6 +73,7 @@ class SpecialAtlasLevelEndView
   bool IsPlayedLevel() const { return _isPlayedLevel; }
   bool ChestShowsAd() const { return _specialOrAtlasChestIsShowAD; }
   int NextSpecialIndex() const { return nextSpecialIndex; }
+  int NextAtlasLevelIndex() const { return nextAtlasLevelIndex; }
   const LinkedAction& Steps() const { return _queueEndSettlementActions; }
 
  protected:
@@ -88,7 +89,10 @@ class SpecialAtlasLevelEndView
   void ChestStep();
   void ButtonsStep();
   void TaskBadgeStep();
+  void SetAtlasBtn();
   void SetSpecialBtn();
+  // The continue button for the level chosen, or the main-line buttons when none was.
+  void ShowNextButtons(bool chosen);
   void SetMainBtn();
   void PlayStage(LevelType type);
 
@@ -97,6 +101,7 @@ class SpecialAtlasLevelEndView
   bool _specialOrAtlasChestIsShowAD = true;
   engine::Vector3 _initDifferencePicturePos{0, 0, 0};
   engine::Vector2 _initDifferencePictureSize{0, 0};
+  int nextAtlasLevelIndex = -1;
   int nextSpecialIndex = -1;
   LinkedAction _queueEndSettlementActions{"LevelEnd"};
 };

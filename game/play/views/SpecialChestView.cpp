@@ -19,6 +19,7 @@
 #include "game/play/ADUtil.h"
 #include "game/play/CoinRewardItem.h"
 #include "game/play/LevelManager.h"
+#include "game/play/PlayHooks.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/widgets/ItemLabelView.h"
 
@@ -127,6 +128,7 @@ void SpecialChestView::Reward() {
       UserInfoManager::Instance().AddItem(UserItemType::Gold, coinNum, "special_reward", "");
       Analytics::SpecialAwardImp(CurrentLevelId(), level.LevelName(), true);
     } else if (curType == LevelType::Collection) {
+      PlayHooks::CollectionChestTaken();
       UserInfoManager::Instance().AddItem(UserItemType::Gold, coinNum, "atlas_reward", "");
       Analytics::AtlasAwardImp(CurrentLevelId(), level.LevelName(), true);
     }

@@ -16,14 +16,14 @@ TEST(GamePlayRegistry, EveryLevelTypeButStagesHasTheModeItsAreaRegistered) {
   // The start-up wiring (installed for every game test) registered the modes of every area.
   struct Case {
     LevelType type;
-    bool special;  // the special mode, else the main rules
+    const char* category;  // of the mode its area registered
   };
-  for (const Case& c : {Case{LevelType::Main, false}, Case{LevelType::Special, true}, Case{LevelType::Event, false},
-                        Case{LevelType::Collection, false}, Case{LevelType::Review, false}}) {
+  for (const Case& c : {Case{LevelType::Main, "Main"}, Case{LevelType::Special, "SpecialLevel"},
+                        Case{LevelType::Event, "Main"}, Case{LevelType::Collection, "AtlasLevel"},
+                        Case{LevelType::Review, "Main"}}) {
     std::shared_ptr<ILevelGamePlay> mode = GamePlayRegistry::Create(c.type, nullptr);
     ASSERT_TRUE(mode) << static_cast<int>(c.type);
-    EXPECT_EQ(dynamic_cast<SpecialLevelGamePlay*>(mode.get()) != nullptr, c.special) << static_cast<int>(c.type);
-    EXPECT_EQ(dynamic_cast<NLGamePlay*>(mode.get()) != nullptr, !c.special) << static_cast<int>(c.type);
+    EXPECT_EQ(mode->LevelCategory(), c.category) << static_cast<int>(c.type);
   }
   for (LevelType stage : {LevelType::Hard, LevelType::SuperHard}) {
     EXPECT_FALSE(GamePlayRegistry::IsRegistered(stage));
