@@ -24,6 +24,7 @@
 #include "game/progression/views/MainView.h"
 
 #include "game/tests/GameRunFixture.h"
+#include "app/tests/CollectionsScreen.h"
 
 using namespace engine;
 
@@ -48,7 +49,9 @@ TEST_F(SpecialRoadTest, TheHomeScreenLeadsThroughTheCollectionsToTheSpecialList)
   TapOn(Views()->GetView<game::MainView>()->GetGameObject()->Find("SafeArea/BottomBar/Entries/AtlasSystem/SpecialButton"));
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::AtlasSystemView>(); }, 60), 0);
   Until([] { return false; }, 30);  // its opening animation
-  TapOn(Views()->GetView<game::AtlasSystemView>()->GetGameObject()->Find("SafeArea/SpecialButton"));
+  engine::Button* freeCell = nullptr;
+  ASSERT_GE(Until([&] { return (freeCell = game::testing::UsableCellButton(Views()->GetView<game::AtlasSystemView>(), 0)); }, 600), 0);
+  TapOn(freeCell->GetGameObject());
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SpecialView>(); }, 60), 0);
 
   game::SpecialView* special = Views()->GetView<game::SpecialView>();

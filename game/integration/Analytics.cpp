@@ -230,6 +230,16 @@ void Analytics::AtlasAwardImp(std::string_view itemId, std::string_view levelNam
                                {"item_name", rewarded ? "1" : "0"}});
 }
 
+void Analytics::CollectionListImp() { LogEvent("collection_list_imp"); }
+
+void Analytics::BuyConfirmImp(std::string_view collectionId) {
+  LogEvent("buy_confirm_imp", {{"item_id", std::string(collectionId)}});
+}
+
+void Analytics::CollectionBuy(std::string_view collectionId, int price) {
+  LogEvent("collection_buy", {{"item_id", std::string(collectionId)}, {"price", std::to_string(price)}});
+}
+
 std::string Analytics::ParameterOf(const EventReport& report, std::string_view key) {
   for (const auto& [name, value] : report.parameters)
     if (name == key) return value;

@@ -93,6 +93,11 @@ class Analytics {
   // The chest of a special or collection level paid ("item_name" "1") or was declined ("0").
   static void SpecialAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded);
   static void AtlasAwardImp(std::string_view itemId, std::string_view levelName, bool rewarded);
+  // The collections screen shown ("collection_list_imp"), a collection's purchase dialog shown
+  // ("buy_confirm_imp" with its id) and a collection bought ("collection_buy": id and price).
+  static void CollectionListImp();
+  static void BuyConfirmImp(std::string_view collectionId);
+  static void CollectionBuy(std::string_view collectionId, int price);
   // The parameter of an event report, or the empty text.
   static std::string ParameterOf(const EventReport& report, std::string_view key);
 

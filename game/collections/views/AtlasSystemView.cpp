@@ -1,27 +1,45 @@
 #include "game/collections/views/AtlasSystemView.h"
 
-#include "game/catalogue/views/SpecialView.h"
-#include "game/collections/AtlasAssetMgr.h"
-#include "game/collections/AtlasConfigMgr.h"
-#include "game/collections/AtlasLocalData.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/layout/LayoutRegistry.h"
+#include "game/collections/views/AtlasList.h"
 #include "game/foundation/ViewMgr.h"
-#include "game/foundation/ViewWidgets.h"
+#include "game/progression/views/MainView.h"
+#include "game/progression/widgets/ItemLabelView.h"
 
 namespace game {
 
+namespace {
+void OpenHome() {
+  if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<MainView>();
+}
+}  // namespace
+
+void AtlasSystemView::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("returnButton", &AtlasSystemView::returnButton)
+      .Field("atlasList", &AtlasSystemView::atlasList)
+      .Field("_itemLabelView", &AtlasSystemView::_itemLabelView);
+}
+
 void AtlasSystemView::OnInitView() {
-  ViewWidgets::WireClose(this, "SafeArea/TopBar/CloseButton");
-  ViewWidgets::WireClick(this, "SafeArea/SpecialButton", [] { ViewMgr::Instance()->ShowView<SpecialView>(); });
+  engine::Ref<AtlasSystemView> self(this);
+  if (engine::Button* back = returnButton.Get()) back->onClick.AddListener([self] {
+    if (!self) return;
+    self->CloseSelf();
+    OpenHome();
+  });
+  if (AtlasList* list = atlasList.Get()) list->InitAtlasList();
 }
 
 void AtlasSystemView::OnShow() {
-  std::shared_ptr<AtlasConfig> list = AtlasConfigMgr::Instance().GetAtlasConfig();
-  if (!list) return;
-  for (const AtlasItemConfig& item : list->datas) {
-    AtlasLocalData::Instance().GetAtlasItemPlayerData(item.id, &item);
-    std::shared_ptr<AtlasItemAsset> asset = AtlasAssetMgr::Instance().GetOrCreatAtlasItemAsset(&item);
-    if (asset && !asset->IsAssetReady()) asset->DownloadAsset(nullptr);
-  }
+  if (ItemLabelView* coins = _itemLabelView.Get()) coins->RefreshItem();
+  if (AtlasList* list = atlasList.Get()) list->ShowAtlasList();
+}
+
+void AtlasSystemView::Back() {
+  ViewBase::Back();
+  OpenHome();
 }
 
 }  // namespace game

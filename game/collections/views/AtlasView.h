@@ -1,18 +1,53 @@
 #pragma once
-// One picture collection. So far its title and its way out.
+// One collection's pictures, two to a row, opened at the picture to play next; a button slides
+// back there. Kept when closed, so coming back from a level without data shows the same
+// collection again, refreshed from the progress. Leaving it goes back to the collections screen.
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class ComponentSchema;
+class Text;
+}  // namespace engine
 
 namespace game {
 
-class AtlasView : public engine::Behaviour<AtlasView, ViewBase> {
+class AtlasLevelList;
+struct AtlasLevelConfig;
+
+// Both empty: the collection shown last, with its title.
+struct AtlasViewArgs {
+  std::shared_ptr<AtlasLevelConfig> atlasLevelConfig;
+  std::optional<std::string> title;  // as the collection's cell shows its name
+};
+
+class AtlasView : public engine::Behaviour<AtlasView, ViewWithArgs<AtlasViewArgs>> {
  public:
+  static void Describe(engine::ComponentSchema& schema);
+
+  engine::Ref<AtlasLevelList> _atlasLevelList;
+  engine::Ref<engine::Button> _returnBtn;
+  engine::Ref<engine::Button> _topBtn;
+  engine::Ref<engine::Text> _titleText;
+
+  void Back() override;
+
+  const std::string& AtlasID() const { return _atlasID; }
+  const std::shared_ptr<game::AtlasLevelConfig>& LevelConfig() const { return atlasLevelConfig; }
 
  protected:
   void OnInitView() override;
-  void OnShow() override {}
+  void OnShow(const AtlasViewArgs& args) override;
   void OnClose() override {}
+
+ private:
+  std::string _atlasID;
+  std::shared_ptr<game::AtlasLevelConfig> atlasLevelConfig;
 };
 
 }  // namespace game
