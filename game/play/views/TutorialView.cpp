@@ -65,25 +65,26 @@ void TutorialView::OnShow(const TutorialViewArgs& args) {
     SetPanelTakesTaps(true);
   }
 
-  // Up turns the frame over, so the arrow and the bubble sit below the target; the bubble and its
-  // text turn back with it and grow away from the target.
   engine::RectTransform* bubble = _tipPanel.Get();
   engine::RectTransform* text = engine::RectTransform::Of(_txtTip->GetGameObject());
-  const float turn = _isArrowUp ? 180.f : 0.f;
-  const engine::Vector2 pivot = _isArrowUp ? engine::Vector2{0.5f, 1} : engine::Vector2{0.5f, 0};
-  frame->localEulerZ = turn;
-  bubble->localEulerZ = turn;
-  text->localEulerZ = turn;
-  bubble->pivot = pivot;
-  text->pivot = pivot;
-
   _txtTip->text = _txtContent;
   _txtTip->visualOrder = ILTranslate::CurrentIsRTLLanguage();
   const float textHeight = _txtTip->PreferredHeight();
   text->sizeDelta.y = textHeight;
   bubble->sizeDelta.y = textHeight + kBubblePadding;
-
   frame->SetPosition(target->Position());
+
+  // A target near the top or the bottom (the petal bar) leaves no room for the bubble on its side:
+  // arrow and bubble go to the other side of it.
+  PointArrow(_isArrowUp);
+  if (!BubbleFitsVertically()) {
+    PointArrow(!_isArrowUp);
+    if (BubbleFitsVertically()) {
+      _isArrowUp = !_isArrowUp;
+    } else {
+      PointArrow(_isArrowUp);
+    }
+  }
   KeepBubbleOnScreen(bubble, text);
 
   _arrowBob.Kill(true);
@@ -91,6 +92,26 @@ void TutorialView::OnShow(const TutorialViewArgs& args) {
   _arrowBob = engine::Tweens::AnchorPosY(arrow, arrow->anchoredPosition.y - kArrowBob, kArrowBobTime)
                   .SetLoops(-1, engine::LoopType::Yoyo)
                   .SetLink(GetGameObject());
+}
+
+// Up turns the frame over, so the arrow and the bubble sit below the target; the bubble and its
+// text turn back with it and grow away from the target.
+void TutorialView::PointArrow(bool up) {
+  engine::RectTransform* bubble = _tipPanel.Get();
+  engine::RectTransform* text = engine::RectTransform::Of(_txtTip->GetGameObject());
+  const float turn = up ? 180.f : 0.f;
+  const engine::Vector2 pivot = up ? engine::Vector2{0.5f, 1} : engine::Vector2{0.5f, 0};
+  _rectTarget->localEulerZ = turn;
+  bubble->localEulerZ = turn;
+  text->localEulerZ = turn;
+  bubble->pivot = pivot;
+  text->pivot = pivot;
+}
+
+bool TutorialView::BubbleFitsVertically() const {
+  const engine::Rect screen = engine::RectTransform::Of(GetGameObject())->WorldRect();
+  const engine::Rect box = _tipPanel->WorldRect();
+  return box.y >= screen.y && box.y + box.height <= screen.y + screen.height;
 }
 
 // A target near a side would push the centred bubble off the screen: it slides back inside the

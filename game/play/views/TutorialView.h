@@ -63,6 +63,8 @@ class TutorialView : public engine::Behaviour<TutorialView, ViewWithArgs<Tutoria
   void ReturnTarget();
   void SetPanelTakesTaps(bool take);
   void KeepBubbleOnScreen(engine::RectTransform* bubble, engine::RectTransform* text);
+  void PointArrow(bool up);
+  bool BubbleFitsVertically() const;
 
   engine::Ref<engine::RectTransform> _transTarget;
   engine::Ref<engine::GameObject> _transTargetOldParent;

@@ -132,7 +132,14 @@ TEST_F(TutorialTest, ATenDifferenceLessonRunsFromItsSpotlightsToThePetalBarAndCo
   FramesUntil([&] { return Overlay() != nullptr; }, 120);
   overlay = Overlay();
   ASSERT_NE(overlay, nullptr);
-  EXPECT_TRUE(overlay->IsArrowUp());
+  // Below the bar at the bottom there is no room: the tip points down at it from above.
+  EXPECT_FALSE(overlay->IsArrowUp());
+  const engine::Rect screen = engine::RectTransform::Of(overlay->GetGameObject())->WorldRect();
+  const engine::Rect tip = overlay->_tipPanel->WorldRect();
+  const engine::Rect bar = overlay->Target()->WorldRect();
+  EXPECT_GE(tip.y, screen.y);
+  EXPECT_LE(tip.y + tip.height, screen.y + screen.height);
+  EXPECT_GE(tip.y, bar.y + bar.height - 1) << "the tip covers no petal";
   EXPECT_NE(overlay->_txtTip->text.find("10"), std::string::npos);
   EXPECT_EQ(overlay->_txtTip->text.find("#0#"), std::string::npos);
   EXPECT_EQ(Count("tutorial_complete"), 0);
