@@ -58,6 +58,7 @@ void RankView::OnInitView() {
 }
 
 void RankView::OnShow() {
+  _askAgainTimer = 0;
   _updateCheckWorldRankData = false;
   _updateCheckCountryRankData = false;
   RankManager& ranks = RankManager::Instance();
@@ -83,18 +84,34 @@ void RankView::OnShow() {
 void RankView::Update() {
   ViewBase::Update();
   if (!IsActived()) return;
-  _updateTimer += engine::Engine::Current().Time().deltaTime;
+  const float dt = engine::Engine::Current().Time().deltaTime;
+  _updateTimer += dt;
+  _askAgainTimer += dt;
   if (!(_updateTimer > _updateTimeCount)) return;
   _updateTimer = 0;
+  const bool askAgain = _askAgainTimer >= kAskAgainSeconds;
+  if (askAgain) _askAgainTimer = 0;
+  CheckBoard(true, askAgain);
+  CheckBoard(false, askAgain);
+}
+
+// A board waiting for rows is filled once they arrive. Its refresh over with nobody on it, it
+// shows the empty board instead of loading for good, and asks again now and then while shown.
+void RankView::CheckBoard(bool world, bool askAgain) {
   RankManager& ranks = RankManager::Instance();
-  if (_updateCheckWorldRankData && !ranks.WorldDatas().empty()) {
-    _updateCheckWorldRankData = false;
-    if (RankContent* world = _rankContentWorld.Get()) world->UpdateDatas();
+  bool& waiting = world ? _updateCheckWorldRankData : _updateCheckCountryRankData;
+  RankContent* content = (world ? _rankContentWorld : _rankContentCountry).Get();
+  const bool empty = (world ? ranks.WorldDatas() : ranks.CountryDatas()).empty();
+  const bool querying = world ? ranks.IsQueryingWorld() : ranks.IsQueryingCountry();
+  if (!waiting || !content) return;
+  if (!empty) {
+    waiting = false;
+    content->UpdateDatas();
+    return;
   }
-  if (_updateCheckCountryRankData && !ranks.CountryDatas().empty()) {
-    _updateCheckCountryRankData = false;
-    if (RankContent* country = _rankContentCountry.Get()) country->UpdateDatas();
-  }
+  if (querying) return;
+  if (!content->IsDataShown()) content->UpdateDatas();
+  if (askAgain) world ? ranks.QueryWorld() : ranks.QueryCountry();
 }
 
 void RankView::StyleTab(engine::Text* label, bool selected) {

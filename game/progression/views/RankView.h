@@ -1,6 +1,7 @@
 #pragma once
 // The leaderboard screen: world and country tabs, each a RankContent over the boards of
-// RankManager. A board still empty at opening is filled within a second of its data arriving.
+// RankManager. A board still empty at opening is filled within a second of its data arriving;
+// when its refresh brings nobody it shows the empty board and asks again while open.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ class RankView : public engine::Behaviour<RankView, ViewBase> {
  public:
   static void Describe(engine::ComponentSchema& schema);
   static constexpr const char* kRowTemplate = "RankRow";
-
+  // An empty board shown asks its server again this often (seconds).
+  static constexpr float kAskAgainSeconds = 10;
 
   static void StaticShowTrophyRankView();
 
@@ -59,10 +61,12 @@ class RankView : public engine::Behaviour<RankView, ViewBase> {
   void OnWorldToggleValueChange(bool on);
   void OnCountryToggleValueChange(bool on);
   void StyleTab(engine::Text* label, bool selected);
+  void CheckBoard(bool world, bool askAgain);
 
   bool _updateCheckWorldRankData = false;
   bool _updateCheckCountryRankData = false;
   float _updateTimer = 0;
+  float _askAgainTimer = 0;
 };
 
 }  // namespace game

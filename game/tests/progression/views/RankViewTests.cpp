@@ -1,8 +1,9 @@
 // The leaderboard screen over the real layout: medals, the "100+" pinned row, names as plain
-// text, a board filled after opening, and the tab's analytics.
+// text, a board filled after opening or shown empty when nobody is there, and the tab's analytics.
 #include <gtest/gtest.h>
 
 #include "engine/ui/ListViewItem.h"
+#include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
 #include "game/progression/RankManager.h"
@@ -11,6 +12,8 @@
 #include "game/progression/views/RankListItemView.h"
 #include "game/progression/views/RankView.h"
 #include "game/tests/GameScreensFixture.h"
+#include "platform/firestore/EmbeddedDocumentBackend.h"
+#include "platform/firestore/FirebaseFirestore.h"
 
 namespace game {
 namespace {
@@ -102,6 +105,25 @@ TEST_F(RankViewTest, ABoardEmptyAtOpeningIsShownWithinASecondOfItsRowsArriving) 
   for (int i = 0; i < 5 && !country.IsDataShown(); ++i) engine.Step(0.25f);
   EXPECT_TRUE(country.IsDataShown());
   EXPECT_FALSE(view->UpdateCheckCountry());
+}
+
+TEST_F(RankViewTest, ARefreshThatFindsNobodyShowsTheEmptyBoardAndAsksAgainWhileOpen) {
+  namespace fb = platform::firebase;
+  FirebaseExtension::Enable();
+  UserInfoManager::Instance().LocalUserData().LastWorldRankTime = 0;
+  RankView* view = Open();
+  ASSERT_NE(view, nullptr);
+  RankContent& world = *view->_rankContentWorld;
+  EXPECT_TRUE(FramesUntil([&] { return world.IsDataShown(); }, 150)) << "no endless loading";
+  EXPECT_TRUE(RankManager::Instance().WorldDatas().empty());
+  EXPECT_TRUE(world.SelfItemIsShowing()) << "the player's own row stands on the empty board";
+
+  // Someone uploads while the board is open: the next ask finds them.
+  fb::FirebaseFirestore::DefaultInstance().Backend()->Set(
+      "users", "a", {{"_udid", "a"}, {"_name", "a"}, {"_country", "BR"}, {"_level", 300}}, fb::SetOptions::Overwrite);
+  ASSERT_TRUE(FramesUntil([&] { return Row(world, 0) != nullptr; },
+                          static_cast<int>(60 * (RankView::kAskAgainSeconds + 2))));
+  EXPECT_EQ(Row(world, 0)->TxtPlayerName->text, "a");
 }
 
 }  // namespace
