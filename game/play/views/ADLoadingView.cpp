@@ -59,6 +59,7 @@ bool ADLoadingView::IsCancelShown() const {
 
 void ADLoadingView::OnShow() {
   _isInit = _hasShowAD = _hasShowInterAD = _hasFinishADFlow = false;
+  _waitTime = 0;
   SetCancelShown(false);
   _timers.Cancel(_cancelTimer);
   _cancelTimer = _timers.After(_checkDelta, [this] {
@@ -74,7 +75,13 @@ void ADLoadingView::OnClose() {
 
 void ADLoadingView::Update() {
   if (!IsActived() || !_isInit || _hasShowAD || _hasFinishADFlow) return;
-  _checkTime += engine::Engine::Current().Time().deltaTime;
+  const float dt = engine::Engine::Current().Time().deltaTime;
+  _waitTime += dt;
+  if (_waitTime >= kGiveUpSeconds) {
+    GiveUp();
+    return;
+  }
+  _checkTime += dt;
   if (_checkTime < _checkDelta) return;
   _checkTime = 0;
   Poll();
@@ -127,6 +134,16 @@ void ADLoadingView::TryFallbackInterstitial() {
           view->CloseSelf();
         }
       });
+}
+
+// No ad came in time: as when the ads are not up at all, the caller's cancel runs and the tip
+// says why.
+void ADLoadingView::GiveUp() {
+  _hasFinishADFlow = true;
+  auto cancel = _cancelAction;
+  if (cancel) cancel();
+  TipUtil::ShowTip(ILTranslate::Translate(ILConsts::AD_LoadFailed));
+  CloseSelf();
 }
 
 void ADLoadingView::CancelADLoading() {

@@ -2,7 +2,8 @@
 // The waiting screen of a rewarded-ad request. It polls every 0.5 s until a rewarded ad can be
 // shown, falls back once per request to an interstitial, and runs at most one of the request's
 // two actions: the reward when it was earned, the cancel when the player gave up. Late results
-// (after a cancel or a close) are ignored.
+// (after a cancel or a close) are ignored. A request that finds no ad for kGiveUpSeconds of
+// waiting ends like one made while the ads are down: the cancel runs and a tip says so.
 #include <functional>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace game {
 
 class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
  public:
+  static constexpr float kGiveUpSeconds = 10;
 
   void SetData(ERadsCategory category, std::function<void()> rewardAction, std::function<void()> cancelAction);
   bool CanHandleADResult() const { return IsActived() && !_hasFinishADFlow; }
@@ -36,9 +38,11 @@ class ADLoadingView : public engine::Behaviour<ADLoadingView, ViewBase> {
   void Poll();
   void TryFallbackInterstitial();
   void SetCancelShown(bool shown);
+  void GiveUp();
 
   float _checkDelta = 0.5f;
   float _checkTime = 0;
+  float _waitTime = 0;  // seconds polled without an ad showing, this request
   engine::Ref<engine::Button> _btnCacnel;
   std::function<void()> _rewardRewardAction;
   std::function<void()> _cancelAction;

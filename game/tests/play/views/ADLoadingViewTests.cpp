@@ -92,6 +92,27 @@ TEST_F(ADLoadingViewTest, WithNothingLoadedPollingWaitsForARewardedAdWithoutASec
   EXPECT_EQ(ads().ShowCount(AdFormat::Interstitial), 0);
 }
 
+TEST_F(ADLoadingViewTest, AWaitWithNoAdToFillEndsWithTheCancelAndTheLoadFailedTip) {
+  AdsUp("none");
+  Request();
+  Seconds(ADLoadingView::kGiveUpSeconds - 0.5f);
+  ASSERT_TRUE(GateOpen());
+  EXPECT_FALSE(views->IsViewShow<TipView>());
+  Seconds(0.6f);
+  EXPECT_FALSE(GateOpen()) << "no endless wait";
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_TRUE(views->IsViewShow<TipView>());
+  EXPECT_EQ(Last("rads_load_cancel"), nullptr) << "the player did not cancel";
+
+  // The next request waits its own full time.
+  Request();
+  Seconds(ADLoadingView::kGiveUpSeconds - 1);
+  EXPECT_TRUE(GateOpen());
+  Seconds(1.1f);
+  EXPECT_EQ(cancels, 2);
+}
+
 TEST_F(ADLoadingViewTest, CancelSendsTheEventAndRunsOnlyTheCancelAction) {
   AdsUp("none");
   Request(ERadsCategory::main_continue);
