@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/GameBench.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,7 @@ constexpr int kCollections = 200;
 constexpr int kPictures = 100;
 
 struct CollectionsSetup {
+  bench::RestoredPaths restoredPaths;  // destroyed last
   fs::path dir = fs::temp_directory_path() / ("spotdiff-bench-collections-" + std::to_string(::getpid()));
   engine::Engine engine;
   game::AtlasConfig list;

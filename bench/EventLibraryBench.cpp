@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/GameBench.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@
 namespace {
 
 struct EventLibrarySetup {
+  bench::RestoredPaths restoredPaths;  // destroyed last
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "spotdiff-event-library-bench";
   engine::Engine engine;
   game::EventLevelDifficulty ranges;

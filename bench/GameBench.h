@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -16,9 +17,32 @@
 
 namespace bench {
 
+// Puts the folders a benchmark points elsewhere (its own assets, its data) back when it ends, so
+// a benchmark after it in the same run reads the packaged assets again.
+class RestoredPaths {
+ public:
+  RestoredPaths()
+      : _assets(engine::Paths::AssetsPath()), _data(engine::Paths::PersistentDataPath()) {}
+  ~RestoredPaths() {
+    engine::Paths::SetAssetsPath(_assets);
+    engine::Paths::SetStreamingAssetsPath({});
+    engine::Paths::SetPersistentDataPath(_data);
+    engine::AssetCatalogue::ResetDefault();
+  }
+  RestoredPaths(const RestoredPaths&) = delete;
+  RestoredPaths& operator=(const RestoredPaths&) = delete;
+
+ private:
+  std::filesystem::path _assets, _data;
+};
+
 // Every singleton reset and an empty data folder, as a fresh install.
 inline void ResetProcessState(const std::filesystem::path& data) {
   engine::ResetRegistry::ResetAll();
+  // The packaged assets, whatever an earlier benchmark of the run pointed them at.
+  engine::Paths::SetAssetsPath(engine::Paths::DefaultAssetsPath());
+  engine::Paths::SetStreamingAssetsPath({});
+  engine::AssetCatalogue::ResetDefault();
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   engine::Paths::SetPersistentDataPath(data);

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/GameBench.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@
 namespace {
 
 struct LibrarySetup {
+  bench::RestoredPaths restoredPaths;  // destroyed last
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "spotdiff-library-bench";
   engine::Engine engine;
   explicit LibrarySetup(int pictures) {

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -218,6 +221,22 @@ void SnapUprightQuads(SDL_Vertex* vertices, const int* indices, std::size_t coun
   }
 }
 
+// A GPU that OpenGL could drive: a kernel render node or NVIDIA's device.
+bool HasGpuDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidiactl", error);
+}
+
+// Mesa's CPU rasterisers, as their GL_RENDERER strings name them.
+bool IsSoftwareRasteriser(std::string glRenderer) {
+  for (char& c : glRenderer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (glRenderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -239,6 +258,9 @@ struct Renderer::Impl {
   bool shownValid = false;
   uint64_t frame = 0;    // rasterised frames
   bool software = false;  // scaling is paid per pixel on the CPU
+  std::string choice;     // why the window has the renderer it has
+  bool presentPending = true;  // the window must show the target again though no pixel changed
+  int presentedWidth = 0, presentedHeight = 0;  // the window size of the last present
   RenderStats stats;
   // Views of the handles above.
   SDL_Window* window = nullptr;
@@ -289,18 +311,7 @@ struct Renderer::Impl {
       Log::Error(fmt::format("Renderer: cannot create a {}x{} window: {}", ww, wh, SDL_GetError()));
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    rendererHandle.reset(SDL_CreateRenderer(window, -1, flags));
-    if (!rendererHandle) {
-      Log::Warning(fmt::format("Renderer: no accelerated renderer ({}); using software", SDL_GetError()));
-      rendererHandle.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-    }
-    renderer = rendererHandle.get();
-    if (!renderer) {
-      Log::Error(fmt::format("Renderer: cannot create a renderer for the window: {}", SDL_GetError()));
-      return false;
-    }
+    if (!CreateWindowRenderer()) return false;
     targetHandle.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
     target = targetHandle.get();
     if (!target || SDL_SetRenderTarget(renderer, target) != 0) {
@@ -308,7 +319,61 @@ struct Renderer::Impl {
       return false;
     }
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    // The screen replaces the window's pixels: blending it over the cleared window would cost a
+    // per-pixel pass for the same picture.
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
     return true;
+  }
+
+  // The window's renderer: SDL_RENDER_DRIVER when set, else the accelerated one unless its OpenGL
+  // is rasterised on the CPU (then presenting through GL costs more than drawing in software and
+  // copying into the window's own framebuffer), else software. Logs the choice and why.
+  bool CreateWindowRenderer() {
+    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && *forced) {
+      if (std::string_view(forced) == "software") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      rendererHandle.reset(SDL_CreateRenderer(window, -1, flags));
+      if (!rendererHandle) rendererHandle.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE));
+      choice = fmt::format("SDL_RENDER_DRIVER={} asks for it", forced);
+    } else {
+      if (!HasGpuDevice()) {
+        // Probing would load the CPU rasteriser (tens of MiB) only to turn it down.
+        choice = "no GPU device, so OpenGL would be rasterised on the CPU";
+      } else if (rendererHandle.reset(SDL_CreateRenderer(window, -1, flags)); !rendererHandle) {
+        choice = fmt::format("no accelerated renderer ({})", SDL_GetError());
+      } else if (const std::string gl = OpenGlRenderer(rendererHandle.get()); IsSoftwareRasteriser(gl)) {
+        rendererHandle.reset();
+        choice = fmt::format("OpenGL is rasterised on the CPU ({})", gl);
+      } else {
+        choice = gl.empty() ? "accelerated" : fmt::format("accelerated ({})", gl);
+      }
+      if (!rendererHandle) {
+        // The window's own framebuffer, not a GL texture streamed every present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        rendererHandle.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+      }
+    }
+    renderer = rendererHandle.get();
+    if (!renderer) {
+      Log::Error(fmt::format("Renderer: cannot create a renderer for the window: {}", SDL_GetError()));
+      return false;
+    }
+    return true;
+  }
+
+  // The GL_RENDERER string of an OpenGL renderer's context; empty for other drivers.
+  static std::string OpenGlRenderer(SDL_Renderer* candidate) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(candidate, &info) != 0 || !info.name) return {};
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0 || !SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string{};
   }
 
   // The letterboxed screen inside the window, in window coordinates, and its scale.
@@ -608,6 +673,32 @@ struct Renderer::Impl {
     }
   }
 
+  // The screen letterboxed into a window of ww x wh.
+  void Present(int ww, int wh) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    float x, y, scale;
+    LetterboxViewport({static_cast<float>(ww), static_cast<float>(wh)},
+                      {static_cast<float>(width), static_cast<float>(height)}, x, y, scale);
+    // Output pixels can outnumber window coordinates on high-density displays.
+    const float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    const SDL_FRect dst{x * sx, y * sy, width * scale * sx, height * scale * sy};
+    // Only the bars around the screen need clearing; a screen that fills the window needs none.
+    if (dst.x > 0.5f || dst.y > 0.5f || dst.w < ow - 0.5f || dst.h < oh - 0.5f) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
+    SDL_RenderCopyF(renderer, target, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, target);
+    presentPending = false;
+    ++stats.framesPresented;
+    presentedWidth = ww;
+    presentedHeight = wh;
+  }
+
   std::vector<uint8_t> ReadPixels() {
     std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -639,9 +730,13 @@ std::unique_ptr<Renderer> Renderer::Create(RendererOptions options) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
     impl->software = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
-    Log::Info(fmt::format("Renderer: {} {}x{} with SDL's {} renderer ({})",
-                          impl->window ? "window" : "offscreen", impl->width, impl->height, info.name,
-                          (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "software"));
+    const char* kind = (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "software";
+    if (impl->window)
+      Log::Info(fmt::format("Renderer: window {}x{} with SDL's {} renderer ({}): {}", impl->width, impl->height,
+                            info.name, kind, impl->choice));
+    else
+      Log::Info(fmt::format("Renderer: offscreen {}x{} with SDL's {} renderer ({})", impl->width, impl->height,
+                            info.name, kind));
   }
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -693,6 +788,8 @@ void Renderer::BeginFrame(Color clear) {
 
 void Renderer::Invalidate() { _impl->shownValid = false; }
 
+void Renderer::RepaintWindow() { _impl->presentPending = true; }
+
 void Renderer::EndFrame() {
   Impl& impl = *_impl;
   SDL_Renderer* r = impl.renderer;
@@ -712,19 +809,11 @@ void Renderer::EndFrame() {
   impl.recording.Clear();
   SDL_RenderSetClipRect(r, nullptr);
   if (impl.window) {
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(r, &ow, &oh);
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(impl.window, &ww, &wh);
-    Rect view = ScreenViewportInWindow();
-    // Output pixels can outnumber window coordinates on high-density displays.
-    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f, sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
-    SDL_FRect dst{view.x * sx, view.y * sy, view.width * sx, view.height * sy};
-    SDL_RenderCopyF(r, impl.target, nullptr, &dst);
-    SDL_RenderPresent(r);
-    SDL_SetRenderTarget(r, impl.target);
+    // What the window shows is still right: nothing to draw, nothing to present.
+    if (impl.stats.redrawn || impl.presentPending || ww != impl.presentedWidth || wh != impl.presentedHeight)
+      impl.Present(ww, wh);
   } else {
     SDL_RenderFlush(r);
   }

@@ -14,7 +14,12 @@
 // - Colours are straight (not premultiplied) alpha, blended source-over.
 // - Draw calls between BeginFrame and EndFrame are recorded and rasterised at EndFrame, and only
 //   when they differ from the frame the target already holds (textures compared by identity and
-//   version): an unchanged frame costs its recording, not its pixels.
+//   version): an unchanged frame costs its recording, not its pixels, and a window does not
+//   present it again.
+// - A window whose OpenGL is rasterised on the CPU (Mesa's llvmpipe and kin) gets SDL's
+//   software renderer presenting through the window's own framebuffer instead: streaming the
+//   screen through a CPU-emulated GL every frame costs more than all the drawing.
+//   SDL_RENDER_DRIVER still picks the driver; the log says which and why.
 // - A big picture drawn upright and scaled is copied from a copy kept at its on-screen size, made
 //   once that size has held for two frames and dropped when a frame no longer draws it, so a
 //   still picture costs a 1:1 copy rather than a filtered stretch every frame.
@@ -55,6 +60,7 @@ struct RenderStats {
   bool redrawn = false;    // false when the frame asked for exactly what the target already shows
   uint64_t framesRedrawn = 0;
   uint64_t framesKept = 0;
+  uint64_t framesPresented = 0;  // window mode: frames handed to the window
 };
 
 class Renderer {
@@ -92,6 +98,9 @@ class Renderer {
   void EndFrame();
   // The next EndFrame rasterises even an unchanged frame (e.g. after drawing past the renderer).
   void Invalidate();
+  // The next EndFrame presents the window even when its frame is unchanged (the window was
+  // uncovered or its contents lost); otherwise an unchanged frame is not presented again.
+  void RepaintWindow();
 
   // A rectangle of the texture (pixels, origin at the bottom left as sprites give it) onto four screen corners.
   void DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,

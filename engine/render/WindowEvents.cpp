@@ -59,6 +59,9 @@ bool PumpWindowEvents(Renderer& renderer) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputBackend::Focus(true);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputBackend::Focus(false);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          renderer.RepaintWindow();
         break;
       default:
         break;

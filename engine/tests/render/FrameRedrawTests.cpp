@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -130,6 +131,31 @@ TEST_F(FrameRedrawTest, ReplacedTextureAtTheSameAddressIsRedrawnAndInvalidateFor
   image->sprite = Sprite::Create(texture);
   scene->DrawFrame();
   EXPECT_TRUE(renderer->Stats().redrawn) << (texture.get() == old ? "same address" : "new address");
+}
+
+// SDL's offscreen video driver has windows too, with a framebuffer and no GPU behind them.
+TEST(WindowPresentTest, SoftwareRendererIsChosenAndOnlyChangedOrExposedFramesArePresented) {
+  UseHeadlessDrivers();
+  ::unsetenv("SDL_RENDER_DRIVER");
+  Engine engine;
+  LogCapture log;
+  auto window = Renderer::Create({RenderTarget::Window, kW, kH});
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(log.Contains("software renderer (software): no GPU device")) << "the choice and why";
+  auto frame = [&](Color clear) {
+    window->BeginFrame(clear);
+    window->DrawRect({10, 10, 50, 40}, kRed);
+    window->EndFrame();
+    return window->Stats().framesPresented;
+  };
+  EXPECT_EQ(frame(kBlack), 1u);
+  EXPECT_EQ(frame(kBlack), 1u) << "an unchanged frame is not presented again";
+  EXPECT_EQ(frame(kWhite), 2u) << "a changed one is";
+  window->RepaintWindow();
+  EXPECT_EQ(frame(kWhite), 3u) << "an uncovered window is presented again";
+  EXPECT_FALSE(window->Stats().redrawn) << "without drawing the frame again";
+  EXPECT_TRUE(Near(At(*window->Screenshot(), 20, 20), kRed));
+  EXPECT_TRUE(Near(At(*window->Screenshot(), 100, 100), kWhite));
 }
 
 class ScaledCopyTest : public ::testing::Test {
