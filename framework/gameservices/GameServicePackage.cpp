@@ -2,27 +2,20 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
+#include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/storage/Paths.h"
 #include "framework/core/log/Log.h"
-#include "platform/sqlite/SqliteDatabase.h"
+#include "framework/core/storage/SqliteTransaction.h"
+#include "framework/gameservices/GameServiceDatabase.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
 constexpr const char* kTag = "game_service";
-
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS achievements ("
-    "key TEXT PRIMARY KEY,plid TEXT NOT NULL DEFAULT '',uid TEXT NOT NULL DEFAULT '',"
-    "pvd TEXT NOT NULL DEFAULT '',aid TEXT NOT NULL DEFAULT '',pfm TEXT NOT NULL DEFAULT '',"
-    "ttl TEXT NOT NULL DEFAULT '',des TEXT NOT NULL DEFAULT '',typ INTEGER NOT NULL DEFAULT 0,"
-    "hid INTEGER NOT NULL DEFAULT 0,pts INTEGER NOT NULL DEFAULT 0,prog INTEGER NOT NULL DEFAULT 0,"
-    "tgt INTEGER NOT NULL DEFAULT 1,ulk INTEGER NOT NULL DEFAULT 0,syn INTEGER NOT NULL DEFAULT 0,"
-    "upd INTEGER NOT NULL DEFAULT 0,meta TEXT NOT NULL DEFAULT '');";
 
 // Records of the device-local service before any game-service player is known.
 std::string KeyFor(std::string_view achievementId) {
@@ -34,6 +27,14 @@ std::int64_t NowMs() {
   return 0;
 }
 
+int64_t IntegerOf(const storage::QueryRow& row, const char* column) {
+  const storage::NativeValue* value = row.Find(column);
+  if (!value) return 0;
+  if (const int64_t* wide = value->If<int64_t>()) return *wide;
+  if (const int32_t* narrow = value->If<int32_t>()) return *narrow;
+  return 0;
+}
+
 std::shared_ptr<GameServicePackage>& Installed() {
   static std::shared_ptr<GameServicePackage> package;
   return package;
@@ -41,6 +42,74 @@ std::shared_ptr<GameServicePackage>& Installed() {
 
 [[maybe_unused]] const bool kResetRegistered =
     engine::ResetRegistry::Register([] { Installed().reset(); });
+
+// One operation's turn on the database: taken in the order asked for, given back however the
+// operation ends.
+class Turn {
+ public:
+  explicit Turn(std::shared_ptr<GameServiceDatabase> db) : _db(std::move(db)) {}
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() { _db->Gate().Release(); }
+
+ private:
+  std::shared_ptr<GameServiceDatabase> _db;
+};
+
+// Opens the database on first use; false (logged) when it cannot.
+engine::Task<bool> EnsureOpen(std::shared_ptr<GameServiceDatabase> db) {
+  if (db->GetDatabase()) co_return true;
+  std::exception_ptr error;
+  try {
+    co_await db->InitDatabase();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!error && db->GetDatabase()) co_return true;
+  Log::E("achievement database cannot be opened: " + engine::DescribeException(error), kTag);
+  co_return false;
+}
+
+struct StoredCount {
+  int64_t progress = 0;
+  bool unlocked = false;
+};
+
+engine::Task<bool> Store(const Achievement& achievement, int addProgress, bool unlock) {
+  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
+  co_await db->Gate().WaitAsync();
+  Turn turn(db);
+  if (!co_await EnsureOpen(db)) co_return false;
+  const std::string key = KeyFor(achievement.Id());
+  const int target = achievement.Target();
+  std::function<engine::Task<bool>(storage::SqliteTransaction&)> write =
+      [&achievement, key, target, addProgress, unlock](storage::SqliteTransaction& txn) -> engine::Task<bool> {
+    const storage::QueryResult rows = co_await storage::detail::Inline(txn.Query(
+        GameServiceDatabase::TableName, {.columns = {"prog", "ulk"}, .where = "key = ?", .whereArgs = {key}}));
+    StoredCount stored;
+    if (!rows.empty()) stored = {IntegerOf(rows[0], "prog"), IntegerOf(rows[0], "ulk") != 0};
+    // A counted achievement never passes its target, so a long-lived counter cannot overflow.
+    const int progress = unlock ? target : static_cast<int>(std::min<int64_t>(target, stored.progress + addProgress));
+    const bool unlocked = stored.unlocked || progress >= target;
+    co_await storage::detail::Inline(txn.RawInsert(
+        "INSERT INTO achievements (key, pvd, aid, ttl, des, typ, prog, tgt, ulk, upd) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(key) DO UPDATE SET prog = excluded.prog, tgt = excluded.tgt, ulk = excluded.ulk, "
+        "upd = excluded.upd",
+        {key, GameServicePackage::kLocalProviderId, achievement.Id(), achievement.DefaultTitle(),
+         achievement.DefaultDescription(), static_cast<int64_t>(achievement.Type()), int64_t{progress},
+         int64_t{target}, int64_t{unlocked ? 1 : 0}, NowMs()}));
+    co_return true;
+  };
+  std::exception_ptr error;
+  try {
+    co_return co_await db->RunInTransaction<bool>(write);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  Log::E("achievement " + achievement.Id() + " not stored: " + engine::DescribeException(error), kTag);
+  co_return false;
+}
 
 }  // namespace
 
@@ -72,101 +141,59 @@ bool GameServicePackage::IsConfigured(const Achievement& achievement) const {
                      [&](const Achievement* a) { return a->Id() == achievement.Id(); });
 }
 
-platform::sqlite::SqliteDatabase* GameServicePackage::Database() {
-  const std::filesystem::path path = engine::Paths::PersistentDataPath() / kDatabaseFile;
-  // The persistent folder is fixed at start; tests move it, and the store follows.
-  if (_db && _dbPath == path) return _db.get();
-  _db.reset();
-  try {
-    std::filesystem::create_directories(path.parent_path());
-    auto db = std::make_unique<platform::sqlite::SqliteDatabase>(path);
-    db->ExecFixed(kCreateTable);
-    _db = std::move(db);
-    _dbPath = path;
-  } catch (const std::exception& e) {
-    Log::E(std::string("achievement database cannot be opened: ") + e.what(), kTag);
-  }
-  return _db.get();
-}
-
-bool GameServicePackage::Store(const Achievement& achievement, int addProgress, bool unlock) {
-  platform::sqlite::SqliteDatabase* db = Database();
-  if (!db) return false;
-  try {
-    platform::sqlite::SqliteDatabase::Transaction transaction(*db);
-    const std::string key = KeyFor(achievement.Id());
-    int progress = 0;
-    bool unlocked = false;
-    {
-      auto read = db->Prepare("SELECT prog, ulk FROM achievements WHERE key = ?1;");
-      read.Bind(1, key);
-      if (read.Step()) {
-        progress = static_cast<int>(read.ColumnInt64(0));
-        unlocked = read.ColumnInt64(1) != 0;
-      }
-    }
-    const int target = achievement.Target();
-    // A counted achievement never passes its target, so a long-lived counter cannot overflow.
-    progress = unlock ? target : static_cast<int>(std::min<std::int64_t>(target, std::int64_t{progress} + addProgress));
-    unlocked = unlocked || progress >= target;
-    auto write = db->Prepare(
-        "INSERT INTO achievements (key, pvd, aid, ttl, des, typ, prog, tgt, ulk, upd) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
-        "ON CONFLICT(key) DO UPDATE SET prog = excluded.prog, tgt = excluded.tgt, ulk = excluded.ulk, "
-        "upd = excluded.upd;");
-    write.Bind(1, key)
-        .Bind(2, kLocalProviderId)
-        .Bind(3, achievement.Id())
-        .Bind(4, achievement.DefaultTitle())
-        .Bind(5, achievement.DefaultDescription())
-        .Bind(6, static_cast<std::int64_t>(achievement.Type()))
-        .Bind(7, std::int64_t{progress})
-        .Bind(8, std::int64_t{target})
-        .Bind(9, std::int64_t{unlocked ? 1 : 0})
-        .Bind(10, NowMs());
-    write.Step();
-    transaction.Commit();
-    return true;
-  } catch (const std::exception& e) {
-    Log::E("achievement " + achievement.Id() + " not stored: " + e.what(), kTag);
-    return false;
-  }
-}
-
 engine::Task<bool> GameServicePackage::Increment(const Achievement& achievement, int step) {
   if (step < 1 || !IsConfigured(achievement)) return engine::FromResult(false);
-  return engine::FromResult(Store(achievement, step, false));
+  return Store(achievement, step, false);
 }
 
 engine::Task<bool> GameServicePackage::Unlock(const Achievement& achievement) {
   if (!IsConfigured(achievement)) return engine::FromResult(false);
-  return engine::FromResult(Store(achievement, 0, true));
+  return Store(achievement, 0, true);
 }
 
 engine::Task<void> GameServicePackage::ShowUI() {
-  int unlocked = 0;
-  for (const Achievement* a : _achievements) {
-    if (auto record = GetLocalRecord(a->Id()); record && record->unlocked) ++unlocked;
+  const std::vector<const Achievement*> achievements = _achievements;
+  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
+  co_await db->Gate().WaitAsync();
+  Turn turn(db);
+  if (!co_await EnsureOpen(db)) co_return;
+  std::exception_ptr error;
+  try {
+    const storage::QueryResult rows =
+        co_await db->GetDatabase()->Query(GameServiceDatabase::TableName, {.columns = {"key"}, .where = "ulk != 0"});
+    std::vector<std::string> unlockedKeys;
+    for (const storage::QueryRow& row : rows) unlockedKeys.push_back(row.Find("key")->ToText());
+    const auto unlocked = std::count_if(achievements.begin(), achievements.end(), [&](const Achievement* a) {
+      return std::find(unlockedKeys.begin(), unlockedKeys.end(), KeyFor(a->Id())) != unlockedKeys.end();
+    });
+    Log::I("achievements unlocked: " + std::to_string(unlocked) + " of " + std::to_string(achievements.size()), kTag);
+    co_return;
+  } catch (...) {
+    error = std::current_exception();
   }
-  Log::I("achievements unlocked: " + std::to_string(unlocked) + " of " + std::to_string(_achievements.size()), kTag);
-  return engine::CompletedTask();
+  Log::E("achievements not read: " + engine::DescribeException(error), kTag);
 }
 
-bool GameServicePackage::IsGameServiceReady() { return Database() != nullptr; }
+bool GameServicePackage::IsGameServiceReady() { return GameServiceDatabase::Instance()->GetDatabase() != nullptr; }
 
-std::optional<GameServicePackage::LocalRecord> GameServicePackage::GetLocalRecord(std::string_view achievementId) {
-  platform::sqlite::SqliteDatabase* db = Database();
-  if (!db) return std::nullopt;
+engine::Task<std::optional<GameServicePackage::LocalRecord>> GameServicePackage::GetLocalRecord(std::string achievementId) {
+  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
+  co_await db->Gate().WaitAsync();
+  Turn turn(db);
+  if (!co_await EnsureOpen(db)) co_return std::nullopt;
+  std::exception_ptr error;
   try {
-    auto read = db->Prepare("SELECT prog, tgt, ulk FROM achievements WHERE key = ?1;");
-    read.Bind(1, KeyFor(achievementId));
-    if (!read.Step()) return std::nullopt;
-    return LocalRecord{static_cast<int>(read.ColumnInt64(0)), static_cast<int>(read.ColumnInt64(1)),
-                       read.ColumnInt64(2) != 0};
-  } catch (const std::exception& e) {
-    Log::E("achievement " + std::string(achievementId) + " not read: " + e.what(), kTag);
-    return std::nullopt;
+    const storage::QueryResult rows = co_await db->GetDatabase()->Query(
+        GameServiceDatabase::TableName,
+        {.columns = {"prog", "tgt", "ulk"}, .where = "key = ?", .whereArgs = {KeyFor(achievementId)}});
+    if (rows.empty()) co_return std::nullopt;
+    co_return LocalRecord{static_cast<int>(IntegerOf(rows[0], "prog")), static_cast<int>(IntegerOf(rows[0], "tgt")),
+                          IntegerOf(rows[0], "ulk") != 0};
+  } catch (...) {
+    error = std::current_exception();
   }
+  Log::E("achievement " + achievementId + " not read: " + engine::DescribeException(error), kTag);
+  co_return std::nullopt;
 }
 
 }  // namespace mavo::sdk::framework::gameservices

@@ -1,12 +1,12 @@
 #pragma once
 // The framework's game-service package ("game_service"), the game's one entry point for
 // achievements. Only the device-local service stands behind it so far: each increment and unlock
-// is counted in the achievement database "gameservicedb" (table "achievements") of the persistent
-// folder, so the counts survive a restart. Remote game services and their sign-in come later.
+// is counted in the achievement database (`GameServiceDatabase`, table "achievements"), so the
+// counts survive a restart. Operations run in the order they were asked for, so a read sees the
+// writes asked for before it. Remote game services and their sign-in come later.
 //
 //   auto pkg = GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
 //   bool ok = co_await pkg->Increment(Achievements::Object_Seeker_II, 1);
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,16 +16,11 @@
 #include "engine/core/Task.h"
 #include "framework/gameservices/Achievement.h"
 
-namespace platform::sqlite {
-class SqliteDatabase;
-}
-
 namespace mavo::sdk::framework::gameservices {
 
 class GameServicePackage {
  public:
   static constexpr const char* kPackageName = "game_service";
-  static constexpr const char* kDatabaseFile = "gameservicedb";
   static constexpr const char* kLocalProviderId = "local";
 
   class Builder {
@@ -61,7 +56,8 @@ class GameServicePackage {
   // The device-local service is ready once its database is open.
   bool IsGameServiceReady();
 
-  std::optional<LocalRecord> GetLocalRecord(std::string_view achievementId);
+  // None for an achievement never counted (or a store failure, logged).
+  engine::Task<std::optional<LocalRecord>> GetLocalRecord(std::string achievementId);
 
   // The package tree's one game-service node; null until the framework started the tree.
   static std::shared_ptr<GameServicePackage> ObtainPackage();
@@ -70,14 +66,9 @@ class GameServicePackage {
  private:
   explicit GameServicePackage(std::vector<const Achievement*> achievements);
   bool IsConfigured(const Achievement& achievement) const;
-  // Opens the database in the persistent folder on first use; null (logged) when it cannot.
-  platform::sqlite::SqliteDatabase* Database();
-  bool Store(const Achievement& achievement, int addProgress, bool unlock);
 
   std::string _name = kPackageName;
   std::vector<const Achievement*> _achievements;
-  std::unique_ptr<platform::sqlite::SqliteDatabase> _db;
-  std::filesystem::path _dbPath;
 };
 
 }  // namespace mavo::sdk::framework::gameservices

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
@@ -12,6 +14,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/testing/TempDir.h"
+#include "framework/gameservices/GameServicePackage.h"
 #include "game/foundation/StorageTool.h"
 
 namespace game::testing {
@@ -46,6 +49,19 @@ class FoundationTest : public ::testing::Test {
     civil.minute = minute;
     civil.second = second;
     engine.GetClock().SetFixed(engine::Clock::FromCivil(civil));
+  }
+
+  // The achievement record of the package's store, read after every count asked for before it;
+  // the frames it takes wait for the store's answers. None when never counted.
+  std::optional<mavo::sdk::framework::gameservices::GameServicePackage::LocalRecord> AchievementRecord(
+      mavo::sdk::framework::gameservices::GameServicePackage& package, const std::string& id) {
+    const bool lockstep = engine.IsLockstep();
+    engine.SetLockstep(true);
+    auto read = package.GetLocalRecord(id);
+    for (int i = 0; i < 60 && !read.IsCompleted(); ++i) engine.Step(1.0f / 60);
+    engine.SetLockstep(lockstep);
+    EXPECT_TRUE(read.IsCompleted()) << id;
+    return read.IsCompleted() ? read.Result() : std::nullopt;
   }
 
   // Every process-wide service registers its own reset; one call brings them all back.

@@ -115,8 +115,9 @@ TEST_F(LevelManagerTest, WinningMainLevelTwelveEndsItAdvancesTheLevelAndOpensThe
   EXPECT_EQ(UserInfoManager::Instance().Level(), 13);
   EXPECT_EQ(PlayerNoFinishLevelData::Instance().levelPlayedCountDic.count("Main-12"), 0u);
   EXPECT_EQ(LevelStatisticsData::LoadLevel, 1);
-  ASSERT_TRUE(pkg->GetLocalRecord("Object_Seeker_II"));
-  EXPECT_EQ(pkg->GetLocalRecord("Object_Seeker_II")->progress, 1);
+  const auto record = AchievementRecord(*pkg, "Object_Seeker_II");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->progress, 1);
   const SuccessViewArgs& args = views->GetView<SuccessView>()->ShownArgs();
   EXPECT_EQ(args.successLevelType, LevelType::Main);
   EXPECT_FALSE(args.unused);

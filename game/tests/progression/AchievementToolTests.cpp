@@ -2,6 +2,7 @@
 // family, increments versus unlocks, the daily perseverance count and the achievements screen.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/device/DeviceInfo.h"
@@ -20,13 +21,19 @@ namespace gs = mavo::sdk::framework::gameservices;
 
 class AchievementToolTest : public testing::GameScreensTest {
  protected:
+  // Each frame waits for the achievement database's answers.
+  AchievementToolTest() { engine.SetLockstep(true); }
+
   std::shared_ptr<gs::GameServicePackage> Install() {
     auto pkg = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
     gs::GameServicePackage::InstallPackage(pkg);
     return pkg;
   }
-  static int Progress(gs::GameServicePackage& pkg, const char* id) {
-    auto record = pkg.GetLocalRecord(id);
+  std::optional<gs::GameServicePackage::LocalRecord> Record(gs::GameServicePackage& pkg, const char* id) {
+    return AchievementRecord(pkg, id);
+  }
+  int Progress(gs::GameServicePackage& pkg, const char* id) {
+    auto record = Record(pkg, id);
     return record ? record->progress : -1;
   }
   void Frames(double seconds) {
@@ -39,16 +46,16 @@ TEST_F(AchievementToolTest, AFamilyAdvancesItsFiveTiersUnlockingTheSingleStepOne
   AchievementTool::IncObjectSeeker(1);
   for (const char* id : {"Object_Seeker_II", "Object_Seeker_III", "Object_Seeker_IV", "Object_Seeker_V"})
     EXPECT_EQ(Progress(*pkg, id), 1) << id;
-  ASSERT_TRUE(pkg->GetLocalRecord("Object_Seeker_I"));
-  EXPECT_TRUE(pkg->GetLocalRecord("Object_Seeker_I")->unlocked);
+  ASSERT_TRUE(Record(*pkg, "Object_Seeker_I"));
+  EXPECT_TRUE(Record(*pkg, "Object_Seeker_I")->unlocked);
   EXPECT_EQ(Progress(*pkg, "Booster_Expert_II"), -1) << "other families untouched";
 
   // Four more wins reach tier II's target of 5; the count never passes a target.
   for (int i = 0; i < 6; ++i) AchievementTool::IncObjectSeeker(1);
   EXPECT_EQ(Progress(*pkg, "Object_Seeker_II"), 5);
-  EXPECT_TRUE(pkg->GetLocalRecord("Object_Seeker_II")->unlocked);
+  EXPECT_TRUE(Record(*pkg, "Object_Seeker_II")->unlocked);
   EXPECT_EQ(Progress(*pkg, "Object_Seeker_III"), 7);
-  EXPECT_FALSE(pkg->GetLocalRecord("Object_Seeker_III")->unlocked);
+  EXPECT_FALSE(Record(*pkg, "Object_Seeker_III")->unlocked);
 }
 
 TEST_F(AchievementToolTest, CountsSurviveARestartAndNothingIsCountedWithoutThePackage) {

@@ -96,9 +96,6 @@ TEST_F(ChestViewTest, ClaimingGrantsReportsFliesTheCoinsAndClosesAfterTheLastArr
   EXPECT_EQ(Analytics::ParameterOf(*reward, "item_name"), "1");
   EXPECT_EQ(Analytics::ParameterOf(*reward, "reward_coin"), "3");
   EXPECT_EQ(Analytics::ParameterOf(*Last("earn_virtual_currency"), "item_category"), "chest");
-  ASSERT_TRUE(pkg->GetLocalRecord("Treasure_Hunter_II"));
-  EXPECT_EQ(pkg->GetLocalRecord("Treasure_Hunter_II")->progress, 1);
-
   // Frame by frame on the game clock: each coin lands with a light haptic.
   std::vector<float> arrivals;
   float t = 0;
@@ -114,6 +111,9 @@ TEST_F(ChestViewTest, ClaimingGrantsReportsFliesTheCoinsAndClosesAfterTheLastArr
   EXPECT_LE(arrivals.back(), 0.5f + 1.3f + 0.1f + 0.02f);
   EXPECT_NEAR(t, 0.5f + 1.3f + 1.0f, 0.1f) << "closes 1 s after the last arrival";
   EXPECT_EQ(closeActions, 1);
+  const auto record = AchievementRecord(*pkg, "Treasure_Hunter_II");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->progress, 1);
 }
 
 TEST_F(ChestViewTest, AMultiplierListThatDoesNotFitTheZonesLeavesThePointerStill) {

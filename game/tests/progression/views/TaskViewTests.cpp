@@ -229,8 +229,9 @@ TEST_F(TaskViewTest, ClaimingOpensTheCoinRewardThenMovesTheRowToTheBottomAndStor
   std::vector<Kind> stored;
   for (const auto& t : TaskSystemData::Instance().dailyTasks) stored.push_back(t->taskID);
   EXPECT_EQ(stored, RowKinds(view));
-  ASSERT_TRUE(pkg->GetLocalRecord("Daily_Challenger_I"));
-  EXPECT_EQ(pkg->GetLocalRecord("Daily_Challenger_I")->progress, 1);
+  const auto record = AchievementRecord(*pkg, "Daily_Challenger_I");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->progress, 1);
   ASSERT_FALSE(Analytics::EventReports().empty());
   const auto* click = &Analytics::EventReports().back();
   EXPECT_EQ(click->name, "daily_task_item_clk");
