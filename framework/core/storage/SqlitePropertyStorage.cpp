@@ -1,7 +1,9 @@
 #include "framework/core/storage/SqlitePropertyStorage.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
+#include <vector>
 
 #include "framework/core/TimeUtil.h"
 #include "framework/core/log/Log.h"
@@ -158,13 +160,27 @@ engine::Task<PropertyBundle> SqlitePropertyStorage::GetProperties(std::vector<Pr
 
 engine::Task<bool> SqlitePropertyStorage::SetProperties(PropertyBundle values) {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  std::function<engine::Task<bool>(SqliteTransaction&)> writeAll = [&values](SqliteTransaction& txn) -> engine::Task<bool> {
-    bool all = true;
-    for (const auto& [key, value] : values) {
-      const int64_t row =
-          co_await detail::Inline(txn.Insert(PropertyTable::TableName, Row(key, value), std::nullopt, ConflictAlgorithm::Replace));
-      all = all && row != 0;
+  std::vector<ContentValues> rows;
+  rows.reserve(values.Count());
+  for (const auto& [key, value] : values) rows.push_back(Row(key, value));
+  std::function<engine::Task<bool>(SqliteTransaction&)> writeAll = [&rows](SqliteTransaction& txn) -> engine::Task<bool> {
+    // Every insert is handed over before the first answer is awaited: the plug-in runs them in
+    // order in this transaction, and the round trips overlap instead of adding up.
+    std::vector<engine::Task<int64_t>> inserts;
+    inserts.reserve(rows.size());
+    for (ContentValues& row : rows) {
+      inserts.push_back(txn.Insert(PropertyTable::TableName, std::move(row), std::nullopt, ConflictAlgorithm::Replace));
     }
+    bool all = true;
+    std::exception_ptr error;
+    for (engine::Task<int64_t>& insert : inserts) {
+      try {
+        all = co_await detail::Inline(std::move(insert)) != 0 && all;
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+    }
+    if (error) std::rethrow_exception(error);
     co_return all;
   };
   co_return co_await detail::Inline(db->Transaction<bool>(writeAll));

@@ -67,6 +67,19 @@ TEST_F(SqlitePropertyStorageTest, ReadsByKeysTagAndUsageAndTheRecordsWithTheirTi
   EXPECT_EQ(RowCount(), 0);
 }
 
+TEST_F(SqlitePropertyStorageTest, ABulkWriteWithOneRefusedRowWritesNone) {
+  Await(Db().Execute("CREATE TRIGGER refuse BEFORE INSERT ON properties WHEN NEW.k = 'mavo@bulk_b' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  PropertyBundle values;
+  for (const char* name : {"bulk_a", "bulk_b", "bulk_c"}) values.SetString(PropertyKey::General(name), name);
+  EXPECT_NE(FailureText(storage->SetProperties(values)), "");
+  EXPECT_EQ(api->Statements().back(), "ROLLBACK");
+  EXPECT_EQ(RowCount(), 0) << "rolled back";
+  values.Remove(PropertyKey::General("bulk_b"));
+  EXPECT_TRUE(Await(storage->SetProperties(values))) << "the next transaction runs";
+  EXPECT_EQ(RowCount(), 2);
+}
+
 TEST_F(SqlitePropertyStorageTest, RemovingByTagAnswersExactlyTheKeysDeleted) {
   Await(storage->SetProperty(PropertyKeys::DeletedAccountHeaders("u1"), "{}"));
   Await(storage->SetProperty(PropertyKeys::DeletedAccountHeaders("u2"), "{}"));
