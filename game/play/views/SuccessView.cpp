@@ -36,6 +36,8 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/RateView.h"
+#include "game/progression/views/TaskView.h"
+#include "game/progression/widgets/TaskButton.h"
 #include "game/progression/widgets/GloryLabel.h"
 
 namespace game {
@@ -86,6 +88,34 @@ void SuccessView::OnInitView() {
   ViewWidgets::Bind(btnSuperHardLevel.Get(), this, &SuccessView::OnSuperHardLevelBtnClick);
   ViewWidgets::Bind(BtnSpecialLevel.Get(), this, &SuccessView::OnSpecialLevelBtnClick);
   if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
+  ViewWidgets::Bind(_taskButton.Get(), this, &SuccessView::OnTaskBtnClick);
+  _taskBubble = engine::Ref<engine::GameObject>(GetGameObject()->Find(kTaskBubblePath));
+  if (engine::GameObject* bubble = _taskBubble.Get()) bubble->SetActive(false);
+}
+
+// Locked, the entry looks and answers as the home screen's does: grey with its lock, and a tap
+// shows when the tasks open.
+void SuccessView::ShowTaskLock() {
+  engine::Button* button = _taskButton.Get();
+  if (!button) return;
+  const bool open = TaskButton::IsUnlocked();
+  if (auto* image = button->GetGameObject()->GetComponent<engine::Image>()) image->color = open ? kTaskColour : kLockedColour;
+  if (engine::GameObject* lock = button->GetGameObject()->Find("Lock")) lock->SetActive(!open);
+  if (engine::GameObject* bubble = _taskBubble.Get()) bubble->SetActive(false);
+}
+
+void SuccessView::OnTaskBtnClick() {
+  if (TaskButton::IsUnlocked()) {
+    ViewMgr::Instance()->ShowView<TaskView>();
+    return;
+  }
+  engine::GameObject* bubble = _taskBubble.Get();
+  if (!bubble) return;
+  bubble->SetActive(true);
+  engine::Ref<engine::GameObject> shown(bubble);
+  After(kTaskBubbleSeconds, [shown] {
+    if (shown) shown->SetActive(false);
+  });
 }
 
 void SuccessView::Continue() { _linkedAction.PlayQueueAction(); }
@@ -120,6 +150,7 @@ void SuccessView::OnShow(const SuccessViewArgs& args) {
   _haveNotClearedSpecialLevel = false;
   Continue();
   ViewWidgets::SetShown(_taskButton.Get(), IsOpenTask());
+  ShowTaskLock();
   if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BANG, 1.0f, false);
   After(0.5f, [] {
     if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_STAR_WIN);

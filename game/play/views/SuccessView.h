@@ -69,6 +69,7 @@ class SuccessView : public engine::Behaviour<SuccessView, ViewWithArgs<SuccessVi
   void OnSuperHardLevelBtnClick();
   void OnSpecialLevelBtnClick();
   void OnBackMainBtnClick();
+  void OnTaskBtnClick();
   int SuccessLevel() const { return _successLevel; }
   const LinkedAction& Steps() const { return _linkedAction; }
 
@@ -78,6 +79,12 @@ class SuccessView : public engine::Behaviour<SuccessView, ViewWithArgs<SuccessVi
   void OnClose() override;
 
  private:
+  static constexpr const char* kTaskBubblePath = "SafeArea/Task/TaskPanel/TaskBubble";
+  static constexpr float kTaskBubbleSeconds = 2.5f;
+  static constexpr engine::Color kTaskColour{0x5B / 255.f, 0x8D / 255.f, 0xEF / 255.f, 1};
+  static constexpr engine::Color kLockedColour{0xB8 / 255.f, 0xC4 / 255.f, 0xD6 / 255.f, 1};
+  void ShowTaskLock();
+  engine::Ref<engine::GameObject> _taskBubble;
   void PlayStage(LevelType type);
   void Continue();
   void After(float seconds, std::function<void()> action);

@@ -35,9 +35,12 @@ void TaskButton::RefreshRedPoint() {
   if (engine::Image* dot = _imgRedPoint.Get()) dot->GetGameObject()->SetActive(CheckTaskBtnActive());
 }
 
+bool TaskButton::IsUnlocked() {
+  return ProgressionHooks::EventLevelsWon() + UserInfoManager::Instance().Level() > kUnlockCount;
+}
+
 void TaskButton::SetButtonActive() {
-  const int eventPassLevelCount = ProgressionHooks::EventLevelsWon();
-  const bool unlocked = eventPassLevelCount + UserInfoManager::Instance().Level() > kUnlockCount;
+  const bool unlocked = IsUnlocked();
   const bool active = unlocked && CheckTaskBtnActive();
   if (engine::Button* button = _taskListbtn.Get()) button->GetGameObject()->SetActive(active);
   if (engine::Image* dot = _imgRedPoint.Get()) dot->GetGameObject()->SetActive(active);

@@ -22,6 +22,8 @@ class TaskButton : public engine::Behaviour<TaskButton> {
 
   // Its click opens the daily-task screen.
   void Init();
+  // Enough levels won for the daily tasks.
+  static bool IsUnlocked();
   // The task list is read and some task waits to be claimed.
   static bool CheckTaskBtnActive();
   void RefreshRedPoint();

@@ -22,6 +22,7 @@
 #include "game/play/views/ChestView.h"
 #include "game/play/views/SuccessView.h"
 #include "game/progression/views/RateView.h"
+#include "game/progression/views/TaskView.h"
 #include "game/tests/play/PlayFixture.h"
 
 namespace game {
@@ -172,6 +173,33 @@ TEST_F(SuccessViewTest, ACompletedTaskShowsItsBadgeOnlyWithTasksSwitchedOn) {
     EXPECT_EQ(view->task->ActiveSelf(), tasksOn);
     views->CloseView<SuccessView>();
     FramesUntil([&] { return !views->IsViewShow<SuccessView>(); }, 60);
+  }
+}
+
+// Before the tasks open the entry shows its lock and answers with the bubble; after, it opens them.
+TEST_F(SuccessViewTest, TheDailyTasksEntryIsLockedWithItsBubbleUntilTheTasksOpen) {
+  Remote({{"function_remote_config", R"({"isOpenTask":true})"}});
+  for (int won : {3, 11}) {
+    SCOPED_TRACE(won);
+    SuccessView* view = Win(won, 0);
+    ASSERT_NE(view, nullptr);
+    FramesUntil([&] { return view->btnMainLevel->Interactable(); }, 400);
+    const bool open = won > 10;
+    engine::GameObject* entry = view->_taskButton->GetGameObject();
+    engine::GameObject* bubble = view->GetGameObject()->Find("SafeArea/Task/TaskPanel/TaskBubble");
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(entry->ActiveInHierarchy());
+    EXPECT_EQ(entry->Find("Lock")->ActiveSelf(), !open);
+    EXPECT_FALSE(bubble->ActiveSelf());
+    view->_taskButton->onClick.Invoke();
+    Step();
+    EXPECT_EQ(bubble->ActiveSelf(), !open);
+    EXPECT_EQ(views->IsViewShow<TaskView>(), open);
+    Seconds(3);
+    EXPECT_FALSE(bubble->ActiveSelf()) << "the bubble says its piece and goes";
+    views->CloseView<TaskView>();
+    views->CloseView<SuccessView>();
+    FramesUntil([&] { return !views->IsViewShow<SuccessView>() && !views->IsViewShow<TaskView>(); }, 60);
   }
 }
 
