@@ -17,6 +17,7 @@
 #include "app/Services.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputScript.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
 
   engine::Engine engine;
   engine::AudioSystem::Initialize(options->headless);
+  // A headless run opens no mail or browser; it logs the link instead.
+  engine::Application::SetLaunchEnabled(!options->headless);
   engine.SetTargetFrameRate(60);
   // A headless frame waits for the work earlier frames started and wait on (decodes, local
   // reads and transfers), so a script sees the same frames on any machine.

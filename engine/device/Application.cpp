@@ -8,6 +8,7 @@
 #include <cctype>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -19,6 +20,7 @@ namespace {
 std::atomic<bool> g_launch{true};
 std::mutex g_mutex;
 std::vector<std::string> g_opened;
+Application::Launcher g_launcher;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -45,8 +47,17 @@ bool Application::OpenURL(std::string_view url) {
     std::lock_guard lock(g_mutex);
     g_opened.emplace_back(url);
   }
-  if (!g_launch.load()) return true;
+  if (!g_launch.load()) {
+    // What a desktop would open, without a mail's subject and body.
+    Log::Info("OpenURL: would open " + std::string(url.substr(0, url.find('?'))));
+    return true;
+  }
   std::string link(url);
+  if (Application::Launcher launcher = [] {
+        std::lock_guard lock(g_mutex);
+        return g_launcher;
+      }())
+    return launcher(link);
   char program[] = "xdg-open";
   char* argv[] = {program, link.data(), nullptr};
   pid_t pid = 0;
@@ -64,6 +75,11 @@ bool Application::OpenURL(std::string_view url) {
 }
 
 void Application::SetLaunchEnabled(bool enabled) { g_launch.store(enabled); }
+
+void Application::SetLauncher(Launcher launcher) {
+  std::lock_guard lock(g_mutex);
+  g_launcher = std::move(launcher);
+}
 
 bool Application::LaunchEnabled() { return g_launch.load(); }
 

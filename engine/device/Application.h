@@ -2,7 +2,9 @@
 // Handing a link to the system: on a desktop the user's handler for its scheme (xdg-open),
 // started directly without a shell, the link as its one argument. Only mailto, http and https
 // links without control characters are handed on. Every link asked for is recorded; test
-// programs switch launching off so nothing opens.
+// programs and headless runs switch launching off, so nothing opens and the log names the link
+// (without its query) instead.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,9 @@ class Application {
   static bool OpenURL(std::string_view url);
 
   static void SetLaunchEnabled(bool enabled);
+  // Starts a link in place of xdg-open while launching is on (tests); false = could not open.
+  using Launcher = std::function<bool(const std::string& url)>;
+  static void SetLauncher(Launcher launcher);
   static bool LaunchEnabled();
   static std::vector<std::string> OpenedUrls();
   static void ClearOpenedUrls();

@@ -11,6 +11,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/StringExtension.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/views/TipView.h"
 
 namespace game {
 namespace {
@@ -83,7 +84,18 @@ std::string MailUtil::MailLink(const std::vector<std::string>& recipients, const
 
 void MailUtil::SendMailByMailApp(const std::vector<std::string>& recipients, const std::string& subject,
                                  const std::string& body) {
-  engine::Application::OpenURL(MailLink(recipients, subject, body));
+  std::string to;
+  for (const std::string& recipient : recipients) to += (to.empty() ? "" : ", ") + recipient;
+  OpenLink(MailLink(recipients, subject, body), to);
+}
+
+bool MailUtil::OpenLink(const std::string& link, const std::string& shown) {
+  if (engine::Application::OpenURL(link)) return true;
+  // Nothing here opens it (no mail program or browser): the player still learns where to go.
+  std::string tip = ILTranslate::Translate(kOpenLinkFailedTerm);
+  if (auto at = tip.find("{0}"); at != std::string::npos) tip.replace(at, 3, shown);
+  TipUtil::ShowTip(tip);
+  return false;
 }
 
 void MailUtil::SendContactUsMail() { SendMailByMailApp(GetEmails(), ContactSubject(), ContactBody()); }

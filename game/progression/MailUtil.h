@@ -23,6 +23,9 @@ class MailUtil {
                               const std::string& body);
   static void SendMailByMailApp(const std::vector<std::string>& recipients, const std::string& subject,
                                 const std::string& body);
+  // Hands `link` to the device; when nothing can open it, a tip names `shown` (the address) instead.
+  static bool OpenLink(const std::string& link, const std::string& shown);
+  static constexpr const char* kOpenLinkFailedTerm = "tip_open_link_failed";
 
  private:
   static std::string AppVersionText();

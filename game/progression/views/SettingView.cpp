@@ -296,7 +296,7 @@ void SettingView::OnRestoreProgressClick() {
 
 void SettingView::OnContactUsClick() { MailUtil::SendContactUsMail(); }
 
-void SettingView::OnTranslateClick() { engine::Application::OpenURL(kVolunteerUrl); }
+void SettingView::OnTranslateClick() { MailUtil::OpenLink(kVolunteerUrl, kVolunteerUrl); }
 
 // The in-app web view and the framework's policy addresses are not built yet: said, not pretended.
 void SettingView::OnPrivacyPolicyClick() { SPOTDIFF_LOG_WARNING("SettingView", "privacy page: no in-app web view yet"); }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/Haptics.h"
+#include "engine/device/Application.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
@@ -126,6 +128,44 @@ TEST_F(SettingViewTest, RestoreOfflineShowsTheNoInternetTip) {
   ASSERT_TRUE(view->_restoreProgressItem && view->_restoreProgressItem->OnClickItem);
   view->_restoreProgressItem->OnClickItem();
   EXPECT_TRUE(FramesUntil([&] { return TipText() == ILTranslate::Translate(ILConsts::TipNoInternet); }));
+}
+
+// Contact us and help translate open the desktop's mail program or browser; where there is none
+// the player is told where to go instead of nothing happening.
+TEST_F(SettingViewTest, ContactAndTranslateOpenTheirLinkOrSayWhereToGo) {
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  struct Row {
+    const char* event;
+    std::string scheme;
+    std::string shown;
+  };
+  for (const Row& row : {Row{"clk_contact_us", "mailto:", LegacySDKProxy::SupportEmail()},
+                         Row{"clk_volunteer", "https://", SettingView::kVolunteerUrl}}) {
+    SCOPED_TRACE(row.event);
+    for (bool opens : {true, false}) {
+      std::vector<std::string> launched;
+      engine::Application::SetLaunchEnabled(true);
+      engine::Application::SetLauncher([&](const std::string& url) {
+        launched.push_back(url);
+        return opens;
+      });
+      view->OnSettingEvents(row.event);
+      engine::Application::SetLauncher({});
+      engine::Application::SetLaunchEnabled(false);
+      ASSERT_EQ(launched.size(), 1u);
+      EXPECT_EQ(launched[0].rfind(row.scheme, 0), 0u) << launched[0];
+      FramesUntil([&] { return !TipText().empty(); }, 10);
+      const std::string tip = TipText();
+      if (opens) {
+        EXPECT_EQ(tip, "");
+      } else {
+        EXPECT_NE(tip.find(row.shown), std::string::npos) << tip;
+        views->CloseView<TipView>();
+        FramesUntil([&] { return !views->IsViewShow<TipView>(); }, 30);
+      }
+    }
+  }
 }
 
 TEST_F(SettingViewTest, ALanguageChangeRelabelsTheRowsButNotTheTranslateRow) {
