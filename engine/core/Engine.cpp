@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -38,10 +39,14 @@ Engine::~Engine() {
   _workers.reset();
   // Pending waits and timers are dropped; posted actions still run, so resources they carry are
   // released. Such an action (a transfer's callback) may still set a timer or a wait: dropped in turn.
+  // The frame hooks go in the same loop, while every part of the engine still exists: what they hold
+  // (the transfer thread) cancels its pending work, whose completions run here and may set timers too.
   do {
     _timers = std::make_unique<Timers>(*this);
     _scheduler->Shutdown();
-  } while (_mainQueue.Drain() > 0);
+    std::vector<Hook> hooks = std::exchange(_hooks, {});
+    hooks.clear();
+  } while (_mainQueue.Drain() > 0 || !_hooks.empty());
   _timers.reset();
   _scenes.reset();
   _scheduler.reset();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/FileSystem.h"
+#include "engine/testing/HttpsTestServer.h"
 #include "engine/testing/TempDir.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -136,6 +137,33 @@ TEST_F(RemoteConfigTest, ADocumentFileIsReadThroughTheWebLayer) {
   WaitFor(missing);
   EXPECT_FALSE(missing.success);
   EXPECT_EQ(remote.GetValue("k"), "v");
+}
+
+
+// A quit while the document is on its way: the answer lands during the engine's teardown, its
+// completion sets a timer, and nothing of it may reach a destroyed part of the engine.
+TEST(RemoteConfigQuit, AnAnswerArrivingDuringTheEnginesTeardownIsDropped) {
+  engine::HttpsTestServer server(engine::HttpsTestServer::Mode::Plain);
+  RemoteConfig& remote = RemoteConfig::Instance();
+  remote.Reset();
+  int answeredWithoutEngine = 0;
+  for (int quit = 0; quit < 200; ++quit) {
+    // Answers that land before, during and after the teardown.
+    server.Route("/remote.json", engine::TestRoute(200, R"({"entries": {"k": "v"}})", {},
+                                                   std::chrono::milliseconds(quit % 6)));
+    {
+      engine::Engine engine;
+      remote.SetSource(server.Url("/remote.json"));
+      remote.SetLatency(quit % 2 == 0 ? 0.0 : 0.5);
+      remote.FetchAndActivate([&answeredWithoutEngine](bool, const std::string&) {
+        if (!engine::Engine::TryCurrent()) ++answeredWithoutEngine;
+      });
+      engine.Step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::microseconds(500 * (quit % 8)));
+    }
+    remote.Reset();
+  }
+  EXPECT_EQ(answeredWithoutEngine, 0) << "no completion runs once the engine is gone";
 }
 
 }  // namespace
