@@ -24,6 +24,8 @@ CoroutineTools* CoroutineTools::Instance() {
   return nullptr;
 }
 
+bool CoroutineTools::Exists() { return Registered().Get() != nullptr; }
+
 void CoroutineTools::Awake() {
   CoroutineTools* live = Registered().Get();
   if (live && live != this) {

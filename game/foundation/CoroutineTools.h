@@ -25,6 +25,8 @@ class CoroutineTools : public engine::Behaviour<CoroutineTools> {
 
   // The registered component; null, with an error line, before the game scene made one.
   static CoroutineTools* Instance();
+  // Whether one is registered, without the error line (for those leaving after it at shutdown).
+  static bool Exists();
 
   void AddUpdateFunction(Action action);
   void RemoveUpdateFunction(const Action& action);

@@ -21,7 +21,8 @@ void RotateSelf::Start() {
 }
 
 void RotateSelf::OnDestroy() {
-  if (!_registered) return;
+  // Gone first at shutdown, the tools took the update function with them.
+  if (!_registered || !CoroutineTools::Exists()) return;
   if (CoroutineTools* tools = CoroutineTools::Instance())
     tools->RemoveUpdateFunction(CoroutineTools::Action(this, &RotateSelf::Step));
 }
