@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "engine/testing/TempDir.h"
 #include "game/collections/AtlasConfig.h"
 #include "game/collections/AtlasConfigMgr.h"
+#include "game/collections/AtlasItemAsset.h"
+#include "game/collections/AtlasPictureAsset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
@@ -105,11 +108,32 @@ class CollectionsTest : public DownloadTest {
     return std::string(bytes.begin(), bytes.end());
   }
 
+  // The cover and the level list of `item` (`pictures` pictures) on the device, so its cell is
+  // ready at once, and with `thumbnails` every picture's thumbnail too.
+  AtlasLevelConfig OnDevice(const AtlasItemConfig& item, int pictures, bool thumbnails = true) {
+    const AtlasLevelConfig levels = LevelsOf(item.id, pictures);
+    const AtlasItemAsset files(item);
+    EXPECT_TRUE(engine::FileSystem::WriteFileAtomic(files.LocalThumbnailPath, Png()));
+    EXPECT_TRUE(engine::FileSystem::WriteFileAtomic(files.configLocalPath, levels.ToJson()));
+    for (int i = 0; thumbnails && i < pictures; ++i) {
+      const AtlasPictureAsset picture(item.id, i, levels.datas[static_cast<std::size_t>(i)]);
+      EXPECT_TRUE(engine::FileSystem::WriteFileAtomic(picture.LocalThumbnailPath(), Png()));
+    }
+    return levels;
+  }
+
   ViewMgr* views = nullptr;
 
   std::filesystem::path Atlas() const { return dir.Path() / "Atlas"; }
   // Steps whole frames of game time.
   void Seconds(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5), 1.0f / 60); }
+  bool FramesUntil(const std::function<bool()>& done, int limit = 300) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+    return done();
+  }
 
  private:
   engine::TempDir _assets{"collections-assets"};
