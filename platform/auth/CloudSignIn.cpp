@@ -24,17 +24,57 @@ struct Account {
 
 std::filesystem::path AccountPath() { return engine::Paths::PersistentDataPath() / CloudSignIn::kAccountFile; }
 
-engine::Json ReadAccounts() {
-  auto text = engine::FileSystem::ReadText(AccountPath(), kMaxAccountFileBytes);
-  if (!text) return engine::Json::object();
-  engine::Json accounts = engine::Json::parse(*text, nullptr, false);
-  return accounts.is_object() ? accounts : engine::Json::object();
+// The account file as read. A damaged one (not JSON, cut short, a special file, a link out of the
+// folder) is kept aside and named in the log before anything replaces it; one that cannot be read
+// is left untouched, and nobody is signed in, so no new identity takes the stored one's place.
+struct AccountFile {
+  engine::Json accounts = engine::Json::object();
+  std::string unreadable;  // why the file could not be read; empty when it was read or is missing
+};
+
+void KeepAccountFile(bool move, const std::string& why) {
+  std::string keepError;
+  auto kept = engine::FileSystem::KeepAside(AccountPath(), move, 3, &keepError);
+  engine::Log::Error("[CloudSignIn] cannot use '" + AccountPath().string() + "' (" + why + "); " +
+                     (kept ? "it was kept as '" + kept->string() + "'" : "it could not be kept: " + keepError));
 }
 
-std::optional<Account> StoredAccount(const std::string& store, bool needsToken) {
-  const engine::Json accounts = ReadAccounts();
+AccountFile ReadAccounts() {
+  AccountFile file;
+  const auto path = AccountPath();
+  std::string why;
+  auto entry = engine::FileSystem::InspectStoreFile(engine::Paths::PersistentDataPath(), path, &why);
+  if (entry == engine::FileSystem::StoreEntry::Missing) return file;
+  if (entry == engine::FileSystem::StoreEntry::Unusable) {
+    KeepAccountFile(/*move=*/true, why);
+    return file;
+  }
+  auto text = engine::FileSystem::ReadText(path, kMaxAccountFileBytes);
+  if (!text) {
+    auto size = engine::FileSystem::FileSize(path);
+    if (!size || *size <= kMaxAccountFileBytes) {
+      file.unreadable = text.error;
+      return file;
+    }
+    KeepAccountFile(/*move=*/false, text.error);
+    return file;
+  }
+  engine::Json accounts = engine::Json::parse(*text, nullptr, false);
+  if (!accounts.is_object()) {
+    KeepAccountFile(/*move=*/false, "not a JSON object");
+    return file;
+  }
+  file.accounts = std::move(accounts);
+  return file;
+}
+
+// The account stored for `store`; nothing with `why` set when there is one that cannot be used.
+std::optional<Account> StoredAccount(const engine::Json& accounts, const std::string& store, bool needsToken,
+                                     std::string& why) {
   auto it = accounts.find(store);
-  if (it == accounts.end() || !it->is_object()) return std::nullopt;
+  if (it == accounts.end()) return std::nullopt;
+  why = "the account of " + store + " is not usable";
+  if (!it->is_object()) return std::nullopt;
   auto uid = it->find("uid");
   if (uid == it->end() || !uid->is_string() || !IsValidDocumentName(uid->get<std::string>())) return std::nullopt;
   Account account{uid->get<std::string>(), {}};
@@ -42,14 +82,17 @@ std::optional<Account> StoredAccount(const std::string& store, bool needsToken) 
     auto sealed = it->find("token");
     if (sealed == it->end() || !sealed->is_string()) return std::nullopt;
     auto token = keystore::KeyStore::Open(sealed->get<std::string>());
-    if (!token || token->empty()) return std::nullopt;  // another machine's key, or changed
+    if (!token || token->empty()) {
+      why = "the token of " + store + " does not open under this installation's key";
+      return std::nullopt;
+    }
     account.token = std::move(*token);
   }
+  why.clear();
   return account;
 }
 
-bool StoreAccount(const std::string& store, const Account& account, std::string* error) {
-  engine::Json accounts = ReadAccounts();
+bool StoreAccount(engine::Json accounts, const std::string& store, const Account& account, std::string* error) {
   engine::Json entry = {{"uid", account.userId}};
   if (!account.token.empty()) entry["token"] = keystore::KeyStore::Seal(account.token);
   accounts[store] = std::move(entry);
@@ -96,13 +139,25 @@ bool CloudSignIn::SignInInstallation(CloudConnection* remote, std::string* error
   if (!error) error = &ignored;
   const std::string store = remote ? remote->BaseUrl() : std::string(kEmbeddedStore);
   try {
-    std::optional<Account> account = StoredAccount(store, remote != nullptr);
+    AccountFile file = ReadAccounts();
+    if (!file.unreadable.empty()) {
+      *error = "the stored cloud account cannot be read, so it is left as it is: " + file.unreadable;
+      return false;
+    }
+    // A token is sealed before it is stored: without a key to seal with, a new account would be
+    // made again at every start.
+    if (remote && !keystore::KeyStore::Prepare(error)) return false;
+    std::string unusable;
+    std::optional<Account> account = StoredAccount(file.accounts, store, remote != nullptr, unusable);
     if (!account) {
       account = remote ? SignUp(*remote, error) : Account{LocalUserId(), {}};
       if (!account) return false;
+      // The identity it replaces stays in the kept copy.
+      if (!unusable.empty()) KeepAccountFile(/*move=*/false, unusable);
       std::string writeError;
       // Unstored, the account would be new at every start; still usable for this run.
-      if (!StoreAccount(store, *account, &writeError)) engine::Log::Warning("cloud account not stored: " + writeError);
+      if (!StoreAccount(std::move(file.accounts), store, *account, &writeError))
+        engine::Log::Warning("cloud account not stored: " + writeError);
     }
     if (remote) remote->SetToken(account->token);
     FirebaseAuth::Instance().SignIn(account->userId);

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 
 namespace platform::keystore {
@@ -28,28 +28,76 @@ constexpr std::string_view kPrefix = "v1:";
 using Key = std::array<unsigned char, kKeyBytes>;
 std::mutex gMutex;
 
-std::optional<Key> ReadKey(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != kKeyBytes) return std::nullopt;
-  Key key;
-  std::copy(bytes.begin(), bytes.end(), key.begin());
-  return key;
+// The key file as found: a key, nothing yet, or a file that is not one. Special files and links
+// out of the folder are never opened, so a FIFO cannot hang the start nor a device feed it.
+struct KeyFile {
+  enum class State { Missing, Ready, Damaged, Unreadable } state = State::Missing;
+  Key key{};
+  std::string why;
+};
+
+KeyFile ReadKey(const std::filesystem::path& path) {
+  KeyFile file;
+  auto entry = engine::FileSystem::InspectStoreFile(path.parent_path(), path, &file.why);
+  if (entry == engine::FileSystem::StoreEntry::Missing) return file;
+  if (entry == engine::FileSystem::StoreEntry::Unusable) {
+    file.state = KeyFile::State::Damaged;
+    return file;
+  }
+  auto bytes = engine::FileSystem::ReadBytes(path, kKeyBytes);
+  if (!bytes) {
+    // Over the size of a key is damage; a refused read (permissions) may pass by the next start.
+    auto size = engine::FileSystem::FileSize(path);
+    file.state = size && *size > kKeyBytes ? KeyFile::State::Damaged : KeyFile::State::Unreadable;
+    file.why = bytes.error;
+    return file;
+  }
+  if (bytes->size() != kKeyBytes) {
+    file.state = KeyFile::State::Damaged;
+    file.why = std::to_string(bytes->size()) + " bytes where a key has " + std::to_string(kKeyBytes);
+    return file;
+  }
+  std::copy(bytes->begin(), bytes->end(), file.key.begin());
+  file.state = KeyFile::State::Ready;
+  return file;
+}
+
+// A damaged key opens nothing: it is moved aside (kept, named in the log) so a new key can take
+// its place. A key file that cannot be read is left as it is and is an error.
+std::optional<Key> KeyOrNothing(const std::filesystem::path& path, std::string* error) {
+  KeyFile file = ReadKey(path);
+  if (file.state == KeyFile::State::Ready) return file.key;
+  if (file.state == KeyFile::State::Unreadable) {
+    if (error) *error = "the key store cannot be read: " + file.why;
+    return std::nullopt;
+  }
+  if (file.state == KeyFile::State::Damaged) {
+    std::string keepError;
+    auto kept = engine::FileSystem::KeepAside(path, /*move=*/true, 3, &keepError);
+    if (!kept) {
+      if (error) *error = "the key store is damaged (" + file.why + ") and cannot be moved aside: " + keepError;
+      return std::nullopt;
+    }
+    engine::Log::Error("[KeyStore] cannot use '" + path.string() + "' (" + file.why + "); it was kept as '" +
+                       kept->string() + "' and a new key is made");
+  }
+  return std::nullopt;
 }
 
 // Made owner-only from its creation, and never replaced: a second process racing here reads
 // the winner's key.
 Key LoadOrMakeKey() {
   const std::filesystem::path path = KeyStore::KeyPath();
-  if (auto key = ReadKey(path)) return *key;
+  std::string error;
+  if (auto key = KeyOrNothing(path, &error)) return *key;
+  if (!error.empty()) throw std::runtime_error(error);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   Key key;
   if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) throw std::runtime_error("no random key");
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) {
-    if (auto existing = ReadKey(path)) return *existing;
+    if (KeyFile existing = ReadKey(path); existing.state == KeyFile::State::Ready) return existing.key;
     throw std::runtime_error("cannot create the key file");
   }
   const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
@@ -85,6 +133,17 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 }  // namespace
 
+bool KeyStore::Prepare(std::string* error) {
+  std::lock_guard lock(gMutex);
+  try {
+    LoadOrMakeKey();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
 std::filesystem::path KeyStore::KeyPath() { return engine::Paths::PersistentDataPath() / kKeyFile; }
 
 std::string KeyStore::Seal(std::string_view secret) {
@@ -115,7 +174,7 @@ std::optional<std::string> KeyStore::Open(std::string_view sealed) {
   std::optional<Key> key;
   {
     std::lock_guard lock(gMutex);
-    key = ReadKey(KeyPath());
+    if (KeyFile file = ReadKey(KeyPath()); file.state == KeyFile::State::Ready) key = file.key;
   }
   if (!key) return std::nullopt;
   const std::size_t textBytes = bytes->size() - kNonceBytes - kTagBytes;

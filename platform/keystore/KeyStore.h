@@ -20,6 +20,11 @@ class KeyStore {
   // Nothing when the text was not sealed by this installation's key or was changed.
   static std::optional<std::string> Open(std::string_view sealed);
 
+  // Makes sure a key is there to seal with: a damaged key file (wrong size, a special file, a
+  // link out of the folder) is moved aside with a log line naming it and a new key made. False
+  // with the reason when the key file cannot be read (it is left as it is, for a later start).
+  static bool Prepare(std::string* error = nullptr);
+
   // The key file of the current persistent folder.
   static std::filesystem::path KeyPath();
 };
