@@ -6,7 +6,6 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/log/Log.h"
 #include "platform/auth/CloudSignIn.h"
 #include "platform/firestore/FirebaseFirestore.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
@@ -48,9 +47,6 @@ bool StartServices(const AppSettings& settings, std::string& error) {
     return false;
   }
   if (!settings.paths.persistentData.empty()) engine::Paths::SetPersistentDataPath(settings.paths.persistentData);
-  // The app's name and log deployment (file size limit, file count, persistent and runtime level).
-  // The offline log lives in the data folder, so this follows the folder's choice.
-  mavo::sdk::framework::Log::Init("Quorrel", 10485760, 7, 1, 0);
   // Each key belongs to the service that registered it: the device's facts, the stand-ins' own.
   for (const auto& assignment : settings.device) {
     if (!engine::DeviceSettings::ApplyAssignment(assignment, &error)) return false;  // it names the option
@@ -70,7 +66,6 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
   mavo::varozu::platform::native::AndroidNativeGate::Apply(settings.nativeGate);
   mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
-  // After the framework: the game's remote defaults go to the service it installed.
   game::ApplyGameSettings(settings.game);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "app/AppOptions.h"
 #include "app/KitDemo.h"
 #include "app/Services.h"
+#include "devtools/diagnostics/AssistantManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Application.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   }
   if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
   engine::Random::RunSeed();  // drawn (and logged) now unless --device seed fixed it
+  devtools::RegisterFrameworkStarts();
   std::shared_ptr<engine::InputScriptPlayer> player;
   std::optional<engine::InputScript> script;
   if (!options->inputScript.empty()) {

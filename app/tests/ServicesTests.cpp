@@ -21,6 +21,7 @@
 #include "platform/auth/FirebaseAuth.h"
 #include "platform/firestore/FirebaseFirestore.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace app {
 namespace {
@@ -86,8 +87,8 @@ TEST_F(ServicesTest, WithoutOptionsTheContentRootIsTheSampleFolderAndNothingElse
   std::string error;
   ASSERT_TRUE(StartServices(Settings({}), error)) << error;
   EXPECT_EQ(game::FirebaseConst::CDNRoot(), "file:///sample/content");
-  // The remote configuration is installed with the game's own defaults until a fetch lands.
-  EXPECT_TRUE(LegacySDKProxy::HasRemoteConfig());
+  // Remote configuration fetches the content root's document; the game's own defaults answer until then.
+  EXPECT_EQ(platform::firebase::RemoteConfig::Instance().Source(), "file:///sample/content/RemoteConfig/remote_config.json");
   EXPECT_EQ(LegacySDKProxy::GetRemoteInt("chest_debris", 0), 9);
   EXPECT_EQ(engine::Paths::PersistentDataPath(), data);
   EXPECT_EQ(engine::WebRequest::ExtraCaFile(), "");
@@ -143,19 +144,6 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
     EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
     EXPECT_EQ(error.find(c.errorStart, 1), std::string::npos) << "the option is named once: " << error;
   }
-}
-
-TEST_F(ServicesTest, TheFrameworkLogStartsWithTheAppsNameAndWritesIntoTheDataFolder) {
-  std::string error;
-  ASSERT_TRUE(StartServices(Settings({"--data-dir", (dir / "data").string()}), error)) << error;
-  mavo::sdk::framework::Log::D("Initialize..", "RevaRuv");
-  mavo::sdk::framework::Log::V("below the persistent level");
-  const auto text = engine::FileSystem::ReadText(dir / "data" / "offline_logs" / "revaruv" / "revaruv_000001.log");
-  ASSERT_TRUE(text.value) << text.error;
-  EXPECT_NE(text.value->find(" [Quorrel] [ D ] [RevaRuv] [main-1] Initialize..\n"), std::string::npos) << *text.value;
-  EXPECT_EQ(text.value->find("below the persistent level"), std::string::npos);
-  EXPECT_EQ(mavo::sdk::framework::Log::DumpRecords().back().Message(), "below the persistent level")
-      << "runtime level 0 keeps every entry in memory";
 }
 
 }  // namespace

@@ -1,56 +1,241 @@
 #include "framework/core/LegacySDKProxy.h"
 
 #include <atomic>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
-#include "platform/crashlytics/Crashlytics.h"
-#include "platform/auth/FirebaseAuth.h"
-#include "platform/remoteconfig/RemoteConfig.h"
+#include "engine/reactive/CompositeDisposable.h"
+#include "framework/core/account/AccountDataStore.h"
+#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/legacy/LegacyAnalyticsImpl.h"
+#include "framework/core/legacy/LegacyPropertyImpl.h"
+#include "framework/core/legacy/LegacyRemoteConfigImpl.h"
+#include "framework/core/lifecycle/LifecycleManager.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/runtime/MainThreadExecutor.h"
+#include "framework/core/spec/MavoSpecFactory.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/utils/MavoFoundation.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace mavo::sdk::framework {
 
 namespace {
 
-std::atomic<bool> gIsDebug{false};
+struct FacadeState {
+  std::atomic<bool> isInited{false};
+  std::atomic<bool> isFirebaseReady{false};
+  std::atomic<bool> isDebug{false};
+  std::atomic<int> ratingRequests{0};
+  std::mutex mutex;
+  std::shared_ptr<const framework::AppSpec> appSpec;
+  std::optional<std::pair<std::string, std::string>> appFacts;  // product name, support address (tests)
+  std::vector<std::pair<std::string, std::string>> reported;
+  engine::CompositeDisposable subscriptions;
+};
 
-// Whether the remote-configuration service is installed; without it the callers' defaults answer.
-std::atomic<bool> gRemoteInstalled{false};
-
-// nullopt: no service installed; otherwise the value, or nullopt inside for a key it lacks.
-std::optional<std::optional<std::string>> Lookup(std::string_view key) {
-  if (!gRemoteInstalled.load()) return std::nullopt;
-  return std::optional<std::optional<std::string>>(platform::firebase::RemoteConfig::Instance().GetValue(key));
+FacadeState& State() {
+  static FacadeState state;
+  return state;
 }
 
-int ParseInt(const std::string& text) {
-  int value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) return value;
-  double number = 0;
-  auto [dend, derror] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (derror == std::errc() && dend == text.data() + text.size() && std::isfinite(number) &&
-      number >= static_cast<double>(INT32_MIN) && number <= static_cast<double>(INT32_MAX)) {
-    return static_cast<int>(number);
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
+  FacadeState& s = State();
+  s.isInited = false;
+  s.isFirebaseReady = false;
+  s.isDebug = false;
+  s.ratingRequests = 0;
+  s.subscriptions.Clear();
+  {
+    std::lock_guard lock(s.mutex);
+    s.appFacts.reset();
+    s.reported.clear();
   }
-  return 0;
+  platform::firebase::RemoteConfig::Instance().Reset();
+  using C = LegacySDKProxy::Callbacks;
+  C::App::OnAppPaused.Clear();
+  C::App::OnAppQuit.Clear();
+  C::Remote::OnRemoteFetchComplete.Clear();
+  C::SDK::OnFirebaseReady.Clear();
+  C::SDK::OnFirebaseUserAuthResult.Clear();
+  C::SDK::OnSdkInitComplete.Clear();
+  C::Ads::OnAdsInitComplete.Clear();
+  C::Ads::OnBannerADStartLoad.Clear();
+  C::Ads::OnBannerADLoaded.Clear();
+  C::Ads::OnInterstitialADStartLoad.Clear();
+  C::Ads::OnInterstitialADLoaded.Clear();
+  C::Ads::OnInterstitialAdsDisplayFailed.Clear();
+  C::Ads::OnInterstitialAdsLoadFailed.Clear();
+  C::Ads::OnInterstitialADClosed.Clear();
+  C::Ads::OnInterstitialADDisplayed.Clear();
+  C::Ads::OnInterstitialADClicked.Clear();
+  C::Ads::OnRewardedADStartLoad.Clear();
+  C::Ads::OnRewardedADLoaded.Clear();
+  C::Ads::OnRewardedADClosed.Clear();
+  C::Ads::OnRewardADFailed.Clear();
+  C::Ads::OnRewardedADLoadFailed.Clear();
+  C::Ads::OnRewardedADDisplayFailed.Clear();
+  C::Ads::OnRewardedADDisplayed.Clear();
+  C::Ads::OnRewardedADClicked.Clear();
+  for (auto* holder : {&C::AdsExt::OnBannerStartLoad, &C::AdsExt::OnBannerLoaded, &C::AdsExt::OnInterstitialStartLoad,
+                       &C::AdsExt::OnInterstitialLoaded, &C::AdsExt::OnInterstitialDisplayFailed,
+                       &C::AdsExt::OnInterstitialLoadFailed, &C::AdsExt::OnInterstitialClosed,
+                       &C::AdsExt::OnInterstitialDisplayed, &C::AdsExt::OnInterstitialClicked,
+                       &C::AdsExt::OnRewardedStartLoad, &C::AdsExt::OnRewardedLoaded, &C::AdsExt::OnRewardedClosed,
+                       &C::AdsExt::OnRewardFailed, &C::AdsExt::OnRewardedLoadFailed, &C::AdsExt::OnRewardedDisplayed,
+                       &C::AdsExt::OnRewardedDisplayFailed, &C::AdsExt::OnRewardedClicked}) {
+    holder->Clear();
+  }
+});
+
+void OnConfigGetter(const RemoteConfigManager::Getter& getter) {
+  if (!getter || !getter->IsActive()) {
+    Log::W("Remote config is not active, skipping fetch.");
+    return;
+  }
+  if (getter->LastFetchStatus() == RemoteConfigLastFetchStatus::Success) {
+    Log::I("Remote config fetched successfully. Refreshing analytics config.");
+    LegacySDKProxy::Dispatcher::Firebase::InvokeOnRemoteFetchComplete(true);
+  } else {
+    LegacySDKProxy::Dispatcher::Firebase::InvokeOnRemoteFetchComplete(false);
+    Log::W(std::string("Remote config fetch failed or not successful. LastFetchStatus: ") +
+           RemoteConfigLastFetchStatusName(getter->LastFetchStatus()));
+  }
 }
 
 }  // namespace
 
-bool LegacySDKProxy::IsDebug() { return gIsDebug.load(); }
-void LegacySDKProxy::SetIsDebug(bool debug) { gIsDebug.store(debug); }
+void LegacySDKProxy::Apply(const Settings& settings) {
+  SetIsDebug(settings.debug);
+  platform::firebase::RemoteConfig::Instance().SetSource(settings.remoteConfigSource);
+}
+
+// --- start-up ---
+
+void LegacySDKProxy::Initialize(std::shared_ptr<IRevaRuvProtocol> protocol, std::shared_ptr<MavoRoot> root,
+                                std::function<void(bool)> onInitResult, std::function<void()> onFirebaseReady) {
+  engine::Forget(InitializeAsync(std::move(protocol), std::move(root), std::move(onInitResult),
+                                 std::move(onFirebaseReady)));
+}
+
+engine::Task<void> LegacySDKProxy::InitializeAsync(std::shared_ptr<IRevaRuvProtocol> protocol,
+                                                   std::shared_ptr<MavoRoot> root,
+                                                   std::function<void(bool)> onInitResult,
+                                                   std::function<void()> onFirebaseReady) {
+  bool result = false;
+  try {
+    if (!protocol) {
+      Log::E("Protocol not allowed to null ！");
+    } else if (!IsInited()) {
+      co_await RevaRuv::PrepareEnv();
+      AnalyticsProxy().Prepare();
+      PropertyProxy().Prepare();
+      RemoteConfigProxy().Prepare();
+      if (onFirebaseReady) onFirebaseReady();
+      Dispatcher::Firebase::InvokeOnInitComplete(true);
+      std::shared_ptr<const framework::AppSpec> spec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+      co_await RevaRuv::Initialize(AppEnv{spec, protocol, root});
+      co_await engine::SwitchToMainThread();
+      State().isInited = true;
+      AnalyticsApplySdkReady();
+      State().isFirebaseReady = true;
+      engine::CompositeDisposable& subscriptions = State().subscriptions;
+      LifecycleManager* lifecycle = LifecycleManager::Instance();
+      subscriptions.Add(lifecycle->ObservableResumedStatus().Subscribe(
+          [](const bool& resumed) { Dispatcher::App::InvokeOnAppPaused(!resumed); }));
+      subscriptions.Add(lifecycle->ObservableQuitting().Subscribe([](const bool& quitting) {
+        if (quitting) Dispatcher::App::InvokeOnAppQuit();
+      }));
+      subscriptions.Add(AccountDataStore::Instance().ObservableAccount().Subscribe([](const Account& account) {
+        Dispatcher::Firebase::InvokeOnFirebaseAuth(account.FirebaseUser.has_value(), account.FirebaseUser);
+      }));
+      subscriptions.Add(RemoteConfigManager::Instance().ObserveConfigGetter().Subscribe(&OnConfigGetter));
+      subscriptions.Add(SubscribeAds());
+      result = true;
+    }
+  } catch (const engine::OperationCanceledException&) {
+    throw;  // the engine is shutting down: nobody is left to tell
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    MavoAnalytics::Instance().LogException(error);
+    Log::E(MavoFoundation::MessageOf(error));
+  }
+  MainThreadExecutor::RunOnMainThread(std::move(onInitResult), result);
+  Dispatcher::SDK::InvokeOnInitComplete(result);
+}
+
+bool LegacySDKProxy::IsInited() { return State().isInited.load(); }
+bool LegacySDKProxy::IsFirebaseReady() { return State().isFirebaseReady.load(); }
+
+std::shared_ptr<const framework::AppSpec> LegacySDKProxy::AppSpec() {
+  FacadeState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.appSpec) s.appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+  return s.appSpec;
+}
+
+ILegacySDKAnalyticsProxy& LegacySDKProxy::AnalyticsProxy() {
+  static LegacyAnalyticsImpl proxy;
+  return proxy;
+}
+
+ILegacySDKPropertyProxy& LegacySDKProxy::PropertyProxy() {
+  static LegacyPropertyImpl proxy;
+  return proxy;
+}
+
+ILegacySDKRemoteConfigProxy& LegacySDKProxy::RemoteConfigProxy() {
+  static LegacyRemoteConfigImpl proxy;
+  return proxy;
+}
+
+bool LegacySDKProxy::IsDebug() { return State().isDebug.load(); }
+void LegacySDKProxy::SetIsDebug(bool debug) { State().isDebug.store(debug); }
+
+// --- analytics ---
+
+void LegacySDKProxy::LogEvent(std::string_view name, const ObjectMap* data, const EventSetting* setting,
+                              int priority) {
+  AnalyticsProxy().LogEvent(std::string(name), data, setting, priority);
+}
+
+void LegacySDKProxy::SetUserProperty(std::string_view key, std::string_view value) {
+  AnalyticsProxy().SetUserProperty(std::string(key), std::string(value));
+}
+
+void LegacySDKProxy::SetUserBLevel(int level) {
+  {
+    std::lock_guard lock(State().mutex);
+    State().reported.emplace_back("b_level", std::to_string(level));
+  }
+  AnalyticsProxy().SetUserBLevel(level);
+}
+
+void LegacySDKProxy::SetUserBPlay(int play) {
+  {
+    std::lock_guard lock(State().mutex);
+    State().reported.emplace_back("b_play", std::to_string(play));
+  }
+  AnalyticsProxy().SetUserBPlay(play);
+}
+
+std::vector<std::pair<std::string, std::string>> LegacySDKProxy::ReportedUserProperties() {
+  std::lock_guard lock(State().mutex);
+  return State().reported;
+}
+
+void LegacySDKProxy::CrashSetCustomKeys(std::string_view key, std::string_view value) {
+  AnalyticsProxy().CrashSetCustomKeys(std::string(key), std::string(value));
+}
 
 void LegacySDKProxy::LogException(std::exception_ptr error) noexcept {
   if (!error) return;
   try {
-    platform::firebase::Crashlytics::Instance().RecordException(error);
+    AnalyticsProxy().LogException(std::move(error));
   } catch (...) {
     // reporting must never fail the caller
   }
@@ -58,178 +243,96 @@ void LegacySDKProxy::LogException(std::exception_ptr error) noexcept {
 
 void LegacySDKProxy::LogException(const std::exception& error) noexcept {
   try {
-    platform::firebase::Crashlytics::Instance().RecordException(error);
+    // Taken as type and message now: the caller's error object does not outlive the call.
+    AnalyticsProxy().LogException(engine::ExceptionInfo::From(error));
   } catch (...) {
   }
 }
 
 void LegacySDKProxy::LogException(std::string_view message) noexcept {
   try {
-    LogException(std::runtime_error(std::string(message)));
+    LogException(std::make_exception_ptr(std::runtime_error(std::string(message))));
   } catch (...) {
   }
 }
 
-void LegacySDKProxy::CrashSetCustomKeys(std::string_view key, std::string_view value) {
-  if (key.empty() || value.empty()) return;
-  platform::firebase::Crashlytics::Instance().SetCustomKey(key, value);
-}
+void LegacySDKProxy::AnalyticsApplySdkReady() { AnalyticsProxy().ApplySdkReady(); }
 
-int LegacySDKProxy::GetRemoteInt(std::string_view key, int defaultValue) {
-  auto found = Lookup(key);
-  if (!found) return defaultValue;
-  return *found ? ParseInt(**found) : 0;
-}
+// --- remote values ---
 
-std::string LegacySDKProxy::GetRemoteString(std::string_view key, std::string_view defaultValue) {
-  auto found = Lookup(key);
-  if (!found) return std::string(defaultValue);
-  return found->value_or(std::string());
+void LegacySDKProxy::FetchAll() { engine::Forget(RemoteConfigManager::Instance().ForceFetch()); }
+
+bool LegacySDKProxy::GetRemoteBool(std::string_view key, bool) { return RemoteConfigProxy().GetRemoteBool(key); }
+int64_t LegacySDKProxy::GetRemoteLong(std::string_view key, int64_t) { return RemoteConfigProxy().GetRemoteLong(key); }
+int LegacySDKProxy::GetRemoteInt(std::string_view key, int) { return RemoteConfigProxy().GetRemoteInt(key); }
+double LegacySDKProxy::GetRemoteDouble(std::string_view key, double) {
+  return RemoteConfigProxy().GetRemoteDouble(key);
+}
+std::string LegacySDKProxy::GetRemoteString(std::string_view key, std::string_view) {
+  return RemoteConfigProxy().GetRemoteString(key);
 }
 
 void LegacySDKProxy::SetRemoteValues(std::optional<std::map<std::string, std::string>> values) {
   auto& remote = platform::firebase::RemoteConfig::Instance();
-  if (!values) {
-    gRemoteInstalled.store(false);
-    remote.Reset();
-    return;
-  }
-  remote.SetActiveEntries(platform::firebase::RemoteConfig::Entries(values->begin(), values->end()));
-  gRemoteInstalled.store(true);
+  platform::firebase::RemoteConfig::Entries entries;
+  if (values) entries.insert(values->begin(), values->end());
+  remote.SetActiveEntries(std::move(entries));
+  RemoteConfigManager::Instance().PublishSnapshot();
 }
 
-void LegacySDKProxy::Apply(const Settings& settings) {
-  SetIsDebug(settings.debug);
-  if (!settings.remoteConfigSource.empty()) InstallRemoteConfig(settings.remoteConfigSource);
-}
-
-void LegacySDKProxy::InstallRemoteConfig(std::string source) {
-  platform::firebase::RemoteConfig::Instance().SetSource(std::move(source));
-  gRemoteInstalled.store(true);
-}
-
-void LegacySDKProxy::SetRemoteDefaults(std::map<std::string, std::string> defaults) {
-  platform::firebase::RemoteConfig::Instance().SetDefaults(
-      platform::firebase::RemoteConfig::Entries(defaults.begin(), defaults.end()));
-}
-
-bool LegacySDKProxy::HasRemoteConfig() { return gRemoteInstalled.load(); }
-
-void LegacySDKProxy::FetchRemoteConfig() {
-  if (!gRemoteInstalled.load()) return;
-  auto& remote = platform::firebase::RemoteConfig::Instance();
-  const std::string source = remote.Source();
-  remote.FetchAndActivate([source](bool success, const std::string& error) {
-    if (success) {
-      Log::I("activated " + std::to_string(platform::firebase::RemoteConfig::Instance().ActiveEntries().size()) +
-                 " values from " + source, "RemoteConfig");
-    } else {
-      Log::E("fetch from " + source + " failed: " + error, "RemoteConfig");
-    }
-    try {
-      Callbacks::Remote::OnRemoteFetchComplete.Invoke(success);
-    } catch (const std::exception& e) {
-      Log::E(std::string("fetch-complete handler: ") + e.what(), "RemoteConfig");
-      LogException(e);
-    }
-  });
-}
-
-std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }
-
-std::string LegacySDKProxy::Device::Brand() { return engine::DeviceInfo::Instance().DeviceName(); }
-
-std::string LegacySDKProxy::Device::Model() { return engine::DeviceInfo::Instance().DeviceModel(); }
-
-std::string LegacySDKProxy::Device::CountryCode() { return engine::DeviceInfo::Instance().Country(); }
-
-namespace {
-
-struct UserProperties {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::string>> reported;
-};
-
-UserProperties& Properties() {
-  static UserProperties properties;
-  return properties;
-}
-
-void ReportUserProperty(std::string key, int value) {
-  std::lock_guard lock(Properties().mutex);
-  Properties().reported.emplace_back(std::move(key), std::to_string(value));
-}
-
-std::atomic<int> gRatingRequests{0};
-
-}  // namespace
-
-void LegacySDKProxy::ShowRating() {
-  gRatingRequests.fetch_add(1);
-  Log::I("ShowRating", "sdk");
-}
-
-int LegacySDKProxy::RatingRequests() { return gRatingRequests.load(); }
-
-void LegacySDKProxy::SetUserBLevel(int level) { ReportUserProperty("b_level", level); }
-
-void LegacySDKProxy::SetUserBPlay(int play) { ReportUserProperty("b_play", play); }
-
-std::vector<std::pair<std::string, std::string>> LegacySDKProxy::ReportedUserProperties() {
-  std::lock_guard lock(Properties().mutex);
-  return Properties().reported;
-}
-
-namespace {
-
-struct AppSpecFacts {
-  std::mutex mutex;
-  std::string productName = "Spot It";
-  std::string supportEmail;
-};
-
-AppSpecFacts& AppFacts() {
-  static AppSpecFacts facts;
-  return facts;
-}
-
-}  // namespace
+// --- app and device facts ---
 
 std::string LegacySDKProxy::ProductName() {
-  std::lock_guard lock(AppFacts().mutex);
-  return AppFacts().productName;
+  {
+    std::lock_guard lock(State().mutex);
+    if (State().appFacts) return State().appFacts->first;
+  }
+  auto spec = AppSpec();
+  return spec ? spec->AppName() : std::string();
+}
+
+std::string LegacySDKProxy::PrivacyUrl() {
+  auto spec = AppSpec();
+  return spec ? spec->AppDetails().PolicyUrl() : std::string();
+}
+
+std::string LegacySDKProxy::TermsUrl() {
+  auto spec = AppSpec();
+  return spec ? spec->AppDetails().TermsUrl() : std::string();
 }
 
 std::string LegacySDKProxy::SupportEmail() {
-  std::lock_guard lock(AppFacts().mutex);
-  return AppFacts().supportEmail;
+  {
+    std::lock_guard lock(State().mutex);
+    if (State().appFacts) return State().appFacts->second;
+  }
+  return PropertyProxy().SupportEmail();
 }
 
 void LegacySDKProxy::SetAppSpec(std::string productName, std::string supportEmail) {
-  std::lock_guard lock(AppFacts().mutex);
-  AppFacts().productName = std::move(productName);
-  AppFacts().supportEmail = std::move(supportEmail);
+  std::lock_guard lock(State().mutex);
+  State().appFacts.emplace(std::move(productName), std::move(supportEmail));
 }
 
-// No account device record exists on a desktop: the engine's identifier stands for it.
-std::string LegacySDKProxy::DeviceId() { return engine::DeviceInfo::Instance().UniqueDeviceId(); }
+std::string LegacySDKProxy::DeviceId() { return PropertyProxy().DeviceId(); }
 
-std::string LegacySDKProxy::UID() {
-  auto user = platform::firebase::FirebaseAuth::Instance().CurrentUser();
-  return user ? user->userId : std::string();
+std::string LegacySDKProxy::UID() { return PropertyProxy().UID(); }
+
+std::string LegacySDKProxy::BannerId() {
+  auto spec = AppSpec();
+  return spec && spec->AdsProfile().BannerId ? spec->AdsProfile().BannerId->Id() : std::string();
 }
 
-namespace {
-// A release build, no remote table, the built-in app facts, no fetch listeners.
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
-  LegacySDKProxy::SetIsDebug(false);
-  LegacySDKProxy::SetRemoteValues(std::nullopt);
-  LegacySDKProxy::SetAppSpec(AppSpecFacts{}.productName, {});
-  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Clear();
-  gRatingRequests.store(0);
-  std::lock_guard lock(Properties().mutex);
-  Properties().reported.clear();
-});
-}  // namespace
+std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }
+std::string LegacySDKProxy::Device::Brand() { return engine::DeviceInfo::Instance().DeviceName(); }
+std::string LegacySDKProxy::Device::Model() { return engine::DeviceInfo::Instance().DeviceModel(); }
+std::string LegacySDKProxy::Device::CountryCode() { return engine::DeviceInfo::Instance().Country(); }
+
+void LegacySDKProxy::ShowRating() {
+  State().ratingRequests.fetch_add(1);
+  Log::I("ShowRating", "sdk");
+}
+
+int LegacySDKProxy::RatingRequests() { return State().ratingRequests.load(); }
 
 }  // namespace mavo::sdk::framework

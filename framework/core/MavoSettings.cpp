@@ -16,6 +16,11 @@ void MavoSettings::SetDebugMode(bool on) {
   DebugMode._value.Set(on);
 }
 
+engine::Task<void> MavoSettings::Refresh() {
+  Reload();
+  return engine::CompletedTask();
+}
+
 void MavoSettings::Reload() { DebugMode._value.Set(engine::Preferences::Instance().GetInt(kDebugModeKey, 0) == 1); }
 
 }  // namespace mavo::sdk::framework

@@ -1,6 +1,7 @@
 #pragma once
 // The framework's persistent settings. DebugMode survives restarts in the engine's
 // preferences; observers get the current value at once and every later change.
+#include "engine/core/Task.h"
 #include "engine/reactive/ReactiveProperty.h"
 
 namespace mavo::sdk::framework {
@@ -28,6 +29,8 @@ class MavoSettings {
   void SetDebugMode(bool on);
   // Re-reads the stored value (a new preference folder in tests, the start of a launch).
   void Reload();
+  // The start-up's refresh once the property store is open: the stored settings again.
+  engine::Task<void> Refresh();
 
  private:
   MavoSettings();

@@ -126,9 +126,14 @@ std::shared_ptr<GameServicePackage> GameServicePackage::Builder::Build() const {
 }
 
 GameServicePackage::GameServicePackage(std::vector<const Achievement*> achievements)
-    : _achievements(std::move(achievements)) {}
+    : MavoPackage(kPackageName, {}, 0), _achievements(std::move(achievements)) {}
 
 GameServicePackage::~GameServicePackage() = default;
+
+engine::Task<void> GameServicePackage::Initialize() {
+  InstallPackage(std::static_pointer_cast<GameServicePackage>(shared_from_this()));
+  return engine::CompletedTask();
+}
 
 std::shared_ptr<GameServicePackage> GameServicePackage::ObtainPackage() { return Installed(); }
 

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "engine/core/Task.h"
+#include "framework/core/package/MavoPackage.h"
 #include "framework/gameservices/Achievement.h"
 
 namespace mavo::sdk::framework::gameservices {
 
-class GameServicePackage {
+class GameServicePackage : public MavoPackage {
  public:
   static constexpr const char* kPackageName = "game_service";
   static constexpr const char* kLocalProviderId = "local";
@@ -40,9 +41,10 @@ class GameServicePackage {
     bool unlocked = false;
   };
 
-  ~GameServicePackage();
+  ~GameServicePackage() override;
 
-  const std::string& Name() const { return _name; }
+  // The package tree's synchronous walk installs it as the game-service node.
+  engine::Task<void> Initialize() override;
   // The definitions the package works with.
   const std::vector<const Achievement*>& ConfiguredAchievements() const { return _achievements; }
 
@@ -59,7 +61,8 @@ class GameServicePackage {
   // None for an achievement never counted (or a store failure, logged).
   engine::Task<std::optional<LocalRecord>> GetLocalRecord(std::string achievementId);
 
-  // The package tree's one game-service node; null until the framework started the tree.
+  // The package tree's one game-service node; null until the framework started the tree (or a
+  // test installed one).
   static std::shared_ptr<GameServicePackage> ObtainPackage();
   static void InstallPackage(std::shared_ptr<GameServicePackage> package);
 
@@ -67,7 +70,6 @@ class GameServicePackage {
   explicit GameServicePackage(std::vector<const Achievement*> achievements);
   bool IsConfigured(const Achievement& achievement) const;
 
-  std::string _name = kPackageName;
   std::vector<const Achievement*> _achievements;
 };
 

@@ -4,12 +4,14 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/remoteconfig/RemoteConfigSpec.h"
 
 namespace game {
 
 namespace {
 
 using mavo::sdk::framework::LegacySDKProxy;
+using mavo::sdk::framework::RemoteConfigSpec;
 
 std::unique_ptr<std::map<std::string, std::variant<int, std::string>>>& Table() {
   static std::unique_ptr<std::map<std::string, std::variant<int, std::string>>> table;
@@ -25,6 +27,15 @@ const std::map<std::string, RemoteConfigManager::Value>& RemoteConfigManager::De
   if (!table) {
     table = std::make_unique<std::map<std::string, Value>>();
     InitDefaultParams(*table);
+    // The framework answers a key none of its values hold with these (its reads ignore the
+    // defaults handed to them).
+    for (const auto& [key, value] : *table) {
+      if (const int* number = std::get_if<int>(&value)) {
+        RemoteConfigSpec::RegisterRuntimeDefaultValue(key, *number);
+      } else {
+        RemoteConfigSpec::RegisterRuntimeDefaultValue(key, std::get<std::string>(value));
+      }
+    }
   }
   return *table;
 }

@@ -29,8 +29,11 @@ class RemoteConfigManager : public engine::Singleton<RemoteConfigManager> {
     if (const T* value = std::get_if<T>(&it->second)) return *value;
     return defaultValue;
   }
-  // The registered defaults as texts: the app's own defaults for the framework.
+  // The registered defaults as texts.
   static std::map<std::string, std::string> DefaultTexts();
+  // Makes the defaults table, which hands each default to the framework's remote configuration as
+  // its runtime default (any first read does this too).
+  static void InstallDefaults() { (void)Defaults(); }
 
   int LevelInterstitial() const { return GetRemoteIntValue(_levelInterstitial); }
   int InterstitialColdTime() const { return GetRemoteIntValue(_interstitialColdTime); }

@@ -58,6 +58,23 @@ void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view s
 
 const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
 
+void Analytics::ReportUserProperty(bool customLogEvent) {
+  const auto player = IntegrationHooks::Player();
+  if (!player) return;
+  SetUserProperty("b_level", std::to_string(player->level - 1));
+  SetUserProperty("b_play", std::to_string(player->playLevel));
+  engine::Preferences& prefs = engine::Preferences::Instance();
+  if (customLogEvent && player->level <= 1 && prefs.GetInt("PLAYER_DEFAULT_COIN_NUM", 0) != 1) {
+    EarnVirtualCurrency("Idle", 10, 10);
+    prefs.SetInt("PLAYER_DEFAULT_COIN_NUM", 1);
+  }
+  SetUserProperty("coin", std::to_string(player->gold));
+  SetUserProperty("iap_coin", std::to_string(player->iapCoin));
+  SetUserProperty("noniap_coin", std::to_string(player->noniapCoin));
+  SetUserProperty("is_iap_user", player->hasBuyProp ? "true" : "false");
+  SetUserProperty("no_ads", player->noAds ? "true" : "false");
+}
+
 void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
   SPOTDIFF_LOG("Analytics", "user property " + std::string(key) + " = " + std::string(value));
   State& state = Current();

@@ -22,6 +22,11 @@ class Analytics {
   static void InitAnalytics();
   static bool IsInited();
 
+  // The player's user properties: "b_level", "b_play", "coin", "iap_coin", "noniap_coin",
+  // "is_iap_user", "no_ads"; with `customLogEvent`, a new player's 10 starting coins are reported
+  // once as earned ("Idle").
+  static void ReportUserProperty(bool customLogEvent);
+
   // The current screen; nothing when either text is empty or before InitAnalytics.
   static void SetCurrentScreen(std::string_view screenName, std::string_view screenClass);
   static const std::vector<ScreenReport>& ScreenReports();

@@ -4,12 +4,26 @@
 // these (AreaWiring). Without them a fetch or a ready framework updates nothing above, and no
 // numbered level-end success event is sent.
 #include <functional>
+#include <optional>
 
 namespace game {
 
 struct IntegrationHooks {
-  // A remote-configuration fetch succeeded: the level configurations, the replacement table and
-  // the daily tasks read their records again.
+  // The player record's facts that the framework and the game's analytics report.
+  struct PlayerFacts {
+    int level = 0;       // the current main level
+    int playLevel = 0;   // levels won in any mode
+    int gold = 0;
+    int iapCoin = 0;     // coins bought, and earned any other way
+    int noniapCoin = 0;
+    bool hasBuyProp = false;
+    bool noAds = false;
+  };
+  // None while there is no player record (its manager not made yet).
+  static inline std::function<std::optional<PlayerFacts>()> Player = [] { return std::optional<PlayerFacts>(); };
+
+  // A remote-configuration fetch succeeded: the daily tasks, the level configurations and the
+  // replacement table read their records again.
   static inline std::function<void()> RemoteConfigFetched = [] {};
   // The framework's cloud services are ready: the achievements of the day are counted.
   static inline std::function<void()> SdkReady = [] {};

@@ -10,6 +10,7 @@
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/GameLevelConfig.h"
 #include "game/catalogue/MainReplaceConfig.h"
+#include "game/catalogue/SpecialRemoteLevelConfig.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/catalogue/SpecialLocalData.h"
@@ -105,10 +106,18 @@ void TryClose() {
 
 // The framework bridge and analytics read and refresh the areas above them.
 void InstallIntegrationHooks() {
+  IntegrationHooks::Player = []() -> std::optional<IntegrationHooks::PlayerFacts> {
+    if (!UserInfoManager::HasInstance()) return std::nullopt;
+    UserInfoManager& users = UserInfoManager::Instance();
+    return IntegrationHooks::PlayerFacts{users.Level(), users.Data().PlayLevel(), users.Gold(),
+                                         users.LocalUserData().iap_coin, users.LocalUserData().noniap_coin,
+                                         users.IsBuyProp(), users.IsNoAD()};
+  };
   IntegrationHooks::RemoteConfigFetched = [] {
-    GameConfig::GetConfig<GameLevelConfig>();
-    MainReplaceConfig::CheckHotUpdateConfig("release");
     TaskManager::OnRemoteConfigFetchSuccess();
+    GameConfig::GetConfig<GameLevelConfig>();
+    GameConfig::GetConfig<SpecialRemoteLevelConfig>();
+    MainReplaceConfig::CheckHotUpdateConfig("release");
   };
   IntegrationHooks::SdkReady = [] { AchievementTool::OnLogin(); };
   IntegrationHooks::LevelEndSuccessCount = [] { return UserInfoManager::Instance().LocalUserData().LevelEndSuccessCount(); };

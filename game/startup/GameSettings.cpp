@@ -1,6 +1,5 @@
 #include "game/startup/GameSettings.h"
 
-#include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/RemoteConfigManager.h"
 
@@ -8,7 +7,7 @@ namespace game {
 
 void ApplyGameSettings(const GameSettings& settings) {
   FirebaseConst::SetCDNRoot(settings.contentRoot);
-  mavo::sdk::framework::LegacySDKProxy::SetRemoteDefaults(RemoteConfigManager::DefaultTexts());
+  RemoteConfigManager::InstallDefaults();
 }
 
 }  // namespace game

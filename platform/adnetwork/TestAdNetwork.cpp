@@ -24,7 +24,14 @@ class TestAdScreen : public engine::Behaviour<TestAdScreen> {
   void Update() override { TestAdNetwork::Instance().Tick(engine::Engine::Current().Time().unscaledDeltaTime); }
 };
 
-const char* FormatName(AdFormat format) { return format == AdFormat::Rewarded ? "rewarded" : "interstitial"; }
+const char* FormatName(AdFormat format) {
+  switch (format) {
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Banner: return "banner";
+  }
+  return "interstitial";
+}
 
 engine::RectTransform* Stretch(engine::GameObject* object) {
   auto* rect = object->GetOrAddComponent<engine::RectTransform>();
@@ -105,12 +112,16 @@ void TestAdNetwork::Initialize() {
   Load(AdFormat::Interstitial);
 }
 
-bool TestAdNetwork::IsReady(AdFormat format) const { return _initialized && SlotOf(format).loaded; }
+bool TestAdNetwork::IsReady(AdFormat format) const {
+  return format != AdFormat::Banner && _initialized && SlotOf(format).loaded;
+}
 
 void TestAdNetwork::Load(AdFormat format) {
+  if (format == AdFormat::Banner) return;
   Slot& slot = SlotOf(format);
   if (!_initialized || slot.loaded || slot.loading) return;
   slot.loading = true;
+  Emit(AdEvent::LoadRequested, format);
   slot.timer = _timers.After(
       _settings.loadLatency,
       [this, format] {
@@ -119,14 +130,21 @@ void TestAdNetwork::Load(AdFormat format) {
         s.timer = {};
         s.loaded = format == AdFormat::Rewarded ? _settings.fillRewarded : _settings.fillInterstitial;
         engine::Log::Info("[TestAds] " + std::string(FormatName(format)) + (s.loaded ? " loaded" : " no fill"));
+        Emit(s.loaded ? AdEvent::Loaded : AdEvent::LoadFailed, format);
       },
       engine::TimeKind::Unscaled);
 }
 
 void TestAdNetwork::Show(AdFormat format, std::string placement, std::function<void(bool)> onClosed) {
+  if (format == AdFormat::Banner) {
+    ShowBanner(placement);
+    if (onClosed) engine::PostToMain([onClosed = std::move(onClosed)] { onClosed(false); });
+    return;
+  }
   Slot& slot = SlotOf(format);
   if (_showing || !slot.loaded || _settings.failShow) {
     engine::Log::Warning("[TestAds] " + std::string(FormatName(format)) + " show failed: " + placement);
+    Emit(AdEvent::DisplayFailed, format, placement);
     if (onClosed) engine::PostToMain([onClosed = std::move(onClosed)] { onClosed(false); });
     return;
   }
@@ -140,6 +158,7 @@ void TestAdNetwork::Show(AdFormat format, std::string placement, std::function<v
   ++(format == AdFormat::Rewarded ? _shownRewarded : _shownInterstitial);
   engine::Log::Info("[TestAds] " + std::string(FormatName(format)) + " shown: " + _placement);
   BuildScreen();
+  Emit(AdEvent::Displayed, format, _placement);
 }
 
 void TestAdNetwork::BuildScreen() {
@@ -200,12 +219,14 @@ void TestAdNetwork::Finish(bool success) {
   auto onClosed = std::move(_onClosed);
   _onClosed = nullptr;
   if (onClosed) engine::PostToMain([onClosed = std::move(onClosed), success] { onClosed(success); });
+  Emit(AdEvent::Hidden, format, _placement);
   Load(format);
 }
 
-void TestAdNetwork::ShowBanner(std::string_view) {
+void TestAdNetwork::ShowBanner(std::string_view sceneName) {
   if (!_initialized || _bannerShown) return;
   _bannerShown = true;
+  Emit(AdEvent::LoadRequested, AdFormat::Banner, std::string(sceneName));
   engine::GameObject* root = engine::GameObject::Create("TestAdBanner");
   engine::DontDestroyOnLoad(root);
   Stretch(root);
@@ -218,6 +239,7 @@ void TestAdNetwork::ShowBanner(std::string_view) {
   bar->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(230, 230, 230);
   AddText(bar, "Label", "Test banner", 32, {0, 0});
   _banner = engine::Ref<engine::GameObject>(root);
+  Emit(AdEvent::Loaded, AdFormat::Banner, std::string(sceneName));
 }
 
 void TestAdNetwork::HideBanner() {

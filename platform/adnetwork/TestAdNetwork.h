@@ -19,7 +19,10 @@ class GameObject;
 
 namespace platform::adnetwork {
 
-enum class AdFormat { Rewarded, Interstitial };
+enum class AdFormat { Rewarded, Interstitial, Banner };
+
+// What happens to an ad, as an ad engine reports it to its listeners.
+enum class AdEvent { LoadRequested, Loaded, LoadFailed, Displayed, DisplayFailed, Hidden };
 
 class TestAdNetwork {
  public:
@@ -33,7 +36,12 @@ class TestAdNetwork {
     bool reportTwice = false;       // a faulty engine: a failure is reported as the ad opens, and again at its close
   };
 
+  using EventListener = std::function<void(AdEvent event, AdFormat format, const std::string& placement)>;
+
   static TestAdNetwork& Instance();
+
+  // Told of every load request, fill, failure, display and close, on the main thread; one listener.
+  void SetEventListener(EventListener listener) { _listener = std::move(listener); }
 
   // One of its --device settings by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|
   // rewarded|interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds).
@@ -45,6 +53,7 @@ class TestAdNetwork {
   void Initialize();
   bool IsInitialized() const { return _initialized; }
 
+  // Rewarded and interstitial ads; a banner is never "ready", it shows when asked.
   bool IsReady(AdFormat format) const;
   // Nothing while uninitialised, loaded or already loading.
   void Load(AdFormat format);
@@ -80,6 +89,9 @@ class TestAdNetwork {
   const Slot& SlotOf(AdFormat format) const { return format == AdFormat::Rewarded ? _rewarded : _interstitial; }
   void BuildScreen();
   void Finish(bool success);
+  void Emit(AdEvent event, AdFormat format, const std::string& placement = {}) const {
+    if (_listener) _listener(event, format, placement);
+  }
 
   Settings _settings;
   bool _initialized = false;
@@ -95,6 +107,7 @@ class TestAdNetwork {
   bool _bannerShown = false;
   int _shownRewarded = 0;
   int _shownInterstitial = 0;
+  EventListener _listener;
   engine::TimerOwner _timers;  // the loads; a reset cancels them
 };
 

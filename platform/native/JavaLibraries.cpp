@@ -1,5 +1,6 @@
 #include "platform/native/JavaLibraries.h"
 
+#include "platform/adnetwork/AppLovinPrivacySettings.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
@@ -14,6 +15,7 @@ void RegisterJavaLibraries() {
   EnginePlayer::Register();
   offlinelog::OfflineLogLibrary::Register();
   sqliteplugin::SqlitePluginLibrary::Register();
+  adnetwork::AppLovinPrivacySettings::Register();
 }
 
 }  // namespace platform::native

@@ -126,6 +126,12 @@ void RemoteConfig::Complete(std::optional<std::string> body, std::string error, 
         _fetched = std::move(entries);
       }
     }
+    {
+      std::lock_guard lock(_mutex);
+      _info.fetchTimeMs = engine::Engine::Current().GetClock().UtcNowMs();
+      _info.lastFetchStatus = ok ? LastFetchStatus::Success : LastFetchStatus::Failure;
+      _info.failureReason = ok ? std::nullopt : std::optional<FetchFailureReason>(FetchFailureReason::Error);
+    }
     if (!ok) engine::Log::Error("[RemoteConfig] fetch failed: " + error);
     if (done) done(ok, ok ? std::string() : error);
   });
@@ -179,10 +185,16 @@ void RemoteConfig::SetActiveEntries(Entries entries) {
   _fetched.reset();
 }
 
+RemoteConfig::FetchInfo RemoteConfig::Info() const {
+  std::lock_guard lock(_mutex);
+  return _info;
+}
+
 void RemoteConfig::Reset() {
   _timers.Reset();
   _tasks.Reset();
   std::lock_guard lock(_mutex);
+  _info = FetchInfo{};
   _defaults.clear();
   _active.clear();
   _fetched.reset();

@@ -11,6 +11,7 @@
 // Test controls: a scripted document answered in place of a request, scripted failures, and a
 // latency in game seconds (the engine's frame clock) before a fetch completes.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -25,6 +26,15 @@ namespace platform::firebase {
 
 class RemoteConfig {
  public:
+  enum class LastFetchStatus { Success, Failure, Pending };
+  enum class FetchFailureReason { Invalid, Throttled, Error };
+  // What the last fetch of this process did; Pending before the first one.
+  struct FetchInfo {
+    std::optional<std::int64_t> fetchTimeMs;  // Unix milliseconds of the last completed fetch
+    LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;
+    std::optional<FetchFailureReason> failureReason;
+  };
+
   using Entries = std::map<std::string, std::string, std::less<>>;
   // success, and the reason of a failure (empty on success).
   using FetchCallback = std::function<void(bool success, const std::string& error)>;
@@ -51,6 +61,7 @@ class RemoteConfig {
   // The activated value, else the default; nullopt when neither holds the key.
   std::optional<std::string> GetValue(std::string_view key) const;
   Entries ActiveEntries() const;
+  FetchInfo Info() const;
 
   // Reads a document; false with the reason for anything but an object "entries" of texts.
   static bool ParseDocument(std::string_view text, Entries& entries, std::string& error);
@@ -78,6 +89,7 @@ class RemoteConfig {
   std::optional<std::string> _scripted;
   int _failures = 0;
   double _latency = 0;
+  FetchInfo _info;
   // Main thread: the pending transfer and completions, which a Reset drops.
   engine::TaskScope _tasks;
   engine::TimerOwner _timers;

@@ -53,7 +53,7 @@ class EventRoadTest : public game::testing::GameRunTest {
     server = std::make_unique<ContentServer>(options);
     engine::WebRequest::SetExtraCaFile(server->CaFile().string());
     game::FirebaseConst::SetCDNRoot(server->Url());
-    mavo::sdk::framework::LegacySDKProxy::InstallRemoteConfig(server->Url("/RemoteConfig/remote_config.json"));
+    mavo::sdk::framework::LegacySDKProxy::Apply({false, server->Url("/RemoteConfig/remote_config.json")});
   }
   std::size_t BundleRequests() {
     std::lock_guard lock(mutex);

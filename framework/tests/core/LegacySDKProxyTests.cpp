@@ -1,44 +1,240 @@
+// [Facade] The game-facing facade: start-up results, the analytics queue before readiness, remote
+// values that never answer the caller's default, the dispatchers, and the app facts.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/tests/FrameworkTest.h"
+#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/legacy/LegacyAnalyticsImpl.h"
+#include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
+#include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "framework/tests/core/StartupTest.h"
+#include "platform/crashlytics/Crashlytics.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-class LegacySDKProxyTest : public FrameworkTest {};
+using LegacySDKProxyTest = testing::StartupTest;
 
-TEST_F(LegacySDKProxyTest, RemoteValuesAnswerTheCallersDefaultOnlyWithoutATable) {
-  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("level_interstitial", 7), 7);
-  EXPECT_EQ(LegacySDKProxy::GetRemoteString("low_end_device_rule", "d"), "d");
-  LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
-      {"level_interstitial", "12"}, {"ratio", "3.0"}, {"word", "x"}, {"low_end_device_rule", "{}"}});
-  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("level_interstitial", 7), 12);
-  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("ratio", 7), 3);
-  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("word", 7), 0);
-  EXPECT_EQ(LegacySDKProxy::GetRemoteInt("missing", 7), 0);
-  EXPECT_EQ(LegacySDKProxy::GetRemoteString("low_end_device_rule", "d"), "{}");
-  EXPECT_EQ(LegacySDKProxy::GetRemoteString("missing", "d"), "");
+TEST_F(LegacySDKProxyTest, TheReadyCallbackComesBeforeTheCoreAndTheResultAfterItsInitializedFlag) {
+  struct Seen {
+    bool coreAtReady = true;
+    bool initedAtReady = true;
+    std::vector<bool> results;
+    std::vector<bool> sdkComplete;
+    bool initializedWhenResultCame = false;
+  } seen;
+  LegacySDKProxy::Callbacks::SDK::OnSdkInitComplete.Add([&](bool ok) { seen.sdkComplete.push_back(ok); });
+  Start(
+      [&](bool ok) {
+        seen.results.push_back(ok);
+        seen.initializedWhenResultCame = RevaRuv::Instance() && RevaRuv::Instance()->IsInitialized();
+      },
+      [&] {
+        seen.coreAtReady = RevaRuv::Instance() != nullptr;
+        seen.initedAtReady = LegacySDKProxy::IsInited();
+      });
+  EXPECT_FALSE(seen.coreAtReady) << "the game's ready path runs before the core exists";
+  EXPECT_FALSE(seen.initedAtReady);
+  ASSERT_NE(RevaRuv::Instance(), nullptr);
+  bool resultBeforeFlag = false;
+  auto watch = RevaRuv::Instance()->ObservableInitialized().Subscribe([&](const bool& on) {
+    if (on) resultBeforeFlag = !seen.results.empty();
+  });
+  Frames(5);
+  EXPECT_FALSE(resultBeforeFlag);
+  EXPECT_EQ(seen.results, std::vector<bool>{true});
+  EXPECT_TRUE(seen.initializedWhenResultCame);
+  EXPECT_EQ(seen.sdkComplete, std::vector<bool>{true});
+  EXPECT_TRUE(LegacySDKProxy::IsInited());
+  EXPECT_TRUE(LegacySDKProxy::IsFirebaseReady());
+
+  // A second start after success reports false to both.
+  Start([&](bool ok) { seen.results.push_back(ok); });
+  Frames(2);
+  EXPECT_EQ(seen.results, (std::vector<bool>{true, false}));
+  EXPECT_EQ(seen.sdkComplete, (std::vector<bool>{true, false}));
 }
 
-TEST_F(LegacySDKProxyTest, ExceptionsAndKeysReachTheCrashLayer) {
-  auto& crash = standIns.crash;
+TEST_F(LegacySDKProxyTest, EarlyAnalyticsWaitForReadinessAtMost200AndReplayInOrder) {
+  for (int i = 0; i < 201; ++i) LegacySDKProxy::LogEvent("e" + std::to_string(i));
+  EXPECT_EQ(log.Count("PendingAction Cache reach max limit: 200，other action will be dropped!"), 1);
+  EXPECT_EQ(LegacyAnalyticsImpl::PendingCount(), 200u);
+  EXPECT_TRUE(MavoAnalytics::Instance().Events().empty());
+
+  LegacySDKProxy::AnalyticsApplySdkReady();
+  const auto& events = MavoAnalytics::Instance().Events();
+  ASSERT_EQ(events.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(events[i].name, "e" + std::to_string(i));
+  EXPECT_EQ(LegacyAnalyticsImpl::PendingCount(), 0u);
+  LegacySDKProxy::LogEvent("after");
+  EXPECT_EQ(events.back().name, "after") << "once ready, a call runs at once";
+}
+
+TEST_F(LegacySDKProxyTest, AnEventsSettingBecomesItsChannelsAndItsAbsentPartsTheirDefaults) {
+  const ObjectMap data{{"level", int32_t{3}}, {"gone", ObjectValue{}}};
+  struct Case {
+    const char* name;
+    const ObjectMap* data;
+    std::optional<EventSetting> setting;
+    int priority;
+    int channels;
+    std::size_t parameters;
+    int storedPriority;
+  };
+  const EventSetting onlyMavo;
+  const EventSetting firebaseOnly(true, false, false, false);
+  for (const Case& c : {Case{"no data, no setting", nullptr, std::nullopt, -1, 15, 0, 10},
+                        Case{"data without nulls", &data, std::nullopt, 4, 15, 1, 4},
+                        Case{"a new setting: the maker's only", nullptr, onlyMavo, -1, AnalyticsCapabilities::Mavo, 0, 10},
+                        Case{"Firebase only", nullptr, firebaseOnly, -1, AnalyticsCapabilities::Firebase, 0, 10}}) {
+    SCOPED_TRACE(c.name);
+    const PendingEventInfo info(c.name, c.data, c.setting ? &*c.setting : nullptr, c.priority);
+    EXPECT_EQ(info.Priority, c.storedPriority);
+    MavoAnalytics::Reset();
+    LogEventPendingAction(info).Process();
+    ASSERT_EQ(MavoAnalytics::Instance().Events().size(), 1u);
+    EXPECT_EQ(MavoAnalytics::Instance().Events()[0].capabilities.Value(), c.channels);
+    EXPECT_EQ(MavoAnalytics::Instance().Events()[0].parameters.size(), c.parameters);
+  }
+  EXPECT_EQ(EventSetting::GetDefaultSetting().ToString(), "EvenSetting: firebase:True, adjust:True, facebook:True, mavo:True");
+}
+
+TEST_F(LegacySDKProxyTest, AThrowingPrepareReportsFailureAndLeavesTheQueueWaiting) {
+  protocol->adsSpec.fail = true;
+  std::vector<bool> results, sdkComplete;
+  LegacySDKProxy::Callbacks::SDK::OnSdkInitComplete.Add([&](bool ok) { sdkComplete.push_back(ok); });
+  bool ready = false;
+  Start([&](bool ok) { results.push_back(ok); }, [&] { ready = true; });
+  LegacySDKProxy::LogEvent("waiting");
+  Frames(5);
+  EXPECT_TRUE(ready) << "the ready path ran before the failure";
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_EQ(sdkComplete, std::vector<bool>{false});
+  EXPECT_FALSE(LegacySDKProxy::IsInited());
+  EXPECT_FALSE(RevaRuv::Instance()->IsInitialized());
+  EXPECT_EQ(LegacyAnalyticsImpl::PendingCount(), 1u) << "the queue is never drained";
+  EXPECT_TRUE(log.Contains("AdsManager Prepare error: no engine for this launch"));
+  EXPECT_FALSE(log.Contains("RevaRuv: Calling DispatchInitializeAsync")) << "no service is started";
+}
+
+TEST_F(LegacySDKProxyTest, RemoteValuesNeverAnswerTheCallersDefault) {
+  Start();
+  Frames(3);
+  LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
+      {"level_interstitial", "12"}, {"ratio", "3.0"}, {"word", "x"}, {"flag", "true"}, {"sdk_app_rater", "{\"a\":1}"}});
+  struct Case {
+    const char* key;
+    int asInt;
+    std::string asString;
+  };
+  for (const Case& c : {Case{"level_interstitial", 12, "12"}, Case{"ratio", 3, "3.0"}, Case{"word", 0, "x"},
+                        Case{"unknown", 0, ""},
+                        // the app specification's default, a number
+                        Case{"level_end_success_num", 100, "100"},
+                        // read from the key the specification converts it to
+                        Case{"app_rater", 0, "{\"a\":1}"}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(LegacySDKProxy::GetRemoteInt(c.key, 7), c.asInt);
+    EXPECT_EQ(LegacySDKProxy::GetRemoteString(c.key, "x"), c.asString);
+  }
+  EXPECT_TRUE(LegacySDKProxy::GetRemoteBool("flag", false));
+  EXPECT_FALSE(LegacySDKProxy::GetRemoteBool("unknown", true));
+  EXPECT_EQ(LegacySDKProxy::GetRemoteLong("unknown", 5), 0);
+  EXPECT_EQ(LegacySDKProxy::GetRemoteDouble("ratio", 1.0), 3.0);
+  EXPECT_EQ(LegacySDKProxy::GetRemoteDouble("unknown", 1.0), 0.0);
+}
+
+TEST_F(LegacySDKProxyTest, OnlyActiveSnapshotsReachTheGameAsFetchResults) {
+  Start();
+  Frames(5);
+  std::vector<bool> results;
+  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([&](bool ok) { results.push_back(ok); });
+  RemoteConfigManager& remote = RemoteConfigManager::Instance();
+  remote.PublishSnapshot(FirebaseRemoteConfigGetter::Inactive());
+  Frames(1);
+  EXPECT_TRUE(results.empty()) << "an inactive snapshot raises nothing";
+  EXPECT_TRUE(log.Contains("Remote config is not active, skipping fetch."));
+  remote.PublishSnapshot(FirebaseRemoteConfigGetter::Failure());
+  Frames(1);
+  EXPECT_EQ(results, std::vector<bool>{false});
+  EXPECT_TRUE(log.Contains("Remote config fetch failed or not successful. LastFetchStatus: Failure"));
+}
+
+TEST_F(LegacySDKProxyTest, ARewardedLoadFailureRaisesBothHoldersOfBothForms) {
+  using C = LegacySDKProxy::Callbacks;
+  std::vector<std::string> order;
+  C::Ads::OnRewardADFailed.Add([&] { order.push_back("OnRewardADFailed"); });
+  C::Ads::OnRewardedADLoadFailed.Add([&] { order.push_back("OnRewardedADLoadFailed"); });
+  C::AdsExt::OnRewardFailed.Add([&](AdsBundle) { order.push_back("AdsExt.OnRewardFailed"); });
+  C::AdsExt::OnRewardedLoadFailed.Add([&](AdsBundle) { order.push_back("AdsExt.OnRewardedLoadFailed"); });
+  C::Ads::OnInterstitialAdsLoadFailed.Add([&](AdsBundle b) { order.push_back("interstitial " + b.AdUnitId); });
+  LegacySDKProxy::Dispatcher::Ads::InvokeOnRewardedADLoadFailed(AdsBundle{});
+  LegacySDKProxy::Dispatcher::Ads::InvokeOnInterstitialAdsLoadFailed(AdsBundle{"u1", {}, {}});
+  EXPECT_EQ(order, (std::vector<std::string>{"OnRewardADFailed", "OnRewardedADLoadFailed", "AdsExt.OnRewardFailed",
+                                             "AdsExt.OnRewardedLoadFailed", "interstitial u1"}));
+}
+
+TEST_F(LegacySDKProxyTest, AdsAreNotReadyBeforeTheFrameworkAndComeUpWithIt) {
+  EXPECT_FALSE(LegacySDKProxy::IsAdsReady());
+  EXPECT_FALSE(LegacySDKProxy::IsInterstitialAdReady());
+  std::optional<bool> rewarded;
+  LegacySDKProxy::ShowRewardAd("hint", [&](const std::string&, bool ok) { rewarded = ok; });
+  EXPECT_EQ(rewarded, false) << "without the ads service and a loading dialog it answers at once";
+  int adsInit = 0;
+  LegacySDKProxy::Callbacks::Ads::OnAdsInitComplete.Add([&] { ++adsInit; });
+  Start();
+  Frames(2);
+  EXPECT_TRUE(LegacySDKProxy::IsAdsReady());
+  Frames(90);  // the test network's loads
+  EXPECT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
+  EXPECT_TRUE(LegacySDKProxy::IsRewardAdReady());
+  EXPECT_FALSE(LegacySDKProxy::IsNativeInterstitialAdReady()) << "the MAX engine serves no native ads";
+  EXPECT_EQ(adsInit, 1);
+  std::optional<AdsResult> native;
+  LegacySDKProxy::CheckAndShowNativeInterstitial("p", {}, {}, [&](std::string, AdsResult r) { native = r; });
+  std::optional<AdsResult> refused;
+  LegacySDKProxy::CheckAndShowInterstitial("p", [] { return false; }, {}, [&](std::string, AdsResult r) { refused = r; });
+  Frames(1);
+  ASSERT_TRUE(native && refused);
+  EXPECT_EQ(native->Cause, AdCause::NotImpl);
+  EXPECT_EQ(refused->Cause, AdCause::ImpCap);
+}
+
+TEST_F(LegacySDKProxyTest, AppFactsComeFromTheSpecificationAndTheAccount) {
+  EXPECT_EQ(LegacySDKProxy::ProductName(), "Quorrel");
+  EXPECT_EQ(LegacySDKProxy::SupportEmail(), "") << "before the core exists";
+  EXPECT_EQ(LegacySDKProxy::UID(), "");
+  EXPECT_EQ(LegacySDKProxy::DeviceId(), engine::DeviceInfo::Instance().UniqueDeviceId());
+  EXPECT_EQ(LegacySDKProxy::PlatformName(), "Android");
+  Start();
+  Frames(3);
+  EXPECT_EQ(LegacySDKProxy::SupportEmail(), LegacySDKProxy::AppSpec()->AppDetails().EmailUrl());
+  EXPECT_EQ(LegacySDKProxy::UID(), engine::DeviceInfo::Instance().UniqueDeviceId())
+      << "nobody signed in: the installation's anonymous account";
+  LegacySDKProxy::SetAppSpec("Spot It Now", "help@example.org");
+  EXPECT_EQ(LegacySDKProxy::ProductName(), "Spot It Now");
+  EXPECT_EQ(LegacySDKProxy::SupportEmail(), "help@example.org");
+}
+
+TEST_F(LegacySDKProxyTest, ErrorReportsAndKeysWaitForReadinessThenReachCrashReporting) {
+  auto& crash = platform::firebase::Crashlytics::Instance();
+  crash.SetCrashlyticsCollectionEnabled(true);
   LegacySDKProxy::LogException(std::exception_ptr());
-  LegacySDKProxy::LogException(std::runtime_error("object"));
+  LegacySDKProxy::LogException(std::invalid_argument("object"));
   LegacySDKProxy::LogException("text only");
   LegacySDKProxy::CrashSetCustomKeys("", "v");
   LegacySDKProxy::CrashSetCustomKeys("k", "");
   LegacySDKProxy::CrashSetCustomKeys("k", "v");
-  crash.SetCrashlyticsCollectionEnabled(true);
+  EXPECT_TRUE(crash.DeliveredReports().empty());
+  LegacySDKProxy::AnalyticsApplySdkReady();
   auto reports = crash.DeliveredReports();
-  ASSERT_EQ(reports.size(), 2u) << "nothing for a null error";
-  EXPECT_EQ(reports[0].type, "std::runtime_error");
-  EXPECT_EQ(reports[0].message, "object");
-  EXPECT_FALSE(reports[0].fatal);
-  EXPECT_EQ(reports[1].type, "std::runtime_error");
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].type, "std::invalid_argument") << "the error's own type is kept while it waits";
   EXPECT_EQ(reports[1].message, "text only");
   EXPECT_EQ(crash.CustomKeys(), (std::map<std::string, std::string>{{"k", "v"}}));
 }
@@ -68,7 +264,6 @@ FRAMEWORK_TEST(MulticastAction, SubscribersAreCalledInOrderAndRemovedByHandle) {
   EXPECT_TRUE(holder.Remove(first));
   EXPECT_FALSE(holder.Remove(first));
   EXPECT_EQ(holder.Count(), 0u);
-  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Invoke(true);  // raising an empty holder is fine
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // [Catalogue] hard and super-hard sets: the groups record and each stage's picture source.
 #include <gtest/gtest.h>
 
+#include "framework/core/LegacySDKProxy.h"
+
 #include "game/catalogue/GameConfig.h"
 #include "platform/crashlytics/Crashlytics.h"
 #include "game/catalogue/PlayerNotUsedPictureStackModel.h"
@@ -89,6 +91,7 @@ TEST_F(HardLevelSelectTest, SetsTakeOnePicturePerEntryOrNoneWhenAStageHasNoPictu
 
   auto& crashes = platform::firebase::Crashlytics::Instance();
   crashes.SetCrashlyticsCollectionEnabled(true);
+  mavo::sdk::framework::LegacySDKProxy::AnalyticsApplySdkReady();  // the framework is up: reports go out at once
   auto missing = Group({"5#0#0.5", "4#0#0.9"});
   EXPECT_FALSE(Library().SelectHardLevelPic(&missing)) << "the stages already chosen are dropped";
   ASSERT_EQ(crashes.DeliveredReports().size(), 1u);

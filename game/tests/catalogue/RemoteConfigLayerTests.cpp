@@ -106,7 +106,7 @@ TEST_F(RemoteConfigLayerTest, ATypeFirstReadAfterTheFetchRunsItsHookOnlyWithRemo
 
 TEST_F(RemoteConfigLayerTest, SingleValuesFollowEveryReadWithTheirSpecialRules) {
   RemoteConfigManager& values = RemoteConfigManager::Instance();
-  // Without the service the registered defaults answer.
+  // Without fetched values the registered defaults answer.
   EXPECT_EQ(values.LevelInterstitial(), 10);
   EXPECT_EQ(values.Chest_Debris(), 9);
   EXPECT_EQ(values.eventsOpen(), 30);
@@ -121,7 +121,7 @@ TEST_F(RemoteConfigLayerTest, SingleValuesFollowEveryReadWithTheirSpecialRules) 
   }
   Remote({{"level_interstitial", "7"}});
   EXPECT_EQ(values.LevelInterstitial(), 7);
-  EXPECT_EQ(values.InterstitialColdTime(), 0) << "with the service, a key it lacks reads 0";
+  EXPECT_EQ(values.InterstitialColdTime(), 120) << "a key the fetched values lack reads the game's default";
 }
 
 TEST_F(RemoteConfigLayerTest, EventTimeModSettingIsReadOnceAndARefusedTextGivesItsDefaults) {

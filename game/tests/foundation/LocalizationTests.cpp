@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/LegacySDKProxy.h"
+
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -118,6 +120,7 @@ TEST_F(LocalizationTest, TranslateNeverGivesNone) {
 TEST_F(LocalizationTest, AFailingLookupIsReportedWithItsTermAndGivesEmptyText) {
   platform::firebase::Crashlytics& crash = platform::firebase::Crashlytics::Instance();
   crash.SetCrashlyticsCollectionEnabled(true);
+  mavo::sdk::framework::LegacySDKProxy::AnalyticsApplySdkReady();  // the framework is up: reports go out at once
   ILTranslate::ChangeLanguage(ILLanguage::English);
   Table().FailLookups("table damaged");
   EXPECT_EQ(ILTranslate::Translate(ILConsts::Btn_Next), "");

@@ -1,10 +1,16 @@
-// The framework bridge's remote-configuration road: a failed fetch is tried again a minute later.
+// [RevaRUV] The framework bridge's remote-configuration road: every failed snapshot fetches again a
+// minute later, a successful one refreshes the game's records.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "game/integration/OptimizeManager.h"
 #include "game/integration/RevaRUVService.h"
+#include "game/progression/UserInfoManager.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 #include "game/tests/FoundationFixture.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -13,26 +19,110 @@ namespace {
 
 using mavo::sdk::framework::LegacySDKProxy;
 
-class RevaRUVServiceTest : public testing::FoundationTest {};
+class RevaRUVServiceTest : public testing::FoundationTest {
+ protected:
+  void SetUp() override {
+    FoundationTest::SetUp();
+    engine.SetLockstep(true);  // each frame waits for the framework database's answers
+  }
+  // Frames with the workers' work landing in each.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      engine.DrainWorkers();
+      engine.Step(1.0f / 60);
+    }
+  }
+};
 
 TEST_F(RevaRUVServiceTest, AFailedFetchIsTriedAgainAfterSixtySecondsAndTheRetrySucceeds) {
   auto& remote = platform::firebase::RemoteConfig::Instance();
-  LegacySDKProxy::InstallRemoteConfig("file:///unused/remote_config.json");
+  remote.SetSource("file:///unused/remote_config.json");
   remote.SetScriptedDocument(R"({"entries": {"level_interstitial": "7"}})");
-  remote.FailNextFetches(1);
   std::vector<bool> results;
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([&results](bool ok) { results.push_back(ok); });
-
-  RevaRUVService::SetSdkReadyDelay(0);
   RevaRUVService::Instance().InitService({});
-  engine.RunFrames(10, 1.0f / 60);
-  ASSERT_EQ(results, std::vector<bool>{false});
+  Frames(10);
+  ASSERT_FALSE(results.empty());
+  EXPECT_FALSE(results.front()) << "the first snapshot of a run, before any fetch, is not a successful one";
+  EXPECT_TRUE(results.back());
+  EXPECT_TRUE(RevaRUVService::Instance().IsRemoteFetchComplete());
+  Frames(61 * 60);  // past the retry of that first snapshot
 
-  engine.RunFrames(59 * 60, 1.0f / 60);
+  results.clear();
+  remote.FailNextFetches(1);
+  LegacySDKProxy::FetchAll();
+  Frames(5);
+  ASSERT_EQ(results, std::vector<bool>{false});
+  Frames(59 * 60);
   EXPECT_EQ(results.size(), 1u) << "no retry before a minute has passed";
-  engine.RunFrames(2 * 60, 1.0f / 60);
-  ASSERT_EQ(results, (std::vector<bool>{false, true}));
+  Frames(2 * 60);
+  EXPECT_EQ(results, (std::vector<bool>{false, true})) << "one forced fetch per failure";
   EXPECT_EQ(LegacySDKProxy::GetRemoteInt("level_interstitial", 0), 7);
+  LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Clear();
+}
+
+TEST_F(RevaRUVServiceTest, TheReadyCallbackRunsBeforeTheCoreAndOnlyTheFirstStartActs) {
+  engine::LogCapture log;
+  UserInfoManager::Instance().InitLocalUserData();
+  int completions = 0;
+  bool coreAtReady = true;
+  RevaRUVService::Instance().InitService([&] {
+    ++completions;
+    coreAtReady = mavo::sdk::framework::RevaRuv::Instance() != nullptr;
+  });
+  EXPECT_EQ(completions, 1) << "the ready path does not wait for the core";
+  EXPECT_FALSE(coreAtReady);
+  EXPECT_EQ(log.Count("[Game] --- RevaRUV init: Success"), 1);
+  const auto holders = LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Count();
+  RevaRUVService::Instance().InitService([&] { ++completions; });
+  Frames(10);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Count(), holders) << "no second subscription";
+  EXPECT_EQ(log.Count("PrepareEnv.."), 1) << "the framework starts once";
+  EXPECT_TRUE(LegacySDKProxy::IsInited());
+  const auto properties = LegacySDKProxy::ReportedUserProperties();
+  ASSERT_GE(properties.size(), 2u);
+  EXPECT_EQ(properties[0], (std::pair<std::string, std::string>{"b_level", "0"}));
+  EXPECT_EQ(properties[1], (std::pair<std::string, std::string>{"b_play", "0"}));
+}
+
+TEST_F(RevaRUVServiceTest, OnlyTheFirstBannerLoadIsLogged) {
+  engine::LogCapture log;
+  UserInfoManager::Instance().InitLocalUserData();
+  RevaRUVService::Instance().InitService({});
+  for (int i = 0; i < 3; ++i) LegacySDKProxy::Dispatcher::Ads::InvokeOnBannerADLoaded({});
+  EXPECT_EQ(log.Count("[MavoCallback][OnBannerADLoaded]"), 1);
+}
+
+TEST_F(RevaRUVServiceTest, ALowEndAnswerAtOneRequestTakesTheNativePathForThatRequestOnly) {
+  engine::LogCapture log;
+  UserInfoManager::Instance().InitLocalUserData();
+  platform::adnetwork::TestAdNetwork::Instance().GetSettings().loadLatency = 0;
+  RevaRUVService::Instance().InitService({});
+  Frames(10);
+  ASSERT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
+  std::vector<bool> lowEnd{true, false};
+  OptimizeManager::Instance().SetDecisionForTesting([&] {
+    const bool answer = lowEnd.front();
+    if (lowEnd.size() > 1) lowEnd.erase(lowEnd.begin());
+    return answer;
+  });
+  std::vector<bool> shown;
+  RevaRUVService& service = RevaRUVService::Instance();
+  service.TryShowInterstitial("game_win", {}, [&](bool ok) { shown.push_back(ok); });
+  Frames(2);
+  EXPECT_EQ(log.Count("[main-1] TryShow Native-Interstitial "), 1);
+  EXPECT_TRUE(log.Contains("[RevaRUVService] TryShow Native-Interstitial onResult : game_win, False"));
+  EXPECT_EQ(platform::adnetwork::TestAdNetwork::Instance().ShowCount(platform::adnetwork::AdFormat::Interstitial), 0);
+  service.TryShowInterstitial("game_win", {}, {});  // no completion: the ad is still asked for
+  Frames(2);
+  EXPECT_EQ(log.Count("[main-1] TryShow Native-Interstitial "), 1);
+  EXPECT_EQ(log.Count("[main-1] TryShow Interstitial "), 1);
+  EXPECT_EQ(platform::adnetwork::TestAdNetwork::Instance().ShowCount(platform::adnetwork::AdFormat::Interstitial), 1);
+  EXPECT_EQ(shown, std::vector<bool>{false});
+  platform::adnetwork::TestAdNetwork::Instance().CloseAd();
+  Frames(2);
+  EXPECT_TRUE(log.Contains("[GamePlayManager]TryShow Interstitial onResult : game_win, True"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/tests/FoundationFixture.h"
+#include "game/tests/FrameworkStart.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game::testing {
@@ -81,7 +82,8 @@ class PlayTest : public FoundationTest {
     auto& ads = platform::adnetwork::TestAdNetwork::Instance();
     ads.GetSettings().loadLatency = 0;
     ASSERT_TRUE(ads.ApplySetting("ads-fill", fill));
-    mavo::sdk::framework::LegacySDKProxy::InitAds();
+    StartFramework();
+    ASSERT_TRUE(FramesUntil([] { return mavo::sdk::framework::LegacySDKProxy::IsAdsReady(); }));
     Step();
   }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/LegacySDKProxy.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,7 @@ class GameMgrTest : public testing::FoundationTest {
     FoundationTest::SetUp();
     engine::AssetCatalogue::ResetDefault();
     FirebaseExtension::Enable();
+    mavo::sdk::framework::LegacySDKProxy::AnalyticsApplySdkReady();  // the framework is up: reports go out at once
     host = engine::GameObject::Create("Host")->AddComponent<RoutineHost>();
   }
   void TearDown() override {

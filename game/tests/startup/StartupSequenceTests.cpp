@@ -25,6 +25,7 @@
 #include "game/progression/TaskManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "platform/crashlytics/Crashlytics.h"
+#include "platform/firebaseapp/FirebaseApp.h"
 #include "platform/auth/FirebaseAuth.h"
 #include "game/startup/GameMgr.h"
 #include "game/tests/FoundationFixture.h"
@@ -72,7 +73,7 @@ class StartupSequenceTest : public testing::FoundationTest {
 };
 
 TEST_F(StartupSequenceTest, TheStepsRunOnePerFrameInOrderAndTheFrameworkStartsLast) {
-  RevaRUVService::SetSdkReadyDelay(10.0f);
+  platform::firebase::FirebaseApp::Instance().SetLatency(10.0);  // the framework's environment check is slow
   StartGameScene();
   for (int i = 0; i < 12; ++i) Frame();
   EXPECT_EQ(Steps(), (std::vector<std::string>{
@@ -99,7 +100,6 @@ TEST_F(StartupSequenceTest, TheStepsRunOnePerFrameInOrderAndTheFrameworkStartsLa
 
 TEST_F(StartupSequenceTest, TheFrameworkReadyStepsRunOnceWithTheSignedInPlayer) {
   platform::firebase::FirebaseAuth::Instance().SignIn("cloud-user-7");
-  RevaRUVService::SetSdkReadyDelay(0.5f);
   StartGameScene();
   for (int i = 0; i < 60 && !GameMgr::IsSDKInited; ++i) Frame();
   ASSERT_TRUE(GameMgr::IsSDKInited);

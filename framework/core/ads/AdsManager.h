@@ -1,0 +1,61 @@
+#pragma once
+// The framework's ads service: it owns the ad engine of this launch (built by the game's ads
+// specification in `Prepare`) and starts it once an account user exists (waiting up to 5 s for
+// one) and the network is up; a failed start is tried again every 15 s of real time. Its
+// initialised stream says when ads are available. The rest of the framework reaches it through
+// `AdsManagerDelegate`. Main thread.
+#include <memory>
+#include <optional>
+
+#include "engine/core/Task.h"
+#include "engine/reactive/ReactiveProperty.h"
+#include "engine/reactive/Subscription.h"
+#include "framework/core/account/MavoUser.h"
+#include "framework/core/timers/UniTimer.h"
+
+namespace mavo::sdk::framework {
+
+class MavoAdsSdk;
+
+class AdsManagerDelegate {
+ public:
+  virtual ~AdsManagerDelegate() = default;
+  // The registered manager; null before `AdsManager::Prepare`.
+  static AdsManagerDelegate* DelegateInstance();
+
+  virtual engine::Observable<bool> ObservableInitialized() const = 0;
+  virtual bool IsInitialized() const = 0;
+
+ protected:
+  static void Register(AdsManagerDelegate* delegate);
+};
+
+class AdsManager final : public AdsManagerDelegate, public std::enable_shared_from_this<AdsManager> {
+ public:
+  static constexpr int UserWaitSeconds = 5;
+  static constexpr int RetrySeconds = 15;
+
+  static AdsManager* Instance();
+  // Builds the engine through the application's ads specification and creates the manager.
+  static engine::Task<void> Prepare();
+  engine::Task<void> Initialize();
+
+  engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
+  bool IsInitialized() const override { return _initialized.Value(); }
+  const std::shared_ptr<MavoAdsSdk>& AdsSdk() const { return _adsSdk; }
+
+  static void Reset();
+
+ private:
+  explicit AdsManager(std::shared_ptr<MavoAdsSdk> sdk) : _adsSdk(std::move(sdk)) {}
+  void CheckAndInitSdk(std::optional<MavoUser> user);
+  engine::Task<bool> InitSdk(std::optional<MavoUser> user, const char* completion);
+
+  std::shared_ptr<MavoAdsSdk> _adsSdk;
+  engine::ReactiveProperty<bool> _initialized{false};
+  bool _requestedInitializeSdk = false;
+  engine::Subscription _networkSubscription;
+  UniTimer _retry;
+};
+
+}  // namespace mavo::sdk::framework

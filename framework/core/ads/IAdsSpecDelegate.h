@@ -1,0 +1,28 @@
+#pragma once
+// The application's ad decisions: the engine of this launch and its own show rules.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Task.h"
+#include "framework/core/ads/AdTypes.h"
+
+namespace mavo::sdk::framework {
+
+class MavoAdsSdk;
+
+// Asked before the engine is started; false skips the start.
+using DeferredInitPredictor = std::function<engine::Task<bool>()>;
+
+class IAdsSpecDelegate {
+ public:
+  virtual ~IAdsSpecDelegate() = default;
+  virtual engine::Task<std::shared_ptr<MavoAdsSdk>> BuildAdsSdk() = 0;
+  // A game rule that overrides the interstitial frequency check; none: no rule.
+  virtual std::optional<AdCause> CanShowInterstitial(const std::string& scene) { return std::nullopt; }
+  virtual std::optional<AdCause> CanShowNativeInterstitial(const std::string& scene) { return std::nullopt; }
+  virtual DeferredInitPredictor GetDeferredInitPredictor() { return {}; }
+};
+
+}  // namespace mavo::sdk::framework

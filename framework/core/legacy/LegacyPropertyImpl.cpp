@@ -1,0 +1,21 @@
+#include "framework/core/legacy/LegacyPropertyImpl.h"
+
+#include "engine/device/DeviceInfo.h"
+#include "framework/core/account/AccountDataStore.h"
+#include "framework/core/startup/RevaRuv.h"
+
+namespace mavo::sdk::framework {
+
+std::string LegacyPropertyImpl::SupportEmail() const {
+  RevaRuv* reva = RevaRuv::Instance();
+  return reva && reva->GetAppSpec() ? reva->Details().EmailUrl() : std::string();
+}
+
+std::string LegacyPropertyImpl::UID() const { return AccountDataStore::Instance().Uid(); }
+
+std::string LegacyPropertyImpl::DeviceId() const {
+  if (auto id = AccountDataStore::Instance().CurrentDeviceId()) return *id;
+  return engine::DeviceInfo::Instance().UniqueDeviceId();
+}
+
+}  // namespace mavo::sdk::framework

@@ -1,0 +1,18 @@
+#pragma once
+// The product's generated app specification (this file's source is configured from the build
+// settings at build time).
+#include <memory>
+
+#include "framework/core/spec/AppSpec.h"
+
+namespace mavo::sdk::gen {
+
+class QuorrelAppSpec : public framework::AppSpec {
+ public:
+  // Made on first read and kept for the process.
+  static std::shared_ptr<const QuorrelAppSpec> Instance();
+
+  QuorrelAppSpec();
+};
+
+}  // namespace mavo::sdk::gen

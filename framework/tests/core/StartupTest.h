@@ -1,0 +1,76 @@
+#pragma once
+// The framework fixture for tests that start the framework: a protocol of the test's own (ads
+// through the MAX engine on the test ad network, and an ads specification that can be told to
+// fail), a log capture, and frames in which the workers' work and the framework database's
+// answers land.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Preferences.h"
+#include "framework/ads/max/MaxMavoAds.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/ads/IAdsSpecDelegate.h"
+#include "framework/core/package/MavoPackage.h"
+#include "framework/core/spec/IRevaRuvProtocol.h"
+#include "framework/tests/FrameworkTest.h"
+
+namespace mavo::sdk::framework::testing {
+
+class TestAdsSpec final : public IAdsSpecDelegate {
+ public:
+  bool fail = false;
+  engine::Task<std::shared_ptr<MavoAdsSdk>> BuildAdsSdk() override {
+    if (fail) throw std::runtime_error("no engine for this launch");
+    co_return ads::MaxMavoAds::Instance();
+  }
+};
+
+class TestProtocol final : public IRevaRuvProtocol {
+ public:
+  IGameAttributeDelegate* GameAttributeDelegate() const override { return nullptr; }
+  IAccountAuthDelegate* AccountAuthDelegate() const override { return nullptr; }
+  IAdsSpecDelegate* AdsSpecDelegate() const override { return &adsSpec; }
+  IAnalyticsDelegate* AnalyticsDelegate() const override { return nullptr; }
+  framework::MigrationDelegate* MigrationDelegate() const override { return nullptr; }
+  ICrashMonitor* CrashMonitor() const override { return monitor; }
+  mutable TestAdsSpec adsSpec;
+  ICrashMonitor* monitor = nullptr;
+};
+
+class StartupTest : public FrameworkTest {
+ protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    engine::Preferences::Instance().Reset(dataDir.Path());
+    engine.SetLockstep(true);  // each frame waits for the framework database's answers
+  }
+  void TearDown() override {
+    engine.Settle();
+    FrameworkTest::TearDown();
+  }
+
+  // Frames of `dt` seconds with the workers' work landing in each.
+  void Frames(int count, float dt = 1.0f / 60) {
+    for (int i = 0; i < count; ++i) {
+      engine.DrainWorkers();
+      engine.Step(dt);
+    }
+  }
+  static std::shared_ptr<MavoRoot> EmptyRoot() {
+    return std::make_shared<MavoRoot>(std::vector<std::shared_ptr<MavoPackage>>{}, 0);
+  }
+  // The facade's start with this fixture's protocol.
+  void Start(std::function<void(bool)> onInitResult = {}, std::function<void()> onReady = {}) {
+    LegacySDKProxy::Initialize(protocol, EmptyRoot(), std::move(onInitResult), std::move(onReady));
+  }
+
+  engine::LogCapture log;
+  std::shared_ptr<TestProtocol> protocol = std::make_shared<TestProtocol>();
+};
+
+}  // namespace mavo::sdk::framework::testing

@@ -1,0 +1,42 @@
+#pragma once
+// The ad engine of this launch (its ads group, "MAX" or "QX"), fixed once when the bridge service
+// starts and handed to the framework's ads manager through the game's ads specification. The
+// group's remote switch and its debug override come with the engine choice; until then every
+// launch uses "MAX".
+#include <memory>
+#include <string>
+
+#include "engine/core/Task.h"
+#include "framework/core/ads/IAdsSpecDelegate.h"
+
+namespace mavo::sdk::framework {
+class MavoAdsSdk;
+}
+
+namespace game {
+
+class JixGameAdsBuilder {
+ public:
+  static constexpr const char* Tag = "JixGameAdsBuilder";
+
+  // Touches the instance, so the group is fixed before the framework asks for it.
+  static void PrepareForSdkStartup();
+  static JixGameAdsBuilder& Instance();
+
+  const std::string& AdsGroupName() const { return _startupAdsGroupName; }
+  std::shared_ptr<mavo::sdk::framework::MavoAdsSdk> BuildAds() const;
+  // The group as the maker's user property "ads_sdk" and the event "revaruv_ads".
+  void ReportAdsGroup() const;
+
+ private:
+  JixGameAdsBuilder();
+  std::string _startupAdsGroupName;
+};
+
+class JixGameAdsSpec final : public mavo::sdk::framework::IAdsSpecDelegate {
+ public:
+  static JixGameAdsSpec& Instance();
+  engine::Task<std::shared_ptr<mavo::sdk::framework::MavoAdsSdk>> BuildAdsSdk() override;
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "game/integration/JixGameAnalytics.h"
+
+namespace game {
+
+JixGameAnalytics& JixGameAnalytics::Instance() {
+  static JixGameAnalytics instance;
+  return instance;
+}
+
+}  // namespace game
