@@ -1,0 +1,113 @@
+#pragma once
+// The app run as a user runs it, for the road tests: `spotdiff` started with arguments and its
+// output in a log, the development content server on this machine, and lookups in a UI dump.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/storage/Json.h"
+
+extern char** environ;
+
+namespace app_testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts `program` with `args`, its output going to `log`; the process id, or -1.
+inline pid_t Start(std::vector<std::string> args, const fs::path& log) {
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+// Runs the app with `args`, its output going to `log`; the exit status, or -1.
+inline int RunApp(const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<std::string> all{SPOTDIFF_APP_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  const pid_t pid = Start(all, log);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The development content server serving the build's content tree, each answer `delayMs` late.
+class LocalContentServer {
+ public:
+  LocalContentServer(const fs::path& folder, int delayMs) {
+    const fs::path out = folder / "content-server.out";
+    _pid = Start({SPOTDIFF_CONTENT_SERVER_BINARY, SPOTDIFF_SAMPLE_CONTENT_DIR, "--cert-dir", (folder / "tls").string(),
+                  "--delay-ms", std::to_string(delayMs), "--quiet"},
+                 out);
+    const std::regex serving("serving .* at (https://\\S+)\ncontent-server: CA file (\\S+)");
+    for (int i = 0; i < 300 && _pid > 0 && url.empty(); ++i) {  // it prints both once it listens
+      std::smatch found;
+      const std::string text = ReadFile(out);
+      if (std::regex_search(text, found, serving)) {
+        url = found[1];
+        caFile = found[2];
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  }
+  ~LocalContentServer() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+  }
+  LocalContentServer(const LocalContentServer&) = delete;
+  LocalContentServer& operator=(const LocalContentServer&) = delete;
+
+  std::string url, caFile;
+
+ private:
+  pid_t _pid = -1;
+};
+
+// The object at `path` in a UI dump, or null.
+inline const engine::Json* FindObject(const engine::Json& node, const std::string& path) {
+  if (node.is_object() && node.value("path", "") == path) return &node;
+  if (node.is_object() && node.contains("children")) {
+    for (const auto& child : node["children"])
+      if (const engine::Json* found = FindObject(child, path)) return found;
+  }
+  return nullptr;
+}
+
+inline const engine::Json* FindIn(const engine::Json& dump, const std::string& path) {
+  for (const auto& canvas : dump["canvases"])
+    if (const engine::Json* found = FindObject(canvas, path)) return found;
+  return nullptr;
+}
+
+// Active with its fader fully up, as a player sees a screen.
+inline bool Shown(const engine::Json& dump, const std::string& path) {
+  const engine::Json* screen = FindIn(dump, path);
+  return screen && screen->value("active", false) && screen->value("alpha", 0.0) == 1.0;
+}
+
+}  // namespace app_testing
