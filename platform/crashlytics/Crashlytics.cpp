@@ -92,6 +92,17 @@ void Crashlytics::SetCrashlyticsCollectionEnabled(bool enabled) {
 
 void Crashlytics::DeliverLocked(CrashReport report) {
   std::filesystem::path path = engine::Paths::PersistentDataPath() / kReportFileName;
+  // A FIFO would hang the write, a device or a link out of the folder take it elsewhere: such a
+  // file is moved aside (named in the log) and the report starts a file of its own.
+  std::string why;
+  if (engine::FileSystem::InspectStoreFile(engine::Paths::PersistentDataPath(), path, &why) ==
+      engine::FileSystem::StoreEntry::Unusable) {
+    std::string keepError;
+    auto kept = engine::FileSystem::KeepAside(path, /*move=*/true, 3, &keepError);
+    engine::Log::Error("Crashlytics: cannot use '" + path.string() + "' (" + why + "); " +
+                       (kept ? "it was kept as '" + kept->string() + "'" : "it could not be moved aside: " + keepError));
+    if (!kept) return;
+  }
   auto size = engine::FileSystem::FileSize(path);
   if (size && *size > kMaxReportFileBytes) {
     std::filesystem::path old = path;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
 #include "platform/crashlytics/Crashlytics.h"
@@ -50,6 +54,36 @@ TEST_F(CrashlyticsTest, ReportsWaitForCollectionAndThenReachTheFile) {
   EXPECT_EQ(reports[1].logs, (std::vector<std::string>{"before", "after"}));
   EXPECT_EQ(crash.DeliveredReports().size(), 2u);
   EXPECT_EQ(crash.PendingReportCount(), 0u);
+}
+
+// A report file that is a FIFO, a device or a link out of the data folder neither hangs the write
+// nor takes it elsewhere: it is moved aside and the report lands in a file of its own.
+TEST_F(CrashlyticsTest, AReportFileThatIsNoPlainFileInsideTheFolderIsMovedAside) {
+  const auto file = dir / Crashlytics::kReportFileName;
+  engine::TempDir elsewhere{"crash-test-elsewhere"};
+  const auto outside = elsewhere / "reports.jsonl";
+  engine::FileSystem::WriteFileAtomic(outside, std::string_view("kept\n"));
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a link out of the folder", [&] { std::filesystem::create_symlink(outside, file); }},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/null", file); }},
+  };
+  crash.SetCrashlyticsCollectionEnabled(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    c.make();
+    crash.RecordException(std::runtime_error(c.name));
+    EXPECT_EQ(engine::FileSystem::InspectStoreFile(dir.Path(), file), engine::FileSystem::StoreEntry::Regular);
+    auto reports = Crashlytics::ReadReportFile(file);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, c.name);
+  }
+  EXPECT_EQ(*engine::FileSystem::ReadText(outside), "kept\n");
 }
 
 TEST_F(CrashlyticsTest, HeldReportsLogLinesAndKeysAreBounded) {
