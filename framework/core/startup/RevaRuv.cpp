@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 #include "engine/core/Async.h"
 #include "engine/core/CurrentThread.h"
@@ -22,7 +23,9 @@
 #include "framework/core/settings/MigrationDelegate.h"
 #include "framework/core/startup/DeveloperTools.h"
 #include "framework/core/startup/StartupSpine.h"
+#include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/MavoDatabase.h"
+#include "framework/core/storage/SqlitePropertyStorage.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/firebaseapp/FirebaseApp.h"
 
@@ -205,11 +208,13 @@ engine::Task<void> RevaRuv::Initialize(AppEnv env) {
 }
 
 engine::Task<void> RevaRuv::PrepareDatabase() {
-  co_await storage::MavoDatabase::Instance().InitDatabase();
+  storage::MavoDatabase& database = storage::MavoDatabase::Instance();
+  co_await database.InitDatabase();
   Log::D("RevaRuv: Database initialized");
   co_await engine::SwitchToMainThread();
   Log::D("RevaRuv: Initializing AppProperty");
-  // The property store over this database is opened here when its module lands.
+  co_await storage::AppProperty::Initialize(std::make_shared<storage::SqlitePropertyStorage>(database.GetDatabase()),
+                                            Deployment().PropertyCacheSize());
   if (framework::MigrationDelegate* migration = _protocol ? _protocol->MigrationDelegate() : nullptr) {
     try {
       co_await migration->Migrate();

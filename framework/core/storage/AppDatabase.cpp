@@ -212,6 +212,11 @@ engine::Task<void> AppDatabase::Migrate(SqliteDatabase& database, int32_t fromVe
 }
 
 void AppDatabase::ApplyDatabasePermission(const std::filesystem::path& path) {
+  // The companions made before the file's mode changed hold its latest writes too.
+  for (const char* suffix : kCompanions) {
+    const std::string companion = path.string() + suffix;
+    if (std::filesystem::exists(companion)) (void)::chmod(companion.c_str(), S_IRUSR | S_IWUSR | S_IRGRP);
+  }
   if (::chmod(path.c_str(), S_IRUSR | S_IWUSR | S_IRGRP) == 0) {
     Log::I("设置数据库文件权限成功: " + path.string(), kTag);
   } else {

@@ -14,6 +14,9 @@
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/startup/DeveloperTools.h"
 #include "framework/core/startup/RevaRuv.h"
+#include "framework/core/storage/AppProperty.h"
+#include "framework/core/storage/LruPropertyCache.h"
+#include "framework/core/storage/MavoProperty.h"
 #include "framework/tests/core/StartupTest.h"
 #include "platform/adnetwork/AppLovinPrivacySettings.h"
 #include "platform/firebaseapp/FirebaseApp.h"
@@ -132,6 +135,11 @@ TEST_F(RevaRuvTest, TheLogStartsWithTheAppsNameAndWritesIntoTheDataFolder) {
       << "lines from before the set-up are written too";
   EXPECT_EQ(text.value->find("below the persistent level"), std::string::npos);
   EXPECT_TRUE(engine::FileSystem::IsFile(dataDir.Path() / "revaruv" / "mavo.db"));
+  // The property store is open over it, with every stored value in the synchronous mirror.
+  ASSERT_TRUE(storage::AppProperty::IsInitialized());
+  EXPECT_NE(dynamic_cast<storage::LruPropertyCache*>(&storage::AppProperty::Instance().Cache()), nullptr)
+      << "the deployment's cache of 256";
+  EXPECT_TRUE(storage::MavoProperty::IsActivated());
 }
 
 TEST_F(RevaRuvTest, AFailingDatabaseIsOnlyLoggedAndTheServicesStillStart) {

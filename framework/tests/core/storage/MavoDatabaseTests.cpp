@@ -34,6 +34,13 @@ TEST_F(MavoDatabaseTest, TheFirstStartMakesThePropertyTableWithItsIndexesAtVersi
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   EXPECT_TRUE(Logged("设置数据库文件权限成功: " + file.string()));
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::filesystem::path companion = file.string() + suffix;
+    if (std::filesystem::exists(companion))
+      EXPECT_EQ(std::filesystem::status(companion).permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read)
+          << suffix;
+  }
   SqliteDatabase& open = *db.GetDatabase();
   EXPECT_EQ(Names(open, "table"), std::vector<std::string>{"properties"});
   EXPECT_EQ(Names(open, "index"), (std::vector<std::string>{"property_group_idx", "property_idx", "property_usage_idx"}));
