@@ -100,8 +100,8 @@ void AtlasItemAsset::LoadThumbnail(const std::function<void(std::shared_ptr<engi
     return;
   }
   if (!IsThumbnailAssetExists()) return;
-  thumbnail = atlas_files::DecodeThumbnail(LocalThumbnailPath, kTag);
-  if (callBack) callBack(thumbnail);
+  _thumbnailDecode.Load(LocalThumbnailPath, kTag, weak_from_this(),
+                        [this](std::shared_ptr<engine::Texture> texture) { thumbnail = std::move(texture); }, callBack);
 }
 
 }  // namespace game

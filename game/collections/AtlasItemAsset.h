@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/collections/AtlasConfig.h"
+#include "game/collections/AtlasFiles.h"
 
 namespace engine {
 class Texture;
@@ -52,11 +53,15 @@ class AtlasItemAsset : public std::enable_shared_from_this<AtlasItemAsset> {
   // Requests the level list; on success it is stored, written, its address remembered, then
   // `successAction` runs. A failure leaves the collection not ready.
   void DownloadAtlasLevelConfig(std::function<void()> successAction);
-  // The decoded cover, at once when decoded before. A missing file calls nothing back; one that
-  // does not decode is deleted (so it is fetched again) and the callback gets none.
+  // The decoded cover: at once when decoded before, else decoded on a worker and handed over on
+  // the main thread in a later frame. A missing file calls nothing back; one that does not
+  // decode is deleted (so it is fetched again) and the callback gets none.
   void LoadThumbnail(const std::function<void(std::shared_ptr<engine::Texture>)>& callBack);
 
   std::shared_ptr<engine::Texture> thumbnail;
+
+ private:
+  atlas_files::ThumbnailDecode _thumbnailDecode;
 };
 
 }  // namespace game

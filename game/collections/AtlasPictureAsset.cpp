@@ -84,8 +84,8 @@ void AtlasPictureAsset::LoadThumbnail(const std::function<void(std::shared_ptr<e
     return;
   }
   if (!IsThumbnailAssetExists()) return;
-  thumbnail = atlas_files::DecodeThumbnail(_localThumbnailPath, kTag);
-  if (callBack) callBack(thumbnail);
+  _thumbnailDecode.Load(_localThumbnailPath, kTag, std::weak_ptr<bool>(_alive),
+                        [this](std::shared_ptr<engine::Texture> texture) { thumbnail = std::move(texture); }, callBack);
 }
 
 }  // namespace game

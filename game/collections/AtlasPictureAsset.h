@@ -11,6 +11,7 @@
 
 #include "game/catalogue/LevelAsset.h"
 #include "game/collections/AtlasConfig.h"
+#include "game/collections/AtlasFiles.h"
 
 namespace engine {
 class Texture;
@@ -52,8 +53,9 @@ class AtlasPictureAsset : public LevelAsset {
   // Queues the thumbnail when missing; each call adds its completion. A present one calls
   // nothing back.
   void DownloadThumbnail(std::function<void()> successCallBack, bool addFirst, bool failAddFirst);
-  // The decoded thumbnail, at once when decoded before. A missing file calls nothing back; one
-  // that does not decode is deleted and the callback gets none.
+  // The decoded thumbnail: at once when decoded before, else decoded on a worker and handed over
+  // on the main thread in a later frame. A missing file calls nothing back; one that does not
+  // decode is deleted and the callback gets none.
   void LoadThumbnail(const std::function<void(std::shared_ptr<engine::Texture>)>& callBack);
 
   std::shared_ptr<DownLoadTask> abDownLoadTask;
@@ -63,6 +65,7 @@ class AtlasPictureAsset : public LevelAsset {
 
  private:
   std::string _localThumbnailPath;
+  atlas_files::ThumbnailDecode _thumbnailDecode;
 };
 
 }  // namespace game

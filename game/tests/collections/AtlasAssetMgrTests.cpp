@@ -99,9 +99,19 @@ TEST_F(AtlasAssetMgrTest, ACollectionIsReadyOnceItsCoverAndItsLevelListBothArriv
   EXPECT_TRUE(engine::FileSystem::IsFile(asset->configLocalPath));
 
   std::shared_ptr<engine::Texture> got;
-  asset->LoadThumbnail([&](std::shared_ptr<engine::Texture> t) { got = std::move(t); });
+  int calls = 0;
+  for (int i = 0; i < 2; ++i) {
+    asset->LoadThumbnail([&](std::shared_ptr<engine::Texture> t) {
+      got = std::move(t);
+      ++calls;
+    });
+  }
+  EXPECT_EQ(got, nullptr) << "decoded on a worker, handed over in a later frame";
+  ASSERT_TRUE(StepUntil([&] { return calls == 2; }, 10));
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->Width(), 12);
+  asset->LoadThumbnail([&](std::shared_ptr<engine::Texture> t) { EXPECT_EQ(t, got) << "at once once decoded"; ++calls; });
+  EXPECT_EQ(calls, 3);
 
   // A present cover is never fetched again and calls nothing back.
   const auto requests = server.RequestCount();
