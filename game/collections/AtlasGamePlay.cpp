@@ -34,7 +34,7 @@ std::string AtlasGamePlay::PlayCountKey(const std::string& atlasID, int levelInd
   return atlasID + "-" + std::to_string(levelIndex);
 }
 
-std::string AtlasGamePlay::InitLevelTitle() const {
+std::string AtlasGamePlay::InitLevelTitle() {
   return ViewWidgets::WordAndNumber(ILTranslate::Translate(ILConsts::Level_Level), Level());
 }
 

@@ -26,7 +26,7 @@ class AtlasGamePlay : public GamePlayBase, public ISkipLevelGamePlay {
   ERadsCategory RadsCategory_Continue() const override { return ERadsCategory::atlas_continue; }
   ERadsCategory RadsCategory_Hint() const override { return ERadsCategory::atlas_hint; }
   int Level() const override;
-  std::string InitLevelTitle() const override;
+  std::string InitLevelTitle() override;
   void GameStart(bool isReplay) override;
   void GameFail() override;
   void GameSuccess() override;

@@ -109,6 +109,7 @@ void Analytics::EventImp(EventFrom from, std::string_view eventId) {
   LogEvent("event_imp", {{"item_name", index < std::size(kNames) ? kNames[index] : ""},
                          {"item_category", std::string(eventId)}});
 }
+void Analytics::EventStart(std::string_view eventId) { LogEvent("event_start", {{"item_category", std::string(eventId)}}); }
 
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 

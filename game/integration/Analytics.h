@@ -63,6 +63,8 @@ class Analytics {
   // The event screen opened ("event_imp": where from as item_name, the event id as item_category).
   enum class EventFrom { popup = 0, promo = 1, event_list = 2, icon = 3, task = 4 };
   static void EventImp(EventFrom from, std::string_view eventId);
+  // The first level of an event starts: "event_start".
+  static void EventStart(std::string_view eventId);
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

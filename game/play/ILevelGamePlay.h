@@ -27,8 +27,8 @@ class ILevelGamePlay {
   virtual void OnBackBtnClick() = 0;
   // Every counted miss.
   virtual void ClickMiss() = 0;
-  // The play screen's title.
-  virtual std::string InitLevelTitle() const = 0;
+  // The play screen's title, asked once as the level's screen opens (a mode may count its start here).
+  virtual std::string InitLevelTitle() = 0;
 };
 
 // The modes whose levels end their own way when skipped with the skip reward (special and

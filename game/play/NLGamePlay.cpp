@@ -25,7 +25,7 @@ std::string NLGamePlay::LevelName() const { return LevelCategory() + "-" + std::
 
 int NLGamePlay::Level() const { return UserInfoManager::Instance().Level(); }
 
-std::string NLGamePlay::InitLevelTitle() const {
+std::string NLGamePlay::InitLevelTitle() {
   return ViewWidgets::WordAndNumber(ILTranslate::Translate(ILConsts::Level_Level), Level());
 }
 

@@ -22,7 +22,7 @@ class NLGamePlay : public GamePlayBase {
   void GameFail() override;
   void GameSuccess() override;
   void OnBackBtnClick() override;
-  std::string InitLevelTitle() const override;
+  std::string InitLevelTitle() override;
 
   // The bookkeeping of every main-line win, before the interstitial gate: the picture library,
   // the player's level, the play count of `playedKey`, the postcard events, the streak.

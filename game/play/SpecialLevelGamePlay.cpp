@@ -29,7 +29,7 @@ int SpecialLevelGamePlay::Level() const { return SpecialLevelAsset ? SpecialLeve
 
 std::string SpecialLevelGamePlay::LevelName() const { return LevelCategory() + "-" + std::to_string(Level()); }
 
-std::string SpecialLevelGamePlay::InitLevelTitle() const {
+std::string SpecialLevelGamePlay::InitLevelTitle() {
   return ViewWidgets::WordAndNumber(ILTranslate::Translate("special_level"), Level());
 }
 

@@ -31,7 +31,7 @@ class SpecialLevelGamePlay : public GamePlayBase, public ISkipLevelGamePlay {
   void GameFail() override;
   void GameSuccess() override;
   void OnBackBtnClick() override;
-  std::string InitLevelTitle() const override;
+  std::string InitLevelTitle() override;
 
   // The level manager's skip chain: finished at once, no interstitial, the chest without its ad.
   void SkipLevel() override;

@@ -1,9 +1,322 @@
 #include "game/collections/views/EventLevelEndView.h"
 
+#include <exception>
+
+#include "engine/scene/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/layout/ComponentSchema.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/GameConfig.h"
+#include "game/collections/views/EventView.h"
+#include "game/collections/views/Postcard.h"
+#include "game/collections/views/PostcardLevelItem.h"
+#include "game/foundation/GameLog.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/SoundDefine.h"
+#include "game/foundation/SoundMgr.h"
+#include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/play/LevelEndMixBase.h"
+#include "game/play/LevelManager.h"
+#include "game/play/views/ChestView.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/widgets/TaskSettlementWidget.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/widgets/TaskButton.h"
 
 namespace game::NewEvent {
+namespace {
 
-void EventLevelEndView::OnInitView() { ViewWidgets::WireClose(this, "Panel/CloseButton"); }
+constexpr const char* kTag = "EventLevelEndView";
+
+void SetScale(engine::Component* component, float scale) {
+  if (auto* rect = component ? engine::RectTransform::Of(component->GetGameObject()) : nullptr)
+    rect->localScale = {scale, scale, 1};
+}
+
+bool IsOpenTask() { return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenTask; }
+
+std::string Replace(std::string text, const std::string& key, const std::string& value) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+    text.replace(at, key.size(), value);
+  return text;
+}
+
+std::string Fraction(int done, int total) { return std::to_string(done) + "/" + std::to_string(total); }
+
+}  // namespace
+
+void EventLevelEndView::Describe(engine::ComponentSchema& schema) {
+  ViewBase::Describe(schema);
+  schema.Field("_rectTitle", &EventLevelEndView::_rectTitle)
+      .Field("_objFallDownEffect", &EventLevelEndView::_objFallDownEffect)
+      .Field("_transBtnsGroup", &EventLevelEndView::_transBtnsGroup)
+      .Field("_txtComplete", &EventLevelEndView::_txtComplete)
+      .Field("_txtChestProgress", &EventLevelEndView::_txtChestProgress)
+      .Field("_slider", &EventLevelEndView::_slider)
+      .Field("_btnContinue", &EventLevelEndView::_btnContinue)
+      .Field("_btnReturn", &EventLevelEndView::_btnReturn)
+      .Field("_btnOnlyReturn", &EventLevelEndView::_btnOnlyReturn)
+      .Field("_taskButton", &EventLevelEndView::_taskButton)
+      .Field("_taskEndPos", &EventLevelEndView::_taskEndPos)
+      .Field("taskSettlementWidget", &EventLevelEndView::taskSettlementWidget)
+      .Field("_levelEndMixBase", &EventLevelEndView::_levelEndMixBase)
+      .Field("_rectDifferencePicture", &EventLevelEndView::_rectDifferencePicture)
+      .Field("task", &EventLevelEndView::task)
+      .Internal("_passProgress", &EventLevelEndView::_passProgress);
+}
+
+std::string EventLevelEndView::CompleteText(int won, int total) {
+  return Replace(Replace(ILTranslate::Translate(kCompleteTerm), "{0}", std::to_string(won)), "{1}",
+                 std::to_string(total));
+}
+
+std::function<void()> EventLevelEndView::Step(void (EventLevelEndView::*step)()) {
+  engine::Ref<EventLevelEndView> self(this);
+  return [self, step] {
+    if (EventLevelEndView* view = self.Get()) (view->*step)();
+  };
+}
+
+void EventLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }
+
+void EventLevelEndView::OnInitView() {
+  if (TaskButton* tasks = _taskButton.Get()) tasks->Init();
+  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
+  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
+    _initDifferencePicturePos = picture->Position();
+    const auto corners = picture->GetWorldCorners();
+    _initDifferencePictureSize = {corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+  }
+  ViewWidgets::Bind(_btnContinue.Get(), this, &EventLevelEndView::OnContinueBtnClick);
+  ViewWidgets::Bind(_btnReturn.Get(), this, &EventLevelEndView::OnReturnBtnClick);
+  ViewWidgets::Bind(_btnOnlyReturn.Get(), this, &EventLevelEndView::OnReturnBtnClick);
+}
+
+void EventLevelEndView::SetBtnClickable(bool clickable) {
+  for (engine::Button* button : {_btnContinue.Get(), _btnReturn.Get(), _btnOnlyReturn.Get()})
+    if (button) button->SetInteractable(clickable);
+  if (TaskButton* tasks = _taskButton.Get()) tasks->SetInteractable(clickable);
+}
+
+void EventLevelEndView::OnShow(const EventLevelEndViewArgs& args) {
+  mavo::sdk::framework::LegacySDKProxy::HideBanner();
+  _queueEndSettlementActions.Clear();
+  _timers.Reset();
+  if (args.passProgress) _passProgress = *args.passProgress;
+  if (args.picturePosition) _picturePosition = args.picturePosition;
+  if (args.pictureSize) _pictureSize = args.pictureSize;
+
+  // The picture first sits where it was on the play screen.
+  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
+    engine::Tweens::KillTweensOf(picture);
+    if (_picturePosition) picture->SetPosition(*_picturePosition);
+    if (_pictureSize) {
+      // The given size is in world units; the rectangle's own are its parent's.
+      const engine::Vector3 parentScale =
+          picture->ParentRect() ? picture->ParentRect()->LossyScale() : engine::Vector3{1, 1, 1};
+      picture->sizeDelta = {_pictureSize->x / (parentScale.x != 0 ? parentScale.x : 1),
+                            _pictureSize->y / (parentScale.y != 0 ? parentScale.y : 1)};
+    }
+    picture->localScale = {1, 1, 1};
+  }
+  if (LevelEndMixBase* overlay = _levelEndMixBase.Get()) {
+    overlay->Reset();
+    overlay->Init();
+  }
+  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->ResetTaskSlider();
+  SetBtnClickable(false);
+  if (TaskButton* tasks = _taskButton.Get()) tasks->SetButtonActive();
+  if (_slider) _slider->GetGameObject()->SetActive(true);
+  SetScale(_slider.Get(), 0);
+  SetScale(_rectTitle.Get(), 0);
+  SetScale(_transBtnsGroup.Get(), 0);
+
+  try {
+    const EventView* screen = EventView::Instance();
+    const Postcard* page = screen ? screen->CurrentPage() : nullptr;
+    if (!page) throw std::runtime_error("the event screen has no current postcard");
+    ViewWidgets::SetText(_txtComplete.Get(), CompleteText(page->ThisPostcardPassLevelCount(), page->CardLevelCount()));
+  } catch (const std::exception& e) {
+    GameLog::LogError(kTag, std::string("the postcard's progress text: ") + e.what());
+    mavo::sdk::framework::LegacySDKProxy::LogException(e);
+  }
+
+  ViewWidgets::SetShown(_btnContinue.Get(), _passProgress == 0);
+  ViewWidgets::SetShown(_btnReturn.Get(), _passProgress == 0);
+  ViewWidgets::SetShown(_btnOnlyReturn.Get(), _passProgress != 0);
+
+  if (const ChestBonusItem* item = GameConfig::GetConfig<ChestConfig>()->GetCurrentChestBonusItem()) {
+    _chest = *item;
+    const int done = UserInfoManager::chest_finish_level();
+    if (engine::Slider* slider = _slider.Get())
+      slider->SetValueWithoutNotify(_chest.level_count > 0 ? static_cast<float>(done) / static_cast<float>(_chest.level_count) : 0);
+    ViewWidgets::SetText(_txtChestProgress.Get(), Fraction(done, _chest.level_count));
+  } else {
+    GameLog::LogError(kTag, "no chest item for the current chest id");
+  }
+
+  _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::PictureStep));
+  _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::TitleStep));
+  _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::ButtonsStep));
+  _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::ChestStep));
+  if (LevelManager::Instance().ThisLevelCompletedTask) {
+    if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetIconImage();
+    if (IsOpenTask()) _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::TaskStep));
+  }
+  _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::FinalStep));
+  Continue();
+  if (engine::GameObject* area = task.Get()) area->SetActive(IsOpenTask());
+}
+
+void EventLevelEndView::OnClose() {
+  if (LevelEndMixBase* overlay = _levelEndMixBase.Get()) overlay->Reset();
+  if (engine::GameObject* effect = _objFallDownEffect.Get()) effect->SetActive(false);
+}
+
+void EventLevelEndView::PictureStep() {
+  engine::RectTransform* picture = _rectDifferencePicture.Get();
+  if (!picture) {
+    Continue();
+    return;
+  }
+  engine::Tweens::KillTweensOf(picture);
+  const auto corners = picture->GetWorldCorners();
+  const float width = corners[2].x - corners[0].x;
+  const float height = corners[2].y - corners[0].y;
+  const engine::Vector3 scale = picture->localScale;
+  const engine::Vector3 to{width > 0 ? scale.x * _initDifferencePictureSize.x / width : 1,
+                           height > 0 ? scale.y * _initDifferencePictureSize.y / height : 1, 1};
+  engine::Tweens::Position(picture, _initDifferencePicturePos, kPictureFlyTime).SetLink(GetGameObject());
+  engine::Ref<EventLevelEndView> self(this);
+  engine::Tweens::Scale(picture, to, kPictureFlyTime).SetLink(GetGameObject()).OnComplete([self] {
+    if (EventLevelEndView* view = self.Get()) view->Continue();
+  });
+}
+
+void EventLevelEndView::TitleStep() {
+  engine::Ref<EventLevelEndView> self(this);
+  auto landed = [self] {
+    EventLevelEndView* view = self.Get();
+    if (!view) return;
+    if (engine::GameObject* effect = view->_objFallDownEffect.Get()) effect->SetActive(true);
+    if (SoundMgr* sound = SoundMgr::InstanceExists() ? SoundMgr::Instance() : nullptr)
+      sound->PlaySound(SoundDefine::SOUND_BANG);
+    view->_timers.After(0.5f, [] {
+      if (SoundMgr* sound = SoundMgr::InstanceExists() ? SoundMgr::Instance() : nullptr)
+        sound->PlaySound(SoundDefine::SOUND_STAR_WIN);
+    });
+    view->Continue();
+  };
+  engine::RectTransform* title = _rectTitle.Get();
+  if (!title) {
+    landed();
+    return;
+  }
+  engine::Tweens::KillTweensOf(title);
+  engine::Tweens::Scale(title, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(landed);
+}
+
+void EventLevelEndView::ButtonsStep() {
+  if (engine::RectTransform* slider = _slider ? engine::RectTransform::Of(_slider->GetGameObject()) : nullptr)
+    engine::Tweens::Scale(slider, 1.0f, kPopTime).SetLink(GetGameObject());
+  engine::RectTransform* group = _transBtnsGroup.Get();
+  if (!group) {
+    Continue();
+    return;
+  }
+  engine::Ref<EventLevelEndView> self(this);
+  engine::Tweens::Scale(group, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete([self] {
+    if (EventLevelEndView* view = self.Get()) view->Continue();
+  });
+}
+
+void EventLevelEndView::ChestStep() {
+  const int count = _chest.level_count;
+  if (count <= 0) {
+    Continue();
+    return;
+  }
+  const int n = UserInfoManager::chest_finish_level() + 1;
+  engine::Ref<EventLevelEndView> self(this);
+  auto finished = [self, n, count] {
+    EventLevelEndView* view = self.Get();
+    if (!view) return;
+    ViewWidgets::SetText(view->_txtChestProgress.Get(), Fraction(n, count));
+    UserData& data = UserInfoManager::Instance().Data();
+    if (n < count) {
+      view->Continue();
+      data.SetPlayerChestBonusFinishLevel(n, true);
+      return;
+    }
+    ViewMgr::Instance()->ShowView<ChestView>(
+        [self] {
+          if (EventLevelEndView* v = self.Get()) v->_timers.After(kAfterChestSeconds, [v] { v->Continue(); });
+        },
+        ChestViewArgs{view->_chest});
+    data.SetPlayerChestBonusFinishLevel(0, true);
+    GameConfig::GetConfig<ChestConfig>()->AddCurrentChestID();
+    if (view->_slider) view->_slider->GetGameObject()->SetActive(false);
+  };
+  engine::Slider* slider = _slider.Get();
+  if (!slider) {
+    _timers.After(kChestSliderTime, finished);
+    return;
+  }
+  engine::Ref<engine::Slider> target(slider);
+  engine::Tweens::To<float>([target] { return target ? target->Value() : 0.0f; },
+                            [target](float value) {
+                              if (engine::Slider* s = target.Get()) s->SetValueWithoutNotify(value);
+                            },
+                            static_cast<float>(n) / static_cast<float>(count), kChestSliderTime)
+      .SetLink(GetGameObject())
+      .OnComplete(finished);
+}
+
+void EventLevelEndView::TaskStep() {
+  TaskSettlementWidget* badge = taskSettlementWidget.Get();
+  if (!badge) {
+    Continue();
+    return;
+  }
+  engine::Ref<EventLevelEndView> self(this);
+  const engine::Vector3 end = _taskEndPos ? _taskEndPos->Position() : engine::Vector3{};
+  badge->ShowTaskComplete(end, [self] {
+    if (EventLevelEndView* view = self.Get()) view->Continue();
+  });
+}
+
+void EventLevelEndView::FinalStep() {
+  SetBtnClickable(true);
+  Continue();
+}
+
+void EventLevelEndView::OnContinueBtnClick() {
+  EventView* screen = EventView::Instance();
+  Postcard* page = screen ? screen->CurrentPage() : nullptr;
+  PostcardLevelItem* next = page ? page->GetFirstNotPassLevel() : nullptr;
+  CloseSelf();
+  // A slot that cannot get a picture starts nothing: the event screen, not an empty one, follows.
+  if (!next || !next->CanGetPicture()) {
+    ViewMgr::Instance()->ShowView<EventView>();
+    return;
+  }
+  next->OpenLevel();
+}
+
+void EventLevelEndView::OnReturnBtnClick() {
+  CloseSelf();
+  ViewMgr::Instance()->TryCloseView<LevelView>();
+  ViewMgr::Instance()->ShowView<EventView>();
+}
+
+void EventLevelEndView::RefreshRedPoint() {
+  if (TaskButton* tasks = _taskButton.Get()) tasks->RefreshRedPoint();
+}
 
 }  // namespace game::NewEvent

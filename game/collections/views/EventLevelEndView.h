@@ -1,18 +1,104 @@
 #pragma once
-// The end of a postcard-event level. So far its title and its way out.
+// The win screen of a postcard event level: the won picture flies in from its place on the play
+// screen with every difference marked, the title drops, the postcard's progress and the level
+// chest (the one main levels fill, opening the chest screen when full) follow, then the buttons:
+// continue to the postcard's next slot and return, or only return when this level completed the
+// postcard (the event screen then plays its award). Its steps run through one queue and the
+// buttons stay off until the last one. The back key does nothing.
+#include <optional>
 #include <string>
 
+#include "engine/core/Math.h"
+#include "engine/core/TimerOwner.h"
+#include "engine/scene/Ref.h"
+#include "game/catalogue/ChestConfig.h"
+#include "game/foundation/LinkedAction.h"
 #include "game/foundation/ViewBase.h"
+
+namespace engine {
+class Button;
+class ComponentSchema;
+class GameObject;
+class RectTransform;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+class LevelEndMixBase;
+class TaskButton;
+class TaskSettlementWidget;
+}  // namespace game
 
 namespace game::NewEvent {
 
-class EventLevelEndView : public engine::Behaviour<EventLevelEndView, ViewBase> {
+// Each left out keeps the previous showing's value.
+struct EventLevelEndViewArgs {
+  std::optional<int> passProgress;                // the postcard number the level completed, 0 for none
+  std::optional<engine::Vector3> picturePosition;  // the picture's world position on the play screen
+  std::optional<engine::Vector2> pictureSize;      // its drawn size there, world units
+};
+
+class EventLevelEndView : public engine::Behaviour<EventLevelEndView, ViewWithArgs<EventLevelEndViewArgs>> {
  public:
+  static constexpr float kPictureFlyTime = 0.5f;
+  static constexpr float kPopTime = 0.3f;
+  static constexpr float kChestSliderTime = 1.0f;
+  static constexpr float kAfterChestSeconds = 0.5f;
+  static constexpr const char* kCompleteTerm = "panel_message_4";
+
+  static void Describe(engine::ComponentSchema& schema);
+  void Back() override {}
+
+  engine::Ref<engine::RectTransform> _rectTitle;
+  engine::Ref<engine::GameObject> _objFallDownEffect;
+  engine::Ref<engine::RectTransform> _transBtnsGroup;
+  engine::Ref<engine::Text> _txtComplete;
+  engine::Ref<engine::Text> _txtChestProgress;
+  engine::Ref<engine::Slider> _slider;
+  engine::Ref<engine::Button> _btnContinue;
+  engine::Ref<engine::Button> _btnReturn;
+  engine::Ref<engine::Button> _btnOnlyReturn;
+  engine::Ref<TaskButton> _taskButton;
+  engine::Ref<engine::RectTransform> _taskEndPos;
+  engine::Ref<TaskSettlementWidget> taskSettlementWidget;
+  engine::Ref<LevelEndMixBase> _levelEndMixBase;
+  engine::Ref<engine::RectTransform> _rectDifferencePicture;
+  engine::Ref<engine::GameObject> task;
+
+  void OnContinueBtnClick();
+  void OnReturnBtnClick();
+  void RefreshRedPoint();
+
+  int PassProgress() const { return _passProgress; }
+  const LinkedAction& Steps() const { return _queueEndSettlementActions; }
+  // "panel_message_4" with the won and total slots.
+  static std::string CompleteText(int won, int total);
 
  protected:
   void OnInitView() override;
-  void OnShow() override {}
-  void OnClose() override {}
+  void OnShow(const EventLevelEndViewArgs& args) override;
+  void OnClose() override;
+
+ private:
+  void Continue();
+  void SetBtnClickable(bool clickable);
+  void PictureStep();
+  void TitleStep();
+  void ButtonsStep();
+  void ChestStep();
+  void TaskStep();
+  void FinalStep();
+  std::function<void()> Step(void (EventLevelEndView::*step)());
+
+  int _passProgress = 0;
+  engine::Vector3 _initDifferencePicturePos{0, 0, 0};
+  engine::Vector2 _initDifferencePictureSize{0, 0};
+  std::optional<engine::Vector3> _picturePosition;
+  std::optional<engine::Vector2> _pictureSize;
+  ChestBonusItem _chest;
+  LinkedAction _queueEndSettlementActions{"EventLevelEnd"};
+  engine::TimerOwner _timers;
 };
 
 }  // namespace game::NewEvent

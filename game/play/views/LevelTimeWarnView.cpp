@@ -11,6 +11,7 @@
 #include "game/foundation/SoundDefine.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/play/ADUtil.h"
+#include "game/play/ILevelTime.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/TipView.h"
@@ -53,7 +54,9 @@ void LevelTimeWarnView::OnInitView() {
 
 void LevelTimeWarnView::OnShow() {
   if (SoundMgr::InstanceExists()) SoundMgr::Instance()->PlaySound(SoundDefine::SOUND_FAIL);
-  // The timed event mode sets its own added time once it exists; until then the layout's holds.
+  // A timed mode gives its own added time; otherwise the layout's holds.
+  LevelManager& manager = LevelManager::Instance();
+  if (const auto* timed = dynamic_cast<const ILevelTime*>(manager.GamePlay.get())) _addTime = timed->AddTime();
   const std::string offer = OfferText(ILTranslate::Translate("get30s"), _addTime);
   for (const auto& text : {_textADContinue, _txtCoinContinue}) {
     if (!text) continue;

@@ -62,6 +62,7 @@ class EventTutorialShieldClick;
 class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs>> {
  public:
   static constexpr float kHintTipCountDelta = 30;  // idle seconds before the hint button glows
+  static constexpr float kHintBonusBelowSeconds = 30;  // a timed level's last-difference hint adds time below this
   static constexpr float kEnterSeconds = 0.3f;
   static constexpr float kFlySeconds = 0.5f;
   static constexpr float kLastFlySeconds = 1.0f;

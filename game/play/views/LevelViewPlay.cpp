@@ -34,6 +34,7 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/play/DiffFlyItem.h"
 #include "game/play/HardLevelGamePlay.h"
+#include "game/play/ILevelTime.h"
 #include "game/play/LevelManager.h"
 #include "game/play/LevelTouchScale.h"
 #include "game/play/PictureDiff.h"
@@ -143,14 +144,17 @@ void LevelView::InitLevelTimeWidget() {
   if (!countdown) return;
   countdown->UpdateActive(false);
   _countdownOn = false;
-  const LevelType type = LevelManager::Instance().GetLevelType();
+  LevelManager& manager = LevelManager::Instance();
+  const LevelType type = manager.GetLevelType();
+  const ILevelTime* timed = dynamic_cast<const ILevelTime*>(manager.GamePlay.get());
   const EventTimeModSetting& setting = RemoteConfigManager::Instance().GetEventTimeModSetting();
-  if (type != LevelType::Event || !setting.timeModIsOpen) {
+  if (!timed || !setting.timeModIsOpen) {
     countdown->Init(type, 0, 0, nullptr, nullptr);
+    countdown->UpdateActive(false);  // an event level with its clock switched off shows none
     return;
   }
   engine::Ref<LevelView> self(this);
-  countdown->Init(type, static_cast<float>(setting.eventStartCountDownTime), 30, nullptr, [self] {
+  countdown->Init(type, static_cast<float>(timed->LevelStartTime()), static_cast<float>(timed->RedTime()), nullptr, [self] {
     if (self) self->RemoveUpdate();
     ViewMgr::Instance()->ShowView<LevelTimeWarnView>();
   });
@@ -228,8 +232,14 @@ void LevelView::OnHintBtnClick() {
 }
 
 void LevelView::TipAward() {
-  // Timed levels add time for a last-difference hint once the timed mode exists.
-  LevelManager::Instance().ShowTip();
+  LevelManager& manager = LevelManager::Instance();
+  // A hint that shows the last open difference late in a timed level comes with time to tap it.
+  const bool timed = dynamic_cast<const ILevelTime*>(manager.GamePlay.get()) != nullptr;
+  TimeCountdownWidget* countdown = CountdownWidget();
+  if (timed && _countdownOn && countdown && countdown->Time() < kHintBonusBelowSeconds &&
+      manager.FindDiffNum() + 1 == manager.DiffNum())
+    AddCountDownTime(RemoteConfigManager::Instance().LimitedTimeModeAddTime(), false);
+  manager.ShowTip();
   LevelManager::Instance().IncAchievementOnUseTip();
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/play/GamePlayRegistry.h"
 #include "game/play/ILevelGamePlay.h"
+#include "game/play/ILevelTime.h"
 #include "game/play/NLGamePlay.h"
 #include "game/play/SpecialLevelGamePlay.h"
 #include "game/play/PlayModes.h"
@@ -16,14 +17,16 @@ TEST(GamePlayRegistry, EveryLevelTypeButStagesHasTheModeItsAreaRegistered) {
   // The start-up wiring (installed for every game test) registered the modes of every area.
   struct Case {
     LevelType type;
-    const char* category;  // of the mode its area registered
+    const char* category;  // of the mode its area registered (an event level's is the running event's)
+    bool timed;            // played against the clock
   };
-  for (const Case& c : {Case{LevelType::Main, "Main"}, Case{LevelType::Special, "SpecialLevel"},
-                        Case{LevelType::Event, "Main"}, Case{LevelType::Collection, "AtlasLevel"},
-                        Case{LevelType::Review, "Main"}}) {
+  for (const Case& c : {Case{LevelType::Main, "Main", false}, Case{LevelType::Special, "SpecialLevel", false},
+                        Case{LevelType::Event, "", true}, Case{LevelType::Collection, "AtlasLevel", false},
+                        Case{LevelType::Review, "Main", false}}) {
     std::shared_ptr<ILevelGamePlay> mode = GamePlayRegistry::Create(c.type, nullptr);
     ASSERT_TRUE(mode) << static_cast<int>(c.type);
     EXPECT_EQ(mode->LevelCategory(), c.category) << static_cast<int>(c.type);
+    EXPECT_EQ(dynamic_cast<ILevelTime*>(mode.get()) != nullptr, c.timed) << static_cast<int>(c.type);
   }
   for (LevelType stage : {LevelType::Hard, LevelType::SuperHard}) {
     EXPECT_FALSE(GamePlayRegistry::IsRegistered(stage));
