@@ -72,10 +72,10 @@ const std::vector<SampleEvent>& Events() {
   return events;
 }
 
-// Three postcards of 6, 9 and 9 level slots, harder towards the last.
+// Three postcards of 6, 9 and 9 level slots in rows of three, harder towards the last.
 std::vector<game::PostcardLevelConfig> Postcards() {
   const LevelDifficulty L = LevelDifficulty::Low, M = LevelDifficulty::Middle, H = LevelDifficulty::High;
-  return {{6, {L, L, L, L, M, M}, {}}, {9, {L, L, L, M, M, M, M, H, H}, {}}, {9, {L, L, M, M, M, M, H, H, H}, {}}};
+  return {{3, {L, L, L, L, M, M}, {}}, {3, {L, L, L, M, M, M, M, H, H}, {}}, {3, {L, L, M, M, M, M, H, H, H}, {}}};
 }
 
 game::EventLevelPic EventPicOf(const game::DifferenceLibraryPic& pic) {

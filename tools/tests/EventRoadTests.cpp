@@ -1,7 +1,9 @@
 // A level-31 player starts the real game against the development content server: the remote
 // configuration it fetches schedules the sample events, the running one's bundle downloads and
-// loads, and the home screen's event entry opens the event screen. With the bundle missing on
-// the server, the launch asks for it a bounded number of times.
+// loads, and the home screen's event entry opens the event screen, whose slots download and play
+// their levels against the clock. With the bundle missing on the server, the launch asks for it a
+// bounded number of times. SPOTDIFF_SHOTS=<folder> writes the screens on the way, on the device
+// SPOTDIFF_DEVICE gives ("width=1080,height=2340,language=ar", the app's --device keys).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,10 +21,23 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "game/collections/EventGameData.h"
 #include "game/collections/EventResource.h"
+#include "game/collections/views/EventAwardView.h"
+#include "game/collections/views/EventLevelEndView.h"
+#include "game/collections/views/Postcard.h"
 #include "game/collections/views/EventView.h"
 #include "game/integration/Analytics.h"
+#include "game/play/views/LevelTimeWarnView.h"
+#include "game/play/widgets/LevelStatusWidgets.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/ui/Text.h"
+#include "game/progression/UserInfoManager.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/ui/Button.h"
 #include "game/tests/GameRunFixture.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 #include "tools/content-server/ContentServer.h"
 
 namespace contentserver {
@@ -32,6 +47,23 @@ constexpr const char* kEntryLock = "UIRoot/FixedRoot/MainView/SafeArea/BottomBar
 
 class EventRoadTest : public game::testing::GameRunTest {
  protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    const char* device = std::getenv("SPOTDIFF_DEVICE");
+    for (std::string_view rest = device ? device : ""; !rest.empty();) {
+      const std::string_view item = rest.substr(0, rest.find(','));
+      rest.remove_prefix(std::min(rest.size(), item.size() + 1));
+      const std::size_t equals = item.find('=');
+      if (equals != std::string_view::npos)
+        EXPECT_TRUE(engine::DeviceInfo::Instance().ApplyOverride(item.substr(0, equals), item.substr(equals + 1)));
+    }
+    if (device) {  // drawn at the device's size
+      scene.reset();
+      renderer = engine::Renderer::Create({});
+      ASSERT_NE(renderer, nullptr);
+      scene = std::make_unique<engine::SceneRenderer>(*renderer);
+    }
+  }
   void TearDown() override {
     GameRunTest::TearDown();
     mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::nullopt);
@@ -85,6 +117,31 @@ class EventRoadTest : public game::testing::GameRunTest {
     }
   }
 
+  // A tap at the middle of what `component` sits on, as a finger would.
+  static void TapOn(const engine::Component* component) {
+    ASSERT_NE(component, nullptr);
+    auto corners = engine::RectTransform::Of(component->GetGameObject())->GetWorldCorners();
+    engine::InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+  }
+  void OpenEventScreen() {
+    engine::GameObject* entry =
+        engine::FindObject("UIRoot/FixedRoot/MainView/SafeArea/BottomBar/Entries/Event/EventButton");
+    ASSERT_NE(entry, nullptr);
+    TapOn(engine::RectTransform::Of(entry));
+    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventView>(); }, 600), 0);
+  }
+  static game::NewEvent::EventView* EventScreen() { return Views()->GetView<game::NewEvent::EventView>(); }
+  bool PlayShown() {
+    return Views()->IsViewShow<game::LevelView>() && game::LevelManager::Instance().GetLevelData().has_value() &&
+           engine::FindObject("UIRoot/FixedRoot/LevelView/SafeArea/Pictures/Boards/Board/Content/ScaleParent/"
+                              "Picture2/Mix/Diffs/Diff1");
+  }
+  static int Reports(const std::string& name) {
+    int n = 0;
+    for (const auto& report : game::Analytics::EventReports()) n += report.name == name;
+    return n;
+  }
+
   engine::TempDir tls{"event-road-tls"};
   std::unique_ptr<ContentServer> server;
   std::mutex mutex;
@@ -132,6 +189,99 @@ TEST_F(EventRoadTest, AMissingBundleIsAskedForAtMostEightTimesInALaunch) {
   EXPECT_FALSE(EventReady());
   ASSERT_FALSE(Node(kEntryLock).is_null());
   EXPECT_FALSE(Node(kEntryLock)["activeSelf"].get<bool>()) << "the event runs; its entry leads to the loading screen";
+}
+
+TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesThePostcardWithItsAward) {
+  Serve();
+  StartReturning(31);
+  ASSERT_GE(Until([] { return EventReady(); }, 1200), 0);
+  // Five of the first postcard's six slots were won before: the last one completes it.
+  game::EventGameData& progress = game::EventGameData::Instance();
+  for (int slot = 0; slot < 5; ++slot) progress.SetPass("spring_garden", 0, 6, slot, true);
+  engine.Step(1.0f / 60);
+  OpenEventScreen();
+  game::NewEvent::EventView* screen = EventScreen();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_GE(Until([&] { return screen->controlViewClick && !screen->controlViewClick->blocksRaycasts; }, 120), 0);
+  ASSERT_NE(screen->CurrentPage(), nullptr);
+  EXPECT_EQ(screen->CurrentPage()->CardIndex(), 0);
+  EXPECT_EQ(screen->CurrentPage()->progressText->text, "5/6");
+  Until([] { return false; }, 30);
+  Shot("event-screen");
+
+  // The last slot's picture downloads behind the loading screen, then plays against the clock.
+  TapOn(screen->playButton.Get());
+  ASSERT_GE(Until([&] { return PlayShown(); }, 1200), 0) << "the slot's picture downloads and opens";
+  EXPECT_EQ(Reports("event_start"), 1);
+  game::TimeCountdownWidget* countdown = game::LevelManager::Instance().View->CountdownWidget();
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_NEAR(countdown->Time(), 90, 1);
+  for (int i = 0; i < 300 && countdown->Time() > 25; ++i) engine.Step(0.25f);
+  EXPECT_TRUE(countdown->IsTimeRed());
+  Shot("event-level-red");
+  for (int i = 0; i < 600 && !Views()->IsViewShow<game::LevelTimeWarnView>(); ++i) engine.Step(0.25f);
+  ASSERT_TRUE(Views()->IsViewShow<game::LevelTimeWarnView>()) << "the time runs out";
+  game::LevelTimeWarnView* timeOut = Views()->GetView<game::LevelTimeWarnView>();
+  EXPECT_NE(timeOut->_textADContinue->text.find("60"), std::string::npos) << timeOut->_textADContinue->text;
+  Until([] { return false; }, 60);
+  Shot("event-time-out");
+  TapOn(timeOut->_btnClose.Get());  // give up
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventView>() && !PlayShown(); }, 600), 0)
+      << "a lost event level goes back to the event screen";
+  EXPECT_FALSE(progress.GetIsPass("spring_garden", 0, 6, 5));
+
+  // Played again: the same picture, already on disk, and this time every difference is found.
+  ASSERT_GE(Until([&] { return !screen->controlViewClick->blocksRaycasts; }, 120), 0);
+  TapOn(screen->playButton.Get());
+  ASSERT_GE(Until([&] { return PlayShown(); }, 600), 0);
+  EXPECT_EQ(Reports("event_start"), 1) << "only an event's first level counts as its start";
+  const std::optional<game::LevelData> data = game::LevelManager::Instance().GetLevelData();
+  ASSERT_TRUE(data.has_value());
+  engine::InputScriptParse parsed = engine::InputScript::Parse(DiffTapScript(*data));
+  ASSERT_TRUE(parsed.script.has_value());
+  auto player = engine::InputScriptPlayer::Play(std::move(*parsed.script));
+  ASSERT_GE(Until([&] { return player->IsDone(); }, 60 + 30 * data->GetDiffCount()), 0);
+  EXPECT_EQ(player->GetState(), engine::InputScriptPlayer::State::Finished) << player->Error();
+  EXPECT_EQ(game::LevelManager::Instance().FindDiffNum(), data->GetDiffCount());
+  // The win passes the level interstitial gate: at level 31 a test interstitial plays, watched to its end.
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
+  ASSERT_GE(Until([&] { return ads.IsShowing() || Views()->IsViewShow<game::NewEvent::EventLevelEndView>(); }, 600), 0);
+  if (ads.IsShowing()) {
+    Until([] { return false; }, static_cast<int>(ads.GetSettings().adDuration * 60) + 30);
+    engine::GameObject* close = engine::FindObject("TestAdScreen/Card/CloseButton");
+    ASSERT_NE(close, nullptr);
+    TapOn(engine::RectTransform::Of(close));
+  }
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventLevelEndView>(); }, 600), 0);
+  game::NewEvent::EventLevelEndView* end = Views()->GetView<game::NewEvent::EventLevelEndView>();
+  ASSERT_GE(Until([&] { return end->_btnOnlyReturn->IsInteractable(); }, 600), 0);
+  EXPECT_TRUE(progress.GetIsPass("spring_garden", 0, 6, 5));
+  EXPECT_EQ(end->PassProgress(), 1);
+  EXPECT_FALSE(end->_btnContinue->GetGameObject()->ActiveSelf()) << "a completed postcard leaves only return";
+  Until([] { return false; }, 30);
+  Shot("event-level-end");
+
+  // Back on the event screen the postcard's award plays: the award screen, the card's flight, the next page.
+  TapOn(end->_btnOnlyReturn.Get());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventAwardView>(); }, 600), 0);
+  game::NewEvent::EventAwardView* award = Views()->GetView<game::NewEvent::EventAwardView>();
+  ASSERT_GE(Until([&] { return award->closeButton->IsInteractable(); }, 300), 0);
+  Until([] { return false; }, 30);
+  Shot("event-award");
+  TapOn(award->closeButton.Get());
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::NewEvent::EventAwardView>(); }, 300), 0);
+  ASSERT_GE(Until([&] { return screen->CurrentPage() && screen->CurrentPage()->CardIndex() == 1 &&
+                               !screen->controlViewClick->blocksRaycasts; }, 600), 0)
+      << "the strip pages on to the second postcard";
+  EXPECT_TRUE(game::UserInfoManager::Instance().LocalUserData().IsShowEventTrophyRedDot);
+  EXPECT_EQ(screen->moveScrollRectScript->page, 1);
+  Until([] { return false; }, 30);
+  Shot("event-screen-second");
+
+  // Shown again, the award does not repeat.
+  Views()->ShowView<game::NewEvent::EventView>();
+  Until([] { return false; }, 120);
+  EXPECT_FALSE(Views()->IsViewShow<game::NewEvent::EventAwardView>());
 }
 
 }  // namespace

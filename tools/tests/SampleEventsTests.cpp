@@ -71,15 +71,15 @@ TEST(SampleEvents, TwoBundlesWithEveryAssetAndTheBuiltInLibraryFromTheSamplePict
 
     const auto cards = SerializeTools::StringToObj<std::vector<game::PostcardLevelConfig>>(text("level_difficulty"));
     ASSERT_EQ(cards.size(), 3u);
-    std::vector<int> sizes;
+    std::vector<std::size_t> slots;
     for (const auto& card : cards) {
-      sizes.push_back(card.size);
-      EXPECT_EQ(card.LevelDifficulty.size(), static_cast<std::size_t>(card.size));
+      slots.push_back(card.LevelDifficulty.size());
+      EXPECT_EQ(card.size, 3) << "rows of three slots";
       for (auto difficulty : card.LevelDifficulty)
         EXPECT_TRUE(difficulty >= game::LevelDifficulty::Low && difficulty <= game::LevelDifficulty::High)
             << "the default ranges fill Low to High";
     }
-    EXPECT_EQ(sizes, (std::vector<int>{6, 9, 9}));
+    EXPECT_EQ(slots, (std::vector<std::size_t>{6, 9, 9}));
 
     for (const auto& pic : SerializeTools::StringToObj<std::vector<game::EventLevelPic>>(text("event_library"))) {
       EXPECT_TRUE(pic.point >= 5 && pic.point <= 10) << pic.id;

@@ -380,9 +380,18 @@ void EventView::ShowEvent() {
     }
   engine::Ref<EventView> self(this);
   _queueActions.EnqueueAction([self] {
-    if (EventView* view = self.Get()) view->After(kUnblockSeconds, [view] { view->DisableAllButton(false); });
+    if (EventView* view = self.Get()) view->After(kUnblockSeconds, [view] { view->UnblockOnceOpen(); });
   });
   DequeueAction();
+}
+
+void EventView::UnblockOnceOpen() {
+  // A screen still opening ignores its closing, so a level started from it then would play under it.
+  if (IsPlayingAnimation()) {
+    After(kUnblockSeconds, [this] { UnblockOnceOpen(); });
+    return;
+  }
+  DisableAllButton(false);
 }
 
 void EventView::OnClose() {

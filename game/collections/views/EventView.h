@@ -161,6 +161,7 @@ class EventView : public engine::Behaviour<EventView, ViewBase> {
  private:
   void SetUp();
   void ShowEvent();
+  void UnblockOnceOpen();
   void After(float seconds, std::function<void()> action);
   std::function<void()> Step(void (EventView::*step)());
   void ApplyColours(const std::string& text);
