@@ -192,14 +192,14 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::string& label, std::string textureName,
-                                    std::string* error) {
+                                    std::string* error, const ImageBudget& budget) {
   auto fail = [&](const std::string& reason) -> std::shared_ptr<Texture> {
     Log::Error("ImageCodec: cannot decode " + label + ": " + reason);
     if (error) *error = reason;
     return nullptr;
   };
-  if (bytes.size() > ImageCodec::kMaxFileBytes)
-    return fail("larger than " + std::to_string(ImageCodec::kMaxFileBytes) + " bytes");
+  const std::size_t maxFileBytes = std::min(budget.maxFileBytes, ImageCodec::kMaxFileBytes);
+  if (bytes.size() > maxFileBytes) return fail("larger than " + std::to_string(maxFileBytes) + " bytes");
   std::string why;
   auto info = ImageCodec::Inspect(bytes, &why);
   if (!info) return fail(why);
@@ -207,6 +207,10 @@ std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::s
       int64_t{info->width} * info->height > ImageCodec::kMaxPixels) {
     return fail(std::to_string(info->width) + "x" + std::to_string(info->height) + " is larger than the limit of " +
                 std::to_string(ImageCodec::kMaxSide) + " pixels a side");
+  }
+  if (int64_t{info->width} * info->height > budget.maxPixels) {
+    return fail(std::to_string(info->width) + "x" + std::to_string(info->height) + " is over this picture's budget of " +
+                std::to_string(budget.maxPixels) + " pixels");
   }
   if (!EnsureSdlImage(&why)) return fail(why);
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -373,20 +377,22 @@ std::optional<ImageInfo> ImageCodec::Inspect(std::span<const uint8_t> bytes, std
   return Fail(error, "not a PNG or JPEG image");
 }
 
-std::shared_ptr<Texture> ImageCodec::Decode(std::span<const uint8_t> bytes, std::string_view name, std::string* error) {
+std::shared_ptr<Texture> ImageCodec::Decode(std::span<const uint8_t> bytes, std::string_view name, std::string* error,
+                                            ImageBudget budget) {
   std::string label = name.empty() ? std::string("image in memory") : "'" + std::string(name) + "'";
-  return DecodeImpl(bytes, label, std::string(name), error);
+  return DecodeImpl(bytes, label, std::string(name), error, budget);
 }
 
-std::shared_ptr<Texture> ImageCodec::DecodeFile(const std::filesystem::path& path, std::string* error) {
+std::shared_ptr<Texture> ImageCodec::DecodeFile(const std::filesystem::path& path, std::string* error,
+                                                ImageBudget budget) {
   const std::string label = "'" + path.string() + "'";
-  auto bytes = FileSystem::ReadBytes(path, kMaxFileBytes);
+  auto bytes = FileSystem::ReadBytes(path, std::min(budget.maxFileBytes, kMaxFileBytes));
   if (!bytes) {
     Log::Error("ImageCodec: cannot decode " + label + ": " + bytes.error);
     if (error) *error = bytes.error;
     return nullptr;
   }
-  return DecodeImpl(*bytes, label, path.stem().string(), error);
+  return DecodeImpl(*bytes, label, path.stem().string(), error, budget);
 }
 
 Task<std::shared_ptr<Texture>> ImageCodec::DecodeFileAsync(std::filesystem::path path) {

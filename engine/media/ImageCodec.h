@@ -22,6 +22,14 @@ namespace engine {
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
+// What one kind of picture may take: its pixels once decoded (four bytes each) and its file's
+// size, which is checked before the file is read. A picture over either is refused, named in
+// the error, so a hostile file cannot take more memory than its kind is designed for.
+struct ImageBudget {
+  int64_t maxPixels = int64_t{64} * 1024 * 1024;  // 256 MiB once expanded to RGBA
+  std::size_t maxFileBytes = std::size_t{256} * 1024 * 1024;
+};
+
 struct ImageInfo {
   ImageFormat format = ImageFormat::Unknown;
   int width = 0;
@@ -31,8 +39,8 @@ struct ImageInfo {
 class ImageCodec {
  public:
   static constexpr int kMaxSide = 16384;
-  static constexpr int64_t kMaxPixels = int64_t{64} * 1024 * 1024;  // 256 MiB once expanded to RGBA
-  static constexpr std::size_t kMaxFileBytes = std::size_t{256} * 1024 * 1024;
+  static constexpr int64_t kMaxPixels = ImageBudget{}.maxPixels;
+  static constexpr std::size_t kMaxFileBytes = ImageBudget{}.maxFileBytes;
 
   // From the signature alone.
   static ImageFormat DetectFormat(std::span<const uint8_t> bytes);
@@ -42,8 +50,9 @@ class ImageCodec {
 
   // RGBA8 texture, row 0 at the top; null (and a log line naming `name`) on failure.
   static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string_view name = {},
-                                         std::string* error = nullptr);
-  static std::shared_ptr<Texture> DecodeFile(const std::filesystem::path& path, std::string* error = nullptr);
+                                         std::string* error = nullptr, ImageBudget budget = {});
+  static std::shared_ptr<Texture> DecodeFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                             ImageBudget budget = {});
   // Reads and decodes on a worker; completes with null on failure.
   static Task<std::shared_ptr<Texture>> DecodeFileAsync(std::filesystem::path path);
 

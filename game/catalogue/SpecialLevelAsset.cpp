@@ -92,7 +92,9 @@ void SpecialLevelAsset::DownloadSpecialThumbnail(std::function<void()> successCa
 }
 
 std::shared_ptr<engine::Texture> SpecialLevelAsset::DecodeThumbnail(std::string& error) {
-  auto texture = engine::ImageCodec::DecodeFile(_localThumbnailPath, &error);
+  // A thumbnail is shown in a list cell: four times its design side bounds it.
+  static constexpr engine::ImageBudget kThumbnailBudget{int64_t{2048} * 2048, std::size_t{16} << 20};
+  auto texture = engine::ImageCodec::DecodeFile(_localThumbnailPath, &error, kThumbnailBudget);
   if (texture) return texture;
   // A file that does not decode would otherwise count as present and never be fetched again.
   GameLog::LogError(kTag, "thumbnail " + _localThumbnailPath + " does not decode: " + error);

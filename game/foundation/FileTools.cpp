@@ -1,5 +1,7 @@
 #include "game/foundation/FileTools.h"
 
+#include <algorithm>
+
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,8 +22,8 @@ void FileTools::WriteTextFile(const fs::path& path, std::string_view data) {
   if (!engine::FileSystem::WriteFileAtomic(path, data, &error)) throw FileIOException(error);
 }
 
-engine::Bytes FileTools::ReadBytesFile(const fs::path& path) {
-  auto bytes = engine::FileSystem::ReadBytes(path, kMaxReadBytes);
+engine::Bytes FileTools::ReadBytesFile(const fs::path& path, std::size_t maxBytes) {
+  auto bytes = engine::FileSystem::ReadBytes(path, std::min(maxBytes, kMaxReadBytes));
   if (!bytes) throw FileIOException(bytes.error);
   return std::move(*bytes);
 }
@@ -31,9 +33,10 @@ void FileTools::WriteBytesFile(const fs::path& path, std::span<const std::uint8_
   if (!engine::FileSystem::WriteFileAtomic(path, data, &error)) throw FileIOException(error);
 }
 
-engine::Task<engine::Bytes> FileTools::ReadBytesFileAsync(fs::path path) {
+engine::Task<engine::Bytes> FileTools::ReadBytesFileAsync(fs::path path, std::size_t maxBytes) {
   std::string what = "read " + path.string();
-  return engine::RunOnWorker([path = std::move(path)] { return ReadBytesFile(path); }, std::move(what));
+  return engine::RunOnWorker([path = std::move(path), maxBytes] { return ReadBytesFile(path, maxBytes); },
+                             std::move(what));
 }
 
 void FileTools::WriteBytesFileAsync(fs::path path, engine::Bytes data) {

@@ -29,10 +29,11 @@ class FileTools {
 
   static std::string ReadTextFile(const std::filesystem::path& path);
   static void WriteTextFile(const std::filesystem::path& path, std::string_view data);
-  static engine::Bytes ReadBytesFile(const std::filesystem::path& path);
+  static engine::Bytes ReadBytesFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxReadBytes);
   static void WriteBytesFile(const std::filesystem::path& path, std::span<const std::uint8_t> data);
   // Reads on a worker; the task fails when the file cannot be read.
-  static engine::Task<engine::Bytes> ReadBytesFileAsync(std::filesystem::path path);
+  static engine::Task<engine::Bytes> ReadBytesFileAsync(std::filesystem::path path,
+                                                        std::size_t maxBytes = kMaxReadBytes);
   // Writes on a worker and returns at once; a failure is logged, the caller is not told.
   static void WriteBytesFileAsync(std::filesystem::path path, engine::Bytes data);
 

@@ -23,7 +23,7 @@ void OnMainThread(std::function<void()> step) {
 
 }  // namespace
 
-void OtherTools::GetSprite(const std::string& filePath, SpriteCallback callBackFunction) {
+void OtherTools::GetSprite(const std::string& filePath, SpriteCallback callBackFunction, engine::ImageBudget budget) {
   if (auto it = allSprite.find(filePath); it != allSprite.end()) {
     if (callBackFunction) callBackFunction(it->second);
     return;
@@ -32,9 +32,9 @@ void OtherTools::GetSprite(const std::string& filePath, SpriteCallback callBackF
     if (callBackFunction) callBackFunction(nullptr);
     return;
   }
-  engine::Task<engine::Bytes> read = FileTools::ReadBytesFileAsync(filePath);
-  read.OnCompleted([read, filePath, callBackFunction] {
-    OnMainThread([read, filePath, callBackFunction] {
+  engine::Task<engine::Bytes> read = FileTools::ReadBytesFileAsync(filePath, budget.maxFileBytes);
+  read.OnCompleted([read, filePath, callBackFunction, budget] {
+    OnMainThread([read, filePath, callBackFunction, budget] {
       engine::Bytes bytes;
       try {
         bytes = read.Result();
@@ -44,14 +44,14 @@ void OtherTools::GetSprite(const std::string& filePath, SpriteCallback callBackF
         if (callBackFunction) callBackFunction(nullptr);
         return;
       }
-      ToSprite(filePath, bytes, callBackFunction);
+      ToSprite(filePath, bytes, callBackFunction, budget);
     });
   });
 }
 
 void OtherTools::ToSprite(const std::string& filePath, std::span<const std::uint8_t> data,
-                          SpriteCallback callBackFunction) {
-  std::shared_ptr<engine::Texture> texture = engine::ImageCodec::Decode(data, filePath);
+                          SpriteCallback callBackFunction, engine::ImageBudget budget) {
+  std::shared_ptr<engine::Texture> texture = engine::ImageCodec::Decode(data, filePath, nullptr, budget);
   if (!texture || texture->Width() < 2 || texture->Height() < 2) {
     GameLog::LogError("ToSprite: cannot decode " + filePath);
     if (callBackFunction) callBackFunction(nullptr);

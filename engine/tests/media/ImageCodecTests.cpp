@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,22 @@ TEST(ImageCodec, BadDataGivesNoTextureAndALogLine) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ImageCodec: cannot decode 'sample'"));
   }
+}
+
+// A picture's kind bounds what it may take: over its budget of pixels it is refused before any
+// pixel is decoded; over its budget of bytes, a file is refused before it is read.
+TEST(ImageCodec, APictureOverItsBudgetIsRefusedWithTheReason) {
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(Pattern(40, 30));
+  engine::TempDir dir{"image-budget"};
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(dir / "p.png", std::span<const uint8_t>(png)));
+  std::string error;
+  EXPECT_TRUE(ImageCodec::Decode(png, "fits", &error, {40 * 30, png.size()})) << error;
+  engine::LogCapture log;
+  EXPECT_FALSE(ImageCodec::Decode(png, "too many pixels", &error, {40 * 30 - 1, png.size()}));
+  EXPECT_NE(error.find("40x30 is over this picture's budget of 1199 pixels"), std::string::npos) << error;
+  EXPECT_FALSE(ImageCodec::DecodeFile(dir / "p.png", &error, {40 * 30, png.size() - 1}));
+  EXPECT_NE(error.find("over the limit"), std::string::npos) << error;
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "p.png"));
 }
 
 TEST(ImageCodec, AsyncDecodeReadsOnAWorker) {

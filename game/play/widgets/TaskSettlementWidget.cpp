@@ -45,7 +45,7 @@ void TaskSettlementWidget::SetIconImage() {
   engine::Ref<engine::Image> target(icon);
   OtherTools::GetSprite(*path, [target](std::shared_ptr<engine::Sprite> sprite) {
     if (engine::Image* image = target.Get()) image->sprite = std::move(sprite);
-  });
+  }, OtherTools::kIconBudget);
 }
 
 void TaskSettlementWidget::ResetTaskSlider() {

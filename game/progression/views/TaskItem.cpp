@@ -137,7 +137,7 @@ void TaskItem::LoadIcon() {
     OtherTools::GetSprite(path, [self, path](std::shared_ptr<engine::Sprite> sprite) {
       if (!self || !self->dailyTask || self->dailyTask->ImageFilePath() != path) return;
       if (engine::Image* icon = self->taskIcon.Get()) icon->sprite = std::move(sprite);
-    });
+    }, OtherTools::kIconBudget);
     return;
   }
   DownloadIcon();
@@ -187,7 +187,7 @@ void TaskItem::DownloadIcon() {
       if (!self || !self->dailyTask || self->dailyTask->ImageFilePath() != path) return;
       if (engine::Image* icon = self->taskIcon.Get()) icon->sprite = std::move(sprite);
       self->Refresh();
-    });
+    }, OtherTools::kIconBudget);
   });
   if (created) NetworkTools::AddTask(download.task);
 }

@@ -94,6 +94,31 @@ TEST_F(SpriteFilesTest, MissingOrBrokenFilesCallBackWithNone) {
   EXPECT_TRUE(folderCalled);
 }
 
+// An icon bigger than its kind is designed for gives none: by its pixels before they are decoded,
+// by its file's size before the file is read.
+TEST_F(SpriteFilesTest, AnIconOverItsBudgetGivesNone) {
+  const std::string fits = WritePng("fits.png", 1000, 1000);
+  const std::string tooWide = WritePng("too-wide.png", 2048, 1024);
+  const std::string tooLong = (dir.Path() / "too-long.png").string();
+  std::string bytes = *engine::FileSystem::ReadText(fits);
+  bytes.resize(OtherTools::kIconBudget.maxFileBytes + 1, '\0');
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(tooLong, bytes));
+  for (const auto& [path, loads] : {std::pair{fits, true}, std::pair{tooWide, false}, std::pair{tooLong, false}}) {
+    SCOPED_TRACE(path);
+    engine::LogCapture log;
+    bool called = false;
+    std::shared_ptr<engine::Sprite> got;
+    OtherTools::GetSprite(path, [&](std::shared_ptr<engine::Sprite> sprite) {
+      called = true;
+      got = std::move(sprite);
+    }, OtherTools::kIconBudget);
+    StepUntil([&] { return called; });
+    ASSERT_TRUE(called);
+    EXPECT_EQ(got != nullptr, loads);
+    if (!loads) EXPECT_TRUE(log.Contains(engine::LogLevel::Error, path));
+  }
+}
+
 TEST_F(SpriteFilesTest, TextureCopiesAndWholeTextureSprites) {
   auto source = std::make_shared<engine::Texture>(4, 3);
   source->SetPixel(1, 2, {1, 0, 0, 1});
