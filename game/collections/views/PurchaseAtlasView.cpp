@@ -87,6 +87,13 @@ void PurchaseAtlasView::OnShow(const PurchaseAtlasViewArgs& args) {
 }
 
 void PurchaseAtlasView::OnPayBtnClicked() {
+  // The dialog ignores closing while it still opens, so the pay button can be tapped again after
+  // a purchase: the collection is bought once and paid once.
+  if (const AtlasItemPlayerData* record = AtlasLocalData::Instance().GetAtlasItemPlayerData(curAtlasItemConfig.id, nullptr);
+      record && record->isUnlocked) {
+    CloseSelf();
+    return;
+  }
   UserInfoManager& users = UserInfoManager::Instance();
   const int price = curAtlasItemConfig.price_coin;
   if (users.Gold() < price) {

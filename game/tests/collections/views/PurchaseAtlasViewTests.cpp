@@ -98,5 +98,27 @@ TEST_F(PurchaseAtlasViewTest, OneCoinTooFewClosesWithTheTipAndChangesNothing) {
   EXPECT_EQ(Last("collection_buy"), nullptr);
 }
 
+TEST_F(PurchaseAtlasViewTest, ASecondTapWhileTheDialogStillOpensPaysNothingMore) {
+  SetList(ListOf({"a"}));
+  SetCoins(25);
+  ASSERT_NE(OpenList(), nullptr);
+  AtlasItem* cell = CellOf("a");
+  ASSERT_NE(cell, nullptr);
+  cell->OpenAtlasItem();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<PurchaseAtlasView>(); }));
+  PurchaseAtlasView* dialog = views->GetView<PurchaseAtlasView>();
+  dialog->payBtn->onClick.Invoke();  // during its opening animation: it stays up
+  dialog->payBtn->onClick.Invoke();
+  EXPECT_EQ(UserInfoManager::Instance().Gold(), 15);
+  int bought = 0;
+  for (const auto& name : Analytics::Events()) bought += name == "collection_buy";
+  EXPECT_EQ(bought, 1);
+  // Once open, a tap only closes it.
+  FramesUntil([] { return false; }, 30);
+  dialog->payBtn->onClick.Invoke();
+  EXPECT_TRUE(FramesUntil([&] { return !views->IsViewShow<PurchaseAtlasView>(); }, 60));
+  EXPECT_EQ(UserInfoManager::Instance().Gold(), 15);
+}
+
 }  // namespace
 }  // namespace game
