@@ -23,6 +23,8 @@ std::string UsageText() {
          "  --cloud URL         the cloud server (https://) for the player's copy and the leaderboards\n"
          "  --cloud-ca FILE     the CA (PEM) that vouches for the cloud server\n"
          "  --debug             run as a debug build of the framework: every log level\n"
+         "  --extra KEY=VALUE   a launch extra of the activity's intent (repeatable; digits an integer,\n"
+         "                      true/false a boolean, else text); read in a --debug run only\n"
          "  --kit-demo          open the dialog kit's gallery (presets, settings page) instead of the game\n"
          "  --help              show this text\n";
 }
@@ -73,6 +75,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.game.contentRoot = ContentRootUrl(options, defaultContentFolder);
   settings.framework.remoteConfigSource = RemoteConfigUrl(options, settings.game.contentRoot);
   settings.framework.debug = options.debug;
+  settings.launchExtras = options.launchExtras;
   settings.cloud.url = options.cloudUrl;
   settings.cloud.caFile = options.cloudCaFile;
   return settings;
@@ -139,6 +142,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(options.cloudCaFile)) return std::nullopt;
     } else if (arg == "--debug") {
       options.debug = true;
+    } else if (arg == "--extra") {
+      if (!value(text)) return std::nullopt;
+      const auto equals = text.find('=');
+      if (equals == std::string::npos || equals == 0) {
+        error = "--extra needs KEY=VALUE, got '" + text + "'";
+        return std::nullopt;
+      }
+      options.launchExtras.emplace_back(text.substr(0, equals), text.substr(equals + 1));
     } else if (arg == "--kit-demo") {
       options.kitDemo = true;
     } else if (arg == "--help" || arg == "-h") {

@@ -2,6 +2,7 @@
 // Command-line options of the spotdiff executable.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -23,6 +24,7 @@ struct AppOptions {
   std::string cloudUrl;        // https:// URL of the cloud server; empty: the embedded document store
   std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
+  std::vector<std::pair<std::string, std::string>> launchExtras;  // "--extra key=value": the intent's extras
   bool kitDemo = false;        // the dialog kit's gallery in place of the game
   bool showHelp = false;
 };

@@ -3,6 +3,7 @@
 // from its command line (SettingsOf) and handed to each service by StartServices. A service
 // declares its own record beside itself; the app holds one field of it here.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -20,6 +21,7 @@ struct AppSettings {
   engine::LogSettings log;
   engine::PathSettings paths;
   std::vector<std::string> device;  // "--device key=value" settings, applied in order
+  std::vector<std::pair<std::string, std::string>> launchExtras;  // the launching intent's extras
   engine::WebSettings web;
   platform::firebase::CloudSettings cloud;
   mavo::sdk::framework::LegacySDKProxy::Settings framework;

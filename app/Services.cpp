@@ -9,6 +9,7 @@
 #include "platform/auth/CloudSignIn.h"
 #include "platform/firestore/FirebaseFirestore.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
+#include "platform/native/EnginePlayer.h"
 #include "game/startup/GameSettings.h"
 
 namespace app {
@@ -64,6 +65,11 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   }
   if (!StartCloud(settings.cloud, error)) return false;
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
+  // Launch extras switch debug behaviour on; a release run never reads them.
+  platform::native::EnginePlayer::SetLaunchExtras(settings.launchExtras);
+  if (!settings.framework.debug && !settings.launchExtras.empty()) {
+    engine::Log::Warning("launch extras (--extra) are ignored: they act only in a --debug run");
+  }
   mavo::varozu::platform::native::AndroidNativeGate::Apply(settings.nativeGate);
   mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
   game::ApplyGameSettings(settings.game);

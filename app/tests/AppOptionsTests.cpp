@@ -45,5 +45,22 @@ TEST(AppOptionsContent, DefaultsToTheSampleFolderAsAFileUrl) {
   EXPECT_EQ(ContentRootUrl(*options, "/srv/build dir/content/"), "file:///srv/build%20dir/content");
 }
 
+TEST(AppOptionsExtra, RepeatsIntoTheLaunchExtrasInOrder) {
+  std::string error;
+  auto options = ParseOptions({"--extra", "mavo_debug=1", "--extra", "mavo_ws_client_ip_port=10.0.2.2:9000",
+                               "--extra", "note=a=b", "--extra", "blank="},
+                              error);
+  ASSERT_TRUE(options) << error;
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"mavo_debug", "1"}, {"mavo_ws_client_ip_port", "10.0.2.2:9000"}, {"note", "a=b"}, {"blank", ""}};
+  EXPECT_EQ(SettingsOf(*options, "/unused").launchExtras, expected);
+
+  for (const char* bad : {"mavo_debug", "=1"}) {
+    EXPECT_FALSE(ParseOptions({"--extra", bad}, error)) << bad;
+    EXPECT_EQ(error.rfind("--extra needs KEY=VALUE", 0), 0u) << error;
+  }
+  EXPECT_FALSE(ParseOptions({"--extra"}, error));
+}
+
 }  // namespace
 }  // namespace app

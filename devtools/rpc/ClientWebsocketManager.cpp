@@ -1,8 +1,17 @@
 #include "devtools/rpc/ClientWebsocketManager.h"
 
+#include <optional>
+#include <string>
+
+#include "framework/core/MavoSettings.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/settings/LaunchArgsService.h"
 
 namespace devtools {
+
+using mavo::sdk::framework::LaunchArgsService;
+using mavo::sdk::framework::Log;
+using mavo::sdk::framework::MavoSettings;
 
 ClientWebsocketManager& ClientWebsocketManager::Instance() {
   static ClientWebsocketManager instance;
@@ -11,7 +20,15 @@ ClientWebsocketManager& ClientWebsocketManager::Instance() {
 
 void ClientWebsocketManager::Initialize() {
   _initialized = true;
-  mavo::sdk::framework::Log::I("mavo_ws_client_ip_port: (none), no desktop tool to connect to", "ClientWebsocket");
+  const std::optional<std::string> address = LaunchArgsService::GetString("mavo_ws_client_ip_port");
+  const std::optional<bool> debug = LaunchArgsService::GetBool("mavo_debug");
+  Log::I("mavo_ws_client_ip_port: " + address.value_or("(none)") +
+             ", mavo_debug: " + (debug ? (*debug ? "true" : "false") : "(none)"),
+         "ClientWebsocket");
+  if (debug) MavoSettings::Instance().SetDebugMode(*debug);
+  if (address && !address->empty()) {
+    Log::I("No desktop tool connection in this build; " + *address + " is not contacted", "ClientWebsocket");
+  }
 }
 
 }  // namespace devtools

@@ -1,7 +1,7 @@
 #pragma once
-// The app's WebSocket client bridge to a desktop tool. Its launch extras ("mavo_ws_client_ip_port",
-// "mavo_debug") and the connection come with the developer tools; until then its start reports
-// that no desktop tool is asked for.
+// The app's WebSocket client bridge to a desktop tool. Its start reads the launch extras
+// "mavo_ws_client_ip_port" and "mavo_debug", logs them and applies the debug flag to the
+// framework's settings; the connection itself comes with the rest of the developer tools.
 namespace devtools {
 
 class ClientWebsocketManager {

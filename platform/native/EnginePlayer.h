@@ -7,7 +7,13 @@
 // the active scene object with that name.
 //
 // The activity (class "spotdiff.engine.EngineActivity", an android.app.Activity) answers
-// "getFilesDir" with the app's persistent data folder as a path text.
+// "getFilesDir" with the app's persistent data folder as a path text, and "getIntent" with the
+// intent that started it ("android.content.Intent"): its "getExtras" is an "android.os.Bundle"
+// ("keySet", "get", "size") of the launch extras, or null when the launch had none.
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace platform::native {
 
 class EnginePlayer {
@@ -17,6 +23,11 @@ class EnginePlayer {
 
   // Adds both classes to the registry (the library table calls it).
   static void Register();
+
+  // The extras of the launching intent, as `adb shell am start --ei/--ez/--es` would give them:
+  // all digits an integer (a long when it does not fit), "true"/"false" a boolean, else a text.
+  // A later pair with the same key replaces the earlier one. Reset with the registry.
+  static void SetLaunchExtras(const std::vector<std::pair<std::string, std::string>>& extras);
 };
 
 }  // namespace platform::native
