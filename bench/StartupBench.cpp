@@ -1,9 +1,12 @@
 // Cold start of the game, headless: from the first scene to the first screen shown with the
 // splash gone (a first start's tutorial level, otherwise the home screen), at 1/60 s frames in
 // lockstep, then the home screen drawn offscreen once (as the app's headless run does), or with
-// every frame drawn (argument 1, as a window does). Reports the frames it took beside the wall time.
+// every frame drawn (argument 1, as a window does). Reports the frames it took and the longest of
+// them (the start-up must fit every frame in 16.6 ms) beside the wall time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,6 +46,7 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
   const auto data = bench::StartGameRun("start");
   const bool drawEveryFrame = state.range(0) != 0;
   int64_t frames = 0;
+  double longestFrameMs = 0;
   for (auto _ : state) {
     ResetProcessState(data);
     engine::Engine engine;
@@ -55,7 +59,10 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
     engine.Scenes().LoadScene(game::GameScene::kFirstScene);
     frames = 0;
     while (!FirstScreenShown() && frames < 2000) {
+      const auto began = std::chrono::steady_clock::now();
       engine.Step(1.0f / 60);
+      longestFrameMs = std::max(
+          longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
       ++frames;
     }
     if (!FirstScreenShown()) state.SkipWithError("no first screen showed");
@@ -64,6 +71,7 @@ void BM_ColdStartToFirstScreen(benchmark::State& state) {
     engine.Quit();
   }
   state.counters["frames"] = static_cast<double>(frames);
+  state.counters["longest_frame_ms"] = longestFrameMs;
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ColdStartToFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/core/Async.h"
 #include "engine/core/CurrentThread.h"
@@ -213,7 +214,10 @@ engine::Task<void> RevaRuv::PrepareDatabase() {
   Log::D("RevaRuv: Database initialized");
   co_await engine::SwitchToMainThread();
   Log::D("RevaRuv: Initializing AppProperty");
-  co_await storage::AppProperty::Initialize(std::make_shared<storage::SqlitePropertyStorage>(database.GetDatabase()),
+  // Read again on the main thread: a process reset in between lets the database go.
+  std::shared_ptr<storage::SqliteDatabase> open = database.GetDatabase();
+  if (!open) throw std::logic_error("Database is not initialized. Call InitDatabase() first.");
+  co_await storage::AppProperty::Initialize(std::make_shared<storage::SqlitePropertyStorage>(std::move(open)),
                                             Deployment().PropertyCacheSize());
   if (framework::MigrationDelegate* migration = _protocol ? _protocol->MigrationDelegate() : nullptr) {
     try {

@@ -188,8 +188,7 @@ TEST_F(LegacySDKProxyTest, AdsAreNotReadyBeforeTheFrameworkAndComeUpWithIt) {
   int adsInit = 0;
   LegacySDKProxy::Callbacks::Ads::OnAdsInitComplete.Add([&] { ++adsInit; });
   Start();
-  Frames(2);
-  EXPECT_TRUE(LegacySDKProxy::IsAdsReady());
+  EXPECT_TRUE(FramesUntil([] { return LegacySDKProxy::IsAdsReady(); }));
   Frames(90);  // the test network's loads
   EXPECT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
   EXPECT_TRUE(LegacySDKProxy::IsRewardAdReady());

@@ -61,6 +61,11 @@ class StartupTest : public FrameworkTest {
       engine.Step(dt);
     }
   }
+  // Frames until `done` holds, at most `limit`; whether it came to hold.
+  bool FramesUntil(const std::function<bool()>& done, int limit = 60) {
+    for (int i = 0; i < limit && !done(); ++i) Frames(1);
+    return done();
+  }
   static std::shared_ptr<MavoRoot> EmptyRoot() {
     return std::make_shared<MavoRoot>(std::vector<std::shared_ptr<MavoPackage>>{}, 0);
   }

@@ -3,6 +3,7 @@
 // developer tools registered from above.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/LruPropertyCache.h"
+#include "framework/core/storage/MavoDatabase.h"
 #include "framework/core/storage/MavoProperty.h"
 #include "framework/tests/core/StartupTest.h"
 #include "platform/adnetwork/AppLovinPrivacySettings.h"
@@ -148,9 +150,28 @@ TEST_F(RevaRuvTest, AFailingDatabaseIsOnlyLoggedAndTheServicesStillStart) {
   Start([&](bool ok) { results.push_back(ok); });
   Frames(3);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PrepareDatabase failed!!! "));
+  EXPECT_FALSE(storage::AppProperty::IsInitialized());
   EXPECT_TRUE(log.Contains("RevaRuv.DispatchInitializeSync: Completed successfully"));
   EXPECT_TRUE(log.Contains("RevaRuv.DispatchInitializeAsync: Calling InitializeAds"));
   EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(RevaRuvTest, ADatabaseLetGoBeforeThePropertyStoreOpensIsOnlyLogged) {
+  Start();
+  // Up to the database's opening: its main-thread continuation is then queued, not yet run.
+  const char* opened = "Database initialization completed.";
+  for (int i = 0; i < 30 && !log.Contains(opened); ++i) {
+    engine.Awaited().WaitIdle(std::chrono::seconds(30));
+    if (!log.Contains(opened)) Frames(1);
+  }
+  ASSERT_TRUE(log.Contains(opened));
+  ASSERT_FALSE(log.Contains("RevaRuv: Initializing AppProperty"));
+  storage::MavoDatabase::Instance().Forget();  // as a process reset does
+  Frames(5);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                           "PrepareDatabase failed!!! Database is not initialized. Call InitDatabase() first."));
+  EXPECT_FALSE(storage::AppProperty::IsInitialized());
+  EXPECT_TRUE(log.Contains("RevaRuv.DispatchInitializeSync: Completed successfully"));
 }
 
 TEST_F(RevaRuvTest, ADependencyCheckThatFailsIsLoggedAndTheStartGoesOn) {
