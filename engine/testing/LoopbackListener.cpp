@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,12 @@
 namespace engine {
 
 LoopbackListener::LoopbackListener(httplib::Server& server, int port) : _server(server) {
+  // The library's default shares the port (SO_REUSEPORT): a second server would bind it too and
+  // take half of the clients. Only a quick restart over the old one's closing connections is allowed.
+  _server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (port > 0) {
     if (!_server.bind_to_port("127.0.0.1", port)) {
       throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(port));

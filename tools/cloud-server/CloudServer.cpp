@@ -33,7 +33,10 @@ constexpr std::size_t kMaxTextField = 256;
 constexpr std::size_t kMaxAtlasEntries = 1000;
 constexpr const char* kUsers = "users";
 
-enum class FieldType { Text, Integer, Boolean, TextList, State };
+// Ranked fields reach every other player's board: a value no player can reach is refused.
+constexpr std::int64_t kMaxRankedValue = 1'000'000;
+
+enum class FieldType { Text, Integer, Ranked, Boolean, TextList, State };
 
 // The player document's fields and their types.
 std::optional<FieldType> UserFieldType(std::string_view name) {
@@ -41,7 +44,7 @@ std::optional<FieldType> UserFieldType(std::string_view name) {
       {"_udid", FieldType::Text},          {"_name", FieldType::Text},
       {"_country", FieldType::Text},       {"_gold", FieldType::Integer},
       {"_chestBonusFinishLevel", FieldType::Integer},
-      {"_level", FieldType::Integer},      {"_specialLevel", FieldType::Integer},
+      {"_level", FieldType::Ranked},       {"_specialLevel", FieldType::Ranked},
       {"_specialLevelState", FieldType::State},
       {"_noAD", FieldType::Boolean},       {"_hasBuyProp", FieldType::Boolean},
       {"_playLevel", FieldType::Integer},  {"_purchasedAtlas", FieldType::TextList},
@@ -69,6 +72,9 @@ void CheckUserFields(const engine::Json& fields) {
     switch (*type) {
       case FieldType::Text: ok = IsShortText(value); break;
       case FieldType::Integer: ok = IsInt32(value); break;
+      case FieldType::Ranked:
+        ok = IsInt32(value) && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= kMaxRankedValue;
+        break;
       case FieldType::Boolean: ok = value.is_boolean(); break;
       case FieldType::State: ok = IsInt32(value) && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= 6; break;
       case FieldType::TextList:

@@ -102,6 +102,10 @@ TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
       {"unknown field", "PATCH", own + "?mode=merge", R"({"fields": {"_admin": true}})", "unknown field _admin"},
       {"text level", "PATCH", own + "?mode=merge", R"({"fields": {"_level": "ten"}})", "field _level"},
       {"huge level", "PATCH", own + "?mode=merge", R"({"fields": {"_level": 9999999999}})", "field _level"},
+      {"level no player reaches", "PATCH", own + "?mode=merge", R"({"fields": {"_level": 2147483647}})", "field _level"},
+      {"negative level", "PATCH", own + "?mode=merge", R"({"fields": {"_level": -1}})", "field _level"},
+      {"special level no player reaches", "PATCH", own + "?mode=merge", R"({"fields": {"_specialLevel": 1000001}})",
+       "field _specialLevel"},
       {"state out of range", "PATCH", own + "?mode=merge", R"({"fields": {"_specialLevelState": 9}})", "_specialLevelState"},
       {"number as name", "PATCH", own + "?mode=merge", R"({"fields": {"_name": 5}})", "field _name"},
       {"long name", "PATCH", own + "?mode=merge", R"({"fields": {"_name": ")" + std::string(300, 'x') + "\"}}", "field _name"},
@@ -128,6 +132,11 @@ TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
   }
   EXPECT_FALSE(Store(ana).Get("users", ana.uid).exists);
   EXPECT_FALSE(Store(ana).Get("notes", "n1").exists);
+}
+
+TEST_F(CloudServerTest, ASecondServerCannotBindTheSamePort) {
+  EXPECT_THROW(CloudServer({dir / "data2", dir / "tls2", server.Port()}), std::runtime_error);
+  EXPECT_EQ(SignUp().connection->Send("GET", "/v1/documents/users/nobody").status, 404) << "the first still answers";
 }
 
 TEST_F(CloudServerTest, TheBoardQueriesOrderFilterAndLimit) {
