@@ -11,6 +11,7 @@
 #include "engine/core/Timers.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/WriteGroup.h"
 
 namespace engine {
 namespace {
@@ -146,7 +147,9 @@ void Engine::SetApplicationPause(bool paused) {
   if (_paused == paused) return;
   _paused = paused;
   _scenes->BroadcastPause(paused);
-  if (paused) Preferences::Instance().Save();  // the system may end a paused app without notice
+  // The system may end a paused app without notice: every store's unsaved changes go out now,
+  // together (the preferences, the records waiting for the worker, delayed saves of the game's).
+  if (paused) WriteGroup::CommitAll();
 }
 
 void Engine::SetApplicationFocus(bool focused) {
@@ -159,7 +162,7 @@ void Engine::Quit() {
   if (_quitting) return;
   _quitting = true;
   _scenes->BroadcastQuit();
-  Preferences::Instance().Save();
+  WriteGroup::CommitAll();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/WriteGroup.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace engine {
@@ -71,7 +72,14 @@ class Preferences::Access {
  public:
   // Also reads the file when the store has not been loaded yet.
   explicit Access(Preferences& store, bool load = true) : lock(store._mutex) {
-    if (load && !store._loaded) store.LoadLocked(error);
+    if (load && !store._loaded) {
+      // A commit that a killed process left half done is finished before the file is read.
+      const fs::path folder = store.FolderLocked();
+      lock.unlock();
+      WriteGroup::FinishInterrupted(folder);
+      lock.lock();
+      if (!store._loaded) store.LoadLocked(error);
+    }
   }
   ~Access() {
     if (lock.owns_lock()) lock.unlock();
@@ -90,6 +98,13 @@ Preferences::~Preferences() = default;
 
 Preferences& Preferences::Instance() {
   static Preferences instance;
+  static const bool joined = [] {
+    instance._inWriteGroup = true;
+    WriteGroup::AddMember({[](std::vector<WriteGroup::File>& files) { instance.CollectForGroup(files); },
+                           [](bool written) { instance.GroupDone(written); }});
+    return true;
+  }();
+  (void)joined;
   return instance;
 }
 
@@ -167,9 +182,14 @@ void Preferences::LoadLocked(std::string& error) {
 }
 
 bool Preferences::Load(fs::path folder) {
+  {
+    Access access(*this, false);
+    _folder = std::move(folder);
+    _resolvedFolder.clear();
+    folder = FolderLocked();
+  }
+  WriteGroup::FinishInterrupted(folder);
   Access access(*this, false);
-  _folder = std::move(folder);
-  _resolvedFolder.clear();
   LoadLocked(access.error);
   return access.error.empty();
 }
@@ -292,33 +312,59 @@ fs::path Preferences::FilePath() {
 }
 
 bool Preferences::Save() {
+  if (!_inWriteGroup) return SaveNow();
+  bool ok = true;
+  // Inside a group on this thread the group's commit writes the store.
+  WriteGroup::RunSave([&] { ok = SaveNow(); });
+  return ok;
+}
+
+bool Preferences::SnapshotLocked(std::string& text, fs::path& path, std::uint64_t& generation) {
+  if (!_loaded || !_dirty) return false;
+  Json ints = Json::object(), floats = Json::object(), strings = Json::object();
+  // Keys of the map are distinct: append rather than look each up.
+  for (const auto& [key, value] : _values) {
+    if (const int* i = std::get_if<int>(&value)) {
+      JsonAppendUnique(ints, key, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      JsonAppendUnique(floats, key, FloatToJson(*f));
+    } else {
+      JsonAppendUnique(strings, key, std::get<std::string>(value));
+    }
+  }
+  Json root = Json::object();
+  root["format"] = kFormat;
+  root["ints"] = std::move(ints);
+  root["floats"] = std::move(floats);
+  root["strings"] = std::move(strings);
+  text = DumpJson(root, 2);
+  text += '\n';
+  path = FolderLocked() / kFileName;
+  generation = _generation;
+  return true;
+}
+
+void Preferences::CollectForGroup(std::vector<WriteGroup::File>& files) {
+  std::string text;
+  fs::path path;
+  Access access(*this, false);
+  if (!SnapshotLocked(text, path, _groupGeneration)) return;
+  files.push_back({std::move(path), Bytes(text.begin(), text.end())});
+}
+
+void Preferences::GroupDone(bool written) {
+  std::lock_guard lock(_mutex);
+  if (written && _generation == _groupGeneration) _dirty = false;
+}
+
+bool Preferences::SaveNow() {
   std::lock_guard saveLock(_saveMutex);
   std::string text;
   fs::path path;
   std::uint64_t generation = 0;
   {
     Access access(*this, false);
-    if (!_loaded || !_dirty) return true;
-    Json ints = Json::object(), floats = Json::object(), strings = Json::object();
-    // Keys of the map are distinct: append rather than look each up.
-    for (const auto& [key, value] : _values) {
-      if (const int* i = std::get_if<int>(&value)) {
-        JsonAppendUnique(ints, key, *i);
-      } else if (const float* f = std::get_if<float>(&value)) {
-        JsonAppendUnique(floats, key, FloatToJson(*f));
-      } else {
-        JsonAppendUnique(strings, key, std::get<std::string>(value));
-      }
-    }
-    Json root = Json::object();
-    root["format"] = kFormat;
-    root["ints"] = std::move(ints);
-    root["floats"] = std::move(floats);
-    root["strings"] = std::move(strings);
-    text = DumpJson(root, 2);
-    text += '\n';
-    path = FolderLocked() / kFileName;
-    generation = _generation;
+    if (!SnapshotLocked(text, path, generation)) return true;
   }
 
   std::string error;

@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/storage/WriteGroup.h"
+
 namespace engine {
 
 enum class PrefType { Int, Float, String };
@@ -65,7 +67,9 @@ class Preferences {
 
   // Writes the store when it has unsaved changes, atomically: a failed or interrupted
   // save leaves the previous file readable. False (and one error line) on failure;
-  // the changes stay pending for the next Save.
+  // the changes stay pending for the next Save. The process-wide store is a member of the
+  // WriteGroup: its saves wait for an open group, and inside one on this thread the group's
+  // commit writes it.
   bool Save();
   bool IsDirty();
   // The debounce: true when the unsaved changes have been quiet for `quietSeconds` of the frame
@@ -79,6 +83,11 @@ class Preferences {
   class Access;
 
   void LoadLocked(std::string& error);
+  bool SaveNow();
+  // The file's text when there are unsaved changes; false when there are none.
+  bool SnapshotLocked(std::string& text, std::filesystem::path& path, std::uint64_t& generation);
+  void CollectForGroup(std::vector<WriteGroup::File>& files);
+  void GroupDone(bool written);
   std::filesystem::path FolderLocked();
   void Put(std::string_view key, Value value);
 
@@ -94,6 +103,8 @@ class Preferences {
   std::uint64_t _handedOverGeneration = 0;
   double _lastChange = 0;
   std::optional<double> _dirtySince;
+  bool _inWriteGroup = false;
+  std::uint64_t _groupGeneration = 0;  // what the group's commit is writing
 };
 
 }  // namespace engine

@@ -3,10 +3,12 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/WriteGroup.h"
 #include "game/foundation/NrbfReader.h"
 #include "game/foundation/NrbfWriter.h"
 
@@ -34,9 +36,45 @@ Store& S() {
   return store;
 }
 
-// The engine runs this once after its first scene has loaded.
+// The saves still queued, the newest of each file, taken off the queue.
+std::vector<PendingWrite> TakeQueued() {
+  Store& s = S();
+  std::lock_guard write(s.lockObj);
+  std::lock_guard lock(s.queueMutex);
+  std::vector<PendingWrite> newest;
+  for (auto it = s.queue.rbegin(); it != s.queue.rend(); ++it) {
+    bool seen = false;
+    for (const auto& kept : newest) seen = seen || kept.path == it->path;
+    if (!seen) newest.push_back(std::move(*it));
+  }
+  s.queue.clear();
+  return newest;
+}
+
+// The engine runs Init once after its first scene has loaded. The records join the engine's write
+// groups: a group's commit writes the saves still queued with the other stores' changes.
 [[maybe_unused]] const bool kRegistered = [] {
   engine::SceneManager::AddRuntimeInitializer([] { StorageTool::Init(); });
+  auto taken = std::make_shared<std::vector<PendingWrite>>();
+  engine::WriteGroup::AddMember({
+      [taken](std::vector<engine::WriteGroup::File>& files) {
+        *taken = TakeQueued();
+        for (const auto& pending : *taken) {
+          try {
+            files.push_back({pending.path, pending.encode()});
+          } catch (const std::exception& e) {
+            GameLog::LogError(StorageTool::kSaveFailedTag, e.what());
+          }
+        }
+      },
+      [taken](bool written) {
+        if (!written) {
+          // Back in the queue, for the worker's next try.
+          std::lock_guard lock(S().queueMutex);
+          for (auto& pending : *taken) S().queue.push_front(std::move(pending));
+        }
+        taken->clear();
+      }});
   return true;
 }();
 
@@ -44,6 +82,8 @@ Store& S() {
 
 void StorageTool::Init() {
   fs::path base = engine::Paths::PersistentDataPath();
+  // A commit that a killed process left half done is finished before any record is read.
+  engine::WriteGroup::FinishInterrupted(base);
   // A save killed part-way leaves ".<record file>.tmp-<pid>-<n>" beside the record.
   if (auto files = engine::FileSystem::ListFiles(base)) {
     const std::string marker = std::string(FileTag) + ".data.tmp-";
@@ -96,6 +136,11 @@ void StorageTool::QueueWrite(fs::path path, Encoder encode) {
 }
 
 void StorageTool::WriteNext() {
+  // Inside a write group on this thread the group's commit takes the queue.
+  engine::WriteGroup::RunSave([] { WriteQueued(); });
+}
+
+void StorageTool::WriteQueued() {
   Store& s = S();
   std::lock_guard write(s.lockObj);
   PendingWrite next;

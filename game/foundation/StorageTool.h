@@ -17,6 +17,9 @@
 //
 // Only record classes that describe themselves (RecordSchema) can be saved or
 // loaded, and a file is only read into the class asked for.
+//
+// The store is a member of the engine's WriteGroup: while a group is open the worker's writes
+// wait, and the group's commit writes the queued saves together with the other stores' changes.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -118,6 +121,7 @@ class StorageTool {
   // Keeps a file that could not be used beside itself and logs where it went.
   static void KeepRejected(const std::filesystem::path& path, bool move);
   static void WriteNext();
+  static void WriteQueued();
   // The stream of the file (or of a save still in flight); nullopt when missing (silent) or bad (logged).
   static std::optional<NrbfDocument> LoadDocument(const std::filesystem::path& path);
   static std::optional<NrbfDocument> Decode(std::span<const std::uint8_t> bytes);
