@@ -7,10 +7,12 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/WriteGroup.h"
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "game/catalogue/SpecialLevelManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/GameLog.h"
+#include "game/foundation/NativeDataBase.h"
 #include "game/integration/Analytics.h"
 
 namespace game {
@@ -18,7 +20,6 @@ namespace game {
 namespace {
 
 constexpr const char* kTag = "SpecialLocalData";
-constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 
 // Holds the fragments in memory until the chest record installs itself.
 class MemoryChestRecord : public ISpecialChestRecord {
@@ -128,10 +129,20 @@ PlayerAllSpecialLevelData PlayerAllSpecialLevelData::FromJson(const std::string&
 }
 
 SpecialLocalData::SpecialLocalData()
-    : _localPath(engine::Paths::PersistentDataPath() / "NativeData" / "SpecialLocalData.json"),
-      _chestRecord(std::make_shared<MemoryChestRecord>()) {}
+    : _localPath(detail::NativeDataFiles::PathFor(kFileName)), _chestRecord(std::make_shared<MemoryChestRecord>()) {
+  // A purchase commits its payment and this progress together (engine::WriteGroup).
+  _groupMember = engine::WriteGroup::AddMember({
+      [this](std::vector<engine::WriteGroup::File>& files) {
+        if (!_unsaved) return;
+        const std::string text = SpecialData.ToJson();
+        files.push_back({_localPath, engine::Bytes(text.begin(), text.end())});
+      },
+      [this](bool written) {
+        if (written) _unsaved = false;
+      }});
+}
 
-SpecialLocalData::~SpecialLocalData() = default;
+SpecialLocalData::~SpecialLocalData() { engine::WriteGroup::RemoveMember(_groupMember); }
 
 const SpecialLevelConfig* SpecialLocalData::List() { return SpecialLevelManager::Instance().CurrentConfig(); }
 
@@ -148,20 +159,21 @@ void SpecialLocalData::Init() {
 }
 
 void SpecialLocalData::ReadData() {
-  if (!engine::FileSystem::Exists(_localPath)) {
-    InitSpecialData();
+  engine::WriteGroup::FinishInterrupted(engine::Paths::PersistentDataPath());
+  SpecialData = {};
+  std::optional<std::string> text = detail::NativeDataFiles::ReadForLoad(_localPath, kFileName);
+  if (!text) {
+    // No file yet; an unusable one was kept aside and logged, and the list refreshes the progress.
+    if (!engine::FileSystem::Exists(_localPath)) InitSpecialData();
     return;
   }
   try {
-    auto text = engine::FileSystem::ReadText(_localPath, kMaxFileBytes);
-    if (!text) throw std::runtime_error(text.error);
     if (text->empty()) throw std::runtime_error("the file is empty");
     SpecialData = PlayerAllSpecialLevelData::FromJson(*text);
     FindUnlockingLevel();
-  } catch (const std::exception& e) {
+  } catch (...) {
     SpecialData = {};
-    FirebaseExtension::LogMessage(std::string("SpecialLocalData Read Persistent File Exception") + e.what());
-    FirebaseExtension::LogException(e);
+    detail::NativeDataFiles::RejectFile(_localPath, kFileName, std::current_exception());
   }
 }
 
@@ -192,6 +204,12 @@ void SpecialLocalData::FindUnlockingLevel() {
 }
 
 bool SpecialLocalData::UnlockSpecialLevel(bool isSetSpecialLevelData) {
+  if (!SpecialData.UnlockingLevelData || ChestRecord().LevelDebris() < UnlockCost(*SpecialData.UnlockingLevelData)) {
+    DelaySaveData();
+    return false;
+  }
+  // The fragments spent and the levels they bought reach the disk in one commit.
+  engine::WriteGroup::Scope purchase;
   bool changed = false;
   bool result = false;
   try {
@@ -299,6 +317,7 @@ bool SpecialLocalData::GetSpecialIsGetChest(int index) const {
 }
 
 void SpecialLocalData::DelaySaveData() {
+  _unsaved = true;
   if (_isSaving) return;
   engine::Engine* engine = engine::Engine::TryCurrent();
   if (!engine) {
@@ -307,18 +326,21 @@ void SpecialLocalData::DelaySaveData() {
   }
   _isSaving = true;
   _timers.After(kSaveDelaySeconds, [this] {
-    SaveData();
     _isSaving = false;
+    if (_unsaved) SaveData();
   });
 }
 
 void SpecialLocalData::SaveData() {
-  std::string error;
-  if (!engine::FileSystem::CreateDirectories(_localPath.parent_path(), &error) ||
-      !engine::FileSystem::WriteFileAtomic(_localPath, SpecialData.ToJson(), &error)) {
-    const std::runtime_error failure(error);
-    FirebaseExtension::LogMessage("SpecialLocalDataSave Exception " + error);
-    FirebaseExtension::LogException(failure);
+  _unsaved = true;
+  // Inside a group on this thread the group's commit writes the progress with the rest.
+  if (engine::WriteGroup::HeldByThisThread()) return;
+  try {
+    detail::NativeDataFiles::Write(_localPath, SpecialData.ToJson());
+    _unsaved = false;
+  } catch (const std::exception& e) {
+    FirebaseExtension::LogMessage(std::string("SpecialLocalDataSave Exception ") + e.what());
+    FirebaseExtension::LogException(e);
   }
 }
 

@@ -2,8 +2,11 @@
 // The player's progress through the special levels: one state per level of the special list,
 // the level whose fragments are being collected, and the levels won. Kept in
 // "<persistent>/NativeData/SpecialLocalData.json" (indented JSON, written atomically), saved
-// 3 s of game time after a change so that a burst of changes is one write, and at once after
-// the list changed. Main thread only.
+// 3 s of game time after a change so that a burst of changes is one write, at once after the
+// list changed, and at pause and quit. A member of the engine's WriteGroup: an unlock commits
+// the fragments it spends with it, and the callers that grant for a level's win or chest open a
+// group around the grant and this progress. A damaged file is kept aside and read for every entry
+// and value that still reads. Main thread only.
 //
 // Fragments belong to the chest record; this progress reaches it only through
 // ISpecialChestRecord, which the chest record installs (an in-memory one stands in until then).
@@ -56,6 +59,11 @@ struct PlayerAllSpecialLevelData {
   void AddPlayedLevelCount();
 
   std::string ToJson() const;
+  // Reads what reads of a text, naming the rest in `problems`: an entry whose state or index is
+  // lost takes its place from the unlocking level (levels unlock in list order), a lost count or
+  // unlocking level comes from the entries and `list`.
+  static PlayerAllSpecialLevelData Read(const std::string& text, const SpecialLevelConfig* list,
+                                        std::vector<std::string>* problems);
   // Throws on a text that is not such a record.
   static PlayerAllSpecialLevelData FromJson(const std::string& text);
 };
@@ -74,6 +82,7 @@ class ISpecialChestRecord {
 
 class SpecialLocalData : public engine::Singleton<SpecialLocalData> {
  public:
+  static constexpr const char* kFileName = "SpecialLocalData";
   static constexpr double kSaveDelaySeconds = 3;
   static constexpr int kMinUnlockCost = 6;
 
@@ -123,6 +132,8 @@ class SpecialLocalData : public engine::Singleton<SpecialLocalData> {
   std::filesystem::path _localPath;
   bool _isSaving = false;
   engine::TimerOwner _timers;  // the delayed save goes with the record
+  bool _unsaved = false;  // changed since the file was last written
+  int _groupMember = 0;
   std::shared_ptr<ISpecialChestRecord> _chestRecord;
 };
 

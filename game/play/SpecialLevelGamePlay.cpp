@@ -1,5 +1,6 @@
 #include "game/play/SpecialLevelGamePlay.h"
 
+#include "engine/storage/WriteGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/SpecialLocalData.h"
@@ -42,6 +43,7 @@ void SpecialLevelGamePlay::GameStart(bool isReplay) {
 }
 
 bool SpecialLevelGamePlay::RecordFinish() {
+  engine::WriteGroup::Scope together;  // the win and the count of levels played land together
   TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playSpecialLevel, 1);
   UserInfoManager::Instance().Data().AddPlayerPlayLevel(true);
   const int index = Level() - 1;

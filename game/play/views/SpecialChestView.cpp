@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/scene/GameObject.h"
+#include "engine/storage/WriteGroup.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -124,8 +125,11 @@ void SpecialChestView::Reward() {
     if (ItemLabelView* label = _itemLabelView.Get()) label->RemoveCoinChangeEventListener();
     LevelManager& level = LevelManager::Instance();
     if (curType == LevelType::Special) {
-      SpecialLocalData::Instance().SetCurLevelFinish();
-      UserInfoManager::Instance().AddItem(UserItemType::Gold, coinNum, "special_reward", "");
+      {
+        engine::WriteGroup::Scope claim;  // the chest taken and its coins land together
+        SpecialLocalData::Instance().SetCurLevelFinish();
+        UserInfoManager::Instance().AddItem(UserItemType::Gold, coinNum, "special_reward", "");
+      }
       Analytics::SpecialAwardImp(CurrentLevelId(), level.LevelName(), true);
     } else if (curType == LevelType::Collection) {
       PlayHooks::CollectionChestTaken();

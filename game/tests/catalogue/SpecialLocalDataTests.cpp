@@ -2,6 +2,8 @@
 // list that grows, and the delayed save on the frame clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "engine/storage/FileSystem.h"
@@ -93,6 +95,7 @@ TEST_F(SpecialLocalDataTest, FragmentsUnlockLevelsWhileTheyLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fragments);
     SpecialLocalData::Reset();
+    engine::FileSystem::DeleteFile(Progress().LocalPath());  // an unlock is saved at once
     Use(testing::SpecialList({5, 6, 8}));
     Progress().Init();
     Progress().ChestRecord().SetLevelDebris(c.fragments);
@@ -161,6 +164,37 @@ TEST_F(SpecialLocalDataTest, QuestionsAboutWhatToPlayNext) {
   EXPECT_EQ(Progress().GetCanPlayOrFirstLockLevel(), -1);
 }
 
+// What fragments buy is on disk when the unlock returns, and a change still waiting for its
+// delay goes out when the app pauses or quits: a quit within the 3 s loses nothing.
+TEST_F(SpecialLocalDataTest, AnUnlockIsWrittenAtOnceAndAPauseOrQuitWritesWhatWaits) {
+  const auto states = [](const std::filesystem::path& file) {
+    std::vector<S> read;
+    auto text = engine::FileSystem::ReadText(file);
+    if (!text) return read;
+    for (const auto& entry : PlayerAllSpecialLevelData::FromJson(*text).SpecialLevelDatas) read.push_back(entry.SpecialLevelState);
+    return read;
+  };
+  Use(testing::SpecialList({6, 6, 8}));
+  Progress().Init();
+  const auto file = Progress().LocalPath();
+  Progress().ChestRecord().SetLevelDebris(9);
+  ASSERT_TRUE(Progress().UnlockSpecialLevel(true));
+  EXPECT_EQ(states(file), (std::vector<S>{S::Play, S::Unlocking, S::Lock})) << "written with the fragments it spent";
+
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "quit" : "pause");
+    Progress().CompleteLevel(quit ? 1 : 0);
+    StepSeconds(1);
+    if (quit) {
+      engine.Quit();
+    } else {
+      engine.SetApplicationPause(true);
+      engine.SetApplicationPause(false);
+    }
+    EXPECT_EQ(states(file)[quit ? 1 : 0], S::FinishButNotGetChest);
+  }
+}
+
 TEST_F(SpecialLocalDataTest, AnUnreadableFileLeavesAnEmptyProgressThatTheNextSaveReplaces) {
   Use(testing::SpecialListOf(3));
   const auto file = Progress().LocalPath();
@@ -168,6 +202,11 @@ TEST_F(SpecialLocalDataTest, AnUnreadableFileLeavesAnEmptyProgressThatTheNextSav
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(file, std::string_view("{\"SpecialLevelDatas\": 7")));
   Progress().Init();
   EXPECT_TRUE(Progress().SpecialLevelDatas().empty());
+  auto kept = engine::FileSystem::ListFiles(file.parent_path());
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(std::any_of(kept->begin(), kept->end(), [](const auto& path) {
+    return path.filename().string().starts_with("SpecialLocalData.json.corrupt-");
+  })) << "the unreadable file is kept beside the new one";
   EXPECT_EQ(Progress().GetCanPlayOrFirstLockLevel(), -1);
 
   Progress().RefreshSpecialData();
