@@ -59,13 +59,15 @@ TEST_F(WinRoadTest, AWinThatFillsTheChestPaysItsCoinsAndLeadsToTheNextLevel) {
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 120), 0);
 
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::ChestView>(); }, 120), 0);
-  EXPECT_EQ(game::UserInfoManager::chest_finish_level(), 0);
-  EXPECT_EQ(game::ChestConfig::CurChestID(), 2);
+  EXPECT_EQ(game::UserInfoManager::chest_finish_level(), 5) << "owed until it is claimed";
+  EXPECT_EQ(game::ChestConfig::CurChestID(), 1);
   const std::string claim = "UIRoot/PopRoot/ChestView/SafeArea/Content/Buttons/ClaimButton";
   ASSERT_GE(Until([&] { return Views()->GetView<game::ChestView>()->_btnCanvasGroup->alpha == 1; }, 120), 0);
   InputInjector::Tap(CentreOf(claim));
   Until([] { return false; }, 2);
   EXPECT_EQ(game::UserInfoManager::Instance().Gold(), 33);
+  EXPECT_EQ(game::UserInfoManager::chest_finish_level(), 0);
+  EXPECT_EQ(game::ChestConfig::CurChestID(), 2);
   ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::ChestView>(); }, 300), 0);
   // The chest's fragments pay for the first special level: its announcement comes next.
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::UnlockSpecialView>(); }, 120), 0);

@@ -1,5 +1,6 @@
 #include "game/play/NLGamePlay.h"
 
+#include "engine/storage/WriteGroup.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/SpecialLocalData.h"
@@ -9,6 +10,7 @@
 #include "game/foundation/ViewWidgets.h"
 #include "game/integration/Analytics.h"
 #include "game/play/LevelInterstitial.h"
+#include "game/play/LevelChest.h"
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/SuccessView.h"
@@ -38,11 +40,14 @@ void NLGamePlay::GameStart(bool isReplay) {
 }
 
 MainLineWin NLGamePlay::RecordMainLineWin(const std::string& playedKey) {
+  // The new level, the picture queue, the chest's count and what fragments buy land together.
+  engine::WriteGroup::Scope together;
   UserInfoManager& user = UserInfoManager::Instance();
   // The picture library records the picture and refills its queue before the level moves on.
   DifferenceLibraryManager::Instance().CompleteLevel(user.Level());
   TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playMainLevel, 1);
   user.Data().AddPlayerPlayLevel(true);
+  LevelChest::CountWin();
   user.IncreaseUserLevel();
   PlayerNoFinishLevelData::Instance().Remove(playedKey);
   if (user.Level() == RemoteConfigManager::Instance().eventsOpen()) ProgressionHooks::InitEvents();

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/scene/GameObject.h"
+#include "engine/storage/WriteGroup.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -20,6 +21,7 @@
 #include "game/play/ADUtil.h"
 #include "game/play/CoinRewardItem.h"
 #include "game/play/DebrisRewardItem.h"
+#include "game/play/LevelChest.h"
 #include "game/play/PlayerChestData.h"
 #include "game/play/widgets/ChestWidget.h"
 #include "game/play/widgets/MulSliderWidget.h"
@@ -84,6 +86,8 @@ void ChestView::OnShow(const ChestViewArgs& args) {
   _chestID = _chestBonusItem.id;
   _mul = _chestBonusItem.mulsArr.empty() ? 1 : _chestBonusItem.mulsArr.front();
   _adCoin = _bonusCoin * _mul;
+  _rewarded = false;
+  _grantedFragments = false;
   SetViewClickable(true);
 
   if (ItemLabelView* label = _itemLabelView.Get()) label->RefreshItem();
@@ -162,12 +166,20 @@ bool ChestView::GrantsFragments() const {
 }
 
 void ChestView::Reward(int coins, bool throughAd) {
+  if (_rewarded) return;  // an ad network that reports twice must not pay twice
+  _rewarded = true;
   SetViewClickable(false);
   try {
     Analytics::ChestReward(_chestID, throughAd, coins);
     AchievementTool::IncTreasureHunter(1);
     if (ItemLabelView* label = _itemLabelView.Get()) label->RemoveCoinChangeEventListener();
+    _grantedFragments = GrantsFragments();
+    // The whole reward is granted now, and the chest counted used with it, in one commit: a quit
+    // during the fly neither loses it nor offers it again. The fly only shows it.
+    engine::WriteGroup::Scope claim;
     UserInfoManager::Instance().AddItem(UserItemType::Gold, coins, "chest", "");
+    LevelChest::Claim(_chestBonusItem);
+    if (_grantedFragments) PlayerChestData::Instance().AddLevelDebris(nullptr);
   } catch (const std::exception& e) {
     GameLog::LogError(std::string("ChestView: ") + e.what());
   }
@@ -191,22 +203,20 @@ void ChestView::Fly() {
       EventMgr::Instance().Raise(EventCoinFly(coins.first, coins.last - coins.first));
       closeAfter += coins.last;
     }
-    if (GrantsFragments() && _imgDebrisIcon && _btnSpecial) {
+    if (_grantedFragments && _imgDebrisIcon && _btnSpecial) {
       const RewardArrivals pieces =
           DebrisRewardItem::SpawnReward(6, WorldOf(_imgDebrisIcon.Get()), WorldOf(_btnSpecial.Get()), 0.8f, GetGameObject());
       engine::Ref<engine::Image> fill = _specialFillImage;
+      // The fragments were granted with the coins; the button fills as the last piece lands.
       engine::Tweens::DelayedCall(pieces.last, [fill] {
-        PlayerChestData::Instance().AddLevelDebris([fill] {
-          engine::Image* image = fill.Get();
-          if (!image) return;
-          PlayerChestData& data = PlayerChestData::Instance();
-          const float to = data.IsUnlockNewLevel ? 1.0f : data.GetProgress();
-          engine::Tweens::To<float>([fill] { return fill.Get() ? fill.Get()->FillAmount() : 0.0f; },
-                                    [fill](float v) {
-                                      if (engine::Image* i = fill.Get()) i->SetFillAmount(v);
-                                    },
-                                    to, 0.3f);
-        });
+        if (!fill.Get()) return;
+        PlayerChestData& data = PlayerChestData::Instance();
+        const float to = data.IsUnlockNewLevel ? 1.0f : data.GetProgress();
+        engine::Tweens::To<float>([fill] { return fill.Get() ? fill.Get()->FillAmount() : 0.0f; },
+                                  [fill](float v) {
+                                    if (engine::Image* i = fill.Get()) i->SetFillAmount(v);
+                                  },
+                                  to, 0.3f);
       });
     }
   } catch (const std::exception& e) {

@@ -76,6 +76,8 @@ class ChestView : public engine::Behaviour<ChestView, ViewWithArgs<ChestViewArgs
   int _bonusCoin = 0;
   int _mul = 1;
   int _adCoin = 0;
+  bool _rewarded = false;          // this showing's reward was granted
+  bool _grantedFragments = false;  // and it held fragments
 };
 
 }  // namespace game

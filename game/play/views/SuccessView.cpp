@@ -26,6 +26,7 @@
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/play/LevelChest.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PlayerChestData.h"
 #include "game/play/views/ChestView.h"
@@ -214,9 +215,9 @@ void SuccessView::ShowTitleAndChest() {
                       std::to_string(static_cast<int>(ILTranslate::CurrentLanguage)) + " error: " + e.what());
     FirebaseExtension::LogException(e);
   }
-  const ChestBonusItem* item = GameConfig::GetConfig<ChestConfig>()->GetCurrentChestBonusItem();
+  const ChestBonusItem* item = LevelChest::Current();
   if (!item) throw std::runtime_error("no chest item for the current chest id");
-  const int done = UserInfoManager::chest_finish_level();
+  const int done = LevelChest::CountBeforeWin();
   if (engine::Slider* slider = chestSlider.Get())
     slider->SetValueWithoutNotify(static_cast<float>(done) / static_cast<float>(item->level_count));
   ViewWidgets::SetText(_txtChestProgress.Get(), std::to_string(done) + "/" + std::to_string(item->level_count));
@@ -225,10 +226,10 @@ void SuccessView::ShowTitleAndChest() {
 }
 
 void SuccessView::ChestStep() {
-  auto chests = GameConfig::GetConfig<ChestConfig>();
-  const ChestBonusItem* item = chests->GetCurrentChestBonusItem();
+  const ChestBonusItem* item = LevelChest::Current();
   if (!item) throw std::runtime_error("no chest item for the current chest id");
-  chest_finish_level = UserInfoManager::chest_finish_level() + 1;
+  // The win was counted with the level it gave; a full chest is counted used when it is claimed.
+  chest_finish_level = LevelChest::Count();
   currentChestBonusItem = *item;
   const int count = currentChestBonusItem.level_count;
   engine::Ref<SuccessView> self(this);
@@ -236,9 +237,7 @@ void SuccessView::ChestStep() {
     SuccessView* view = self.Get();
     if (!view) return;
     ViewWidgets::SetText(view->_txtChestProgress.Get(), std::to_string(view->chest_finish_level) + "/" + std::to_string(count));
-    UserData& data = UserInfoManager::Instance().Data();
     if (view->chest_finish_level < count) {
-      data.SetPlayerChestBonusFinishLevel(view->chest_finish_level, true);
       view->Continue();
       return;
     }
@@ -248,8 +247,6 @@ void SuccessView::ChestStep() {
         },
         ChestViewArgs{view->currentChestBonusItem});
     if (engine::GameObject* row = view->SliderRect.Get()) row->SetActive(false);
-    data.SetPlayerChestBonusFinishLevel(0, true);
-    GameConfig::GetConfig<ChestConfig>()->AddCurrentChestID();
   };
   const float to = static_cast<float>(chest_finish_level) / static_cast<float>(count);
   if (engine::Slider* slider = chestSlider.Get()) {

@@ -173,14 +173,15 @@ TEST_F(ChestViewTest, FragmentsFlyToTheSpecialButtonAndAnUnlockFillsIt) {
   EXPECT_TRUE(view->_btnSpecial->GetGameObject()->ActiveInHierarchy());
   EXPECT_TRUE(view->_chestWidget->GetGameObject()->GetComponent<engine::Animator>()->IsInState(ChestWidget::kOpenState));
   ASSERT_TRUE(FramesUntil([&] { return view->_btnCanvasGroup->alpha == 1; }, 120));
+  const float fill = view->_specialFillImage->FillAmount();
   view->_btnClaim->onClick.Invoke();
-  Seconds(0.5f + 1.25f);
-  EXPECT_EQ(unlocks, 0) << "granted when the last piece arrives";
-  Seconds(0.1f);
-  EXPECT_EQ(unlocks, 1);
+  EXPECT_EQ(unlocks, 1) << "granted with the coins, so that a quit during the fly keeps them";
   EXPECT_TRUE(PlayerChestData::Instance().IsUnlockNewLevel);
-  Seconds(0.35f);
+  Seconds(0.5f + 1.25f);
+  EXPECT_FLOAT_EQ(view->_specialFillImage->FillAmount(), fill) << "the button fills as the last piece lands";
+  Seconds(0.45f);
   EXPECT_FLOAT_EQ(view->_specialFillImage->FillAmount(), 1.0f);
+  EXPECT_EQ(unlocks, 1);
 }
 
 TEST_F(ChestViewTest, WithCollectionsOffTheChestOpensForCoinsOnly) {

@@ -40,18 +40,19 @@ class SuccessViewTest : public testing::PlayTest {
     ILTranslate::ChangeLanguage(ILLanguage::English);
     PlayTest::TearDown();
   }
-  // The player just won `won` with `chests` wins already counted toward the chest.
+  // The player just won `won` with `chests` wins toward the chest before it; the win itself was
+  // counted with the level it gave.
   SuccessView* Win(int won, int chests) {
     UserData& data = UserInfoManager::Instance().Data();
     data.SetPlayerLevel(won + 1, false);
-    data.SetPlayerChestBonusFinishLevel(chests, false);
+    data.SetPlayerChestBonusFinishLevel(chests + 1, false);
     views->ShowView<SuccessView>(SuccessViewArgs{});
     return FramesUntil([&] { return views->IsViewShow<SuccessView>(); }) ? views->GetView<SuccessView>() : nullptr;
   }
   static std::string TextOf(const engine::Ref<engine::Text>& text) { return text ? text->text : "<none>"; }
 };
 
-TEST_F(SuccessViewTest, AWinBelowTheChestMovesTheSliderOverASecondAndStoresTheCount) {
+TEST_F(SuccessViewTest, AWinBelowTheChestMovesTheSliderOverASecondFromTheCountBeforeIt) {
   SuccessView* view = Win(3, 3);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(TextOf(view->TxtLevelName), "Level 3 Complete!");
@@ -60,7 +61,7 @@ TEST_F(SuccessViewTest, AWinBelowTheChestMovesTheSliderOverASecondAndStoresTheCo
   Seconds(0.5f);
   EXPECT_GT(slider->Value(), 0.6f);
   EXPECT_LT(slider->Value(), 0.8f);
-  EXPECT_EQ(UserInfoManager::chest_finish_level(), 3);
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 4) << "counted with the win, not when the slider ends";
   Seconds(0.55f);
   EXPECT_FLOAT_EQ(slider->Value(), 0.8f);
   EXPECT_EQ(TextOf(view->_txtChestProgress), "4/5");
@@ -68,20 +69,25 @@ TEST_F(SuccessViewTest, AWinBelowTheChestMovesTheSliderOverASecondAndStoresTheCo
   EXPECT_FALSE(views->IsViewShow<ChestView>());
 }
 
-TEST_F(SuccessViewTest, TheWinThatFillsTheChestOpensItAndStartsTheNextChest) {
+// A full chest stays owed until its reward is granted: a quit on the chest screen offers it again.
+TEST_F(SuccessViewTest, TheWinThatFillsTheChestOpensItAndItsClaimStartsTheNextChest) {
   SuccessView* view = Win(3, 4);
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->btnMainLevel->Interactable());
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<ChestView>(); }, 120));
   EXPECT_EQ(TextOf(view->_txtChestProgress), "5/5");
-  EXPECT_EQ(UserInfoManager::chest_finish_level(), 0);
-  EXPECT_EQ(ChestConfig::CurChestID(), 2);
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 5) << "not used before it is claimed";
+  EXPECT_EQ(ChestConfig::CurChestID(), 1);
   ChestView* chest = views->GetView<ChestView>();
   EXPECT_EQ(TextOf(chest->_txtBtnCoinNum), "3") << "the chest that was filled";
   EXPECT_FALSE(view->btnMainLevel->Interactable()) << "the chain waits for the chest screen";
 
   ASSERT_TRUE(FramesUntil([&] { return chest->_btnCanvasGroup->alpha == 1; }, 120));
+  const int coins = UserInfoManager::Instance().Gold();
   chest->_btnClaim->onClick.Invoke();
+  EXPECT_EQ(UserInfoManager::Instance().Gold(), coins + 3);
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 0) << "used with its reward";
+  EXPECT_EQ(ChestConfig::CurChestID(), 2);
   ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<ChestView>(); }, 400));
   ASSERT_TRUE(FramesUntil([&] { return view->btnMainLevel->Interactable(); }, 120));
 }

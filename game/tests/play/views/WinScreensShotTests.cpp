@@ -41,7 +41,7 @@ class WinScreensShotTest : public testing::ScreenShotTest {
 };
 
 TEST_P(WinScreensShotTest, WinScreenChestInFlightAndGloryList) {
-  UserInfoManager::Instance().Data().SetPlayerChestBonusFinishLevel(2, false);
+  UserInfoManager::Instance().Data().SetPlayerChestBonusFinishLevel(3, false);  // the win shown is counted
   UserInfoManager::Instance().LocalUserData().SetHasFinishRate(true);  // no rating dialog over the screen
   views->ShowView<SuccessView>(SuccessViewArgs{});
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }));
