@@ -127,8 +127,11 @@ void LevelView::OnBackBtnClick() {
   SetTouchScaleMoveEnable(false);
   StopCountDown();
   engine::Ref<LevelView> self(this);
+  // The dialog's dismiss follows its quit; a level being left stays halted under the exit ad.
+  auto leaving = std::make_shared<bool>(false);
   QuitLevelView::ShowQuitLevelView(
-      [self] {
+      [self, leaving] {
+        *leaving = true;
         LevelManager& manager = LevelManager::Instance();
         LevelInterstitial::Instance().TryPlayInterstitial(manager.GetLevelType(), LevelInterstitialType::exit, [self] {
           LevelManager& m = LevelManager::Instance();
@@ -140,8 +143,8 @@ void LevelView::OnBackBtnClick() {
           m.AnalyticsLevelEnd(ExitType::exit);
         });
       },
-      [self] {
-        if (!self) return;
+      [self, leaving] {
+        if (!self || *leaving) return;
         self->SetTouchScaleMoveEnable(true);
         self->StartCountDown();
       });

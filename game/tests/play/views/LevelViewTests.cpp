@@ -287,6 +287,36 @@ TEST_F(LevelViewTest, StayingClosesTheQuitDialogAndResumesTheCountdownWhereItSto
   EXPECT_TRUE(views->IsViewShow<LevelView>());
 }
 
+TEST_F(LevelViewTest, AfterAQuitTheCountdownAndZoomStayStoppedWhileTheExitInterstitialPlays) {
+  Remote({});
+  AdsUp();
+  UserInfoManager::Instance().Data().SetPlayerLevel(12, false);  // past the interstitial rule
+  const PicConfig pic = DifferenceLibraryManager::Instance().GetLevelDatas(1)->front();
+  auto asset = LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Event, &pic);
+  asset->LoadAsset();
+  Lm().LoadLevel(asset, nullptr, false);
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>() && DiffArea(2, 1); }));
+  LevelView* view = views->GetView<LevelView>();
+  TimeCountdownWidget* countdown = view->CountdownWidget();
+  ASSERT_NE(countdown, nullptr);
+  Seconds(2);
+  view->Back();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<QuitLevelView>(); }, 30));
+  Seconds(1);  // scaled in
+  const float stopped = countdown->Time();
+  Click("UIRoot/TipRoot/QuitLevelView/Panel/Quit");
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<QuitLevelView>(); }, 60));
+  ASSERT_TRUE(platform::adnetwork::TestAdNetwork::Instance().IsShowing());
+  Seconds(5);
+  EXPECT_NEAR(countdown->Time(), stopped, 0.1f) << "the countdown runs on under the ad";
+  EXPECT_FALSE(view->IsTouchScaleMoveEnabled());
+  EXPECT_EQ(Count("level_end"), 0);
+  platform::adnetwork::TestAdNetwork::Instance().CloseAd();
+  ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<LevelView>(); }, 60));
+  EXPECT_TRUE(view->IsTouchScaleMoveEnabled()) << "the exit chain switches zoom on again";
+  EXPECT_EQ(Count("level_end"), 1);
+}
+
 TEST_F(LevelViewTest, TheQuitDialogsMaskStaysLikeTheStayButtonAndAQuitRunsTheQuitThenTheDismiss) {
   Remote({});
   ASSERT_NE(StartMainLevel(12), nullptr);
