@@ -47,9 +47,9 @@ constexpr const char* kTaskEntry = "UIRoot/FixedRoot/MainView/SafeArea/BottomBar
 
 TEST_F(HomeTasksTest, UpToLevelTenTheTaskEntryOnlyTellsWhenTasksUnlock) {
   TapOn(FindObject(kTaskEntry));
-  GameObject* bubble = Views()->GetView<game::MainView>()->taskBubble.Get();
+  game::BubbleBase* bubble = Views()->GetView<game::MainView>()->taskBubble.Get();
   ASSERT_NE(bubble, nullptr);
-  ASSERT_GE(Until([&] { return bubble->ActiveSelf(); }, 10), 0);
+  ASSERT_GE(Until([&] { return bubble->cgBubble()->alpha == 1; }, 10), 0);
   Until([] { return false; }, 30);
   EXPECT_FALSE(Views()->IsViewShow<game::TaskView>());
 }

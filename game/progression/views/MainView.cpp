@@ -50,7 +50,6 @@ namespace game {
 namespace {
 
 constexpr float kEnterSeconds = 0.5f;
-constexpr float kBubbleSeconds = 2.5f;
 constexpr int kTaskUnlock = 10;
 const engine::Color kWhite{1, 1, 1, 1};
 
@@ -117,9 +116,9 @@ void MainView::OnInitView() {
   if (_rectTop) _initRectTopPos = _rectTop->anchoredPosition;
   if (_rectContent) _initRectContentPos = _rectContent->anchoredPosition;
   if (_rectBottom) _initRectBottomPos = _rectBottom->anchoredPosition;
-  // The layout shows every part so its texts take the language; the bubbles wait for their taps.
-  for (const auto& shown : {taskBubble, eventBubble, noEventBubble, _objTaskTip})
-    if (shown) shown->SetActive(false);
+  if (_objTaskTip) _objTaskTip->SetActive(false);
+  for (const auto& bubble : {taskBubble, eventBubble, noEventBubble})
+    if (bubble) bubble->ResetBubble();
 
   if (_btnSetting) _btnSetting->onClick.AddListener([] { ViewMgr::Instance()->ShowView<SettingView>(); });
   if (_btnRank) _btnRank->onClick.AddListener([] { RankView::StaticShowTrophyRankView(); });
@@ -218,17 +217,12 @@ bool MainView::CheckTaskRedPointActive() {
   return TaskCompleteWaits();
 }
 
-void MainView::ShowBubble(const engine::Ref<engine::GameObject>& bubble) {
-  if (!bubble) return;
-  bubble->SetActive(true);
-  // A bubble says its piece and goes.
-  engine::Ref<engine::GameObject> shown = bubble;
-  _timers.After(kBubbleSeconds, [shown] {
-    if (shown) shown->SetActive(false);
-  });
+void MainView::TipAnimation() {
+  if (taskBubble) taskBubble->ShowBubble();
 }
-void MainView::TipAnimation() { ShowBubble(taskBubble); }
-void MainView::NoEventTipShow() { ShowBubble(noEventBubble); }
+void MainView::NoEventTipShow() {
+  if (noEventBubble) noEventBubble->ShowBubble();
+}
 
 bool MainView::CheckIsNewDayLoginGame() {
   const DateTime now = DateTime::Now();
@@ -343,7 +337,7 @@ void MainView::OnEventButtonClick() {
       _txtEventTip->visualOrder = ILTranslate::CurrentIsRTLLanguage();
       _txtEventTip->text = tip;
     }
-    ShowBubble(eventBubble);
+    if (eventBubble) eventBubble->ShowBubble();
     return;
   }
   if (!IsEventRunning()) {

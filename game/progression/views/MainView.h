@@ -10,6 +10,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/catalogue/LevelType.h"
+#include "game/foundation/BubbleBase.h"
 #include "game/foundation/GameEvents.h"
 #include "game/foundation/ViewBase.h"
 
@@ -71,10 +72,11 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
   engine::Ref<engine::Button> _btnSpecial;
   engine::Ref<engine::GameObject> _objSpecialRedPoint;
   engine::Ref<engine::Button> _btnEvent;
-  engine::Ref<engine::GameObject> eventBubble, noEventBubble;
+  engine::Ref<BubbleBase> eventBubble, noEventBubble;
   engine::Ref<engine::Text> _txtEventTip;
   engine::Ref<engine::Button> _btnTask;
-  engine::Ref<engine::GameObject> _objTaskRedPoint, _objTaskTip, taskBubble;
+  engine::Ref<engine::GameObject> _objTaskRedPoint, _objTaskTip;
+  engine::Ref<BubbleBase> taskBubble;
   engine::Ref<engine::GameObject> task, _event, atlasSystem;
   engine::Color _colorGrey{0.7f, 0.7f, 0.7f, 1};
 
@@ -91,13 +93,12 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
   void PlayEnterSequence();
   void EnterLevel(std::shared_ptr<LevelAsset> asset);
   void EnterStage(std::shared_ptr<HardLevelPictureAssets> stage, LevelType type);
-  void ShowBubble(const engine::Ref<engine::GameObject>& bubble);
 
   engine::Ref<engine::Image> _imgEvent, _imgTask;
   engine::Vector2 _initRectTopPos, _initRectContentPos, _initRectBottomPos;
   engine::Tween _topMove, _bottomMove;
   bool _created = false;
-  engine::TimerOwner _timers;  // the bubbles' hiding and the level's entry, which go with the screen
+  engine::TimerOwner _timers;  // the level's entry, which goes with the screen
 };
 
 }  // namespace game

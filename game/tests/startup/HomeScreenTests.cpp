@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
@@ -17,6 +18,8 @@
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/PackageLevelConfig.h"
+#include "game/foundation/BubbleBase.h"
+#include "game/foundation/CoroutineTools.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/progression/views/LoadingView.h"
 #include "game/foundation/FirebaseExtension.h"
@@ -45,6 +48,7 @@ class HomeScreenTest : public testing::GameScreensTest {
  protected:
   void SetUp() override {
     GameScreensTest::SetUp();
+    engine::GameObject::Create("CoroutineTools")->AddComponent<CoroutineTools>();  // the bubbles' tap watch
     GameMgr::ResetStatics();
     Analytics::Reset();
     FirebaseExtension::Enable();
@@ -57,6 +61,15 @@ class HomeScreenTest : public testing::GameScreensTest {
   MainView* OpenHome() {
     views->ShowView<MainView>(MainViewArgs{.tryPopups = false});
     return FramesUntil([&] { return views->IsViewShow<MainView>(); }) ? views->GetView<MainView>() : nullptr;
+  }
+  static bool BubbleShown(const engine::Ref<BubbleBase>& bubble) {
+    const engine::CanvasGroup* group = bubble ? bubble->cgBubble() : nullptr;
+    return group && group->alpha == 1 && group->blocksRaycasts;
+  }
+  // A tap on an empty corner of the screen, and the frames it takes.
+  void TapAway() {
+    engine::InputInjector::Tap({20, 1900});
+    FramesUntil([] { return false; }, 5);
   }
   static bool Reported(const std::string& part) {
     const auto& reports = platform::firebase::Crashlytics::Instance().DeliveredReports();
@@ -154,11 +167,34 @@ TEST_F(HomeScreenTest, TheTaskEntryIsLockedUntilLevelAndEventWinsPassTen) {
     EXPECT_EQ(image->color == home->_colorGrey, grey);
     EXPECT_EQ(home->_btnTask->GetGameObject()->Find("Lock")->ActiveSelf(), grey);
     home->OnTaskBtnClick();
-    EXPECT_EQ(home->taskBubble->ActiveSelf(), !open);
+    EXPECT_EQ(BubbleShown(home->taskBubble), !open);
     EXPECT_EQ(FramesUntil([&] { return views->IsViewShow<TaskView>(); }, 30), open);
     if (open) views->TryCloseView<TaskView>();
-    FramesUntil([] { return false; }, 200);  // the bubble goes
-    EXPECT_FALSE(home->taskBubble->ActiveSelf());
+    FramesUntil([] { return false; }, 200);  // the task screen closes; the bubble stays
+    EXPECT_EQ(BubbleShown(home->taskBubble), !open) << "a bubble waits for a tap, not for a time";
+    TapAway();
+    EXPECT_FALSE(BubbleShown(home->taskBubble));
+  }
+}
+
+// The event entry's two bubbles pop in and stay until the next tap: below "events_open" the one
+// naming the level, above it with no event running the other.
+TEST_F(HomeScreenTest, TheEventEntrysBubblesStayUntilTheNextTap) {
+  for (const int level : {30, 31}) {
+    SCOPED_TRACE(level);
+    UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    home->OnEventButtonClick();
+    BubbleBase* shown = level == 30 ? home->eventBubble.Get() : home->noEventBubble.Get();
+    BubbleBase* other = level == 30 ? home->noEventBubble.Get() : home->eventBubble.Get();
+    EXPECT_TRUE(BubbleShown(shown));
+    EXPECT_FALSE(BubbleShown(other));
+    if (level == 30) EXPECT_NE(home->_txtEventTip->text.find("30"), std::string::npos);
+    FramesUntil([] { return false; }, 300);
+    EXPECT_TRUE(BubbleShown(shown)) << "a bubble waits for a tap, not for a time";
+    TapAway();
+    EXPECT_FALSE(BubbleShown(shown));
   }
 }
 
