@@ -157,7 +157,12 @@ void UserInfoManager::UploadUserData(std::function<void()> callback) {
     SPOTDIFF_LOG_WARNING(std::string(kFail) + "firebase auth异常，无法上传");
     return;
   }
-  // The record is a member here, always present; the check of an absent record has no case.
+  // Before start-up has read the record it holds only defaults, which a merge write would
+  // put over the player's cloud copy.
+  if (!_loaded) {
+    SPOTDIFF_LOG_WARNING(std::string(kFail) + "用户数据为空");
+    return;
+  }
   if (_isUploading) {
     SPOTDIFF_LOG(std::string(kFail) + "之前上传操作未完成");
     return;

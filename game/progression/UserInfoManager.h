@@ -56,8 +56,8 @@ class UserInfoManager : public engine::Singleton<UserInfoManager> {
   // The 60 s tick: uploads once the remote upload interval has passed since the last stamp.
   void OnLoopUploadUserData();
   // Reads the cloud copy, then writes the record unless the cloud is ahead. Refused (with its
-  // log line) offline, before the cloud services are on, with nobody signed in, while an upload
-  // runs, or beyond the configured levels. `callback` runs after a successful write.
+  // log line) offline, before the cloud services are on, with nobody signed in, before the record
+  // was read, while an upload runs, or beyond the configured levels. `callback` runs after a successful write.
   void UploadUserData(std::function<void()> callback = {});
   // Merges the cloud copy into the record. A read that fails or finds no document runs
   // failCallBack (a restore with nothing to restore must not look like a success).

@@ -151,6 +151,7 @@ TEST_F(CloudCopyTest, RefusedUploadsLogTheirLineAndChangeNothing) {
        "网络异常无法上传"},
       {"cloud off", [] { FirebaseExtension::Reset(); }, "firebase初始化异常，无法上传"},
       {"nobody signed in", [] { fb::FirebaseAuth::Instance().SignOut(); }, "firebase auth异常，无法上传"},
+      {"record not read yet", [] { UserInfoManager::Reset(); }, "用户数据为空"},
       {"beyond the levels", [] { UserInfoManager::Instance().Data().SetPlayerLevel(100001, false); },
        "超出配置最大关卡数不上传"},
   };
@@ -160,6 +161,7 @@ TEST_F(CloudCopyTest, RefusedUploadsLogTheirLineAndChangeNothing) {
     FirebaseExtension::Reset();  // the signed-in id is remembered once read
     FirebaseExtension::Enable();
     fb::FirebaseAuth::Instance().SignIn("uid-1");
+    if (!Manager().IsLoaded()) Manager().InitLocalUserData();
     Manager().Data().SetPlayerLevel(3, false);
     c.arrange();
     log.Clear();
