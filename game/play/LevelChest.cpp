@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/storage/WriteGroup.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/play/PlayerChestData.h"
 #include "game/progression/UserInfoManager.h"
 
 namespace game {
@@ -23,6 +25,13 @@ void LevelChest::Claim(const ChestBonusItem& chest) {
   // A chest owed across a restart has more wins behind it than it takes: they stay counted.
   data.SetPlayerChestBonusFinishLevel(std::max(0, data.ChestBonusFinishLevel() - std::max(chest.level_count, 0)), true);
   GameConfig::GetConfig<ChestConfig>()->AddCurrentChestID();
+}
+
+void LevelChest::Grant(const ChestBonusItem& chest, int coins, bool fragments) {
+  engine::WriteGroup::Scope together;
+  UserInfoManager::Instance().AddItem(UserItemType::Gold, coins, "chest", "");
+  Claim(chest);
+  if (fragments) PlayerChestData::Instance().AddLevelDebris(nullptr);
 }
 
 }  // namespace game

@@ -22,6 +22,9 @@ class LevelChest {
   // The chest's reward was granted: its wins leave the count (the record is saved) and the next
   // chest comes. Call it inside the group that grants the reward.
   static void Claim(const ChestBonusItem& chest);
+  // The whole reward of a full chest in one commit: the coins, the chest used, and with
+  // `fragments` one chest's fragments and the special levels they unlock.
+  static void Grant(const ChestBonusItem& chest, int coins, bool fragments);
 };
 
 }  // namespace game

@@ -42,15 +42,20 @@ void SpecialLevelGamePlay::GameStart(bool isReplay) {
   Analytics::PictureStart(pictureId);
 }
 
-bool SpecialLevelGamePlay::RecordFinish() {
-  engine::WriteGroup::Scope together;  // the win and the count of levels played land together
+bool SpecialLevelGamePlay::RecordWin(int index) {
+  engine::WriteGroup::Scope together;
   TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playSpecialLevel, 1);
   UserInfoManager::Instance().Data().AddPlayerPlayLevel(true);
-  const int index = Level() - 1;
   // Read before the level is marked finished, which is what decides whether a chest is offered.
   const bool hadChest = SpecialLocalData::Instance().GetSpecialIsGetChest(index);
   SpecialLocalData::Instance().CompleteLevel(index);
   return hadChest;
+}
+
+void SpecialLevelGamePlay::TakeChest(int coins) {
+  engine::WriteGroup::Scope together;
+  SpecialLocalData::Instance().SetCurLevelFinish();
+  UserInfoManager::Instance().AddItem(UserItemType::Gold, coins, "special_reward", "");
 }
 
 PicturePlacement SpecialLevelGamePlay::GetDifferencePicturePosAndSize() {
@@ -79,14 +84,14 @@ void SpecialLevelGamePlay::OpenEndScreen(bool hadChest, bool chestShowsAd, Pictu
 }
 
 void SpecialLevelGamePlay::GameSuccess() {
-  const bool hadChest = RecordFinish();
+  const bool hadChest = RecordWin(Level() - 1);
   const PicturePlacement placement = GetDifferencePicturePosAndSize();
   LevelInterstitial::Instance().TryPlayInterstitial(LevelType::Special, LevelInterstitialType::success,
                                                     [hadChest, placement] { OpenEndScreen(hadChest, true, placement); });
 }
 
 void SpecialLevelGamePlay::SkipLevel() {
-  const bool hadChest = RecordFinish();
+  const bool hadChest = RecordWin(Level() - 1);
   OpenEndScreen(hadChest, false, GetDifferencePicturePosAndSize());
 }
 

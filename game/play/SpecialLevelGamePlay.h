@@ -36,14 +36,18 @@ class SpecialLevelGamePlay : public GamePlayBase, public ISkipLevelGamePlay {
   // The level manager's skip chain: finished at once, no interstitial, the chest without its ad.
   void SkipLevel() override;
 
+  // The bookkeeping of a win or a skip of the special level at `index`, in one commit; answers
+  // whether its chest was taken before.
+  static bool RecordWin(int index);
+  // The chest of the special level won last is taken: the level finished and its coins, in one commit.
+  static void TakeChest(int coins);
+
   // The base picture on the open play screen; zero when none is open.
   static PicturePlacement GetDifferencePicturePosAndSize();
 
   std::shared_ptr<LevelAsset> SpecialLevelAsset;
 
  private:
-  // The bookkeeping shared by a win and a skip; answers whether the chest was taken before.
-  bool RecordFinish();
   static void OpenEndScreen(bool hadChest, bool chestShowsAd, PicturePlacement placement);
 };
 

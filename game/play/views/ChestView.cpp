@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/scene/GameObject.h"
-#include "engine/storage/WriteGroup.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -174,12 +173,9 @@ void ChestView::Reward(int coins, bool throughAd) {
     AchievementTool::IncTreasureHunter(1);
     if (ItemLabelView* label = _itemLabelView.Get()) label->RemoveCoinChangeEventListener();
     _grantedFragments = GrantsFragments();
-    // The whole reward is granted now, and the chest counted used with it, in one commit: a quit
-    // during the fly neither loses it nor offers it again. The fly only shows it.
-    engine::WriteGroup::Scope claim;
-    UserInfoManager::Instance().AddItem(UserItemType::Gold, coins, "chest", "");
-    LevelChest::Claim(_chestBonusItem);
-    if (_grantedFragments) PlayerChestData::Instance().AddLevelDebris(nullptr);
+    // The whole reward is granted now, and the chest counted used with it: a quit during the fly
+    // neither loses it nor offers it again. The fly only shows it.
+    LevelChest::Grant(_chestBonusItem, coins, _grantedFragments);
   } catch (const std::exception& e) {
     GameLog::LogError(std::string("ChestView: ") + e.what());
   }

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/scene/GameObject.h"
-#include "engine/storage/WriteGroup.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +20,7 @@
 #include "game/play/CoinRewardItem.h"
 #include "game/play/LevelManager.h"
 #include "game/play/PlayHooks.h"
+#include "game/play/SpecialLevelGamePlay.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/widgets/ItemLabelView.h"
 
@@ -125,11 +125,7 @@ void SpecialChestView::Reward() {
     if (ItemLabelView* label = _itemLabelView.Get()) label->RemoveCoinChangeEventListener();
     LevelManager& level = LevelManager::Instance();
     if (curType == LevelType::Special) {
-      {
-        engine::WriteGroup::Scope claim;  // the chest taken and its coins land together
-        SpecialLocalData::Instance().SetCurLevelFinish();
-        UserInfoManager::Instance().AddItem(UserItemType::Gold, coinNum, "special_reward", "");
-      }
+      SpecialLevelGamePlay::TakeChest(coinNum);
       Analytics::SpecialAwardImp(CurrentLevelId(), level.LevelName(), true);
     } else if (curType == LevelType::Collection) {
       PlayHooks::CollectionChestTaken();
