@@ -1,5 +1,6 @@
 #include "game/collections/EventGamePlay.h"
 
+#include "engine/storage/WriteGroup.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/collections/EventGameData.h"
@@ -10,6 +11,7 @@
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
+#include "game/play/LevelChest.h"
 #include "game/play/LevelInterstitial.h"
 #include "game/play/LevelManager.h"
 #include "game/play/SpecialLevelGamePlay.h"
@@ -72,17 +74,10 @@ void EventGamePlay::ClickMiss() {
 }
 
 void EventGamePlay::GameSuccess() {
-  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playEventLevel, 1);
-  UserInfoManager::Instance().Data().AddPlayerPlayLevel(true);
-  passProgres = 0;
-  if (const PostcardLevelItem* item = PlayedItem()) {
-    EventGameData& progress = EventGameData::Instance();
-    const int before = progress.GetPostcardCollectionProgres(item->EventName());
-    progress.SetPass(item->EventName(), item->CardIndex(), item->CardLevelCount(), item->Index(), true);
-    const int after = progress.GetPostcardCollectionProgres(item->EventName());
-    if (after != before && after == item->CardIndex() + 1) passProgres = after;
-  } else {
-    GameLog::LogError(kTag, "a won event level without its slot: nothing is recorded");
+  // The slot won, the count of levels played and the win toward the level chest land together.
+  {
+    engine::WriteGroup::Scope together;
+    RecordWin();
   }
   const PicturePlacement placement = SpecialLevelGamePlay::GetDifferencePicturePosAndSize();
   const int completed = passProgres;
@@ -96,6 +91,22 @@ void EventGamePlay::GameSuccess() {
     ViewMgr::Instance()->ShowView<NewEvent::EventLevelEndView>(
         [](NewEvent::EventLevelEndView*) { ViewMgr::Instance()->TryCloseView<LevelView>(); }, args);
   });
+}
+
+void EventGamePlay::RecordWin() {
+  TaskManager::AddTaskSchedule(EDailyTaskConfiguration::playEventLevel, 1);
+  UserInfoManager::Instance().Data().AddPlayerPlayLevel(true);
+  passProgres = 0;
+  if (const PostcardLevelItem* item = PlayedItem()) {
+    EventGameData& progress = EventGameData::Instance();
+    const int before = progress.GetPostcardCollectionProgres(item->EventName());
+    progress.SetPass(item->EventName(), item->CardIndex(), item->CardLevelCount(), item->Index(), true);
+    const int after = progress.GetPostcardCollectionProgres(item->EventName());
+    if (after != before && after == item->CardIndex() + 1) passProgres = after;
+  } else {
+    GameLog::LogError(kTag, "a won event level without its slot: nothing is recorded");
+  }
+  LevelChest::CountWin();
 }
 
 void EventGamePlay::UnloadPicture() {

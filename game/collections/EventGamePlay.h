@@ -45,6 +45,8 @@ class EventGamePlay : public GamePlayBase, public ILevelTime {
   int PassProgres() const { return passProgres; }
 
  private:
+  // The win's bookkeeping: the slot, the task and played counts, and the win toward the level chest.
+  void RecordWin();
   static PostcardLevelItem* PlayedItem();
   static void UnloadPicture();
 

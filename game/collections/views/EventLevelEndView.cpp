@@ -23,6 +23,7 @@
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelEndMixBase.h"
 #include "game/play/LevelManager.h"
+#include "game/play/LevelChest.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/widgets/TaskSettlementWidget.h"
@@ -151,9 +152,9 @@ void EventLevelEndView::OnShow(const EventLevelEndViewArgs& args) {
   ViewWidgets::SetShown(_btnReturn.Get(), _passProgress == 0);
   ViewWidgets::SetShown(_btnOnlyReturn.Get(), _passProgress != 0);
 
-  if (const ChestBonusItem* item = GameConfig::GetConfig<ChestConfig>()->GetCurrentChestBonusItem()) {
+  if (const ChestBonusItem* item = LevelChest::Current()) {
     _chest = *item;
-    const int done = UserInfoManager::chest_finish_level();
+    const int done = LevelChest::CountBeforeWin();
     if (engine::Slider* slider = _slider.Get())
       slider->SetValueWithoutNotify(_chest.level_count > 0 ? static_cast<float>(done) / static_cast<float>(_chest.level_count) : 0);
     ViewWidgets::SetText(_txtChestProgress.Get(), Fraction(done, _chest.level_count));
@@ -242,16 +243,15 @@ void EventLevelEndView::ChestStep() {
     Continue();
     return;
   }
-  const int n = UserInfoManager::chest_finish_level() + 1;
+  // The win was counted with the slot it won; a full chest is counted used when it is claimed.
+  const int n = LevelChest::Count();
   engine::Ref<EventLevelEndView> self(this);
   auto finished = [self, n, count] {
     EventLevelEndView* view = self.Get();
     if (!view) return;
     ViewWidgets::SetText(view->_txtChestProgress.Get(), Fraction(n, count));
-    UserData& data = UserInfoManager::Instance().Data();
     if (n < count) {
       view->Continue();
-      data.SetPlayerChestBonusFinishLevel(n, true);
       return;
     }
     ViewMgr::Instance()->ShowView<ChestView>(
@@ -259,8 +259,6 @@ void EventLevelEndView::ChestStep() {
           if (EventLevelEndView* v = self.Get()) v->_timers.After(kAfterChestSeconds, [v] { v->Continue(); });
         },
         ChestViewArgs{view->_chest});
-    data.SetPlayerChestBonusFinishLevel(0, true);
-    GameConfig::GetConfig<ChestConfig>()->AddCurrentChestID();
     if (view->_slider) view->_slider->GetGameObject()->SetActive(false);
   };
   engine::Slider* slider = _slider.Get();

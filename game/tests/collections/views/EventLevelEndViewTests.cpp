@@ -56,8 +56,8 @@ TEST_F(EventLevelEndViewTest, AFullChestOpensTheChestScreenAndTheQueueGoesOnHalf
   EXPECT_EQ(end->_txtChestProgress->text, "5/5");
   EXPECT_FLOAT_EQ(end->_slider->Value(), 1);
   EXPECT_FALSE(end->_slider->GetGameObject()->ActiveSelf());
-  EXPECT_EQ(UserInfoManager::chest_finish_level(), 0);
-  EXPECT_EQ(ChestConfig::CurChestID(), 2);
+  EXPECT_EQ(UserInfoManager::chest_finish_level(), 5) << "the chest stays owed until it is claimed";
+  EXPECT_EQ(ChestConfig::CurChestID(), 1);
   EXPECT_FALSE(end->_btnReturn->IsInteractable());
 
   views->CloseView<ChestView>();
