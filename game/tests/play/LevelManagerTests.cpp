@@ -8,6 +8,8 @@
 
 #include "engine/core/Async.h"
 #include "engine/storage/Preferences.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/catalogue/PackageLevelConfig.h"
 #include "game/progression/DailyTask.h"
@@ -17,6 +19,7 @@
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"
 #include "game/play/views/LevelWarnView.h"
+#include "game/play/views/QuitLevelView.h"
 #include "game/play/views/SuccessView.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServicePackage.h"
@@ -47,6 +50,20 @@ class LevelManagerTest : public testing::PlayTest {
       if (!diff->IsShow) Lm().ClickPictureDiff(*diff);
       Seconds(0.5f);
     }
+  }
+  // True once the play screen has moved to the stage's picture and its differences are up.
+  bool AtPicture(const std::shared_ptr<HardLevelPictureAssets>& stage, int picture) {
+    return FramesUntil([&] {
+      return views->IsViewShow<LevelView>() && Lm().LevelID() == stage->GetPictureAsset(picture)->PictureId() &&
+             views->GetView<LevelView>()->Board()->HardIndex() == picture && DiffArea(2, 1);
+    }, 240);
+  }
+  std::shared_ptr<HardLevelPictureAssets> StartStage() {
+    UserInfoManager::Instance().Data().SetPlayerLevel(30, false);
+    auto stage = PackagedStage(3, LevelType::Hard);
+    if (!stage || !stage->IsAllAssetLoaded()) return nullptr;
+    Lm().LoadLevel(stage, LevelType::Hard, nullptr, false);
+    return stage;
   }
   int diffClicks = 0;
   int successes = 0;
@@ -211,25 +228,28 @@ TEST_F(LevelManagerTest, GivingUpSendsAFailedEndAndGoesHome) {
 }
 
 // A stage of three pictures: each picture starts and ends on its own, the stage once, after its
-// last picture, and the player's level goes up once.
+// last picture, with the time and hints of all three, and the player's level and the stage's
+// achievements go up once.
 TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
   Remote({});
-  UserInfoManager::Instance().Data().SetPlayerLevel(30, false);
-  auto stage = PackagedStage(3, LevelType::Hard);
-  ASSERT_NE(stage, nullptr);
+  namespace gs = mavo::sdk::framework::gameservices;
+  auto pkg = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
+  gs::GameServicePackage::InstallPackage(pkg);
   Lm().ThisLevelCompletedTask = std::make_shared<DailyTask>();  // the last level's, shown by its end screen
-  ASSERT_TRUE(stage->IsAllAssetLoaded());
+  auto stage = StartStage();
+  ASSERT_NE(stage, nullptr);
   ASSERT_EQ(stage->HardLevelLegth(), 3);
-  Lm().LoadLevel(stage, LevelType::Hard, nullptr, false);
   EXPECT_EQ(Lm().ThisLevelCompletedTask, nullptr) << "a new level starts with no completed task";
   for (int picture = 0; picture < stage->HardLevelLegth(); ++picture) {
     SCOPED_TRACE(picture);
     // The next picture is played once the view has moved to its board.
-    ASSERT_TRUE(FramesUntil([&] {
-      return views->IsViewShow<LevelView>() && Lm().LevelID() == stage->GetPictureAsset(picture)->PictureId() &&
-             views->GetView<LevelView>()->Board()->HardIndex() == picture && DiffArea(2, 1);
-    }, 240));
+    ASSERT_TRUE(AtPicture(stage, picture));
     EXPECT_EQ(Lm().DiffNum(), Lm().GetHardLevelTotalDiffNum(picture));
+    EXPECT_GE(Lm().LevelCostTime(), 3 * picture) << "the stage's clock runs on over its pictures";
+    Seconds(3);
+    Lm().ShowTip();
+    Seconds(0.5f);
+    Lm().CloseTip();
     FindAll();
   }
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 240));
@@ -237,10 +257,65 @@ TEST_F(LevelManagerTest, AThreePictureStageEndsOnceAfterItsLastPicture) {
   EXPECT_EQ(Count("picture_end"), 3);
   EXPECT_EQ(Count("level_start"), 1);
   EXPECT_EQ(Count("level_end"), 1);
-  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "difficulty"), "1");
-  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "level"), "30");
+  const auto& end = *Last("level_end");
+  EXPECT_EQ(Analytics::ParameterOf(end, "difficulty"), "1");
+  EXPECT_EQ(Analytics::ParameterOf(end, "level"), "30");
+  EXPECT_EQ(Analytics::ParameterOf(end, "hint_cnt"), "3");
+  EXPECT_GE(Lm().LevelCostTime(), 9);
+  EXPECT_EQ(Analytics::ParameterOf(end, "duration"), std::to_string(Lm().LevelCostTime() * 1000));
   EXPECT_EQ(UserInfoManager::Instance().Level(), 31);
   EXPECT_EQ(LevelStatisticsData::LoadLevel, 3);
+  for (const char* id : {"Object_Seeker_II", "Search_Master_II"}) {
+    const auto record = AchievementRecord(*pkg, id);
+    ASSERT_TRUE(record) << id;
+    EXPECT_EQ(record->progress, 1) << id << " counts the stage once";
+  }
+}
+
+// A skip from a lives or time dialog on the middle picture skips that picture only.
+TEST_F(LevelManagerTest, ASkipOnAStagesMiddlePictureMovesOnWithoutEndingTheStage) {
+  Remote({});
+  auto stage = StartStage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(AtPicture(stage, 0));
+  FindAll();
+  ASSERT_TRUE(AtPicture(stage, 1));
+  Lm().SkipSuccess();
+  EXPECT_EQ(Count("picture_end"), 2);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("picture_end"), "success"), "true");
+  EXPECT_EQ(Count("level_end"), 0);
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 30);
+  ASSERT_TRUE(AtPicture(stage, 2));
+  FindAll();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }, 240));
+  EXPECT_EQ(Count("level_end"), 1);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "success");
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 31);
+}
+
+TEST_F(LevelManagerTest, LeavingAStageWithTheBackButtonSendsAnExitEndAndNoPictureEnd) {
+  Remote({});
+  auto stage = StartStage();
+  ASSERT_NE(stage, nullptr);
+  ASSERT_TRUE(AtPicture(stage, 0));
+  FindAll();
+  ASSERT_TRUE(AtPicture(stage, 1));
+  const int pictureEnds = Count("picture_end");
+  // The back key waits for the picture's banner, as taps do.
+  ASSERT_TRUE(FramesUntil([&] { return views->GetView<LevelView>()->GetComponent<engine::CanvasGroup>()->blocksRaycasts; }, 600));
+  views->GetView<LevelView>()->Back();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<QuitLevelView>(); }, 30));
+  Seconds(1);  // scaled in
+  engine::GameObject* quit = engine::FindObject("UIRoot/TipRoot/QuitLevelView/Panel/Quit");
+  ASSERT_NE(quit, nullptr);
+  quit->GetComponent<engine::Button>()->onClick.Invoke();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<MainView>() && !views->IsViewShow<LevelView>(); }, 120));
+  EXPECT_EQ(Count("level_end"), 1);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "result"), "exit");
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "difficulty"), "1");
+  EXPECT_EQ(Count("picture_end"), pictureEnds) << "a stage that is left sends no picture end";
+  EXPECT_EQ(UserInfoManager::Instance().Level(), 30);
+  EXPECT_EQ(LevelStatisticsData::ContinueFailNum, 1);
 }
 
 // Reaching level 9 fetches every current daily task's icon ahead of the task screen; other wins fetch none.
