@@ -7,12 +7,14 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
+#include "engine/render/LineBreaks.h"
 #include "engine/render/TextScript.h"
 #include "engine/ui/TextMeasurer.h"
 
@@ -48,6 +50,13 @@ struct Paragraph {
   // Right-to-left text already in display order: its logical start is at the right end, so its
   // lines are filled from the end of the string.
   bool visualRtl = false;
+  // breaks[k]: a line may end before code point k (Unicode line breaking); empty: the engine's
+  // own rule (text in display order, or no segmentation).
+  std::vector<uint8_t> breaks;
+  bool BreaksBefore(int k) const {
+    if (!breaks.empty()) return breaks[static_cast<std::size_t>(k)] != 0;
+    return CanBreakBetween(text[static_cast<std::size_t>(k - 1)], text[static_cast<std::size_t>(k)]);
+  }
 };
 
 // A maximal range of one level, script, style and font: what SDL_ttf shapes in one call.
@@ -66,6 +75,7 @@ struct Line {
 };
 
 struct Built {
+  bool cutWord = false;  // some word wider than the box was cut between characters
   int size = 0;  // units
   int px = 0;    // pixels
   int ascent = 0, lineHeight = 0, step = 0;
@@ -438,6 +448,7 @@ struct TextEngine::Impl {
       p.offset = offset;
       offset += static_cast<int>(count);
       Analyse(ctx, p);
+      if (ctx.settings.wrap && !p.visualRtl && p.text.size() > 1) p.breaks = LineBreaks(p.text, ctx.language);
       ctx.paragraphs.push_back(std::move(p));
       if (end == std::u32string::npos) break;
       start = end + 1;
@@ -456,7 +467,8 @@ struct TextEngine::Impl {
 
   // The greedy fill of BreakParagraph mirrored: each line takes as much of what is left at the end of
   // the string as fits, and the lines come out in reading order (the end of the string first).
-  static void BreakFromTheEnd(Context& ctx, int index, int px, int maxWidth, int cap, std::vector<Line>& lines) {
+  static void BreakFromTheEnd(Context& ctx, int index, int px, int maxWidth, int cap, std::vector<Line>& lines,
+                              bool& cutWord) {
     const Paragraph& p = ctx.paragraphs[static_cast<std::size_t>(index)];
     const auto at = [&p](int k) { return p.text[static_cast<std::size_t>(k)]; };
     int e = TrimEnd(p, 0, static_cast<int>(p.text.size()));
@@ -469,7 +481,7 @@ struct TextEngine::Impl {
       int firstBreak = -1;
       for (int s = e - 1; s >= 0; --s) {
         if (e - s > cap && !IsWhitespace(at(s))) break;
-        if (s > 0 && !CanBreakBetween(at(s - 1), at(s))) continue;
+        if (s > 0 && !p.BreaksBefore(s)) continue;
         if (firstBreak < 0) firstBreak = s;
         const int trimmed = TrimStart(p, s, e);
         if (e - trimmed > cap) break;
@@ -481,6 +493,7 @@ struct TextEngine::Impl {
       }
       if (best < 0) {
         // The last word alone is too wide: cut it between characters, a mark kept with the one before it.
+        cutWord = true;
         const int limit = std::max(firstBreak > 0 ? firstBreak : 0, e - cap);
         auto previousBoundary = [&](int from) {
           int k = from - 1;
@@ -504,7 +517,7 @@ struct TextEngine::Impl {
     }
   }
 
-  static void BreakParagraph(Context& ctx, int index, int px, int maxWidth, std::vector<Line>& lines) {
+  static void BreakParagraph(Context& ctx, int index, int px, int maxWidth, std::vector<Line>& lines, bool& cutWord) {
     const Paragraph& p = ctx.paragraphs[static_cast<std::size_t>(index)];
     const int n = static_cast<int>(p.text.size());
     const auto at = [&p](int k) { return p.text[static_cast<std::size_t>(k)]; };
@@ -522,7 +535,7 @@ struct TextEngine::Impl {
     const int cap =
         static_cast<int>(4.0f * static_cast<float>(maxWidth) / std::max(1.0f, 0.2f * static_cast<float>(px))) + 16;
     if (p.visualRtl) {
-      BreakFromTheEnd(ctx, index, px, maxWidth, cap, lines);
+      BreakFromTheEnd(ctx, index, px, maxWidth, cap, lines, cutWord);
       return;
     }
     int s = 0;
@@ -531,7 +544,7 @@ struct TextEngine::Impl {
       int firstBreak = -1;
       for (int e = s + 1; e <= n; ++e) {
         if (e - s > cap && !IsWhitespace(at(e - 1))) break;
-        if (e < n && !CanBreakBetween(at(e - 1), at(e))) continue;
+        if (e < n && !p.BreaksBefore(e)) continue;
         if (firstBreak < 0) firstBreak = e;
         int trimmed = TrimEnd(p, s, e);
         if (trimmed - s > cap) break;
@@ -543,6 +556,7 @@ struct TextEngine::Impl {
       }
       if (best < 0) {
         // The first word alone is too wide: cut it between characters, never before a mark.
+        cutWord = true;
         const int limit = std::min(firstBreak > 0 ? firstBreak : n, s + cap);
         auto nextBoundary = [&](int from) {
           int e = from + 1;
@@ -580,7 +594,7 @@ struct TextEngine::Impl {
         std::isfinite(ctx.settings.lineSpacing) ? std::clamp(ctx.settings.lineSpacing, 0.0f, 10.0f) : 1.0f;
     b.step = static_cast<int>(std::lround(static_cast<float>(b.lineHeight) * spacing));
     const int maxWidth = ctx.settings.wrap && boxPx.x > 0 ? static_cast<int>(std::floor(boxPx.x + 0.5f)) : 0;
-    for (int i = 0; i < static_cast<int>(ctx.paragraphs.size()); ++i) BreakParagraph(ctx, i, b.px, maxWidth, b.lines);
+    for (int i = 0; i < static_cast<int>(ctx.paragraphs.size()); ++i) BreakParagraph(ctx, i, b.px, maxWidth, b.lines, b.cutWord);
     for (const Line& line : b.lines) b.width = std::max(b.width, line.width);
     b.height = b.BlockHeight(static_cast<int>(b.lines.size()));
     b.keptLines = static_cast<int>(b.lines.size());
@@ -594,19 +608,44 @@ struct TextEngine::Impl {
     return (boxPx.x <= 0 || b.width <= boxPx.x + 0.5f) && (boxPx.y <= 0 || b.height <= boxPx.y + 0.5f);
   }
 
+  // Best fit: the largest size in minSize..maxSize that fits the box and cuts no word. A text that
+  // would wrap onto a second line at full size shrinks first (down to 70 %) to stay on one line
+  // per paragraph, as a title or a label should; only a longer text wraps at the larger size.
   static Built Fit(Context& ctx, Vector2 box) {
     const float ppu = Ppu(ctx.settings);
     const Vector2 boxPx{box.x * ppu, box.y * ppu};
     const TextSettings& s = ctx.settings;
     if (!s.bestFit || (box.x <= 0 && box.y <= 0)) return Build(ctx, s.fontSize, boxPx);
-    int lo = std::max(1, std::min(s.minSize, s.maxSize)), hi = std::max(lo, s.maxSize);
-    Built best = Build(ctx, lo, boxPx);
-    if (!Fits(best, boxPx)) return best;
-    // Larger sizes never take less room, so the largest fitting size is found by halving.
+    const int lo = std::max(1, std::min(s.minSize, s.maxSize)), hi = std::max(lo, s.maxSize);
+    const auto whole = [&](const Built& b) { return Fits(b, boxPx) && !b.cutWord; };
+    Built largest = Build(ctx, hi, boxPx);
+    if (whole(largest) && static_cast<int>(largest.lines.size()) == static_cast<int>(ctx.paragraphs.size()))
+      return largest;
+    if (ctx.settings.wrap && boxPx.x > 0 &&
+        static_cast<int>(largest.lines.size()) <= static_cast<int>(ctx.paragraphs.size()) + 1) {
+      const auto oneLine = [&](const Built& b) {
+        return whole(b) && static_cast<int>(b.lines.size()) == static_cast<int>(ctx.paragraphs.size());
+      };
+      const int floor = std::max(lo, static_cast<int>(std::ceil(0.7f * static_cast<float>(hi))));
+      if (std::optional<Built> found = Largest(ctx, boxPx, floor, hi - 1, oneLine)) return std::move(*found);
+    }
+    if (whole(largest)) return largest;
+    if (std::optional<Built> found = Largest(ctx, boxPx, lo, hi - 1, whole)) return std::move(*found);
+    // Nothing fits whole: the smallest size, which shows the most.
+    return Build(ctx, lo, boxPx);
+  }
+
+  // The largest size in lo..hi passing `ok`, found by halving (larger sizes never take less room).
+  template <class Ok>
+  static std::optional<Built> Largest(Context& ctx, Vector2 boxPx, int lo, int hi, const Ok& ok) {
+    if (lo > hi) return std::nullopt;
+    Built first = Build(ctx, lo, boxPx);
+    if (!ok(first)) return std::nullopt;
+    std::optional<Built> best = std::move(first);
     while (lo < hi) {
-      int mid = lo + (hi - lo + 1) / 2;
+      const int mid = lo + (hi - lo + 1) / 2;
       Built candidate = Build(ctx, mid, boxPx);
-      if (Fits(candidate, boxPx)) {
+      if (ok(candidate)) {
         lo = mid;
         best = std::move(candidate);
       } else {
@@ -770,6 +809,22 @@ class EngineTextMeasurer : public TextMeasurer {
     s.richText = request.richText;
     s.wrap = request.wrap;
     return _engine.Layout(request.text, s, {request.wrap ? request.width : 0, 0}).size;
+  }
+
+  // The engine's own best fit: titles shrink onto one line before they wrap, words stay whole.
+  int BestFitSize(const TextMeasureRequest& request, Vector2 box, int minSize, int maxSize) const override {
+    TextSettings s;
+    s.font = std::string(request.font);
+    s.fontSize = maxSize;
+    s.style = request.style;
+    s.lineSpacing = request.lineSpacing;
+    s.richText = request.richText;
+    s.wrap = request.wrap;
+    s.bestFit = true;
+    s.minSize = minSize;
+    s.maxSize = maxSize;
+    const int size = _engine.Layout(request.text, s, box).fontSize;
+    return size > 0 ? size : TextMeasurer::BestFitSize(request, box, minSize, maxSize);
   }
 
  private:

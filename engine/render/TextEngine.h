@@ -3,9 +3,9 @@
 //
 // A text is split into paragraphs at line feeds; each paragraph into bidi levels (fribidi)
 // and then into runs of one level, one script and one font, the font being the first of the
-// fallback chain that has the character (FontLibrary). Lines break at spaces, and between CJK
-// characters anywhere except before closing punctuation; a word wider than the box breaks
-// between characters. Each line's runs are put into visual order, shaped by SDL_ttf with
+// fallback chain that has the character (FontLibrary). Lines break where the Unicode
+// line-breaking rules allow (LineBreaks: spaces, ideographs, Thai words, Japanese phrases); a
+// word wider than the box breaks between characters, which best fit avoids by a smaller size. Each line's runs are put into visual order, shaped by SDL_ttf with
 // HarfBuzz in their own direction and script, and drawn left to right on a shared baseline.
 //
 // Units: sizes and boxes are local units (canvas units for widgets); glyphs are rasterised at

@@ -7,10 +7,6 @@
 
 namespace engine {
 
-namespace {
-constexpr float kFitTolerance = 1e-3f;
-}
-
 Vector2 Text::Measure(int size, float width, bool wrap) const {
   uint64_t generation = TextMeasurer::Generation();
   for (const auto& entry : _cache) {
@@ -44,24 +40,25 @@ float Text::PreferredHeight() const {
 
 int Text::DrawnFontSize() const {
   if (!resizeTextForBestFit) return fontSize;
-  int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize));
-  int hi = std::max(lo, resizeTextMaxSize);
-  Vector2 box = GetRectTransform()->GetRect().Size();
-  auto fits = [&](int size) {
-    Vector2 m = Measure(size, box.x, Wraps());
-    return m.y <= box.y + kFitTolerance && m.x <= box.x + kFitTolerance;
-  };
-  if (!fits(lo)) return lo;
-  // Larger sizes never take less room, so the largest fitting size is found by halving.
-  while (lo < hi) {
-    int mid = lo + (hi - lo + 1) / 2;
-    if (fits(mid)) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return lo;
+  const Vector2 box = GetRectTransform()->GetRect().Size();
+  const uint64_t generation = TextMeasurer::Generation();
+  FitEntry& fit = _fit;
+  if (fit.valid && fit.generation == generation && fit.box == box && fit.minSize == resizeTextMinSize &&
+      fit.maxSize == resizeTextMaxSize && fit.wrap == Wraps() && fit.style == fontStyle &&
+      fit.lineSpacing == lineSpacing && fit.richText == supportRichText && fit.font == font && fit.text == text)
+    return fit.size;
+  TextMeasureRequest request;
+  request.text = text;
+  request.font = font;
+  request.style = fontStyle;
+  request.lineSpacing = lineSpacing;
+  request.richText = supportRichText;
+  request.wrap = Wraps();
+  request.width = Wraps() ? box.x : 0;
+  const int size = TextMeasurer::Current().BestFitSize(request, box, resizeTextMinSize, resizeTextMaxSize);
+  fit = {generation, text, font, box, resizeTextMinSize, resizeTextMaxSize, fontStyle, lineSpacing, Wraps(),
+         supportRichText, true, size};
+  return size;
 }
 
 void Text::Describe(ComponentSchema& schema) {

@@ -63,6 +63,18 @@ class Text : public Behaviour<Text, Graphic>, public ILayoutElement {
   bool Wraps() const { return horizontalOverflow == HorizontalWrapMode::Wrap; }
 
   mutable std::array<CacheEntry, 4> _cache;
+  // The last best-fit answer: the renderer asks every frame.
+  struct FitEntry {
+    uint64_t generation = 0;
+    std::string text, font;
+    Vector2 box;
+    int minSize = 0, maxSize = 0;
+    FontStyle style = FontStyle::Normal;
+    float lineSpacing = 1;
+    bool wrap = false, richText = false, valid = false;
+    int size = 0;
+  };
+  mutable FitEntry _fit;
   mutable std::size_t _cacheNext = 0;
 };
 

@@ -66,6 +66,29 @@ std::string StripRichTextTags(std::string_view text) {
   return out;
 }
 
+int TextMeasurer::BestFitSize(const TextMeasureRequest& request, Vector2 box, int minSize, int maxSize) const {
+  constexpr float kFitTolerance = 1e-3f;
+  int lo = std::max(1, std::min(minSize, maxSize));
+  int hi = std::max(lo, maxSize);
+  TextMeasureRequest sized = request;
+  auto fits = [&](int size) {
+    sized.fontSize = size;
+    const Vector2 m = Measure(sized);
+    return m.y <= box.y + kFitTolerance && m.x <= box.x + kFitTolerance;
+  };
+  if (!fits(lo)) return lo;
+  // Larger sizes never take less room, so the largest fitting size is found by halving.
+  while (lo < hi) {
+    const int mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
+}
+
 Vector2 EstimatingTextMeasurer::Measure(const TextMeasureRequest& request) const {
   if (request.fontSize <= 0) return {0, 0};
   std::string stripped;

@@ -30,6 +30,10 @@ class TextMeasurer {
   // Width of the widest line and height of all lines. One line is one line height tall;
   // each further line adds line height × line spacing.
   virtual Vector2 Measure(const TextMeasureRequest& request) const = 0;
+  // The size best fit draws the text at in `box`, within minSize..maxSize: here the largest that
+  // Measure says fits (or minSize); a measurer that lays text out may prefer sizes that keep each
+  // paragraph on one line or each word whole.
+  virtual int BestFitSize(const TextMeasureRequest& request, Vector2 box, int minSize, int maxSize) const;
 
   // The measurer in use (the estimate when none is installed).
   static const TextMeasurer& Current();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -194,6 +195,55 @@ TEST_F(RenderTextTest, BestFitShrinksALongTextIntoASmallBox) {
   // Room enough: the largest size.
   EXPECT_EQ(text->Layout("Hi", fit, {400, 200}).fontSize, 40);
   EXPECT_EQ(text->Render(longText, fit, {160, 60}).fontSize, small.fontSize);
+}
+
+// Lines end only where the Unicode line-breaking rules allow: between Japanese phrases, not
+// between any two kana, and at Thai word ends, which no space marks.
+TEST_F(RenderTextTest, LinesBreakAtJapanesePhrasesAndThaiWords) {
+  struct Case {
+    const char* language;
+    const char* text;
+    std::vector<int> starts;  // the code points a line may start at
+  } cases[] = {
+      {"ja", "\u30B9\u30DA\u30B7\u30E3\u30EB\u30EC\u30D9\u30EB1\u3092\u30AF\u30EA\u30A2\u3057\u3066",
+       {0, 8, 10}},  // スペシャルレベル | 1を | クリアして
+      {"th", "\u0E20\u0E32\u0E23\u0E01\u0E34\u0E08\u0E23\u0E32\u0E22\u0E27\u0E31\u0E19\u0E02\u0E2D\u0E07",
+       {0, 6, 9, 12}},  // ภารกิจ | ราย | วัน | ของ
+  };
+  for (const Case& c : cases) {
+    TextSettings settings = Size(20);
+    settings.language = c.language;
+    const float width = text->PreferredWidth(c.text, settings);
+    TextLayoutInfo info = text->Layout(c.text, settings, {width * 0.6f, 0});
+    EXPECT_GT(info.lines.size(), 1u) << c.language;
+    for (const TextLineInfo& line : info.lines)
+      EXPECT_NE(std::find(c.starts.begin(), c.starts.end(), line.firstChar), c.starts.end())
+          << c.language << " line starts at " << line.firstChar;
+  }
+}
+
+// A title too wide for its line shrinks (down to 70 %) before it wraps, and best fit takes a size
+// that keeps every word whole over one that cuts a word.
+TEST_F(RenderTextTest, BestFitShrinksATitleOntoOneLineAndNeverCutsAWord) {
+  TextSettings fit = Size(72);
+  fit.bestFit = true;
+  fit.minSize = 20;
+  fit.maxSize = 72;
+  const float oneLineAt60 = text->PreferredWidth("Special Level 1", Size(60)) + 1;
+  TextLayoutInfo title = text->Layout("Special Level 1", fit, {oneLineAt60, 200});
+  EXPECT_EQ(title.lines.size(), 1u);
+  EXPECT_GE(title.fontSize, 60);
+  EXPECT_LT(title.fontSize, 72);
+  // Too narrow for one line even at 70 %: the title wraps at its full size, as before.
+  const float tiny = text->PreferredWidth("Special Level 1", Size(40));
+  EXPECT_EQ(text->Layout("Special Level 1", fit, {tiny, 400}).fontSize, 72);
+
+  const char* word = "Tagesaufgaben";
+  const float narrow = text->PreferredWidth(word, Size(30));
+  TextLayoutInfo whole = text->Layout(word, fit, {narrow + 1, 400});
+  EXPECT_EQ(whole.lines.size(), 1u) << "the word stays whole";
+  EXPECT_LE(whole.fontSize, 30);
+  EXPECT_TRUE(whole.fits);
 }
 
 TEST_F(RenderTextTest, AlignmentPlacesTheBlockInTheBox) {
