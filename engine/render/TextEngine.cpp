@@ -608,6 +608,8 @@ struct TextEngine::Impl {
     return (boxPx.x <= 0 || b.width <= boxPx.x + 0.5f) && (boxPx.y <= 0 || b.height <= boxPx.y + 0.5f);
   }
 
+  static constexpr float kOneLineSlack = 0.96f;
+
   // Best fit: the largest size in minSize..maxSize that fits the box and cuts no word. A text that
   // would wrap onto a second line at full size shrinks first (down to 70 %) to stay on one line
   // per paragraph, as a title or a label should; only a longer text wraps at the larger size.
@@ -623,8 +625,11 @@ struct TextEngine::Impl {
       return largest;
     if (ctx.settings.wrap && boxPx.x > 0 &&
         static_cast<int>(largest.lines.size()) <= static_cast<int>(ctx.paragraphs.size()) + 1) {
+      // With a little room to spare: a text measured at one density and drawn at another must not
+      // find itself a few pixels too wide for its one line.
       const auto oneLine = [&](const Built& b) {
-        return whole(b) && static_cast<int>(b.lines.size()) == static_cast<int>(ctx.paragraphs.size());
+        return whole(b) && static_cast<int>(b.lines.size()) == static_cast<int>(ctx.paragraphs.size()) &&
+               static_cast<float>(b.width) <= boxPx.x * kOneLineSlack;
       };
       const int floor = std::max(lo, static_cast<int>(std::ceil(0.7f * static_cast<float>(hi))));
       if (std::optional<Built> found = Largest(ctx, boxPx, floor, hi - 1, oneLine)) return std::move(*found);
