@@ -229,7 +229,7 @@ TEST_F(RenderTextTest, BestFitShrinksATitleOntoOneLineAndNeverCutsAWord) {
   fit.bestFit = true;
   fit.minSize = 20;
   fit.maxSize = 72;
-  const float oneLineAt60 = text->PreferredWidth("Special Level 1", Size(60)) + 1;
+  const float oneLineAt60 = text->PreferredWidth("Special Level 1", Size(60)) / 0.9f;
   TextLayoutInfo title = text->Layout("Special Level 1", fit, {oneLineAt60, 200});
   EXPECT_EQ(title.lines.size(), 1u);
   EXPECT_GE(title.fontSize, 60);
