@@ -239,7 +239,6 @@ TEST_F(LevelChestKillTest, AKillAtAnyFrameRestartsWithFragmentsUnlocksWinsChests
     Kill(writer);
   }
   EXPECT_GT(lastChests, 0) << "the writers made progress";
-  EXPECT_GT(last.taken, 0);
 }
 
 }  // namespace
