@@ -393,6 +393,40 @@ std::optional<fs::path> FileSystem::KeepAside(const fs::path& path, bool move, s
   return aside;
 }
 
+namespace {
+
+// ".<name>.tmp-<pid>-<n>" of a process other than this one.
+bool IsStaleTemporaryName(std::string_view name) {
+  if (name.size() < 2 || name.front() != '.') return false;
+  const auto at = name.rfind(".tmp-");
+  if (at == std::string_view::npos || at == 0) return false;
+  std::string_view rest = name.substr(at + 5);
+  const auto dash = rest.find('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return false;
+  auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return false;
+  return rest.substr(0, dash) != std::to_string(::getpid());
+}
+
+}  // namespace
+
+std::size_t FileSystem::RemoveStaleTemporariesBelow(const fs::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec) && IsStaleTemporaryName(it->path().filename().string()))
+      stale.push_back(it->path());
+  }
+  for (const auto& path : stale) {
+    std::error_code removeEc;
+    if (fs::remove(path, removeEc)) ++removed;
+  }
+  return removed;
+}
+
 std::size_t FileSystem::RemoveStaleTemporaries(const fs::path& folder, std::string_view fileName) {
   const std::string prefix = "." + std::string(fileName) + ".tmp-";
   const std::string own = prefix + std::to_string(::getpid()) + "-";

@@ -94,6 +94,8 @@ class FileSystem {
   // Removes temporaries of WriteFileAtomic for `fileName` in `folder` left by another process
   // (one killed part-way through a save). Gives how many were removed.
   static std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view fileName);
+  // The same for every file anywhere below `folder` (links are not followed).
+  static std::size_t RemoveStaleTemporariesBelow(const std::filesystem::path& folder);
 
   // Test hook: makes the given step of WriteFileAtomic fail for targets inside `scope`
   // (every target when empty) until cleared.

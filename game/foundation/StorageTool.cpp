@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/WriteGroup.h"
 #include "game/foundation/NrbfReader.h"
@@ -84,16 +86,10 @@ void StorageTool::Init() {
   fs::path base = engine::Paths::PersistentDataPath();
   // A commit that a killed process left half done is finished before any record is read.
   engine::WriteGroup::FinishInterrupted(base);
-  // A save killed part-way leaves ".<record file>.tmp-<pid>-<n>" beside the record.
-  if (auto files = engine::FileSystem::ListFiles(base)) {
-    const std::string marker = std::string(FileTag) + ".data.tmp-";
-    for (const auto& file : *files) {
-      std::string name = file.filename().string();
-      auto at = name.find(marker);
-      if (name.front() == '.' && at != std::string::npos)
-        engine::FileSystem::RemoveStaleTemporaries(base, name.substr(1, at - 1 + marker.size() - 5));
-    }
-  }
+  // A save killed part-way leaves ".<file>.tmp-<pid>-<n>" beside the file it was replacing: the
+  // records here, the stores of "NativeData", and the downloaded pictures and bundles below.
+  if (std::size_t removed = engine::FileSystem::RemoveStaleTemporariesBelow(base))
+    engine::Log::Info("StorageTool: removed " + std::to_string(removed) + " temporary file(s) of unfinished saves");
   std::lock_guard lock(S().baseMutex);
   S().basePath = std::move(base);
 }

@@ -283,12 +283,28 @@ TEST_F(StoreFaultsTest, AKillAtAnyMomentLeavesTheSettingsStoresAgreeingAfterTheN
 TEST_F(StoreFaultsTest, TemporariesOfAKilledRecordSaveAreRemovedAtStart) {
   const fs::path stale = dir / ".UserData_RELEASE.data.tmp-999999999-3";
   const fs::path staleJson = dir / "NativeData" / ".PopupWindowData.json.tmp-999999999-4";
-  fs::create_directories(staleJson.parent_path());
+  // Those of stores not read at start and of downloaded files, in folders of their own.
+  const std::vector<fs::path> staleElsewhere = {
+      dir / "NativeData" / ".SpecialLocalData.json.tmp-999999999-1",
+      dir / "LevelAssets" / "main_12" / ".level.bundle.tmp-999999999-7",
+      dir / "Assets" / "atlas1" / ".cover.png.tmp-999999999-2",
+      dir / "SpecialLevelAssets" / ".thumb_3.png.tmp-999999999-0",
+  };
+  // Not a temporary, or one of a save this process is still running.
+  const std::vector<fs::path> kept = {
+      dir / "LevelAssets" / "main_12" / "level.bundle",
+      dir / "Assets" / ".notes.tmp-x-1",
+      dir / "Assets" / (".cover.png.tmp-" + std::to_string(::getpid()) + "-9"),
+  };
   for (const auto& p : {stale, staleJson}) ASSERT_TRUE(FileSystem::WriteFileAtomic(p, std::string("x")));
+  for (const auto& p : staleElsewhere) ASSERT_TRUE(FileSystem::WriteFileAtomic(p, std::string("x")));
+  for (const auto& p : kept) ASSERT_TRUE(FileSystem::WriteFileAtomic(p, std::string("x")));
   StorageTool::Init();
   PopupWindowData::Instance();
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_FALSE(fs::exists(staleJson));
+  for (const auto& p : staleElsewhere) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 }  // namespace
