@@ -1,7 +1,11 @@
 // The download queue draining 200 small files from the local content server: both workers,
-// one frame per step, the bodies written to disk.
+// one frame per step, the bodies written to disk; beside it, in the same iterations, plain
+// curl fetching the same files one after another on one handle (its connection and TLS
+// session kept where the server allows). Goal: 300 files a second and "share_of_plain_curl"
+// at least 0.4.
 #include <benchmark/benchmark.h>
 
+#include <curl/curl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +41,30 @@ struct ScratchDir {
   std::filesystem::path path;
 };
 
+// Seconds plain curl takes for the 200 files on one handle, the bodies kept in memory.
+double PlainCurlSeconds(const contentserver::ContentServer& server) {
+  CURL* easy = curl_easy_init();
+  if (!easy) return 0;
+  std::string body;
+  curl_easy_setopt(easy, CURLOPT_CAINFO, server.CaFile().string().c_str());
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kFiles; ++i) {
+    body.clear();
+    const std::string url = server.Url("/files/f" + std::to_string(i));
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_perform(easy);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  curl_easy_cleanup(easy);
+  return seconds;
+}
+
 void BM_DownloadQueueDrain200(benchmark::State& state) {
   ScratchDir content{"bench-content"};
   ScratchDir tls{"bench-tls"};
@@ -56,7 +84,12 @@ void BM_DownloadQueueDrain200(benchmark::State& state) {
   engine::GameObject::Create("GameRoot")->AddComponent<game::CoroutineTools>();
   long frames = 0;
   int round = 0;
+  double queueSeconds = 0, curlSeconds = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    curlSeconds += PlainCurlSeconds(server);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     const auto folder = device.Path() / std::to_string(round++);
     int finished = 0;
     for (int i = 0; i < kFiles; ++i) {
@@ -72,7 +105,10 @@ void BM_DownloadQueueDrain200(benchmark::State& state) {
       // A frame leaves the transfer thread the core, as a paced game loop does.
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    queueSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  state.counters["plain_curl_per_s"] = curlSeconds > 0 ? kFiles * static_cast<double>(state.iterations()) / curlSeconds : 0;
+  state.counters["share_of_plain_curl"] = queueSeconds > 0 ? curlSeconds / queueSeconds : 0;
   state.counters["frames_per_drain"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["downloads_per_s"] =
       benchmark::Counter(static_cast<double>(kFiles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

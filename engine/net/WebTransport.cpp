@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/CurrentThread.h"
 #include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
 
 namespace engine {
 namespace {
@@ -254,6 +256,65 @@ struct WebTransport::Transfer {
   }
 };
 
+
+// CA bundles of the system certificates plus one extra CA each, written once per extra CA's
+// contents into a folder only this user can read. Transfer thread only.
+struct WebTransport::Trust {
+  std::string systemFile;  // curl's default bundle; empty when it has none
+  std::string system;      // its contents, read on first need
+  bool systemRead = false;
+  std::filesystem::path folder;
+  std::vector<std::pair<std::string, std::string>> bundles;  // extra CA contents → bundle file
+
+  ~Trust() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+
+  // Whether `pem` holds at least one certificate.
+  static bool HasCertificate(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    if (!bio) return false;
+    X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+    const bool found = cert != nullptr;
+    X509_free(cert);
+    BIO_free(bio);
+    ERR_clear_error();
+    return found;
+  }
+
+  // The bundle for `extraCaFile`; nullopt when the system bundle cannot be read (the caller
+  // then adds the extra CA per connection); "" with `error` set when the extra CA is unusable.
+  std::optional<std::string> BundleFor(const std::string& extraCaFile, std::string& error) {
+    if (!systemRead) {
+      systemRead = true;
+      if (!systemFile.empty())
+        if (auto text = FileSystem::ReadText(systemFile); text && HasCertificate(*text)) system = std::move(*text);
+    }
+    if (system.empty()) return std::nullopt;
+    auto read = FileSystem::ReadText(extraCaFile, 1 << 20);
+    if (!read || !HasCertificate(*read)) {
+      error = "cannot load the extra CA file " + extraCaFile;
+      return std::string{};
+    }
+    std::string extra = std::move(*read);
+    for (const auto& [contents, path] : bundles)
+      if (contents == extra) return path;
+    if (folder.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "spotdiff-ca-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) return std::nullopt;
+      folder = pattern;
+    }
+    const auto path = (folder / fmt::format("bundle-{}.pem", bundles.size())).string();
+    std::string combined = system;
+    if (!combined.empty() && combined.back() != '\n') combined += '\n';
+    combined += extra;
+    if (!FileSystem::WriteFileAtomic(path, combined)) return std::nullopt;
+    bundles.emplace_back(std::move(extra), path);
+    return path;
+  }
+};
+
 namespace {
 
 std::mutex gCurrentMutex;
@@ -288,6 +349,13 @@ std::shared_ptr<WebTransport> WebTransport::For(Engine& engine) {
 WebTransport::WebTransport(Engine& engine) : _engine(engine) {
   GlobalInit();
   _multi = curl_multi_init();
+  if (CURLSH* share = curl_share_init()) {
+    // Only the transfer thread uses it, so it needs no locks.
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    _share = share;
+  }
+  _trust = std::make_unique<Trust>();
   _thread = std::thread([this] {
     CurrentThread::SetName("WebTransport");
     Run();
@@ -392,6 +460,9 @@ void WebTransport::Run() {
   _active.clear();
   curl_multi_cleanup(Multi(_multi));
   _multi = nullptr;
+  if (_share) curl_share_cleanup(static_cast<CURLSH*>(_share));
+  _share = nullptr;
+  _trust.reset();
 }
 
 void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
@@ -468,11 +539,29 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request->_extraCaFile.empty()) {
-    // A cached store would be shared with connections made without the extra CA.
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
-    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, t);
+  if (_share) curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(_share));
+  if (_trust->systemFile.empty() && !_trust->systemRead) {
+    char* defaultBundle = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &defaultBundle) == CURLE_OK && defaultBundle)
+      _trust->systemFile = defaultBundle;
+  }
+  if (!request->_extraCaFile.empty() && !t->isFile) {
+    std::string caError;
+    const std::optional<std::string> bundle = _trust->BundleFor(request->_extraCaFile, caError);
+    if (bundle && bundle->empty()) return fail(WebError::Certificate, caError);
+    if (bundle) {
+      // The bundle file alone: curl caches a store parsed from one file (not from a folder),
+      // and keys it by that file, so other requests never see the extra CA.
+      curl_easy_setopt(easy, CURLOPT_CAINFO, bundle->c_str());
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    } else {
+      // No readable system bundle: the extra CA joins each connection's store, which then must not be cached.
+      curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, t);
+    }
+  } else if (!_trust->systemFile.empty()) {
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);  // so the parsed system bundle is cached
   }
   curl_easy_setopt(easy, CURLOPT_NOPROXY, NoProxyList().c_str());
   curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
@@ -600,6 +689,10 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
       if (::close(fd) != 0 && flushed) {
         flushed = false;
         error = errno;
+      }
+      if (flushed && FileSystem::WriteFaultInjected(WriteFault::Rename, t.targetPath)) {
+        flushed = false;
+        error = EIO;
       }
       if (flushed && ::rename(t.tempPath.c_str(), t.targetPath.c_str()) == 0) {
         t.tempPath.clear();

@@ -3,6 +3,9 @@
 // request and stopped with the engine. It runs every transfer through one curl
 // multi handle and posts each result to the engine's main-thread queue; results
 // that finish after the engine began shutting down are dropped.
+// Connections, TLS sessions and the parsed CA store are kept across transfers: the
+// system bundle is read once, and an extra CA goes into a bundle of its own (system
+// certificates plus it), so a store that trusts it is never used for other requests.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -38,6 +41,7 @@ class WebTransport {
 
  private:
   struct Transfer;
+  struct Trust;
   void Run();
   void Admit(std::shared_ptr<WebRequest> request);
   void Finish(Transfer& transfer, int curlCode);
@@ -45,6 +49,8 @@ class WebTransport {
 
   Engine& _engine;
   void* _multi = nullptr;  // CURLM*, kept out of this header
+  void* _share = nullptr;  // CURLSH*: TLS sessions and host names kept across transfers
+  std::unique_ptr<Trust> _trust;  // transfer thread only
 
   std::mutex _mutex;
   std::vector<std::shared_ptr<WebRequest>> _incoming;

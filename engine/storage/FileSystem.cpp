@@ -445,6 +445,8 @@ std::size_t FileSystem::RemoveStaleTemporaries(const fs::path& folder, std::stri
   return removed;
 }
 
+bool FileSystem::WriteFaultInjected(WriteFault fault, const fs::path& target) { return FaultHits(fault, target); }
+
 void FileSystem::InjectWriteFault(WriteFault fault, fs::path scope) {
   FaultState& state = Faults();
   std::lock_guard lock(state.mutex);

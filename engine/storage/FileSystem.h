@@ -101,6 +101,9 @@ class FileSystem {
   // (every target when empty) until cleared.
   static void InjectWriteFault(WriteFault fault, std::filesystem::path scope = {});
   static void ClearWriteFault() { InjectWriteFault(WriteFault::None); }
+  // Whether that fault is injected for `target`: for writers that replace files the same way
+  // on their own (downloads streamed to a file).
+  static bool WriteFaultInjected(WriteFault fault, const std::filesystem::path& target);
 };
 
 }  // namespace engine

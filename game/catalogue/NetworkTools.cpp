@@ -390,20 +390,32 @@ engine::Routine NetworkTools::DownLoad() {
       }
       task->LogInfo("开始请求", engine::LogLevel::Info);
       request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
+      // The transfer thread writes the body to disk (flushed) beside the file, so the frame never
+      // waits for the disk; the file takes its name here, as its success is reported.
+      const std::string staged = task->filePath + ".download";
+      request->SetDownloadFile(staged);
       request->Send([](const engine::WebResponse&) {});
       co_yield engine::WaitUntil([request] { return request->IsDone(); });
-      const engine::WebResponse& response = request->Response();
+      engine::WebResponse response = request->Response();
       if (response.Succeeded()) {
         std::string error;
-        if (engine::FileSystem::WriteFileAtomic(task->filePath, response.body, &error)) {
-          task->LogInfo("下载完成", engine::LogLevel::Warning);
-          task->SetStatus(DownLoadTaskStatus::Complete);
-          RemoveRunning(task, true);
-          task->DisposeRequest();
-          task->OnSucceedCallBack();
-          finished = true;
-          break;
+        if (!engine::FileSystem::Move(staged, task->filePath, &error)) {
+          response.errorKind = engine::WebError::FileSystem;
+          response.error = error;
+          engine::FileSystem::DeleteFile(staged);
         }
+      }
+      if (response.Succeeded()) {
+        task->LogInfo("下载完成", engine::LogLevel::Warning);
+        task->SetStatus(DownLoadTaskStatus::Complete);
+        RemoveRunning(task, true);
+        task->DisposeRequest();
+        task->OnSucceedCallBack();
+        finished = true;
+        break;
+      }
+      if (response.errorKind == engine::WebError::FileSystem) {
+        const std::string error = response.error;
         task->LogInfo("写入文件失败", engine::LogLevel::Error);
         // The write leaves no temporary; an older file there must not count as this download.
         if (engine::FileSystem::IsFile(task->filePath)) {
