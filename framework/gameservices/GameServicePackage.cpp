@@ -75,7 +75,8 @@ struct StoredCount {
   bool unlocked = false;
 };
 
-engine::Task<bool> Store(const Achievement& achievement, int addProgress, bool unlock) {
+// The achievement is a copy: the coroutine may resume after the caller's reference is gone.
+engine::Task<bool> Store(Achievement achievement, int addProgress, bool unlock) {
   const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
   co_await db->Gate().WaitAsync();
   Turn turn(db);

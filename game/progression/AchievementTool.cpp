@@ -42,7 +42,7 @@ struct ProcessingGuard {
 
 std::shared_ptr<gs::GameServicePackage> AchievementTool::Pkg() { return gs::GameServicePackage::ObtainPackage(); }
 
-engine::Task<void> AchievementTool::Inc(const Achievement& achievement, int step) {
+engine::Task<void> AchievementTool::Inc(Achievement achievement, int step) {
   std::shared_ptr<gs::GameServicePackage> pkg = Pkg();
   if (!pkg) {
     SPOTDIFF_LOG(kTag, "Inc Achievement failed, pkg is null, achievement:" + achievement.DefaultTitle());

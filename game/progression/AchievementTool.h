@@ -23,7 +23,8 @@ class AchievementTool {
   // The package of the framework's package tree; null before the tree exists.
   static std::shared_ptr<mavo::sdk::framework::gameservices::GameServicePackage> Pkg();
   // Increments an incremental tier, unlocks a single-step one.
-  static engine::Task<void> Inc(const Achievement& achievement, int step);
+  // Takes a copy: the coroutine may resume after the caller's reference is gone.
+  static engine::Task<void> Inc(Achievement achievement, int step);
 
   // Each starts Inc for tiers I..V without waiting.
   static void IncObjectSeeker(int step);

@@ -37,8 +37,9 @@ nlohmann::json ToJson(const CrashReport& report) {
 }  // namespace
 
 Crashlytics& Crashlytics::Instance() {
-  static Crashlytics instance;
-  return instance;
+  // Never destroyed: work the engine finishes at exit may still report.
+  static Crashlytics* instance = new Crashlytics();
+  return *instance;
 }
 
 void Crashlytics::Log(std::string_view message) {

@@ -92,6 +92,7 @@ TEST_F(RevaRUVServiceTest, OnlyTheFirstBannerLoadIsLogged) {
   RevaRUVService::Instance().InitService({});
   for (int i = 0; i < 3; ++i) LegacySDKProxy::Dispatcher::Ads::InvokeOnBannerADLoaded({});
   EXPECT_EQ(log.Count("[MavoCallback][OnBannerADLoaded]"), 1);
+  Frames(10);  // the start it began ends here, not in the process's exit after the services are gone
 }
 
 TEST_F(RevaRUVServiceTest, ALowEndAnswerAtOneRequestTakesTheNativePathForThatRequestOnly) {
