@@ -17,7 +17,7 @@
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/runtime/MainThreadExecutor.h"
-#include "framework/core/spec/MavoSpecFactory.h"
+#include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -137,8 +137,8 @@ engine::Task<void> LegacySDKProxy::InitializeAsync(std::shared_ptr<IRevaRuvProto
       RemoteConfigProxy().Prepare();
       if (onFirebaseReady) onFirebaseReady();
       Dispatcher::Firebase::InvokeOnInitComplete(true);
-      std::shared_ptr<const framework::AppSpec> spec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
-      co_await RevaRuv::Initialize(AppEnv{spec, protocol, root});
+      std::shared_ptr<const framework::AppSpec> appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+      co_await RevaRuv::Initialize(AppEnv{appSpec, protocol, root});
       co_await engine::SwitchToMainThread();
       State().isInited = true;
       AnalyticsApplySdkReady();
@@ -287,18 +287,18 @@ std::string LegacySDKProxy::ProductName() {
     std::lock_guard lock(State().mutex);
     if (State().appFacts) return State().appFacts->first;
   }
-  auto spec = AppSpec();
-  return spec ? spec->AppName() : std::string();
+  auto appSpec = AppSpec();
+  return appSpec ? appSpec->AppName() : std::string();
 }
 
 std::string LegacySDKProxy::PrivacyUrl() {
-  auto spec = AppSpec();
-  return spec ? spec->AppDetails().PolicyUrl() : std::string();
+  auto appSpec = AppSpec();
+  return appSpec ? appSpec->AppDetails().PolicyUrl() : std::string();
 }
 
 std::string LegacySDKProxy::TermsUrl() {
-  auto spec = AppSpec();
-  return spec ? spec->AppDetails().TermsUrl() : std::string();
+  auto appSpec = AppSpec();
+  return appSpec ? appSpec->AppDetails().TermsUrl() : std::string();
 }
 
 std::string LegacySDKProxy::SupportEmail() {
@@ -319,8 +319,8 @@ std::string LegacySDKProxy::DeviceId() { return PropertyProxy().DeviceId(); }
 std::string LegacySDKProxy::UID() { return PropertyProxy().UID(); }
 
 std::string LegacySDKProxy::BannerId() {
-  auto spec = AppSpec();
-  return spec && spec->AdsProfile().BannerId ? spec->AdsProfile().BannerId->Id() : std::string();
+  auto appSpec = AppSpec();
+  return appSpec && appSpec->AdsProfile().BannerId ? appSpec->AdsProfile().BannerId->Id() : std::string();
 }
 
 std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }

@@ -3,7 +3,7 @@
 // settings at build time).
 #include <memory>
 
-#include "framework/core/spec/AppSpec.h"
+#include "framework/core/appspec/AppSpec.h"
 
 namespace mavo::sdk::gen {
 

@@ -9,8 +9,8 @@
 
 #include "framework/core/account/IAccountAuthDelegate.h"
 #include "framework/core/package/MavoPackage.h"
-#include "framework/core/spec/IGameAttributeDelegate.h"
-#include "framework/core/spec/IRevaRuvProtocol.h"
+#include "framework/core/appspec/IGameAttributeDelegate.h"
+#include "framework/core/appspec/IRevaRuvProtocol.h"
 
 namespace game {
 

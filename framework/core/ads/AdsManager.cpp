@@ -47,9 +47,9 @@ void AdsManager::Reset() {
 engine::Task<void> AdsManager::Prepare() {
   try {
     RevaRuv* reva = RevaRuv::Instance();
-    IAdsSpecDelegate* spec = reva ? reva->AdsSpecDelegate() : nullptr;
-    if (!spec) throw std::runtime_error("no ads specification");
-    std::shared_ptr<MavoAdsSdk> sdk = co_await spec->BuildAdsSdk();
+    IAdsSpecDelegate* appSpec = reva ? reva->AdsSpecDelegate() : nullptr;
+    if (!appSpec) throw std::runtime_error("no ads specification");
+    std::shared_ptr<MavoAdsSdk> sdk = co_await appSpec->BuildAdsSdk();
     if (!sdk) throw std::runtime_error("the ads specification built no engine");
     Slot() = std::shared_ptr<AdsManager>(new AdsManager(std::move(sdk)));
     Register(Slot().get());
@@ -62,8 +62,8 @@ engine::Task<void> AdsManager::Prepare() {
 engine::Task<void> AdsManager::Initialize() {
   auto self = shared_from_this();
   RevaRuv* reva = RevaRuv::Instance();
-  if (IAdsSpecDelegate* spec = reva ? reva->AdsSpecDelegate() : nullptr) {
-    if (DeferredInitPredictor predictor = spec->GetDeferredInitPredictor()) {
+  if (IAdsSpecDelegate* appSpec = reva ? reva->AdsSpecDelegate() : nullptr) {
+    if (DeferredInitPredictor predictor = appSpec->GetDeferredInitPredictor()) {
       try {
         if (!co_await predictor()) {
           Log::W("deferredInitPredictor return false! skip init ads!", kTag);

@@ -6,7 +6,7 @@
 
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigSpec.h"
-#include "framework/core/spec/MavoSpecFactory.h"
+#include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -55,14 +55,14 @@ std::shared_ptr<const AppSpec> CurrentSpec() {
 }
 
 std::string ConvertKey(std::string_view name) {
-  auto spec = CurrentSpec();
-  return spec ? spec->RemoteConfigSpec().Key(name) : std::string(name);
+  auto appSpec = CurrentSpec();
+  return appSpec ? appSpec->RemoteConfigSpec().Key(name) : std::string(name);
 }
 
 template <class T>
 bool TryDefault(const std::string& key, T& value) {
-  auto spec = CurrentSpec();
-  if (spec) return spec->RemoteConfigSpec().TryGetDefaultValue(key, value);
+  auto appSpec = CurrentSpec();
+  if (appSpec) return appSpec->RemoteConfigSpec().TryGetDefaultValue(key, value);
   return RemoteConfigSpec::TryGetRuntimeValue(key, value);
 }
 
@@ -137,11 +137,11 @@ std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
   std::string value;
   if (TryDefault(key, value)) return value;
   // A default of another type still has a text form, as the in-app defaults would give it.
-  auto spec = CurrentSpec();
+  auto appSpec = CurrentSpec();
   std::optional<ObjectValue> any = RemoteConfigSpec::GetRuntimeDefaultValue(key);
-  if (!any && spec) {
-    auto it = spec->RemoteConfigSpec().DefaultValues().find(key);
-    if (it != spec->RemoteConfigSpec().DefaultValues().end()) any = it->second;
+  if (!any && appSpec) {
+    auto it = appSpec->RemoteConfigSpec().DefaultValues().find(key);
+    if (it != appSpec->RemoteConfigSpec().DefaultValues().end()) any = it->second;
   }
   if (any) {
     int64_t whole = 0;

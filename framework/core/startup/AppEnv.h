@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "framework/core/package/MavoPackage.h"
-#include "framework/core/spec/AppSpec.h"
-#include "framework/core/spec/IRevaRuvProtocol.h"
+#include "framework/core/appspec/AppSpec.h"
+#include "framework/core/appspec/IRevaRuvProtocol.h"
 
 namespace mavo::sdk::framework {
 

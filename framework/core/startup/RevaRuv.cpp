@@ -84,18 +84,18 @@ const char* ConsentStatusName(UMPConsentStatus status) {
 
 }  // namespace
 
-RevaRuv::RevaRuv(std::shared_ptr<const framework::AppSpec> spec, std::shared_ptr<IRevaRuvProtocol> protocol,
+RevaRuv::RevaRuv(std::shared_ptr<const framework::AppSpec> appSpec, std::shared_ptr<IRevaRuvProtocol> protocol,
                  std::shared_ptr<framework::MavoRoot> root)
-    : _appSpec(std::move(spec)), _protocol(std::move(protocol)), _mavoRoot(std::move(root)) {}
+    : _appSpec(std::move(appSpec)), _protocol(std::move(protocol)), _mavoRoot(std::move(root)) {}
 
 RevaRuv* RevaRuv::Instance() { return S().published.load(); }
 
-RevaRuv& RevaRuv::EnsureCreated(std::shared_ptr<const framework::AppSpec> spec,
+RevaRuv& RevaRuv::EnsureCreated(std::shared_ptr<const framework::AppSpec> appSpec,
                                 std::shared_ptr<IRevaRuvProtocol> protocol, std::shared_ptr<framework::MavoRoot> root) {
   if (RevaRuv* existing = S().published.load()) return *existing;
   std::lock_guard lock(S().lock);
   if (!S().instance) {
-    S().instance.reset(new RevaRuv(std::move(spec), std::move(protocol), std::move(root)));
+    S().instance.reset(new RevaRuv(std::move(appSpec), std::move(protocol), std::move(root)));
     S().published.store(S().instance.get());
   }
   return *S().instance;

@@ -36,7 +36,7 @@ class RevaRuv {
   static engine::Task<void> PrepareEnv();
   static engine::Task<void> Initialize(AppEnv env);
   // The instance; the first caller's specification, protocol and root are kept.
-  static RevaRuv& EnsureCreated(std::shared_ptr<const framework::AppSpec> spec,
+  static RevaRuv& EnsureCreated(std::shared_ptr<const framework::AppSpec> appSpec,
                                 std::shared_ptr<IRevaRuvProtocol> protocol, std::shared_ptr<MavoRoot> root);
   static int64_t ElapsedSinceSdkInitInMillis();
   static engine::Task<std::string> RequestNotificationPermission();
@@ -68,7 +68,7 @@ class RevaRuv {
   static void Reset();
 
  private:
-  RevaRuv(std::shared_ptr<const framework::AppSpec> spec, std::shared_ptr<IRevaRuvProtocol> protocol,
+  RevaRuv(std::shared_ptr<const framework::AppSpec> appSpec, std::shared_ptr<IRevaRuvProtocol> protocol,
           std::shared_ptr<framework::MavoRoot> root);
 
   engine::Task<void> PrepareDatabase();

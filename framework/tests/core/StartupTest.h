@@ -16,7 +16,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/IAdsSpecDelegate.h"
 #include "framework/core/package/MavoPackage.h"
-#include "framework/core/spec/IRevaRuvProtocol.h"
+#include "framework/core/appspec/IRevaRuvProtocol.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework::testing {

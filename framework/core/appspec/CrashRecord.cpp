@@ -1,6 +1,6 @@
-#include "framework/core/spec/CrashRecord.h"
+#include "framework/core/appspec/CrashRecord.h"
 
-namespace mavo::sdk::framework::core::spec::protocols::crash {
+namespace mavo::sdk::framework::core::appSpec::protocols::crash {
 namespace {
 
 std::shared_ptr<const CrashType> Make(const char* name, std::shared_ptr<const CrashType> parent = nullptr) {
@@ -56,4 +56,4 @@ CrashRecord CrashRecord::Firebase(std::exception_ptr c, std::string m) {
   return Build(CrashType::Firebase(), c, std::move(m));
 }
 
-}  // namespace mavo::sdk::framework::core::spec::protocols::crash
+}  // namespace mavo::sdk::framework::core::appSpec::protocols::crash

@@ -1,7 +1,7 @@
 #include <map>
 #include <mutex>
 
-#include "framework/core/spec/MavoSpecFactory.h"
+#include "framework/core/appspec/MavoSpecFactory.h"
 
 namespace mavo::sdk::framework {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The application's protocol: the delegates through which the framework asks it for decisions.
 // Each answer is a process-wide object of the application, or null when it supplies none.
-#include "framework/core/spec/CrashRecord.h"
+#include "framework/core/appspec/CrashRecord.h"
 
 namespace mavo::sdk::framework {
 

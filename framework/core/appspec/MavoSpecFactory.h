@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/spec/AppSpec.h"
+#include "framework/core/appspec/AppSpec.h"
 
 namespace mavo::sdk::framework {
 

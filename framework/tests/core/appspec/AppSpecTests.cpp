@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "framework/core/spec/MavoSpecFactory.h"
+#include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
@@ -26,12 +26,12 @@ FRAMEWORK_TEST(AppSpec, OnlyMainMakesASpecificationAndItIsTheSameEachTime) {
 }
 
 FRAMEWORK_TEST(AppSpec, TheProductsValues) {
-  auto spec = MavoSpecFactory::Create("main");
-  EXPECT_EQ(spec->AppName(), "Quorrel");
-  EXPECT_EQ(spec->Flavor(), "main");
-  EXPECT_EQ(spec->AppDetails().SaasAppId(), "jix");
-  EXPECT_EQ(spec->AppDetails().AppId(), spec->AppDetails().PackageName());
-  const Deployment& d = spec->Deployment();
+  auto appSpec = MavoSpecFactory::Create("main");
+  EXPECT_EQ(appSpec->AppName(), "Quorrel");
+  EXPECT_EQ(appSpec->Flavor(), "main");
+  EXPECT_EQ(appSpec->AppDetails().SaasAppId(), "jix");
+  EXPECT_EQ(appSpec->AppDetails().AppId(), appSpec->AppDetails().PackageName());
+  const Deployment& d = appSpec->Deployment();
   EXPECT_EQ(d.PropertyCacheSize(), 256);
   EXPECT_EQ(d.PersistentLogLevel(), 1);
   EXPECT_EQ(d.FullscreenAdsMinInterval(), 10);
@@ -41,7 +41,7 @@ FRAMEWORK_TEST(AppSpec, TheProductsValues) {
   EXPECT_TRUE(d.EnableNonGdprRegionsPrivacyPolicy());
   EXPECT_EQ(d.ConversionEvents(), (std::set<std::string>{"level_up", "level_up_1", "tch_ad_rev_roas_001"}));
   EXPECT_TRUE(d.CumulativeRevenueThresholds().empty());
-  const RemoteConfigSpec& remote = spec->RemoteConfigSpec();
+  const RemoteConfigSpec& remote = appSpec->RemoteConfigSpec();
   int32_t number = 0;
   std::string text;
   EXPECT_TRUE(remote.TryGetDefaultValue("level_end_success_num", number));
@@ -104,21 +104,21 @@ FRAMEWORK_TEST(AppSpec, TheAdsProfileTextNeverShowsAnIdentifierInTheClear) {
 }
 
 FRAMEWORK_TEST(AppSpec, RuntimeDefaultsComeFirstAndOnlyAnswerTheirOwnType) {
-  RemoteConfigSpec spec({{"k", int32_t{1}}, {"t", std::string("spec")}}, {});
+  RemoteConfigSpec defaults({{"k", int32_t{1}}, {"t", std::string("text")}}, {});
   RemoteConfigSpec::RegisterRuntimeDefaultValue("t", std::string("runtime"));
   RemoteConfigSpec::RegisterRuntimeDefaultValue("n", int32_t{5});
   std::string text;
   int64_t number = 0;
   double real = 0;
-  EXPECT_TRUE(spec.TryGetDefaultValue("t", text));
+  EXPECT_TRUE(defaults.TryGetDefaultValue("t", text));
   EXPECT_EQ(text, "runtime");
-  EXPECT_TRUE(spec.TryGetDefaultValue("n", number));
+  EXPECT_TRUE(defaults.TryGetDefaultValue("n", number));
   EXPECT_EQ(number, 5);
-  EXPECT_FALSE(spec.TryGetDefaultValue("n", real)) << "a whole number is not a real one";
-  EXPECT_FALSE(spec.TryGetDefaultValue("missing", text));
+  EXPECT_FALSE(defaults.TryGetDefaultValue("n", real)) << "a whole number is not a real one";
+  EXPECT_FALSE(defaults.TryGetDefaultValue("missing", text));
   RemoteConfigSpec::ClearRuntimeDefaultValue("t");
-  EXPECT_TRUE(spec.TryGetDefaultValue("t", text));
-  EXPECT_EQ(text, "spec");
+  EXPECT_TRUE(defaults.TryGetDefaultValue("t", text));
+  EXPECT_EQ(text, "text");
   RemoteConfigSpec::ClearRuntimeDefaultValues();
 }
 

@@ -6,8 +6,8 @@
 
 #include "framework/core/ads/AdsProfile.h"
 #include "framework/core/remoteconfig/RemoteConfigSpec.h"
-#include "framework/core/spec/AppDetails.h"
-#include "framework/core/spec/Deployment.h"
+#include "framework/core/appspec/AppDetails.h"
+#include "framework/core/appspec/Deployment.h"
 
 namespace mavo::sdk::framework {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace mavo::sdk::framework::core::spec::protocols::crash {
+namespace mavo::sdk::framework::core::appSpec::protocols::crash {
 
 // A named category with an optional parent ("Database" under "Data").
 class CrashType {
@@ -52,10 +52,10 @@ class ICrashMonitor {
   virtual void OnCrashCaptured(const CrashRecord& record) = 0;
 };
 
-}  // namespace mavo::sdk::framework::core::spec::protocols::crash
+}  // namespace mavo::sdk::framework::core::appSpec::protocols::crash
 
 namespace mavo::sdk::framework {
-using core::spec::protocols::crash::CrashRecord;
-using core::spec::protocols::crash::CrashType;
-using core::spec::protocols::crash::ICrashMonitor;
+using core::appSpec::protocols::crash::CrashRecord;
+using core::appSpec::protocols::crash::CrashType;
+using core::appSpec::protocols::crash::ICrashMonitor;
 }  // namespace mavo::sdk::framework

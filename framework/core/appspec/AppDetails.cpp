@@ -1,4 +1,4 @@
-#include "framework/core/spec/AppDetails.h"
+#include "framework/core/appspec/AppDetails.h"
 
 #include <nlohmann/json.hpp>
 

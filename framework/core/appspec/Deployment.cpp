@@ -1,4 +1,4 @@
-#include "framework/core/spec/Deployment.h"
+#include "framework/core/appspec/Deployment.h"
 
 #include <nlohmann/json.hpp>
 
