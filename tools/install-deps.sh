@@ -13,7 +13,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfribidi-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   libzip-dev zipcmp zipmerge ziptool
-  libicu-dev
+  libicu-dev libpcre2-dev
   librsvg2-dev libcairo2-dev openclipart-svg
   libboost1.81-dev
   xvfb imagemagick
