@@ -1,0 +1,106 @@
+#include "tools/backend-server/BackendServer.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+#include "engine/testing/LoopbackListener.h"
+#include "platform/backend/SaasBackend.h"
+#include "tools/content-server/DevCertificates.h"
+
+namespace backendserver {
+
+namespace fs = std::filesystem;
+
+struct BackendServer::Impl {
+  BackendServerOptions options;
+  contentserver::DevCertificates certificates;
+  std::unique_ptr<platform::backend::SaasBackend> backend;
+  std::unique_ptr<httplib::SSLServer> server;
+  std::unique_ptr<engine::LoopbackListener> listener;
+
+  std::mutex stopMutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+
+  void Log(const std::string& line) {
+    if (options.log) options.log(line);
+  }
+
+  // True when the write may be committed; false when the server stopped during the hold.
+  bool Hold() {
+    if (options.delay.count() <= 0) return true;
+    std::unique_lock lock(stopMutex);
+    return !stopped.wait_for(lock, options.delay, [this] { return stopping; });
+  }
+
+  void Serve(const httplib::Request& request, httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    platform::backend::BackendAnswer answer;
+    if (options.failStatus > 0 && (options.failPath.empty() || options.failPath == request.path)) {
+      answer = {options.failStatus, platform::backend::SaasBackend::ErrorBody(options.failStatus, "injected failure")};
+    } else {
+      engine::WebHeaders headers;
+      for (const auto& [name, value] : request.headers) headers.emplace(name, value);
+      answer = backend->Handle(request.method, request.path, headers, request.body);
+    }
+    response.status = answer.status;
+    response.set_content(answer.body, "application/json");
+    Log(request.method + " " + request.path + " " + std::to_string(answer.status));
+  }
+};
+
+BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_unique<Impl>()) {
+  Impl& impl = *_impl;
+  impl.options = std::move(options);
+  if (impl.options.dataFolder.empty()) throw std::runtime_error("no data folder given");
+  if (impl.options.certFolder.empty()) throw std::runtime_error("no certificate folder given");
+  std::error_code ec;
+  fs::create_directories(impl.options.dataFolder, ec);
+  if (ec) throw std::runtime_error("cannot create " + impl.options.dataFolder.string());
+  platform::backend::SaasBackendOptions backendOptions;
+  backendOptions.databaseFile = impl.options.dataFolder / "backend.sqlite";
+  if (impl.options.delay.count() > 0) {
+    backendOptions.beforeCommit = [&impl] {
+      impl.Log("write held " + std::to_string(impl.options.delay.count()) + " ms");
+      return impl.Hold();
+    };
+  }
+  impl.backend = std::make_unique<platform::backend::SaasBackend>(std::move(backendOptions));
+
+  impl.certificates = contentserver::PrepareDevCertificates(impl.options.certFolder);
+  impl.server = std::make_unique<httplib::SSLServer>(impl.certificates.certFile.c_str(), impl.certificates.keyFile.c_str());
+  if (!impl.server->is_valid()) throw std::runtime_error("the TLS server could not be set up");
+  impl.server->set_payload_max_length(256 * 1024);
+  impl.server->set_read_timeout(std::chrono::seconds(5));
+  const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
+  impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  auto serve = [&impl](const httplib::Request& request, httplib::Response& response) { impl.Serve(request, response); };
+  impl.server->Post(R"(/.*)", serve);
+  impl.server->Get(R"(/.*)", serve);
+  impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+int BackendServer::Port() const { return _impl->listener->Port(); }
+
+std::string BackendServer::Url(std::string_view path) const {
+  return "https://127.0.0.1:" + std::to_string(Port()) + std::string(path);
+}
+
+const fs::path& BackendServer::CaFile() const { return _impl->certificates.caFile; }
+
+void BackendServer::Stop() {
+  {
+    std::lock_guard lock(_impl->stopMutex);
+    if (_impl->stopping) return;
+    _impl->stopping = true;
+  }
+  _impl->stopped.notify_all();
+  _impl->listener->Stop();
+}
+
+}  // namespace backendserver

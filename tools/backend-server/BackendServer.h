@@ -1,0 +1,46 @@
+#pragma once
+// The development backend: the account and device API of `platform::backend::SaasBackend` over
+// HTTPS on 127.0.0.1, with its own development CA, so the app and its tests talk to a real server
+// (spotdiff --backend URL --backend-ca FILE). One log line per request: method, path, status
+// (never a body or a header).
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace backendserver {
+
+struct BackendServerOptions {
+  std::filesystem::path dataFolder;  // backend.sqlite and its signing key
+  std::filesystem::path certFolder;  // the development CA and the server certificate
+  int port = 0;                      // 0: any free port
+  // Each write is held this long before it is committed ("held" is logged when it starts), so a
+  // test can stop the server with a write in flight.
+  std::chrono::milliseconds delay{0};
+  int failStatus = 0;     // when set, requests (to failPath only, when given) get this status
+  std::string failPath;
+  std::size_t workers = 16;
+  std::function<void(const std::string&)> log;  // may be empty
+};
+
+class BackendServer {
+ public:
+  explicit BackendServer(BackendServerOptions options);  // throws std::runtime_error
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  int Port() const;
+  std::string Url(std::string_view path = {}) const;
+  const std::filesystem::path& CaFile() const;
+  // Ends held writes at once (they are rolled back); idempotent.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace backendserver

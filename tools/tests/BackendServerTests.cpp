@@ -1,0 +1,201 @@
+// The development backend over HTTPS: in process for its answers and log, and as its own process
+// where a kill in the middle of a write must leave nothing half-written.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "engine/storage/Json.h"
+#include "engine/testing/TempDir.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "tools/backend-server/BackendServer.h"
+
+extern char** environ;
+
+namespace backendserver {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+struct Answer {
+  int status = 0;
+  Json envelope;
+};
+
+// A verifying HTTPS client of the backend.
+Answer Post(const std::string& url, const std::string& ca, const std::string& path, const Json& body,
+            const std::string& app = "jix") {
+  httplib::SSLClient client("127.0.0.1", std::stoi(url.substr(url.rfind(':') + 1)));
+  client.set_ca_cert_path(ca.c_str());
+  client.enable_server_certificate_verification(true);
+  client.set_read_timeout(std::chrono::seconds(30));
+  auto result = client.Post(path.c_str(), httplib::Headers{{"X-APP-ID", app}}, body.dump(), "application/json");
+  if (!result) return {};
+  return {result->status, Json::parse(result->body, nullptr, false)};
+}
+
+class BackendServerTest : public ::testing::Test {
+ protected:
+  BackendServer Start(BackendServerOptions options = {}) {
+    options.dataFolder = dir / "data";
+    options.certFolder = dir / "tls";
+    options.log = [this](const std::string& line) {
+      std::lock_guard lock(mutex);
+      lines.push_back(line);
+    };
+    return BackendServer(std::move(options));
+  }
+  engine::TempDir dir{"backend-server-test"};
+  std::mutex mutex;
+  std::vector<std::string> lines;
+};
+
+TEST_F(BackendServerTest, SignsInBySecretOverVerifiedTlsAndLogsOneLineWithoutTheBody) {
+  BackendServer server = Start();
+  const std::string ca = server.CaFile().string();
+  const Answer first = Post(server.Url(), ca, "/auth/api/v1/tokens/provider/secret", {{"secret", "s3cr3t-value"}});
+  const Answer again = Post(server.Url(), ca, "/auth/api/v1/tokens/provider/secret", {{"secret", "s3cr3t-value"}});
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first.envelope["data"]["uid"], again.envelope["data"]["uid"]);
+  EXPECT_TRUE(first.envelope["data"]["newUser"].get<bool>());
+  EXPECT_FALSE(again.envelope["data"]["newUser"].get<bool>());
+  EXPECT_EQ(Post(server.Url(), ca, "/auth/api/v1/tokens/provider/secret", {{"secret", "x"}}, "other").status, 403);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "POST /auth/api/v1/tokens/provider/secret 200");
+  EXPECT_EQ(lines[2], "POST /auth/api/v1/tokens/provider/secret 403");
+}
+
+TEST_F(BackendServerTest, InjectedFailuresAnswerTheirPathOnly) {
+  BackendServerOptions options;
+  options.failStatus = 503;
+  options.failPath = "/device/api/v1/devices";
+  BackendServer server = Start(options);
+  const std::string ca = server.CaFile().string();
+  const Answer signIn = Post(server.Url(), ca, "/auth/api/v1/tokens/provider/secret", {{"secret", "s"}});
+  EXPECT_EQ(signIn.status, 200);
+  const Answer report = Post(server.Url(), ca, "/device/api/v1/devices", {{"deviceId", "d"}});
+  EXPECT_EQ(report.status, 503);
+  EXPECT_FALSE(report.envelope.contains("data"));
+}
+
+// The backend-server executable; its output is read by a thread of its own, which kills the
+// process hard as soon as a given line appears.
+class ServerProcess {
+ public:
+  ServerProcess(const fs::path& data, int delayMs) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::vector<std::string> args = {BACKEND_SERVER_BIN, data.string(), "--delay-ms", std::to_string(delayMs)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&_pid, BACKEND_SERVER_BIN, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) throw std::runtime_error("cannot start " BACKEND_SERVER_BIN);
+    _out = fdopen(out[0], "r");
+    for (std::string line; ReadLine(line);) {
+      if (auto at = line.find("serving at "); at != std::string::npos) _url = line.substr(at + 11);
+      if (auto at = line.find("CA file "); at != std::string::npos) {
+        _caFile = line.substr(at + 8);
+        break;
+      }
+    }
+    if (_url.empty() || _caFile.empty()) throw std::runtime_error("the backend server did not start");
+    _reader = std::thread([this] {
+      for (std::string line; ReadLine(line);) {
+        std::lock_guard lock(_mutex);
+        if (!_killOn.empty() && line.find(_killOn) != std::string::npos) KillLocked();
+      }
+    });
+  }
+  ~ServerProcess() {
+    {
+      std::lock_guard lock(_mutex);
+      if (_pid > 0) kill(_pid, SIGTERM);
+    }
+    if (_reader.joinable()) _reader.join();
+    std::lock_guard lock(_mutex);
+    if (_pid > 0) waitpid(_pid, nullptr, 0);
+    fclose(_out);
+  }
+  const std::string& Url() const { return _url; }
+  const std::string& CaFile() const { return _caFile; }
+  void KillOn(std::string text) {
+    std::lock_guard lock(_mutex);
+    _killOn = std::move(text);
+  }
+
+ private:
+  bool ReadLine(std::string& line) {
+    char buffer[4096];
+    if (!fgets(buffer, sizeof buffer, _out)) return false;
+    line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return true;
+  }
+  void KillLocked() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+    _pid = -1;
+  }
+  pid_t _pid = -1;
+  FILE* _out = nullptr;
+  std::string _url, _caFile;
+  std::thread _reader;
+  std::mutex _mutex;
+  std::string _killOn;
+};
+
+TEST(BackendServerProcess, KilledInTheMiddleOfASignInAndRestartedItKeepsNothingHalfWritten) {
+  engine::TempDir dir{"backend-server-kill"};
+  std::string uid;
+  {
+    ServerProcess server(dir / "data", 0);
+    const Answer kept = Post(server.Url(), server.CaFile(), "/auth/api/v1/tokens/provider/secret", {{"secret", "kept"}});
+    ASSERT_EQ(kept.status, 200);
+    uid = kept.envelope["data"]["uid"];
+  }
+  {
+    // The new account's user and credential rows are written, then held before the commit.
+    ServerProcess server(dir / "data", 60000);
+    server.KillOn("write held");
+    const Answer lost = Post(server.Url(), server.CaFile(), "/auth/api/v1/tokens/provider/secret", {{"secret", "lost"}});
+    EXPECT_EQ(lost.status, 0) << "the request got no answer";
+  }
+  {
+    platform::sqlite::SqliteDatabase db(dir / "data" / "backend.sqlite");
+    auto check = db.Prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.ColumnText(0), "ok");
+    auto users = db.Prepare("SELECT COUNT(*) FROM users");
+    ASSERT_TRUE(users.Step());
+    EXPECT_EQ(users.ColumnInt64(0), 1);
+    auto orphans = db.Prepare("SELECT COUNT(*) FROM credentials WHERE uid NOT IN (SELECT uid FROM users)");
+    ASSERT_TRUE(orphans.Step());
+    EXPECT_EQ(orphans.ColumnInt64(0), 0);
+  }
+  ServerProcess server(dir / "data", 0);
+  const Answer kept = Post(server.Url(), server.CaFile(), "/auth/api/v1/tokens/provider/secret", {{"secret", "kept"}});
+  EXPECT_EQ(kept.envelope["data"]["uid"], uid);
+  EXPECT_FALSE(kept.envelope["data"]["newUser"].get<bool>());
+  const Answer lost = Post(server.Url(), server.CaFile(), "/auth/api/v1/tokens/provider/secret", {{"secret", "lost"}});
+  EXPECT_TRUE(lost.envelope["data"]["newUser"].get<bool>());
+}
+
+}  // namespace
+}  // namespace backendserver
