@@ -25,7 +25,7 @@ void ClientWebsocketManager::Initialize() {
   Log::I("mavo_ws_client_ip_port: " + address.value_or("(none)") +
              ", mavo_debug: " + (debug ? (*debug ? "true" : "false") : "(none)"),
          "ClientWebsocket");
-  if (debug) MavoSettings::Instance().SetDebugMode(*debug);
+  if (debug) MavoSettings::Instance().DebugMode.Set(*debug);
   if (address && !address->empty()) {
     Log::I("No desktop tool connection in this build; " + *address + " is not contacted", "ClientWebsocket");
   }

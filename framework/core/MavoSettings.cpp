@@ -1,6 +1,7 @@
 #include "framework/core/MavoSettings.h"
 
-#include "engine/storage/Preferences.h"
+#include "framework/core/settings/PersistentSettings.h"
+#include "framework/core/storage/PropertyKeys.h"
 
 namespace mavo::sdk::framework {
 
@@ -9,18 +10,6 @@ MavoSettings& MavoSettings::Instance() {
   return instance;
 }
 
-MavoSettings::MavoSettings() { Reload(); }
-
-void MavoSettings::SetDebugMode(bool on) {
-  engine::Preferences::Instance().SetInt(kDebugModeKey, on ? 1 : 0);
-  DebugMode._value.Set(on);
-}
-
-engine::Task<void> MavoSettings::Refresh() {
-  Reload();
-  return engine::CompletedTask();
-}
-
-void MavoSettings::Reload() { DebugMode._value.Set(engine::Preferences::Instance().GetInt(kDebugModeKey, 0) == 1); }
+MavoSettings::MavoSettings() : ApiDebugMode(PersistentSettings::Bool(storage::PropertyKeys::ApiDebugMode(), false)) {}
 
 }  // namespace mavo::sdk::framework

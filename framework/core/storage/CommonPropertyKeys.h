@@ -1,6 +1,7 @@
 #pragma once
 // The app's common property keys (group "mavo", untagged). "device_id" belongs to the device, so
-// it survives an account switch; the others belong to the signed-in account.
+// it survives an account switch; the others belong to the signed-in account. The keys of the
+// framework settings carry the usage Setting: a settings refresh reloads exactly those.
 #include "framework/core/storage/PropertyKey.h"
 
 namespace mavo::sdk::framework::storage {

@@ -46,7 +46,7 @@ MAVO_PROPERTY_KEY(LatestAnalyticsStrategy, DeviceScopeGeneral, "latest_analytics
 MAVO_PROPERTY_KEY(AnalyticsUserId, General, "analytics_user_id", "analytics")
 MAVO_PROPERTY_KEY(AnalyticsPlayerId, General, "analytics_player_id", "analytics")
 MAVO_PROPERTY_KEY(AttResult, DeviceScopeGeneral, "att_result", "ios_att")
-MAVO_PROPERTY_KEY(ApiDebugMode, General, "api_debug_mode", "")
+MAVO_PROPERTY_KEY(ApiDebugMode, Setting, "api_debug_mode", "")
 MAVO_PROPERTY_KEY(GoogleDma, General, "google_dma", "")
 MAVO_PROPERTY_KEY(AdsInitializeToAvailableDuration, General, "ads_initialize_to_available_duration", "ads_audit")
 MAVO_PROPERTY_KEY(AdsInitToFiadLoadedDuration, General, "ads_init_to_fiad_loaded_duration", "ads_audit")

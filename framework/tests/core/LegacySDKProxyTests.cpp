@@ -45,7 +45,8 @@ TEST_F(LegacySDKProxyTest, TheReadyCallbackComesBeforeTheCoreAndTheResultAfterIt
   auto watch = RevaRuv::Instance()->ObservableInitialized().Subscribe([&](const bool& on) {
     if (on) resultBeforeFlag = !seen.results.empty();
   });
-  Frames(5);
+  ASSERT_TRUE(FramesUntil([&] { return !seen.results.empty(); }));
+  Frames(1);
   EXPECT_FALSE(resultBeforeFlag);
   EXPECT_EQ(seen.results, std::vector<bool>{true});
   EXPECT_TRUE(seen.initializedWhenResultCame);
@@ -111,7 +112,8 @@ TEST_F(LegacySDKProxyTest, AThrowingPrepareReportsFailureAndLeavesTheQueueWaitin
   bool ready = false;
   Start([&](bool ok) { results.push_back(ok); }, [&] { ready = true; });
   LegacySDKProxy::LogEvent("waiting");
-  Frames(5);
+  ASSERT_TRUE(FramesUntil([&] { return !results.empty(); }));
+  Frames(1);
   EXPECT_TRUE(ready) << "the ready path ran before the failure";
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_EQ(sdkComplete, std::vector<bool>{false});
@@ -151,7 +153,8 @@ TEST_F(LegacySDKProxyTest, RemoteValuesNeverAnswerTheCallersDefault) {
 
 TEST_F(LegacySDKProxyTest, OnlyActiveSnapshotsReachTheGameAsFetchResults) {
   Start();
-  Frames(5);
+  ASSERT_TRUE(FramesUntil([] { return LegacySDKProxy::IsInited(); }));
+  Frames(5);  // past the start's own fetch
   std::vector<bool> results;
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([&](bool ok) { results.push_back(ok); });
   RemoteConfigManager& remote = RemoteConfigManager::Instance();
@@ -211,7 +214,7 @@ TEST_F(LegacySDKProxyTest, AppFactsComeFromTheSpecificationAndTheAccount) {
   EXPECT_EQ(LegacySDKProxy::DeviceId(), engine::DeviceInfo::Instance().UniqueDeviceId());
   EXPECT_EQ(LegacySDKProxy::PlatformName(), "Android");
   Start();
-  Frames(3);
+  ASSERT_TRUE(FramesUntil([] { return LegacySDKProxy::IsInited(); }));
   EXPECT_EQ(LegacySDKProxy::SupportEmail(), LegacySDKProxy::AppSpec()->AppDetails().EmailUrl());
   EXPECT_EQ(LegacySDKProxy::UID(), engine::DeviceInfo::Instance().UniqueDeviceId())
       << "nobody signed in: the installation's anonymous account";

@@ -17,6 +17,7 @@
 #include "framework/core/ads/IAdsSpecDelegate.h"
 #include "framework/core/package/MavoPackage.h"
 #include "framework/core/appspec/IRevaRuvProtocol.h"
+#include "framework/core/startup/RevaRuv.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework::testing {
@@ -65,6 +66,10 @@ class StartupTest : public FrameworkTest {
   bool FramesUntil(const std::function<bool()>& done, int limit = 60) {
     for (int i = 0; i < limit && !done(); ++i) Frames(1);
     return done();
+  }
+  // Frames until the core says it is initialised (its start awaits the database a frame at a time).
+  bool FramesUntilInitialized(int limit = 60) {
+    return FramesUntil([] { return RevaRuv::Instance() && RevaRuv::Instance()->IsInitialized(); }, limit);
   }
   static std::shared_ptr<MavoRoot> EmptyRoot() {
     return std::make_shared<MavoRoot>(std::vector<std::shared_ptr<MavoPackage>>{}, 0);

@@ -42,11 +42,6 @@ class StartupSequenceTest : public testing::FoundationTest {
   void SetUp() override {
     FoundationTest::SetUp();
     LegacySDKProxy::SetIsDebug(true);  // a debug build: the step lines reach the log
-    MavoSettings::Instance().Reload();
-  }
-  void TearDown() override {
-    FoundationTest::TearDown();
-    MavoSettings::Instance().Reload();
   }
   void StartGameScene() {
     engine::GameObject* root = engine::GameObject::Create("UIRoot");
@@ -139,18 +134,18 @@ TEST_F(StartupSequenceTest, DebugModeTurnsDeveloperModeOnAndShowsThePanel) {
   EXPECT_FALSE(local.IsCheatModule());
   EXPECT_EQ(panelShown, 0);
 
-  MavoSettings::Instance().SetDebugMode(true);
+  MavoSettings::Instance().DebugMode.Set(true);
   EXPECT_TRUE(local.IsCheatModule());
   EXPECT_TRUE(local.IsCheatUser());
   EXPECT_EQ(engine::Preferences::Instance().GetInt("Cheat_IsOpenCheat"), 1);
   EXPECT_EQ(panelShown, 1);
 
   local.SetIsCheatModule(false);  // the player switches it off on the debug page
-  MavoSettings::Instance().SetDebugMode(false);
-  MavoSettings::Instance().SetDebugMode(true);
+  MavoSettings::Instance().DebugMode.Set(false);
+  MavoSettings::Instance().DebugMode.Set(true);
   EXPECT_FALSE(local.IsCheatModule());
   EXPECT_EQ(panelShown, 2);
-  MavoSettings::Instance().SetDebugMode(false);
+  MavoSettings::Instance().DebugMode.Set(false);
 }
 
 // A debug launch reports debug mode before the device record is loaded: the player's stored settings
@@ -161,7 +156,7 @@ TEST_F(StartupSequenceTest, DebugModeAtLaunchWaitsForTheStoredDeviceRecord) {
     stored.SetIsDisableVibration(true);
     engine.Settle();
   }
-  MavoSettings::Instance().SetDebugMode(true);
+  MavoSettings::Instance().DebugMode.Set(true);
   StartGameScene();
   for (int i = 0; i < 6; ++i) Frame();
   engine.Settle();
@@ -172,7 +167,7 @@ TEST_F(StartupSequenceTest, DebugModeAtLaunchWaitsForTheStoredDeviceRecord) {
   ASSERT_TRUE(StorageTool::LoadClassFromLocal(reread));
   EXPECT_TRUE(reread.IsDisableVibration());
   EXPECT_TRUE(reread.IsCheatModule());
-  MavoSettings::Instance().SetDebugMode(false);
+  MavoSettings::Instance().DebugMode.Set(false);
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ class RevaRuvTest : public testing::StartupTest {
 
 TEST_F(RevaRuvTest, TheCoreStartsItsStepsInOrderAndThenSaysItIsInitialized) {
   Start();
-  Frames(3);
-  ASSERT_TRUE(RevaRuv::Instance() && RevaRuv::Instance()->IsInitialized());
+  ASSERT_TRUE(FramesUntilInitialized());
   ExpectInOrder({
       "PrepareEnv..",
       "Firebase dependencies resolved",
@@ -177,9 +176,8 @@ TEST_F(RevaRuvTest, ADatabaseLetGoBeforeThePropertyStoreOpensIsOnlyLogged) {
 TEST_F(RevaRuvTest, ADependencyCheckThatFailsIsLoggedAndTheStartGoesOn) {
   platform::firebase::FirebaseApp::Instance().SetDependencyStatus(platform::firebase::DependencyStatus::UnavailableMissing);
   Start();
-  Frames(3);
+  EXPECT_TRUE(FramesUntilInitialized());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableMissing"));
-  EXPECT_TRUE(RevaRuv::Instance()->IsInitialized());
 }
 
 TEST_F(RevaRuvTest, OfflineTheConsentWaitsTenSecondsThenAsksForTrackingOnce) {
@@ -227,7 +225,7 @@ TEST_F(RevaRuvTest, OutsideTheEeaThePrivacyPolicyIsAcceptedBeforeTheCoreIsInitia
     auto watch = RevaRuv::Instance()->ObservableInitialized().Subscribe([&](const bool& on) {
       if (on) consentWhenInitialized = platform::adnetwork::AppLovinPrivacySettings::HasUserConsent();
     });
-    Frames(3);
+    EXPECT_TRUE(FramesUntilInitialized());
     EXPECT_EQ(consentWhenInitialized, c.consent);
     engine.Settle();
   }
@@ -238,7 +236,7 @@ TEST_F(RevaRuvTest, RegisteredDeveloperToolsStartAndAThrowingOneIsOnlyLogged) {
   DeveloperTools::RegisterWebsocketStart([&] { ++websocketStarts; });
   DeveloperTools::RegisterAssistantStart([] { throw std::runtime_error("panel broke"); });
   Start();
-  Frames(3);
+  EXPECT_TRUE(FramesUntilInitialized());
   DeveloperTools::RegisterWebsocketStart({});
   DeveloperTools::RegisterAssistantStart({});
   EXPECT_EQ(websocketStarts, 1);
