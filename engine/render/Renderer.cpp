@@ -162,6 +162,12 @@ bool SameFrame(const RecordedFrame& next, const RecordedFrame& shown) {
 // picture, or a small sprite stretched over a background).
 constexpr int kScaledCopyMinPixels = 128 * 128;
 
+// A stretch of `source` onto w x h pixels that is worth a copy at that size.
+bool WorthAScaledCopy(const SDL_Rect& source, int w, int h) {
+  if (w <= 0 || h <= 0 || (w == source.w && h == source.h)) return false;
+  return source.w * source.h >= kScaledCopyMinPixels || w * h >= kScaledCopyMinPixels;
+}
+
 bool AllOpaque(const std::vector<uint8_t>& rgba) {
   for (std::size_t i = 3; i < rgba.size(); i += 4)
     if (rgba[i] != 255) return false;
@@ -195,9 +201,45 @@ bool QuadCorners(const int* indices, std::size_t at, int (&corners)[4]) {
 // Rounds the corners of a mesh made only of upright quads to whole target pixels. SDL's
 // software renderer draws such quads as rectangle copies too, truncating fractional edges, so
 // neighbouring quads (a nine-slice's cap and centre cut at partial texels) would part by a pixel.
-void SnapUprightQuads(SDL_Vertex* vertices, const int* indices, std::size_t count) {
+// A lone quad stretching a texture enough for a kept copy keeps its rounded size instead,
+// wherever it lands: with both edges rounded, a picture panned by fractions of a pixel changes
+// size by one from frame to frame, and every size is a stretch of its own. It has no neighbour to meet.
+void SnapUprightQuads(SDL_Vertex* vertices, const int* indices, std::size_t count, int textureWidth,
+                      int textureHeight) {
   if (count == 0 || count % 6 != 0) return;
   constexpr float kPixel = 1e-3f;
+  if (count == 6 && textureWidth > 0) {
+    int corner[4];
+    if (!QuadCorners(indices, 0, corner)) return;
+    SDL_Vertex* v[4] = {&vertices[corner[0]], &vertices[corner[1]], &vertices[corner[2]], &vertices[corner[3]]};
+    float x0 = v[0]->position.x, x1 = x0, y0 = v[0]->position.y, y1 = y0, u0 = v[0]->tex_coord.x, u1 = u0,
+          t0 = v[0]->tex_coord.y, t1 = t0;
+    for (const SDL_Vertex* q : v) {
+      x0 = std::min(x0, q->position.x);
+      x1 = std::max(x1, q->position.x);
+      y0 = std::min(y0, q->position.y);
+      y1 = std::max(y1, q->position.y);
+      u0 = std::min(u0, q->tex_coord.x);
+      u1 = std::max(u1, q->tex_coord.x);
+      t0 = std::min(t0, q->tex_coord.y);
+      t1 = std::max(t1, q->tex_coord.y);
+    }
+    const SDL_Rect source{0, 0, static_cast<int>(std::lround((u1 - u0) * static_cast<float>(textureWidth))),
+                          static_cast<int>(std::lround((t1 - t0) * static_cast<float>(textureHeight)))};
+    const float w = std::round(x1 - x0), h = std::round(y1 - y0);
+    if (WorthAScaledCopy(source, static_cast<int>(w), static_cast<int>(h))) {
+      const float left = std::round(x0), top = std::round(y0);
+      for (const SDL_Vertex* q : v)
+        if (!(Near(q->position.x, x0, kPixel) || Near(q->position.x, x1, kPixel)) ||
+            !(Near(q->position.y, y0, kPixel) || Near(q->position.y, y1, kPixel)))
+          return;  // rotated or skewed
+      for (SDL_Vertex* q : v) {
+        q->position.x = Near(q->position.x, x1, kPixel) ? left + w : left;
+        q->position.y = Near(q->position.y, y1, kPixel) ? top + h : top;
+      }
+      return;
+    }
+  }
   for (std::size_t at = 0; at < count; at += 6) {
     int corner[4];
     if (!QuadCorners(indices, at, corner)) return;
@@ -546,8 +588,7 @@ struct Renderer::Impl {
     if (!software) return nullptr;
     // SDL's software renderer draws copies at the truncated size, so this copy is what it would stretch to.
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
-    if (w <= 0 || h <= 0 || (w == source.w && h == source.h) || w > 2 * width || h > 2 * height) return nullptr;
-    if (source.w * source.h < kScaledCopyMinPixels && w * h < kScaledCopyMinPixels) return nullptr;
+    if (!WorthAScaledCopy(source, w, h) || w > 2 * width || h > 2 * height) return nullptr;
     ScaledCopy* found = nullptr;
     for (ScaledCopy& copy : texture.scaled) {
       if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
@@ -849,7 +890,8 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
   for (const MeshVertex& v : mesh.vertices) {
     frame.vertices.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
   }
-  SnapUprightQuads(frame.vertices.data() + command.firstVertex, mesh.indices.data(), mesh.indices.size());
+  SnapUprightQuads(frame.vertices.data() + command.firstVertex, mesh.indices.data(), mesh.indices.size(),
+                   texture ? texture->Width() : 0, texture ? texture->Height() : 0);
   frame.indices.insert(frame.indices.end(), mesh.indices.begin(), mesh.indices.end());
   frame.commands.push_back(std::move(command));
 }

@@ -208,6 +208,25 @@ TEST_F(ScaledCopyTest, KeptCopyDrawsTheSamePixelsAsTheStretch) {
   }
 }
 
+// Panned by fractions of a pixel, a picture keeps one on-screen size, so one kept copy serves
+// every frame; each frame still shows what a renderer that never kept a copy draws.
+TEST_F(ScaledCopyTest, PictureMovedByFractionsKeepsItsCopyAndItsPixels) {
+  auto picture = Pattern(600, 400);
+  auto fresh = Renderer::Create({RenderTarget::Offscreen, 640, 480});
+  ASSERT_NE(fresh, nullptr);
+  const Rect clip{20, 20, 560, 400};
+  for (int step = 0; step < 12; ++step) {
+    const Rect where{-30.0f + 16.7f * static_cast<float>(step), 12.0f + 8.35f * static_cast<float>(step), 700.4f, 466.67f};
+    const auto kept = Draw(picture, where, kWhite, clip);
+    if (step > 0) EXPECT_EQ(renderer->Stats().scaledCopies, 1) << "step " << step;
+    fresh->BeginFrame(kBlack);
+    fresh->DrawTexture(picture, {0, 0, 600, 400}, QuadOver(where), kWhite, clip);
+    fresh->EndFrame();
+    EXPECT_TRUE(kept == fresh->Screenshot()->Pixels()) << "step " << step;
+    fresh = Renderer::Create({RenderTarget::Offscreen, 640, 480});  // never keeps a copy
+  }
+}
+
 TEST_F(ScaledCopyTest, CopiesFollowTheSizeThePixelsAndWhatIsStillDrawn) {
   auto picture = Pattern(600, 400);
   const Rect small{0, 0, 300, 200}, large{0, 0, 450, 300};
