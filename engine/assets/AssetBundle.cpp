@@ -126,9 +126,35 @@ struct AssetBundle::Impl {
   ZipPtr zip;
   std::unordered_map<std::size_t, AssetObject> loaded;  // main thread
   bool isLoaded = true;
+  ImageBudget pictureBudget;
+  int64_t totalPixelBudget = INT64_MAX;
+  // Pixels of each sprite decoded or being decoded, reserved from its header before decoding so
+  // reads on several workers share one total; a second read of one sprite shares its reservation.
+  mutable std::mutex budgetMutex;
+  std::unordered_map<std::size_t, int64_t> reservedPixels;
+  int64_t decodedPixels = 0;
+
+  bool Reserve(std::size_t index, int64_t pixels) {
+    std::lock_guard lock(budgetMutex);
+    if (reservedPixels.count(index)) return true;
+    if (decodedPixels + pixels > totalPixelBudget) return false;
+    reservedPixels.emplace(index, pixels);
+    decodedPixels += pixels;
+    return true;
+  }
+  void Unreserve(std::size_t index) {
+    std::lock_guard lock(budgetMutex);
+    auto it = reservedPixels.find(index);
+    if (it == reservedPixels.end()) return;
+    decodedPixels -= it->second;
+    reservedPixels.erase(it);
+  }
 
   // Worker-safe: reads and decodes one asset.
   AssetObject Read(std::size_t index, std::string* error) {
+    const BundleAssetInfo& info = assets[index];
+    const bool picture = info.kind == BundleAssetKind::Sprite;
+    const std::size_t limit = picture ? std::min(bf::kMaxEntryBytes, pictureBudget.maxFileBytes) : bf::kMaxEntryBytes;
     std::string data;
     {
       std::lock_guard lock(zipMutex);
@@ -136,13 +162,29 @@ struct AssetBundle::Impl {
         *error = "the bundle is unloaded";
         return {};
       }
-      if (!ReadEntry(zip.get(), entries[index], bf::kMaxEntryBytes, data, error)) return {};
+      if (!ReadEntry(zip.get(), entries[index], limit, data, error)) return {};
     }
-    const BundleAssetInfo& info = assets[index];
-    if (info.kind == BundleAssetKind::Text) return std::make_shared<TextAsset>(info.name, std::move(data));
+    if (!picture) return std::make_shared<TextAsset>(info.name, std::move(data));
     std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    auto texture = ImageCodec::Decode(bytes, name + ":" + info.name, error);
-    if (!texture) return {};
+    auto header = ImageCodec::Inspect(bytes, error);
+    if (!header) return {};
+    const int64_t pixels = int64_t{header->width} * header->height;
+    if (pixels > pictureBudget.maxPixels) {
+      *error = std::to_string(header->width) + "x" + std::to_string(header->height) + " pixels exceed the " +
+               std::to_string(pictureBudget.maxPixels) + " a picture of this bundle may have";
+      return {};
+    }
+    if (!Reserve(index, pixels)) {
+      *error = std::to_string(header->width) + "x" + std::to_string(header->height) +
+               " pixels would take the bundle's pictures over their " + std::to_string(totalPixelBudget) +
+               " pixels in all";
+      return {};
+    }
+    auto texture = ImageCodec::Decode(bytes, name + ":" + info.name, error, pictureBudget);
+    if (!texture) {
+      Unreserve(index);
+      return {};
+    }
     texture->SetName(info.name);
     Rect rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
     auto sprite = std::make_shared<Sprite>(texture, rect, info.pivot, info.border, info.pixelsPerUnit);
@@ -522,6 +564,16 @@ void AssetBundle::StartRead(const std::shared_ptr<AssetBundleRequest>& request,
   });
 }
 
+void AssetBundle::SetPictureBudget(ImageBudget perPicture, int64_t totalPixels) {
+  _impl->pictureBudget = perPicture;
+  _impl->totalPixelBudget = totalPixels;
+}
+
+int64_t AssetBundle::DecodedPixels() const {
+  std::lock_guard lock(_impl->budgetMutex);
+  return _impl->decodedPixels;
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   (void)unloadAllLoadedObjects;
   if (!_impl->isLoaded) return;
@@ -531,6 +583,11 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   }
   _impl->isLoaded = false;
   _impl->loaded.clear();
+  {
+    std::lock_guard lock(_impl->budgetMutex);
+    _impl->reservedPixels.clear();
+    _impl->decodedPixels = 0;
+  }
   TheRegistry().Remove(_impl->registryKey, this);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/assets/AssetObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
+#include "engine/media/ImageCodec.h"
 
 namespace engine {
 
@@ -139,6 +140,14 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
     return LoadAssetAsync(name, typeid(T));
   }
   std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync(std::type_index type = typeid(void));
+
+  // Caps what this bundle's sprites take once decoded: each picture by `perPicture` (its pixels, read
+  // from its header before decoding, and its stored size), and all of them together by `totalPixels`.
+  // A sprite over either is refused with a log line naming it; the others still load. Unbounded
+  // (but for the decoder's own limits) until set.
+  void SetPictureBudget(ImageBudget perPicture, int64_t totalPixels);
+  // Pixels of the sprites decoded and kept now.
+  int64_t DecodedPixels() const;
 
   // Closes the file and forgets the assets loaded from it. Assets are shared objects, so the ones that
   // callers still hold stay usable with either flag; the flag is kept for the phone engines' signature.

@@ -35,6 +35,7 @@ void DifferenceIgnoreRemoteConfig::CheckConfigUpdate(std::function<void()> actio
   if (remoteValue.empty() || PrefIgnoreValue() == remoteValue) return;
   DownloadLibraryList(
       remoteValue, DifferenceLibraryManager::GetDifferenceIgnorePersistentPath(), kTaskID,
+      DifferenceLibraryIgnoreConfig::kMaxTextBytes,
       [](std::string_view text, std::string& error) {
         return DifferenceLibraryIgnoreConfig::Parse(text, &error).has_value();
       },

@@ -16,16 +16,16 @@
 namespace game {
 
 void DownloadLibraryList(const std::string& url, const std::filesystem::path& finalPath, const std::string& taskID,
-                         std::function<bool(std::string_view text, std::string& error)> accept,
+                         std::size_t maxBytes, std::function<bool(std::string_view text, std::string& error)> accept,
                          std::function<void()> onReplaced) {
   std::filesystem::path staging = finalPath;
   staging += ".download";
   auto task = std::make_shared<DownLoadTask>(staging.string(), url, NetworkTools::LowPriority, taskID, 0, 1, false,
                                              false);
-  task->succeedCallBack.Add([finalPath, staging, accept = std::move(accept), onReplaced = std::move(onReplaced)](
-                                const std::shared_ptr<DownLoadTask>& done) {
+  task->succeedCallBack.Add([finalPath, staging, maxBytes, accept = std::move(accept),
+                             onReplaced = std::move(onReplaced)](const std::shared_ptr<DownLoadTask>& done) {
     std::string error;
-    auto text = engine::FileSystem::ReadText(staging);
+    auto text = engine::FileSystem::ReadText(staging, maxBytes);
     bool ok = text.Ok() && accept(*text, error);
     if (!text) error = text.error;
     if (ok && !engine::FileSystem::Move(staging, finalPath, &error)) ok = false;
@@ -86,6 +86,7 @@ void Difference15LibraryRemoteConfig::CheckUpdate(const std::string& prefValue, 
       isRelease ? PrefKeys::Difference15LibraryRemoteConfig_release : PrefKeys::Difference15LibraryRemoteConfig_debug;
   DownloadLibraryList(
       remoteValue, DifferenceLibraryManager::GetDifferenceLibraryPersistentPath(15), kTaskID,
+      DifferenceLibraryConfig::kMaxTextBytes,
       [](std::string_view text, std::string& error) {
         return DifferenceLibraryConfig::Parse(text, &error).has_value();
       },

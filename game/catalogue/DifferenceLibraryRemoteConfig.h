@@ -16,9 +16,10 @@ namespace game {
 
 // Queues the download of a library list (priority 2, one attempt, no time-out, at the back of
 // the queue) into a file beside `finalPath`; once `accept` reads the body, it replaces
-// `finalPath` and `onReplaced` runs. A failed or refused download is logged and changes nothing.
+// `finalPath` and `onReplaced` runs. A failed or refused download is logged and changes nothing;
+// a body over `maxBytes` is refused by its size before it is read.
 void DownloadLibraryList(const std::string& url, const std::filesystem::path& finalPath, const std::string& taskID,
-                         std::function<bool(std::string_view text, std::string& error)> accept,
+                         std::size_t maxBytes, std::function<bool(std::string_view text, std::string& error)> accept,
                          std::function<void()> onReplaced);
 
 // The fields shared by the library address records.

@@ -204,6 +204,7 @@ void LevelAsset::FailLoad(const std::string& reason) {
 }
 
 void LevelAsset::ReadEntries() {
+  _DiffAB->SetPictureBudget(kPictureBudget, kBundlePixelBudget);
   for (const engine::BundleAssetInfo& info : _DiffAB->Assets()) {
     if (info.kind == engine::BundleAssetKind::Text) {
       if (info.name != content::kDataAsset) continue;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/TimerOwner.h"
+#include "engine/media/ImageCodec.h"
 #include "game/catalogue/LevelData.h"
 #include "game/catalogue/LevelType.h"
 
@@ -46,6 +47,10 @@ class LevelAsset {
 
   static constexpr int kDownloadTimeoutSeconds = 30;
   static constexpr const char* kLevelAssetsFolder = "LevelAssets";
+  // A level is designed at 1500x1000: one picture may have four times its sides, and a bundle's
+  // pictures together (the base is most of them) what 32 Mpx hold, 128 MiB once decoded.
+  static constexpr engine::ImageBudget kPictureBudget{int64_t{6000} * 4000, std::size_t{64} << 20};
+  static constexpr int64_t kBundlePixelBudget = int64_t{32} << 20;
 
   // For subclasses, which fill the rest.
   LevelAsset();

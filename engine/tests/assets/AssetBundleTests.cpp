@@ -238,4 +238,43 @@ TEST_F(Bundle, AsynchronousOpenAndReadsCompleteOnALaterFrame) {
   EXPECT_FALSE(missing->Asset());
 }
 
+// The picture bundle's sprites: base 8x6, patches 4x3, frames 5x5 (122 pixels in all).
+TEST_F(Bundle, PicturesOverTheBundlesBudgetAreRefusedAndTheRestLoad) {
+  struct Case {
+    const char* what;
+    int64_t perPicture;
+    int64_t total;
+    std::vector<std::string> loaded;
+    int64_t decoded;
+  };
+  const std::vector<Case> cases = {
+      {"unbounded", INT64_MAX, INT64_MAX, {"base", "mix_1", "mix_1_frame", "mix_2", "mix_2_frame"}, 122},
+      {"a picture too large", 30, INT64_MAX, {"mix_1", "mix_1_frame", "mix_2", "mix_2_frame"}, 74},
+      {"the total reached", INT64_MAX, 100, {"base", "mix_1", "mix_1_frame", "mix_2"}, 97},
+  };
+  const fs::path file = BuildPicture("budget");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bundle = engine::AssetBundle::LoadFromFile(file);
+    ASSERT_TRUE(bundle);
+    bundle->SetPictureBudget({c.perPicture, std::size_t{1} << 20}, c.total);
+    engine::LogCapture log;
+    // Two reads of every picture at once count each picture once.
+    auto first = bundle->LoadAllAssetsAsync(typeid(Sprite));
+    auto second = bundle->LoadAllAssetsAsync(typeid(Sprite));
+    engine.DrainWorkers();
+    engine.Step(kFrame);
+    ASSERT_TRUE(first->IsDone() && second->IsDone());
+    std::vector<std::string> names;
+    for (const auto& asset : first->AllAssets()) names.push_back(asset.As<Sprite>()->Name());
+    EXPECT_EQ(names, c.loaded);
+    EXPECT_EQ(bundle->DecodedPixels(), c.decoded);
+    EXPECT_EQ(log.Count("pixels"), 2 * static_cast<int>(5 - c.loaded.size())) << "each refusal names its reason";
+    for (const std::string& name : c.loaded) EXPECT_TRUE(bundle->LoadAsset<Sprite>(name));
+    EXPECT_EQ(bundle->DecodedPixels(), c.decoded) << "loaded pictures are not counted again";
+    bundle->Unload(true);
+    EXPECT_EQ(bundle->DecodedPixels(), 0);
+  }
+}
+
 }  // namespace

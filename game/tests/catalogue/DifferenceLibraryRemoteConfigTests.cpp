@@ -4,6 +4,7 @@
 
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/DifferenceIgnoreRemoteConfig.h"
+#include "game/catalogue/DifferenceLibraryIgnoreConfig.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/DifferenceLibraryRemoteConfig.h"
 #include "game/catalogue/NetworkTools.h"
@@ -71,6 +72,20 @@ TEST_F(LibraryUpdateTest, ANewInstallationDownloadsTheDefaultIgnoreListOnce) {
   DifferenceIgnoreRemoteConfig unset;  // a remote value without "url" downloads nothing
   unset.CheckConfigUpdate([&] { ++updates; });
   EXPECT_EQ(NetworkTools::WaitingCount(), 0u);
+}
+
+TEST_F(LibraryUpdateTest, ADownloadedListOverItsSizeIsRefusedBeforeItIsReadAndTheListInUseStays) {
+  DifferenceIgnoreRemoteConfig record;
+  record.url = std::string(kOrigin) + "/difference-picture-library/huge_ignore.json";
+  std::string huge = R"({"datas": [)" + std::string(DifferenceLibraryIgnoreConfig::kMaxTextBytes, ' ') + "]}";
+  server.Route("/fb/difference-picture-library/huge_ignore.json", {200, huge});
+  int updates = 0;
+  record.CheckConfigUpdate([&] { ++updates; });
+  ASSERT_TRUE(StepUntil([&] { return log.Contains(engine::LogLevel::Error, "downloaded list refused"); }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "bytes is over the limit of " + std::to_string(DifferenceLibraryIgnoreConfig::kMaxTextBytes)));
+  EXPECT_EQ(updates, 0);
+  EXPECT_FALSE(engine::FileSystem::Exists(DifferenceLibraryManager::GetDifferenceIgnorePersistentPath()));
 }
 
 }  // namespace

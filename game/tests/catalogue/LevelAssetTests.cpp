@@ -1,11 +1,13 @@
 // [Catalogue] level picture assets: local paths, the direct download, the load of a bundle,
 // unloading, bad bundles and refused names.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Json.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/HardLevelAssetMgr.h"
@@ -178,6 +180,62 @@ TEST_F(LevelAssetTest, APackagedPictureLoadsFromTheAppWithoutItsActionAndUnloadD
   asset->Unload();
   EXPECT_TRUE(engine::FileSystem::IsFile(engine::Paths::StreamingAssetsPath() / content::PackagedBundlePath(id)));
   EXPECT_TRUE(asset->IsAssetExit());
+}
+
+// A PNG whose header claims `side` x `side` pixels: enough for the size check, never decodable.
+std::string ClaimedPng(uint32_t side) {
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  auto be32 = [&](uint32_t v) {
+    for (int shift : {24, 16, 8, 0}) png.push_back(static_cast<char>((v >> shift) & 0xFF));
+  };
+  be32(13);
+  png += "IHDR";
+  be32(side);
+  be32(side);
+  png += std::string("\x08\x06\x00\x00\x00", 5);
+  be32(0);
+  be32(0);
+  png += "IDAT";
+  be32(0);
+  be32(0);
+  png += "IEND";
+  be32(0);
+  return png;
+}
+
+TEST_F(LevelAssetTest, APictureLargerThanALevelIsDesignedForIsRefusedByItsHeaderAndTheOthersLoad) {
+  const std::filesystem::path file = Folder() / "15_9_a-";
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(file, Bundle("15_9_a", 2)));
+  int code = 0;
+  zip_t* archive = zip_open(file.c_str(), 0, &code);
+  ASSERT_TRUE(archive);
+  std::string entry;
+  {
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat(archive, "manifest.json", 0, &stat), 0);
+    std::string text(stat.size, '\0');
+    zip_file_t* manifest = zip_fopen(archive, "manifest.json", 0);
+    ASSERT_EQ(zip_fread(manifest, text.data(), text.size()), static_cast<zip_int64_t>(text.size()));
+    zip_fclose(manifest);
+    const engine::Json parsed = engine::Json::parse(text);
+    for (const auto& item : parsed["assets"])
+      if (item["name"].get<std::string>() == content::kBaseSprite) entry = item["entry"].get<std::string>();
+  }
+  ASSERT_FALSE(entry.empty());
+  const std::string huge = ClaimedPng(8192);
+  ASSERT_EQ(zip_file_replace(archive, zip_name_locate(archive, entry.c_str(), 0),
+                             zip_source_buffer(archive, huge.data(), huge.size(), 0), 0),
+            0);
+  ASSERT_EQ(zip_close(archive), 0);
+
+  auto asset = Asset("15_9_a");
+  asset->LoadAsset();
+  ASSERT_EQ(asset->AssetState(), State::LoadSuccess);
+  engine::LogCapture log;
+  EXPECT_FALSE(asset->GetBaseSprite());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "8192x8192 pixels exceed the 24000000"));
+  EXPECT_TRUE(asset->GetDiffSprite(1));
+  EXPECT_TRUE(asset->GetDiffFrameSprite(2));
 }
 
 }  // namespace
