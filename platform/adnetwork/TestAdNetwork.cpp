@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -235,7 +236,8 @@ void TestAdNetwork::ShowBanner(std::string_view sceneName) {
   auto* rect = bar->GetOrAddComponent<engine::RectTransform>();
   rect->SetAnchors({0, 0}, {1, 0});
   rect->sizeDelta = {0, 100};
-  rect->anchoredPosition = {0, 50};
+  // Above the screen's bottom inset (a gesture bar), as a phone's banner view is placed.
+  rect->anchoredPosition = {0, 50 + engine::DeviceInfo::Instance().SafeArea().y};
   bar->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(230, 230, 230);
   AddText(bar, "Label", "Test banner", 32, {0, 0});
   _banner = engine::Ref<engine::GameObject>(root);

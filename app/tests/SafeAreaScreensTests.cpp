@@ -1,0 +1,225 @@
+// Every screen and overlay the game can show, on the phone and tablet shapes players have, in a
+// left-to-right, a right-to-left and a CJK language: every text and button a player can see lies
+// inside the screen's safe area (no label under a camera cut-out, no button off the edge).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/MaskUtility.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/foundation/ILConsts.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/views/LevelView.h"
+#include "game/play/views/TutorialView.h"
+#include "game/progression/views/BackgroundView.h"
+#include "game/progression/views/MainView.h"
+#include "game/progression/views/MessageView.h"
+#include "game/progression/views/TipView.h"
+#include "game/tests/GameRunFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Shape {
+  const char* name;
+  int width, height;
+  SafeAreaRect safe;  // a status bar, a camera cut-out and a gesture bar where the shape has them
+};
+struct Case {
+  Shape shape;
+  const char* language;  // the device's system language
+};
+
+const Shape kShapes[] = {
+    {"720x1280", 720, 1280, {0, 0, 720, 1280}},
+    {"1080x1920", 1080, 1920, {0, 0, 1080, 1848}},
+    {"1080x2400", 1080, 2400, {0, 66, 1080, 2400 - 66 - 132}},
+    {"1536x2048", 1536, 2048, {0, 0, 1536, 2000}},
+};
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Shape& shape : kShapes)
+    for (const char* language : {"English", "Arabic", "Japanese"}) cases.push_back({shape, language});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.shape.name) + "_" + info.param.language;
+  for (char& c : name)
+    if (c == 'x') c = '_';
+  return name;
+}
+
+class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    GameRunTest::SetUp();
+    DeviceInfo& device = DeviceInfo::Instance();
+    device.SetScreenSize(GetParam().shape.width, GetParam().shape.height);
+    device.SetSafeArea(GetParam().shape.safe);
+    device.SetSystemLanguage(GetParam().language);
+    renderer = Renderer::Create({});
+    ASSERT_NE(renderer, nullptr);
+    scene = std::make_unique<SceneRenderer>(*renderer);
+    mavo::sdk::framework::LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
+        {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"},
+        {"events_open", "30"}});
+    game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
+    StartReturning(3);
+  }
+  void TearDown() override {
+    GameRunTest::TearDown();
+    DeviceInfo::Instance().Reset();
+  }
+  void Frames(int n) { Until([] { return false; }, n); }
+
+  static bool Visible(const GameObject* object, const Color& color) {
+    return color.a > 0.05f && CanvasGroup::EffectiveAlpha(object) > 0.05f;
+  }
+  // A button as wide and high as the screen is a backdrop (a tap anywhere closes), not a target.
+  bool Backdrop(const Rect& r) const {
+    return r.width >= GetParam().shape.width - 1 && r.height >= GetParam().shape.height - 1;
+  }
+  static Rect Cut(Rect rect, const GameObject* object) {
+    if (auto clip = MaskUtility::ClipRectOf(object)) {
+      const float x0 = std::max(rect.x, clip->x), y0 = std::max(rect.y, clip->y);
+      const float x1 = std::min(rect.x + rect.width, clip->x + clip->width);
+      const float y1 = std::min(rect.y + rect.height, clip->y + clip->height);
+      rect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    return rect;
+  }
+  // The part of an object a player sees: its rectangle cut by the masks above it.
+  static Rect Seen(const GameObject* object) {
+    return Cut(RectTransform::Of(const_cast<GameObject*>(object))->WorldRect(), object);
+  }
+  // Where a label's ink is: its text as drawn, placed in its box by its alignment, cut by the masks.
+  static Rect Ink(const Text& text) {
+    RectTransform* rect = text.GetRectTransform();
+    const Rect box = rect->WorldRect();
+    const Vector2 local = rect->GetRect().Size();
+    if (local.x <= 0 || local.y <= 0) return {box.x, box.y, 0, 0};
+    const float scale = box.width / local.x;
+    const bool wraps = text.horizontalOverflow == Text::HorizontalWrapMode::Wrap;
+    Vector2 drawn = text.Measure(text.DrawnFontSize(), local.x, wraps) * scale;
+    if (wraps) drawn.x = std::min(drawn.x, box.width);
+    if (text.verticalOverflow == Text::VerticalWrapMode::Truncate) drawn.y = std::min(drawn.y, box.height);
+    const float x = box.x + (box.width - drawn.x) * HorizontalAlignment(text.alignment);
+    const float y = box.y + (box.height - drawn.y) * (1 - VerticalAlignmentFromTop(text.alignment));
+    return Cut({x, y, drawn.x, drawn.y}, text.GetGameObject());
+  }
+  bool Inside(const Rect& r) const {
+    const SafeAreaRect& s = GetParam().shape.safe;
+    constexpr float kSlack = 1;
+    return r.x >= s.x - kSlack && r.y >= s.y - kSlack && r.x + r.width <= s.x + s.width + kSlack &&
+           r.y + r.height <= s.y + s.height + kSlack;
+  }
+  static std::string PathOf(const GameObject* object) {
+    std::string path = object->Name();
+    for (const GameObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+  }
+  static std::string Describe(const Rect& r) {
+    std::ostringstream out;
+    out << "[" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "]";
+    return out.str();
+  }
+
+  // What the player sees now outside the safe area: texts with ink, buttons that take taps.
+  std::vector<std::string> Outside() const {
+    std::vector<std::string> found;
+    {
+      for (Text* text : SceneManager::Current().FindObjectsOfType<Text>()) {
+        const GameObject* object = text->GetGameObject();
+        if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
+        const Rect seen = Ink(*text);
+        if (seen.width <= 0 || seen.height <= 0 || Inside(seen)) continue;
+        found.push_back("text " + PathOf(object) + " '" + text->text + "' " + Describe(seen));
+      }
+      for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
+        const GameObject* object = button->GetGameObject();
+        if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
+        // A button draws through its target graphic (or its own image): a see-through one is a
+        // row's tap area around visible parts, which are checked on their own.
+        const Graphic* graphic = button->targetGraphic.Get();
+        if (!graphic) graphic = object->GetComponent<Image>();
+        if (!graphic || !Visible(object, graphic->color)) continue;
+        const Rect seen = Seen(object);
+        if (seen.width <= 0 || seen.height <= 0 || Backdrop(seen) || Inside(seen)) continue;
+        found.push_back("button " + PathOf(object) + " " + Describe(seen));
+      }
+    }
+    return found;
+  }
+  void ExpectAllInside(const std::string& screen) {
+    for (const std::string& outside : Outside()) ADD_FAILURE() << screen << ": " << outside;
+  }
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.shape.name << " " << c.language; }
+
+TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea) {
+  game::ViewMgr& views = *Views();
+  ExpectAllInside("home");
+
+  // The play screen, as a tap on the home screen's play button opens it.
+  GameObject* play = views.GetView<game::MainView>()->GetGameObject()->Find("SafeArea/Content/PlayButton");
+  ASSERT_NE(play, nullptr);
+  const Rect playRect = RectTransform::Of(play)->WorldRect();
+  InputInjector::Tap({playRect.x + playRect.width / 2, playRect.y + playRect.height / 2});
+  ASSERT_GE(Until([&] { return views.IsViewShow<game::LevelView>(); }, 120), 0);
+  Frames(60);
+  ExpectAllInside("play");
+
+  // Every other screen over the play screen, opened as its callers open it.
+  RectTransform* target = RectTransform::Of(views.GetView<game::LevelView>()->GetGameObject());
+  const std::map<std::type_index, std::function<void()>> openers{
+      {typeid(game::MessageView),
+       [&] { views.ShowView<game::MessageView>(game::MessageViewArgs(game::ILConsts::Btn_Continue)); }},
+      {typeid(game::TipView), [&] { views.ShowView<game::TipView>(game::TipViewArgs(game::ILConsts::Btn_Continue)); }},
+      {typeid(game::TutorialView),
+       [&] { views.ShowView<game::TutorialView>(game::TutorialViewArgs(target, true, "tutorial_new_1")); }},
+  };
+  const std::set<std::type_index> shownAlready{typeid(game::MainView), typeid(game::LevelView),
+                                               typeid(game::BackgroundView)};
+  for (const game::ViewDeclaration& screen : game::ViewMgr::ViewClasses()) {
+    if (shownAlready.count(screen.type)) continue;
+    if (auto opener = openers.find(screen.type); opener != openers.end()) {
+      opener->second();
+    } else if (screen.defaultArgs || screen.argsType == typeid(game::NoViewArgs)) {
+      views.ShowViewByType(screen.type, {});
+    } else {
+      ADD_FAILURE() << screen.className << " has no way to open here";
+      continue;
+    }
+    Frames(90);
+    game::ViewBase* shown = views.LiveView(screen.type);
+    EXPECT_TRUE(shown && shown->IsActived()) << screen.className << " did not open";
+    ExpectAllInside(screen.className);
+    if (game::ViewBase* view = views.LiveView(screen.type); view && view->IsActived())
+      static_cast<game::IView*>(view)->Close();
+    Frames(30);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SafeAreaScreensTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
