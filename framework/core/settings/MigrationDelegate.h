@@ -19,19 +19,24 @@ class MigrationDelegate {
   explicit MigrationDelegate(std::vector<std::shared_ptr<IMigrator>> migrators) : _migrators(std::move(migrators)) {}
   virtual ~MigrationDelegate() = default;
   engine::Task<void> Migrate();
+  const std::vector<std::shared_ptr<IMigrator>>& Migrators() const { return _migrators; }
 
  private:
   std::vector<std::shared_ptr<IMigrator>> _migrators;
 };
 
-// The earlier generation's areas. Their migrators come with the migration of stored data; until
-// then nothing is migrated.
+// The earlier generation's areas ("firebase", "Ads", "Adjust"), those not yet marked as migrated
+// when the delegate is first asked for.
 class LegacySDKMigrationDelegate final : public MigrationDelegate {
  public:
   static LegacySDKMigrationDelegate& Instance();
+  // Process start: the next `Instance` checks the areas again.
+  static void Reset();
 
  private:
-  LegacySDKMigrationDelegate() : MigrationDelegate({}) {}
+  explicit LegacySDKMigrationDelegate(std::vector<std::shared_ptr<IMigrator>> migrators)
+      : MigrationDelegate(std::move(migrators)) {}
+  static std::vector<std::shared_ptr<IMigrator>> CreateMigration();
 };
 
 }  // namespace mavo::sdk::framework
