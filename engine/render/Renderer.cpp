@@ -98,6 +98,7 @@ struct CachedTexture {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every texel's alpha is 255: untinted copies need no blending
+  std::optional<SDL_Color> uniform;  // every texel is this opaque colour: copies are fills
   SdlPtr<SDL_Texture> texture;
   std::vector<ScaledCopy> scaled;
 };
@@ -173,6 +174,28 @@ bool AllOpaque(const std::vector<uint8_t>& rgba) {
     if (rgba[i] != 255) return false;
   return true;
 }
+
+// The one colour of an opaque texture whose texels are all alike (a panel's 8x8 white).
+std::optional<SDL_Color> UniformColour(const std::vector<uint8_t>& rgba) {
+  if (rgba.size() < 4 || rgba[3] != 255) return std::nullopt;
+  for (std::size_t i = 4; i < rgba.size(); i += 4)
+    if (rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2] || rgba[i + 3] != 255)
+      return std::nullopt;
+  return SDL_Color{rgba[0], rgba[1], rgba[2], 255};
+}
+
+// A whole-pixel rectangle on the target, x1/y1 exclusive.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  bool Inside(const PixelRect& outer) const {
+    return x0 >= outer.x0 && y0 >= outer.y0 && x1 <= outer.x1 && y1 <= outer.y1;
+  }
+  long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  PixelRect Cut(const PixelRect& other) const {
+    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+  }
+};
 
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
@@ -294,6 +317,7 @@ struct Renderer::Impl {
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
   std::unordered_map<const Texture*, CachedTexture> textures;
   std::vector<CopyQuad> copies;
+  std::vector<char> hidden;  // per command of the frame being rasterised
   std::vector<uint8_t> uploadScratch;
   RecordedFrame recording;
   RecordedFrame shown;   // what the target holds
@@ -456,6 +480,7 @@ struct Renderer::Impl {
                       SDL_PIXELFORMAT_ARGB8888, uploadScratch.data(), pitch);
     SDL_UpdateTexture(entry.texture.get(), nullptr, uploadScratch.data(), pitch);
     entry.opaque = AllOpaque(texture->Pixels());
+    entry.uniform = entry.opaque ? UniformColour(texture->Pixels()) : std::nullopt;
     entry.owner = texture;
     entry.version = texture->Version();
     entry.width = texture->Width();
@@ -478,22 +503,84 @@ struct Renderer::Impl {
       for (const ScaledCopy& copy : entry.scaled) stats.scaledCopies += copy.texture ? 1 : 0;
   }
 
+  // The target pixels a clip (screen space) lets through; the whole target without one.
+  PixelRect ClipPixels(const std::optional<Rect>& clip) const {
+    if (!clip) return {0, 0, width, height};
+    int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->XMax()));
+    int y0 = height - static_cast<int>(std::lround(clip->YMax())), y1 = height - static_cast<int>(std::lround(clip->y));
+    return {std::clamp(x0, 0, width), std::clamp(y0, 0, height), std::clamp(x1, 0, width), std::clamp(y1, 0, height)};
+  }
+
   // False when the clip leaves nothing to draw.
   bool ApplyClip(const std::optional<Rect>& clip) {
     if (!clip) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return true;
     }
-    int x0 = static_cast<int>(std::lround(clip->x)), x1 = static_cast<int>(std::lround(clip->XMax()));
-    int y0 = height - static_cast<int>(std::lround(clip->YMax())), y1 = height - static_cast<int>(std::lround(clip->y));
-    x0 = std::clamp(x0, 0, width);
-    x1 = std::clamp(x1, 0, width);
-    y0 = std::clamp(y0, 0, height);
-    y1 = std::clamp(y1, 0, height);
-    if (x1 <= x0 || y1 <= y0) return false;
-    SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    const PixelRect cut = ClipPixels(clip);
+    if (cut.Empty()) return false;
+    SDL_Rect rect{cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0};
     SDL_RenderSetClipRect(renderer, &rect);
     return true;
+  }
+
+  // Marks in `hidden` the commands that a later opaque upright rectangle covers whole, so their
+  // pixels would all be painted over (a background under a full-screen panel). Inside the clip the
+  // covers are shrunk by a pixel and what they hide is grown by one, so edge rules cannot tell.
+  void FindHidden(const RecordedFrame& recorded) {
+    hidden.assign(recorded.commands.size(), 0);
+    constexpr int kCovers = 4;  // the biggest ones; most frames have one or two
+    PixelRect covers[kCovers];
+    int coverCount = 0;
+    for (std::size_t i = recorded.commands.size(); i-- > 0;) {
+      const DrawCommand& command = recorded.commands[i];
+      const SDL_Vertex* v = recorded.vertices.data() + command.firstVertex;
+      float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+      bool opaqueColour = true;
+      for (std::size_t k = 0; k < command.vertexCount; ++k) {
+        x0 = std::min(x0, v[k].position.x);
+        x1 = std::max(x1, v[k].position.x);
+        y0 = std::min(y0, v[k].position.y);
+        y1 = std::max(y1, v[k].position.y);
+        opaqueColour = opaqueColour && v[k].color.a == 255;
+      }
+      const PixelRect clip = ClipPixels(command.clipped ? std::optional<Rect>(command.clip) : std::nullopt);
+      const PixelRect drawn = PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                                        static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+                                  .Cut(clip);
+      bool covered = false;
+      for (int c = 0; c < coverCount && !covered; ++c) covered = drawn.Inside(covers[c]);
+      if (covered) {
+        hidden[i] = 1;
+        continue;
+      }
+      if (!opaqueColour || command.indexCount != 6) continue;
+      int corner[4];
+      if (!QuadCorners(recorded.indices.data() + command.firstIndex, 0, corner)) continue;
+      bool upright = true;
+      for (int c : corner)
+        upright = upright && (Near(v[c].position.x, x0, 1e-3f) || Near(v[c].position.x, x1, 1e-3f)) &&
+                  (Near(v[c].position.y, y0, 1e-3f) || Near(v[c].position.y, y1, 1e-3f));
+      if (!upright) continue;
+      if (command.texture) {
+        const CachedTexture* cached = Upload(command.texture);
+        if (!cached || !cached->opaque) continue;
+      }
+      // Edges at or past the clip (the screen's edge, a scroll view's) are cut exactly there.
+      const PixelRect cover{x0 <= static_cast<float>(clip.x0) ? clip.x0 : static_cast<int>(std::ceil(x0)) + 1,
+                            y0 <= static_cast<float>(clip.y0) ? clip.y0 : static_cast<int>(std::ceil(y0)) + 1,
+                            x1 >= static_cast<float>(clip.x1) ? clip.x1 : static_cast<int>(std::floor(x1)) - 1,
+                            y1 >= static_cast<float>(clip.y1) ? clip.y1 : static_cast<int>(std::floor(y1)) - 1};
+      if (cover.Empty()) continue;
+      if (coverCount < kCovers) {
+        covers[coverCount++] = cover;
+      } else {
+        PixelRect* smallest = std::min_element(covers, covers + kCovers, [](const PixelRect& a, const PixelRect& b) {
+          return a.Area() < b.Area();
+        });
+        if (smallest->Area() < cover.Area()) *smallest = cover;
+      }
+    }
   }
 
   SDL_FPoint ToTarget(Vector2 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
@@ -633,9 +720,19 @@ struct Renderer::Impl {
     if (!ApplyClip(clip)) return;
     for (const CopyQuad& quad : copies) {
       int result = 0;
-      if (!texture) {
-        SDL_SetRenderDrawColor(renderer, quad.color.r, quad.color.g, quad.color.b, quad.color.a);
+      if (!texture || texture->uniform) {
+        SDL_Color colour = quad.color;
+        if (texture) {
+          // A uniform texture stretched is its colour, modulated as SDL's copy does it.
+          colour.r = static_cast<Uint8>(texture->uniform->r * colour.r / 255);
+          colour.g = static_cast<Uint8>(texture->uniform->g * colour.g / 255);
+          colour.b = static_cast<Uint8>(texture->uniform->b * colour.b / 255);
+        }
+        // An opaque fill replaces what is below: no per-pixel blending.
+        if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
         result = SDL_RenderFillRectF(renderer, &quad.destination);
+        if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       } else {
         SDL_Texture* sdl = texture->texture.get();
         SDL_Rect source = quad.source;
@@ -706,7 +803,9 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
     SDL_RenderClear(renderer);
-    for (const DrawCommand& command : recorded.commands) Execute(recorded, command);
+    FindHidden(recorded);
+    for (std::size_t i = 0; i < recorded.commands.size(); ++i)
+      if (!hidden[i]) Execute(recorded, recorded.commands[i]);
     SDL_RenderSetClipRect(renderer, nullptr);
     // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
     for (auto& [key, entry] : textures) {
@@ -871,6 +970,9 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
       return;
     }
   }
+  // Fully transparent everywhere (a tap area): blended source-over, it changes no pixel.
+  if (std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [](const MeshVertex& v) { return ToByte(v.color.a) == 0; }))
+    return;
   RecordedFrame& frame = _impl->recording;
   DrawCommand command;
   if (texture) {

@@ -22,7 +22,11 @@
 //   SDL_RENDER_DRIVER still picks the driver; the log says which and why.
 // - A big picture drawn upright and scaled is copied from a copy kept at its on-screen size, made
 //   once that size has held for two frames and dropped when a frame no longer draws it, so a
-//   still picture costs a 1:1 copy rather than a filtered stretch every frame.
+//   still picture costs a 1:1 copy rather than a filtered stretch every frame. Such a picture keeps
+//   its rounded size wherever it lands, so panning it by fractions of a pixel reuses the copy.
+// - What cannot be seen is not drawn: meshes transparent everywhere, and commands wholly under a
+//   later opaque upright rectangle. Opaque fills replace pixels without blending, and a texture
+//   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.
 //
 // Main thread only.
 #include <array>

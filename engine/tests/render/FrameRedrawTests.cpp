@@ -262,5 +262,100 @@ TEST_F(ScaledCopyTest, CopiesFollowTheSizeThePixelsAndWhatIsStillDrawn) {
   EXPECT_EQ(renderer->Stats().scaledCopies, 1);
 }
 
+// What cannot be seen is not drawn: a command under a later opaque upright rectangle, and a mesh
+// that is transparent everywhere. Pixels stay what painting everything gives.
+TEST_F(ScaledCopyTest, DrawsThatCannotBeSeenAreSkippedWithTheSamePixels) {
+  const Rect screen{0, 0, 640, 480};
+  const auto picture = Pattern(600, 400);
+  const auto holes = Pattern(600, 400, true);
+  const auto blue = Solid(8, 8, kBlue);
+  using Draws = std::function<void(Renderer&)>;
+  struct Case {
+    const char* name;
+    Draws under, over;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"picture under an opaque fill", [&](Renderer& r) { r.DrawTexture(picture, {0, 0, 600, 400}, QuadOver(screen), kWhite); },
+       [&](Renderer& r) { r.DrawRect(screen, kRed); }, true},
+      {"fill under a uniform texture", [&](Renderer& r) { r.DrawRect({20.3f, 10.6f, 100, 80}, kRed); },
+       [&](Renderer& r) { r.DrawTexture(blue, {0, 0, 8, 8}, QuadOver(screen), Color{0.5f, 1, 1, 1}); }, true},
+      {"panel under a picture", [&](Renderer& r) { r.DrawRect({20.3f, 10.6f, 100, 80}, kBlue); },
+       [&](Renderer& r) { r.DrawTexture(picture, {0, 0, 600, 400}, QuadOver({10.5f, 5.2f, 150, 120}), kWhite); }, true},
+      {"inside a clipped cover", [&](Renderer& r) { r.DrawRect({20, 20, 50, 50}, kBlue, Rect{0, 0, 640, 100}); },
+       [&](Renderer& r) { r.DrawRect(screen, kRed, Rect{0, 0, 320, 480}); }, true},
+      {"under a translucent fill", [&](Renderer& r) { r.DrawRect({20, 20, 100, 80}, kBlue); },
+       [&](Renderer& r) { r.DrawRect(screen, Color{1, 0, 0, 0.5f}); }, false},
+      {"under a picture with holes", [&](Renderer& r) { r.DrawRect({20, 20, 100, 80}, kBlue); },
+       [&](Renderer& r) { r.DrawTexture(holes, {0, 0, 600, 400}, QuadOver(screen), kWhite); }, false},
+      {"one pixel wider than the cover", [&](Renderer& r) { r.DrawRect({10, 10, 100, 100}, kBlue); },
+       [&](Renderer& r) { r.DrawRect({10, 10, 99, 100}, kRed); }, false},
+      {"past a clipped cover", [&](Renderer& r) { r.DrawRect({300, 20, 50, 50}, kBlue); },
+       [&](Renderer& r) { r.DrawRect(screen, kRed, Rect{0, 0, 320, 480}); }, false},
+  };
+  auto draw = [&](const Draws& under, const Draws& over) {
+    renderer->BeginFrame(kBlack);
+    if (under) under(*renderer);
+    if (over) over(*renderer);
+    renderer->Invalidate();
+    renderer->EndFrame();
+    return std::make_pair(renderer->Screenshot()->Pixels(), renderer->Stats().drawCalls);
+  };
+  for (const Case& c : cases) {
+    const auto [both, bothCalls] = draw(c.under, c.over);
+    const auto [alone, aloneCalls] = draw(nullptr, c.over);
+    if (c.hidden) {
+      EXPECT_EQ(bothCalls, aloneCalls) << c.name;
+      EXPECT_TRUE(both == alone) << c.name;
+    } else {
+      EXPECT_EQ(bothCalls, aloneCalls + 1) << c.name;
+      EXPECT_FALSE(both == alone) << c.name << ": what is below shows";
+    }
+  }
+  // Transparent everywhere: no call, and the frame counts as unchanged when only it moves.
+  const auto [before, beforeCalls] = draw(nullptr, [&](Renderer& r) { r.DrawRect({10, 10, 50, 50}, kBlue); });
+  const auto [tapArea, tapCalls] = draw([&](Renderer& r) { r.DrawRect({0, 0, 300, 300}, Color{1, 0, 0, 0}); },
+                                        [&](Renderer& r) { r.DrawRect({10, 10, 50, 50}, kBlue); });
+  EXPECT_EQ(tapCalls, beforeCalls);
+  EXPECT_TRUE(tapArea == before);
+}
+
+// A texture of one colour stretched is drawn as a fill; a copy of the same texels must match it.
+TEST_F(ScaledCopyTest, UniformTextureDrawsAsItsCopyWould) {
+  const Color teal{0.2f, 0.7f, 0.6f, 1};
+  auto uniform = Solid(8, 8, teal);
+  auto nearlyUniform = Solid(8, 8, teal);
+  nearlyUniform->SetPixel(7, 3, kRed);  // outside the drawn texels, so it is copied, not filled
+  const auto below = Pattern(640, 480);   // blending shows against varied pixels
+  struct Case {
+    const char* name;
+    Rect where;
+    Color tint;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"whole screen, tinted", {0, 0, 640, 480}, Color{0.96f, 0.97f, 1, 1}, std::nullopt},
+      {"small, fractional", {10.4f, 20.7f, 40.3f, 25.5f}, Color{0.5f, 0.2f, 0.9f, 1}, std::nullopt},
+      {"faded", {33, 5, 300, 200}, Color{1, 1, 1, 0.6f}, std::nullopt},
+      {"clipped", {0, 0, 640, 480}, kWhite, Rect{50, 60, 200, 100}},
+  };
+  for (const Case& c : cases) {
+    for (int frame = 0; frame < 2; ++frame) {  // stretched, then from a kept copy
+      renderer->BeginFrame(kBlack);
+      renderer->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+      renderer->DrawTexture(uniform, {0, 0, 7, 8}, QuadOver(c.where), c.tint, c.clip);
+      renderer->Invalidate();
+      renderer->EndFrame();
+      const auto filled = renderer->Screenshot()->Pixels();
+      renderer->BeginFrame(kBlack);
+      renderer->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+      renderer->DrawTexture(nearlyUniform, {0, 0, 7, 8}, QuadOver(c.where), c.tint, c.clip);
+      renderer->Invalidate();
+      renderer->EndFrame();
+      EXPECT_TRUE(filled == renderer->Screenshot()->Pixels()) << c.name << ", frame " << frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine
