@@ -86,6 +86,7 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/native/JavaVm.h",
     "platform/offlinelog/OfflineLogLibrary.h",
     "platform/remoteconfig/RemoteConfig.h",
+    "platform/remoteconfig/RemoteConfigBridge.h",
     "platform/sqlite/SqliteDatabase.h",
 }
 

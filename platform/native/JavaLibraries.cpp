@@ -5,6 +5,7 @@
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
+#include "platform/remoteconfig/RemoteConfigBridge.h"
 #include "platform/sqliteplugin/SqlitePluginLibrary.h"
 
 namespace platform::native {
@@ -16,6 +17,7 @@ void RegisterJavaLibraries() {
   offlinelog::OfflineLogLibrary::Register();
   sqliteplugin::SqlitePluginLibrary::Register();
   adnetwork::AppLovinPrivacySettings::Register();
+  firebase::RemoteConfigBridge::Register();
 }
 
 }  // namespace platform::native

@@ -1,8 +1,10 @@
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
 
-#include <charconv>
-#include <cmath>
+#include <chrono>
+#include <cstdio>
 #include <limits>
+
+#include "engine/core/Engine.h"
 
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigSpec.h"
@@ -16,36 +18,6 @@ namespace {
 
 constexpr const char* kTag = "Firebase";
 
-std::optional<bool> ParseBool(std::string_view text) {
-  for (std::string_view yes : {"1", "true", "t", "yes", "y", "on"}) {
-    if (text == yes) return true;
-  }
-  for (std::string_view no : {"0", "false", "f", "no", "n", "off", ""}) {
-    if (text == no) return false;
-  }
-  return std::nullopt;
-}
-
-std::optional<double> ParseDouble(std::string_view text) {
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<int64_t> ParseLong(std::string_view text) {
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc() && end == text.data() + text.size()) return value;
-  // A whole number written as a real one ("10.0") still reads.
-  auto real = ParseDouble(text);
-  if (real && *real >= static_cast<double>(std::numeric_limits<int64_t>::min()) &&
-      *real <= static_cast<double>(std::numeric_limits<int64_t>::max())) {
-    return static_cast<int64_t>(*real);
-  }
-  return std::nullopt;
-}
-
 // The framework's specification, or the generated one found by name before the core exists.
 std::shared_ptr<const AppSpec> CurrentSpec() {
   if (RevaRuv* reva = RevaRuv::Instance()) return reva->GetAppSpec();
@@ -54,10 +26,14 @@ std::shared_ptr<const AppSpec> CurrentSpec() {
   return generated;
 }
 
-std::string ConvertKey(std::string_view name) {
+}  // namespace
+
+std::string FirebaseRemoteConfigGetter::ConvertKey(std::string_view name) {
   auto appSpec = CurrentSpec();
   return appSpec ? appSpec->RemoteConfigSpec().Key(name) : std::string(name);
 }
+
+namespace {
 
 template <class T>
 bool TryDefault(const std::string& key, T& value) {
@@ -92,6 +68,21 @@ std::shared_ptr<const FirebaseRemoteConfigGetter> FirebaseRemoteConfigGetter::Cr
   try {
     std::shared_ptr<FirebaseRemoteConfigGetter> getter(new FirebaseRemoteConfigGetter());
     getter->_config = &config;
+    getter->UpdateInfo();
+    return getter;
+  } catch (...) {
+    RevaRuv::CrashCaptured(CrashRecord::Firebase(std::current_exception(), "Failed to update RemoteConfig Info: " +
+                                                                                MavoFoundation::MessageOf(std::current_exception())));
+    return Failure();
+  }
+}
+
+void FirebaseRemoteConfigGetter::UpdateInfo() {
+  // A snapshot is made once: an active one keeps what it saw.
+  if (_isActive) return;
+  {
+    auto* getter = this;
+    auto& config = *_config;
     const auto info = config.Info();
     using Status = platform::firebase::RemoteConfig::LastFetchStatus;
     using Reason = platform::firebase::RemoteConfig::FetchFailureReason;
@@ -104,28 +95,35 @@ std::shared_ptr<const FirebaseRemoteConfigGetter> FirebaseRemoteConfigGetter::Cr
                                : *info.failureReason == Reason::Error   ? RemoteConfigFetchFailureReason::Error
                                                                         : RemoteConfigFetchFailureReason::Invalid;
     }
+    if (getter->_failureReason == RemoteConfigFetchFailureReason::Throttled) {
+      getter->_throttledEndTime = info.throttledEndTimeMs;
+    }
     getter->_isActive = true;
     Log::D("RemoteConfig UpdateInfo Success! " + std::to_string(*getter->_lastFetchTime) + " " +
-           RemoteConfigLastFetchStatusName(getter->_lastFetchStatus) + " " +
-           (getter->_failureReason ? std::to_string(static_cast<int>(*getter->_failureReason)) : std::string()) + " ");
-    return getter;
-  } catch (...) {
-    RevaRuv::CrashCaptured(CrashRecord::Firebase(std::current_exception(), "Failed to update RemoteConfig Info: " +
-                                                                                MavoFoundation::MessageOf(std::current_exception())));
-    return Failure();
+               RemoteConfigLastFetchStatusName(getter->_lastFetchStatus) + " " +
+               (getter->_failureReason ? std::to_string(static_cast<int>(*getter->_failureReason)) : std::string()) +
+               " " + (getter->_throttledEndTime ? std::to_string(*getter->_throttledEndTime) : std::string()),
+           kTag);
   }
 }
 
-std::optional<std::string> FirebaseRemoteConfigGetter::Raw(const std::string& key) const {
+std::optional<platform::firebase::RemoteConfig::ConfigValue> FirebaseRemoteConfigGetter::Raw(
+    const std::string& key) const {
   if (!_config) return std::nullopt;
-  return _config->GetValue(key);
+  auto value = _config->GetConfigValue(key);
+  // A key no one holds goes on to the runtime and specification defaults.
+  if (value.source == platform::firebase::RemoteConfig::ValueSource::Static) return std::nullopt;
+  return value;
 }
 
 bool FirebaseRemoteConfigGetter::GetBool(std::string_view name) const {
   const std::string key = ConvertKey(name);
   if (auto raw = Raw(key)) {
-    if (auto value = ParseBool(*raw)) return *value;
-    Log::W("Failed to get bool value: " + key, kTag);
+    try {
+      return raw->BooleanValue();
+    } catch (const std::invalid_argument&) {
+      Log::W("Failed to get bool value: " + key, kTag);
+    }
   }
   bool value = false;
   return TryDefault(key, value) ? value : false;
@@ -133,7 +131,7 @@ bool FirebaseRemoteConfigGetter::GetBool(std::string_view name) const {
 
 std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
   const std::string key = ConvertKey(name);
-  if (auto raw = Raw(key)) return *raw;
+  if (auto raw = Raw(key)) return raw->StringValue();
   std::string value;
   if (TryDefault(key, value)) return value;
   // A default of another type still has a text form, as the in-app defaults would give it.
@@ -157,8 +155,11 @@ std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
 double FirebaseRemoteConfigGetter::GetDouble(std::string_view name) const {
   const std::string key = ConvertKey(name);
   if (auto raw = Raw(key)) {
-    if (auto value = ParseDouble(*raw)) return *value;
-    Log::W("Failed to get double value: " + key, kTag);
+    try {
+      return raw->DoubleValue();
+    } catch (const std::invalid_argument&) {
+      Log::W("Failed to get double value: " + key, kTag);
+    }
   }
   double value = 0;
   if (TryDefault(key, value)) return value;
@@ -169,8 +170,11 @@ double FirebaseRemoteConfigGetter::GetDouble(std::string_view name) const {
 int64_t FirebaseRemoteConfigGetter::GetLong(std::string_view name) const {
   const std::string key = ConvertKey(name);
   if (auto raw = Raw(key)) {
-    if (auto value = ParseLong(*raw)) return *value;
-    Log::W("Failed to get long value: " + key, kTag);
+    try {
+      return raw->LongValue();
+    } catch (const std::invalid_argument&) {
+      Log::W("Failed to get long value: " + key, kTag);
+    }
   }
   int64_t value = 0;
   return TryDefault(key, value) ? value : 0;
@@ -183,6 +187,38 @@ int32_t FirebaseRemoteConfigGetter::GetInt(std::string_view name) const {
     return 0;
   }
   return static_cast<int32_t>(value);
+}
+
+std::map<std::string, std::string> FirebaseRemoteConfigGetter::AllData() const {
+  std::map<std::string, std::string> data;
+  if (!_config) return data;
+  using Source = platform::firebase::RemoteConfig::ValueSource;
+  for (const auto& [key, value] : _config->AllValues()) {
+    const char* source = value.source == Source::Static ? "Static" : value.source == Source::Remote ? "Remote" : "Default";
+    data[key + " [" + source + "]"] = value.text;
+  }
+  // The fetch time as the invariant culture writes a date: "12/28/2026 02:30:00", local time.
+  const auto& clock = engine::Engine::Current().GetClock();
+  const auto civil = engine::Clock::ToCivil(engine::Clock::TimePoint(std::chrono::milliseconds(_lastFetchTime.value_or(0))),
+                                            clock.LocalOffset());
+  char when[32];
+  std::snprintf(when, sizeof when, "%02d/%02d/%04d %02d:%02d:%02d", civil.month, civil.day, civil.year, civil.hour,
+                civil.minute, civil.second);
+  data["last_fetch_remote_config_time"] = when;
+  data["last_fetch_remote_config_status"] = RemoteConfigLastFetchStatusName(_lastFetchStatus);
+  return data;
+}
+
+std::vector<RemoteConfigValueRecord> FirebaseRemoteConfigGetter::AllValueRecords() const {
+  std::vector<RemoteConfigValueRecord> records;
+  if (!_config) return records;
+  for (const auto& [key, value] : _config->AllValues()) {
+    records.push_back({key, value.text,
+                       value.source == platform::firebase::RemoteConfig::ValueSource::Remote
+                           ? RemoteConfigValueSource::Remote
+                           : RemoteConfigValueSource::Default});
+  }
+  return records;
 }
 
 }  // namespace mavo::sdk::framework

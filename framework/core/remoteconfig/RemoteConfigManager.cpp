@@ -10,6 +10,8 @@
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
+#include "framework/core/remoteconfig/MavoPlatform.h"
+#include "framework/core/remoteconfig/RemoteConfigUtils.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -35,14 +37,18 @@ platform::firebase::RemoteConfig& Remote() { return platform::firebase::RemoteCo
 
 std::string ThreadId() { return std::to_string(engine::CurrentThread::Id()); }
 
-std::string Text(const ObjectValue& value) {
-  if (const auto* s = std::get_if<std::string>(&value)) return *s;
-  if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
-  if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
-  if (const auto* l = std::get_if<int64_t>(&value)) return std::to_string(*l);
-  if (const auto* f = std::get_if<float>(&value)) return std::to_string(*f);
-  if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
-  return "";
+// The specification's defaults as the platform's typed in-app defaults (a null has none).
+platform::firebase::RemoteConfig::TypedDefaults TypedDefaults(const ObjectMap& values) {
+  platform::firebase::RemoteConfig::TypedDefaults defaults;
+  for (const auto& [key, value] : values) {
+    if (const auto* s = std::get_if<std::string>(&value)) defaults[key] = *s;
+    else if (const auto* b = std::get_if<bool>(&value)) defaults[key] = *b;
+    else if (const auto* i = std::get_if<int32_t>(&value)) defaults[key] = int64_t{*i};
+    else if (const auto* l = std::get_if<int64_t>(&value)) defaults[key] = *l;
+    else if (const auto* f = std::get_if<float>(&value)) defaults[key] = double{*f};
+    else if (const auto* d = std::get_if<double>(&value)) defaults[key] = *d;
+  }
+  return defaults;
 }
 
 // The platform's fetch-and-activate as a task: true when new values were activated.
@@ -63,18 +69,26 @@ void Capture(const char* message, std::exception_ptr error) {
 RemoteConfigManager::RemoteConfigManager() : _subject(FirebaseRemoteConfigGetter::Inactive()) {}
 
 RemoteConfigManager& RemoteConfigManager::Instance() {
-  std::lock_guard lock(Holder().mutex);
-  return *Holder().instance;
+  std::shared_ptr<RemoteConfigManager> instance;
+  {
+    std::lock_guard lock(Holder().mutex);
+    instance = Holder().instance;
+  }
+  // The made service is the readers' current one (outside the lock: the stream calls out).
+  static std::once_flag published;
+  std::call_once(published, [&instance] { RemoteConfigUtils::Publish(instance); });
+  return *instance;
 }
 
 void RemoteConfigManager::Reset() {
-  std::shared_ptr<RemoteConfigManager> old;
+  std::shared_ptr<RemoteConfigManager> old, fresh(new RemoteConfigManager());
   {
     std::lock_guard lock(Holder().mutex);
-    old = std::exchange(Holder().instance, std::shared_ptr<RemoteConfigManager>(new RemoteConfigManager()));
+    old = std::exchange(Holder().instance, fresh);
   }
   old->_connectivity = engine::Subscription();
   old->_subject.OnCompleted();
+  RemoteConfigUtils::Publish(fresh);
 }
 
 engine::Task<void> RemoteConfigManager::Prepare() {
@@ -82,11 +96,11 @@ engine::Task<void> RemoteConfigManager::Prepare() {
   try {
     Log::D("PrepareTask..." + ThreadId(), kTag);
     Log::D("RemoteConfig PrepareTask Start", kTag);
-    platform::firebase::RemoteConfig::Entries defaults;
     if (RevaRuv* reva = RevaRuv::Instance()) {
-      for (const auto& [key, value] : reva->RemoteConfigSpec().DefaultValues()) defaults[key] = Text(value);
+      Remote().SetTypedDefaults(TypedDefaults(reva->RemoteConfigSpec().DefaultValues()));
+    } else {
+      Remote().SetDefaults(platform::firebase::RemoteConfig::Entries{});
     }
-    Remote().SetDefaults(std::move(defaults));
     Remote().Activate();
     PublishSnapshot();
     co_await engine::SwitchToMainThread();
@@ -104,16 +118,27 @@ int64_t RemoteConfigManager::FetchIntervalMs() {
         nullptr, "RevaRuv.Instance.Deployment is null, using default interval: no RevaRuv instance"));
     return DefaultFetchIntervalMs;
   }
-  return std::clamp<int64_t>(reva->Deployment().MinimumFetchRemoteConfigInterval(), MinFetchIntervalMs,
-                             MaxFetchIntervalMs);
+  return ClampFetchInterval(reva->Deployment().MinimumFetchRemoteConfigInterval());
+}
+
+void RemoteConfigManager::ApplyInitializeSettings(int64_t intervalMs) {
+  Remote().SetConfigSettings({FetchTimeoutMs, intervalMs});
+}
+
+void RemoteConfigManager::LogJsonConfigError(std::string_view key, const std::string& error) {
+  Log::W("Failed to parse JSON config: " + std::string(key) + " " + error, "RemoteConfig");
 }
 
 engine::Task<void> RemoteConfigManager::Initialize() {
   auto self = shared_from_this();
   co_await engine::SwitchToMainThread();
   const int64_t interval = FetchIntervalMs();
-  // The desktop service has no fetch settings of its own: the interval is reported, not applied.
   Log::I("Prepare SetConfigSettingsAsync! " + std::to_string(interval), kTag);
+  try {
+    ApplyInitializeSettings(interval);
+  } catch (...) {
+    Capture("SetConfigSettingsAsync error! ", std::current_exception());
+  }
   try {
     co_await engine::SwitchToMainThread();
     Log::W("Prepare FetchAndActivate!", kTag);
@@ -124,16 +149,20 @@ engine::Task<void> RemoteConfigManager::Initialize() {
   }
   std::weak_ptr<RemoteConfigManager> weak = self;
   _connectivity = NetworkUtils::ObservableConnectivityTrack().Subscribe([weak](const ConnectivityTrack& track) {
-    auto manager = weak.lock();
-    if (!manager || track.PrimaryNetwork() == NetworkConnection::None ||
-        track.LastPrimaryNetwork() != NetworkConnection::None) {
-      return;
-    }
-    const int64_t now = engine::Engine::Current().GetClock().UtcNowMs();
-    if (manager->_lastFetchRequestMs != 0 && now - manager->_lastFetchRequestMs < kNetworkRefetchGapMs) return;
-    manager->_lastFetchRequestMs = now;
-    engine::Forget(manager->FetchAndActivate());
+    if (auto manager = weak.lock()) manager->OnConnectivity(track);
   });
+}
+
+void RemoteConfigManager::OnConnectivity(const ConnectivityTrack& track) {
+  // Only a return to the network: something now, nothing before.
+  if (track.PrimaryNetwork() == NetworkConnection::None || track.LastPrimaryNetwork() != NetworkConnection::None) {
+    return;
+  }
+  const int64_t now = engine::Engine::Current().GetClock().UtcNowMs();
+  if (_fetchedOnReturn && now - _lastFetchRequestMs < kNetworkRefetchGapMs) return;
+  _fetchedOnReturn = true;
+  _lastFetchRequestMs = now;
+  engine::Forget(FetchAndActivate());
 }
 
 engine::Task<void> RemoteConfigManager::FetchAndActivate() {
@@ -159,11 +188,18 @@ engine::Task<void> RemoteConfigManager::ForceFetch() {
   auto self = shared_from_this();
   try {
     co_await engine::SwitchToMainThread();
+    Remote().SetConfigSettings({ForceFetchTimeoutMs, 0});
     co_await FetchAndActivate();
   } catch (...) {
     Capture("Unable to fetch remote config. Cached or default values will be used ", std::current_exception());
   }
-  co_await engine::SwitchToMainThread();
+  // Later fetches of the process keep the interval of the start-up fetch.
+  try {
+    ApplyInitializeSettings(FetchIntervalMs());
+    co_await engine::SwitchToMainThread();
+  } catch (...) {
+    Capture("ForceFetch SetConfigSettingsAsync error! ", std::current_exception());
+  }
 }
 
 void RemoteConfigManager::PublishSnapshot() { _subject.OnNext(FirebaseRemoteConfigGetter::Create(Remote())); }
@@ -205,6 +241,43 @@ std::optional<RemoteConfigLastFetchStatus> RemoteConfigManager::LastFetchStatus(
   Getter getter = Current();
   if (!getter) return std::nullopt;
   return getter->LastFetchStatus();
+}
+
+std::optional<int64_t> RemoteConfigManager::LastFetchTime() const {
+  Getter getter = Current();
+  return getter ? getter->LastFetchTime() : std::nullopt;
+}
+
+std::optional<RemoteConfigFetchFailureReason> RemoteConfigManager::LastFetchFailureReason() const {
+  Getter getter = Current();
+  return getter ? getter->LastFetchFailureReason() : std::nullopt;
+}
+
+std::optional<int64_t> RemoteConfigManager::ThrottledEndTime() const {
+  Getter getter = Current();
+  return getter ? getter->ThrottledEndTime() : std::nullopt;
+}
+
+std::map<std::string, std::string> RemoteConfigManager::AllData() const {
+  auto getter = std::dynamic_pointer_cast<const FirebaseRemoteConfigGetter>(Current());
+  return getter ? getter->AllData() : std::map<std::string, std::string>{};
+}
+
+std::vector<RemoteConfigValueRecord> RemoteConfigManager::AllValueRecords() const {
+  auto getter = std::dynamic_pointer_cast<const FirebaseRemoteConfigGetter>(Current());
+  return getter ? getter->AllValueRecords() : std::vector<RemoteConfigValueRecord>{};
+}
+
+engine::Task<MavoRemoteConfigCustomSignalsResult> RemoteConfigManager::SetCustomSignals(std::string key,
+                                                                                       ObjectValue value) {
+  if (key.empty()) return engine::FromResult(MavoRemoteConfigCustomSignalsResult::Failed);
+  return MavoPlatform::SetCustomSignalsAsync(ObjectMap{{std::move(key), std::move(value)}});
+}
+
+engine::Task<MavoRemoteConfigCustomSignalsResult> RemoteConfigManager::SetCustomSignals(
+    std::optional<ObjectMap> signals) {
+  if (!signals || signals->empty()) return engine::FromResult(MavoRemoteConfigCustomSignalsResult::Failed);
+  return MavoPlatform::SetCustomSignalsAsync(std::move(*signals));
 }
 
 }  // namespace mavo::sdk::framework::core::firebase::remoteconfig

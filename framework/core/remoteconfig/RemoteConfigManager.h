@@ -5,27 +5,39 @@
 // fetches. Every activation publishes a new snapshot on a replaying stream, delivered on the main
 // thread. Reads go through the current snapshot: a key nobody holds reads false, "", 0.0 or 0.
 // Main thread.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <map>
 
 #include "engine/core/Task.h"
 #include "engine/reactive/BehaviorSubject.h"
 #include "engine/reactive/Subscription.h"
-#include "framework/core/remoteconfig/IRemoteConfigGetter.h"
+#include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
+#include "framework/core/remoteconfig/IRemoteConfig.h"
+#include "framework/core/remoteconfig/RemoteConfigTypes.h"
+#include "framework/core/utils/ObjectValue.h"
+
+namespace mavo::sdk::framework {
+class ConnectivityTrack;
+}
 
 namespace mavo::sdk::framework::core::firebase::remoteconfig {
 
-class RemoteConfigManager : public std::enable_shared_from_this<RemoteConfigManager> {
+class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from_this<RemoteConfigManager> {
  public:
-  using Getter = std::shared_ptr<const IRemoteConfigGetter>;
+  using Getter = IRemoteConfig::Getter;
 
   static constexpr int64_t MinFetchIntervalMs = 900000;
   static constexpr int64_t MaxFetchIntervalMs = 86400000;
   static constexpr int64_t DefaultFetchIntervalMs = 7200000;
+  static constexpr int64_t FetchTimeoutMs = 30000;
+  static constexpr int64_t ForceFetchTimeoutMs = 20000;
 
   static RemoteConfigManager& Instance();
 
@@ -35,20 +47,56 @@ class RemoteConfigManager : public std::enable_shared_from_this<RemoteConfigMana
   // At most one runs at a time; a second call meanwhile logs "FetchAndActivate skipped: already
   // loading." and completes at once. Publishes a snapshot whatever the fetch did.
   engine::Task<void> FetchAndActivate();
-  // A fetch with no minimum interval.
+  // A fetch with no minimum interval (time-out 20 s); afterwards the settings of `Initialize` again.
   engine::Task<void> ForceFetch();
 
   // The caller's default counts only when there is no snapshot (never, once made).
-  std::optional<bool> GetBool(std::string_view name, std::optional<bool> defaultValue = std::nullopt) const;
-  std::string GetString(std::string_view name, std::string_view defaultValue = {}) const;
-  std::optional<double> GetDouble(std::string_view name, std::optional<double> defaultValue = std::nullopt) const;
-  std::optional<int64_t> GetLong(std::string_view name, std::optional<int64_t> defaultValue = std::nullopt) const;
+  std::optional<bool> GetBool(std::string_view name, std::optional<bool> defaultValue = std::nullopt) const override;
+  std::string GetString(std::string_view name, std::string_view defaultValue = {}) const override;
+  std::optional<double> GetDouble(std::string_view name,
+                                  std::optional<double> defaultValue = std::nullopt) const override;
+  std::optional<int64_t> GetLong(std::string_view name,
+                                 std::optional<int64_t> defaultValue = std::nullopt) const override;
   // A whole number that fits 32 bits, else 0 with a warning.
   int32_t GetInt(std::string_view name) const;
 
-  engine::Observable<Getter> ObserveConfigGetter() const;
+  // The snapshot's typed or JSON-read value (FirebaseRemoteConfigGetter::GetObject); none
+  // without a snapshot of the cloud instance.
+  template <class T>
+  std::optional<T> GetObject(std::string_view name) const {
+    auto getter = std::dynamic_pointer_cast<const FirebaseRemoteConfigGetter>(Current());
+    return getter ? getter->GetObject<T>(name) : std::nullopt;
+  }
+  // A JSON record read with its from_json; a new T for an empty text, a null or a parse error
+  // (logged "Failed to parse JSON config: ").
+  template <class T>
+  T GetJsonConfig(std::string_view key) const {
+    const std::string text = GetString(key);
+    if (text.empty()) return T{};
+    try {
+      auto json = engine::Json::parse(text);
+      if (json.is_null()) return T{};
+      return json.template get<T>();
+    } catch (const std::exception& e) {
+      LogJsonConfigError(key, e.what());
+      return T{};
+    }
+  }
+
+  engine::Observable<Getter> ObserveConfigGetter() const override;
   Getter Current() const { return _subject.Value(); }
   std::optional<RemoteConfigLastFetchStatus> LastFetchStatus() const;
+  std::optional<int64_t> LastFetchTime() const;
+  std::optional<RemoteConfigFetchFailureReason> LastFetchFailureReason() const;
+  std::optional<int64_t> ThrottledEndTime() const;
+
+  // Every value for the debug console ("key [Remote]" → value, the fetch time and status).
+  std::map<std::string, std::string> AllData() const;
+  std::vector<RemoteConfigValueRecord> AllValueRecords() const;
+
+  // Hands the signals to the platform; an empty key or map completes with `Failed` at once.
+  engine::Task<MavoRemoteConfigCustomSignalsResult> SetCustomSignals(std::string key, ObjectValue value);
+  engine::Task<MavoRemoteConfigCustomSignalsResult> SetCustomSignals(std::optional<ObjectMap> signals);
 
   // Publishes a snapshot of the cloud instance as it is now (tests set values through the
   // platform's controls and then call this).
@@ -62,10 +110,20 @@ class RemoteConfigManager : public std::enable_shared_from_this<RemoteConfigMana
   friend struct ManagerHolder;
   RemoteConfigManager();
   static int64_t FetchIntervalMs();
+ public:
+  // A deployment's interval within 15 minutes and one day.
+  static int64_t ClampFetchInterval(int64_t ms) { return std::clamp(ms, MinFetchIntervalMs, MaxFetchIntervalMs); }
+
+ private:
+  // The fetch settings of `Initialize`: time-out 30 s and the clamped interval.
+  static void ApplyInitializeSettings(int64_t intervalMs);
+  static void LogJsonConfigError(std::string_view key, const std::string& error);
+  void OnConnectivity(const ConnectivityTrack& track);
 
   engine::BehaviorSubject<Getter> _subject;
   std::atomic<int32_t> _isFetchAndActivating{0};
   int64_t _lastFetchRequestMs = 0;  // the last fetch started because the network came back
+  bool _fetchedOnReturn = false;     // whether any fetch started because the network came back
   engine::Subscription _connectivity;
 };
 

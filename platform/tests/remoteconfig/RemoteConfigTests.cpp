@@ -1,4 +1,4 @@
-// [RemoteConfig] defaults, fetch, activation, failures and latency on the frame clock.
+// [RemoteConfig] defaults, fetch, activation, the kept set, failures and latency on the frame clock.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
 #include "engine/testing/HttpsTestServer.h"
 #include "engine/testing/TempDir.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -16,8 +17,14 @@ namespace {
 
 class RemoteConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override { remote.Reset(); }
-  void TearDown() override { remote.Reset(); }
+  void SetUp() override {
+    engine::Paths::SetPersistentDataPath(data.Path());
+    remote.Reset();
+  }
+  void TearDown() override {
+    remote.Reset();
+    engine::Paths::Reset();
+  }
 
   struct Outcome {
     int calls = 0;
@@ -40,6 +47,17 @@ class RemoteConfigTest : public ::testing::Test {
     }
   }
 
+  // A fetch from `source` answered with `document`, completed in the next frame.
+  Outcome FetchFrom(const std::string& source, const std::string& document) {
+    remote.SetSource(source);
+    remote.SetScriptedDocument(document);
+    Outcome outcome;
+    FetchAndActivate(outcome);
+    engine.Step(1.0f / 60);
+    return outcome;
+  }
+
+  engine::TempDir data{"remote-config-data"};
   engine::Engine engine;
   RemoteConfig& remote = RemoteConfig::Instance();
 };
@@ -139,10 +157,87 @@ TEST_F(RemoteConfigTest, ADocumentFileIsReadThroughTheWebLayer) {
   EXPECT_EQ(remote.GetValue("k"), "v");
 }
 
+TEST_F(RemoteConfigTest, TheKeptSetIsActivatedByTheNextRunAndAnswersWithinTheInterval) {
+  const std::string source = "file:///served/remote_config.json";
+  ASSERT_TRUE(FetchFrom(source, R"({"entries": {"a": "fetched"}})").success);
+
+  remote.Reset();  // the next run, same data folder
+  remote.SetSource(source);
+  remote.SetDefaults({{"a", "default"}});
+  EXPECT_EQ(remote.GetValue("a"), "default");
+  EXPECT_TRUE(remote.Activate()) << "the first activation makes the kept set active before any request";
+  EXPECT_EQ(remote.GetValue("a"), "fetched");
+  EXPECT_EQ(remote.Info().lastFetchStatus, RemoteConfig::LastFetchStatus::Pending);
+
+  // Within the minimum interval the kept set answers; the scripted server is not asked.
+  remote.SetConfigSettings({30000, 900000});
+  Outcome kept = FetchFrom(source, R"({"entries": {"a": "newer"}})");
+  EXPECT_TRUE(kept.success);
+  EXPECT_EQ(remote.GetValue("a"), "fetched");
+  // Another source address has no kept set: it fetches at once.
+  Outcome other = FetchFrom("file:///other/remote_config.json", R"({"entries": {"a": "other"}})");
+  EXPECT_TRUE(other.success);
+  EXPECT_EQ(remote.GetValue("a"), "other");
+  // Past the interval the source is asked again.
+  remote.SetSource(source);
+  engine.GetClock().Advance(std::chrono::milliseconds(900001));
+  EXPECT_TRUE(FetchFrom(source, R"({"entries": {"a": "newer"}})").success);
+  EXPECT_EQ(remote.GetValue("a"), "newer");
+}
+
+TEST_F(RemoteConfigTest, AThrottledServerFailsWithItsEndTime) {
+  const int64_t now = engine.GetClock().UtcNowMs();
+  remote.ThrottleUntil(now + 60000);
+  Outcome throttled = FetchFrom("file:///served/remote_config.json", R"({"entries": {"a": "1"}})");
+  EXPECT_FALSE(throttled.success);
+  auto info = remote.Info();
+  EXPECT_EQ(info.lastFetchStatus, RemoteConfig::LastFetchStatus::Failure);
+  EXPECT_EQ(info.failureReason, RemoteConfig::FetchFailureReason::Throttled);
+  EXPECT_EQ(info.throttledEndTimeMs, now + 60000);
+  engine.GetClock().Advance(std::chrono::milliseconds(60001));
+  EXPECT_TRUE(FetchFrom("file:///served/remote_config.json", R"({"entries": {"a": "1"}})").success);
+  EXPECT_EQ(remote.Info().throttledEndTimeMs, std::nullopt);
+}
+
+TEST_F(RemoteConfigTest, TypedValuesAndTheirSources) {
+  remote.SetTypedDefaults(RemoteConfig::TypedDefaults{{"flag", true}, {"count", int64_t{7}}, {"ratio", 0.5}, {"maybe", "x"}});
+  remote.SetActiveEntries({{"count", "10.0"}, {"maybe", "maybe"}});
+  using Source = RemoteConfig::ValueSource;
+  struct Case {
+    const char* key;
+    Source source;
+    const char* text;
+  } cases[] = {{"flag", Source::Default, "true"}, {"ratio", Source::Default, "0.5"},
+               {"count", Source::Remote, "10.0"}, {"maybe", Source::Remote, "maybe"},
+               {"absent", Source::Static, ""}};
+  for (const Case& c : cases) {
+    auto value = remote.GetConfigValue(c.key);
+    EXPECT_EQ(value.source, c.source) << c.key;
+    EXPECT_EQ(value.StringValue(), c.text) << c.key;
+  }
+  EXPECT_TRUE(remote.GetConfigValue("flag").BooleanValue());
+  EXPECT_EQ(remote.GetConfigValue("count").LongValue(), 10);
+  EXPECT_DOUBLE_EQ(remote.GetConfigValue("ratio").DoubleValue(), 0.5);
+  EXPECT_THROW(remote.GetConfigValue("maybe").BooleanValue(), std::invalid_argument);
+  EXPECT_THROW(remote.GetConfigValue("maybe").LongValue(), std::invalid_argument);
+  EXPECT_EQ(remote.AllValues().size(), 4u);
+}
+
+TEST_F(RemoteConfigTest, CustomSignalsMergeAndRejectBadJson) {
+  EXPECT_EQ(remote.SetCustomSignals(R"({"level": 12, "vip": true, "country": "BR"})"), RemoteConfig::kSignalsOk);
+  EXPECT_EQ(remote.SetCustomSignals(R"({"vip": null, "level": 13})"), RemoteConfig::kSignalsOk);
+  EXPECT_EQ(remote.CustomSignalsJson(), R"({"country":"BR","level":13})");
+  for (const char* bad : {"{", "[1]", R"({"nested": {"a": 1}})", R"({"": 1})"}) {
+    EXPECT_EQ(remote.SetCustomSignals(bad), RemoteConfig::kSignalsInvalidJson) << bad;
+  }
+  EXPECT_EQ(remote.CustomSignalsJson(), R"({"country":"BR","level":13})");
+}
 
 // A quit while the document is on its way: the answer lands during the engine's teardown, its
 // completion sets a timer, and nothing of it may reach a destroyed part of the engine.
 TEST(RemoteConfigQuit, AnAnswerArrivingDuringTheEnginesTeardownIsDropped) {
+  engine::TempDir data{"remote-config-quit"};
+  engine::Paths::SetPersistentDataPath(data.Path());
   engine::HttpsTestServer server(engine::HttpsTestServer::Mode::Plain);
   RemoteConfig& remote = RemoteConfig::Instance();
   remote.Reset();
@@ -164,6 +259,7 @@ TEST(RemoteConfigQuit, AnAnswerArrivingDuringTheEnginesTeardownIsDropped) {
     remote.Reset();
   }
   EXPECT_EQ(answeredWithoutEngine, 0) << "no completion runs once the engine is gone";
+  engine::Paths::Reset();
 }
 
 }  // namespace
