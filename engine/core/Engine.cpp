@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/device/ActivityState.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -156,6 +158,18 @@ void Engine::SetApplicationFocus(bool focused) {
   if (_focused == focused) return;
   _focused = focused;
   _scenes->BroadcastFocus(focused);
+}
+
+void Engine::SetApplicationVisible(bool visible) {
+  if (!visible) {
+    SetApplicationFocus(false);
+    SetApplicationPause(true);
+    ActivityState::SetStarted(false);
+  } else {
+    ActivityState::SetStarted(true);
+    SetApplicationPause(false);
+    SetApplicationFocus(true);
+  }
 }
 
 void Engine::Quit() {

@@ -102,6 +102,10 @@ class Engine {
   // Application events, sent to every component of every loaded scene.
   void SetApplicationPause(bool paused);
   void SetApplicationFocus(bool focused);
+  // The window minimised (false) or restored: the app leaves the screen as a phone's does, losing
+  // focus, pausing, then stopping its activity (engine::ActivityState); coming back runs the
+  // reverse order.
+  void SetApplicationVisible(bool visible);
   bool IsPaused() const { return _paused; }
   bool HasFocus() const { return _focused; }
   // Sends the quit hook once and marks the engine as quitting; the app loop then ends.

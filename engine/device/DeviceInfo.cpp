@@ -431,8 +431,130 @@ void DeviceInfo::SetOperatingSystem(std::string text, std::string version) {
 }
 
 void DeviceInfo::SetInternetReachability(NetworkReachability reachability) {
+  {
+    std::lock_guard lock(_mutex);
+    _facts.reachability = reachability;
+    _facts.connections.reset();
+  }
+  NotifyNetworkListeners();
+}
+
+const std::vector<std::string_view>& DeviceInfo::NetworkConnectionKinds() {
+  static const std::vector<std::string_view> kinds{"wifi", "mobile", "ethernet", "vpn", "bluetooth", "other"};
+  return kinds;
+}
+
+std::vector<std::string> DeviceInfo::NetworkConnections() const {
   std::lock_guard lock(_mutex);
-  _facts.reachability = reachability;
+  if (_facts.connections) return *_facts.connections;
+  switch (_facts.reachability) {
+    case NetworkReachability::ReachableViaLocalAreaNetwork: return {"wifi"};
+    case NetworkReachability::ReachableViaCarrierDataNetwork: return {"mobile"};
+    case NetworkReachability::NotReachable: return {};
+  }
+  return {};
+}
+
+void DeviceInfo::SetNetworkConnections(std::vector<std::string> connections) {
+  const auto& kinds = NetworkConnectionKinds();
+  std::erase_if(connections, [&](const std::string& kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) == kinds.end();
+  });
+  auto has = [&](std::string_view kind) {
+    return std::find(connections.begin(), connections.end(), kind) != connections.end();
+  };
+  {
+    std::lock_guard lock(_mutex);
+    _facts.reachability = has("wifi") || has("ethernet") ? NetworkReachability::ReachableViaLocalAreaNetwork
+                          : has("mobile")                ? NetworkReachability::ReachableViaCarrierDataNetwork
+                                                         : NetworkReachability::NotReachable;
+    _facts.connections = std::move(connections);
+  }
+  NotifyNetworkListeners();
+}
+
+int DeviceInfo::AddNetworkListener(std::function<void()> listener) {
+  std::lock_guard lock(_listenerMutex);
+  const int id = _nextListenerId++;
+  _networkListeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void DeviceInfo::RemoveNetworkListener(int id) {
+  std::lock_guard lock(_listenerMutex);
+  _networkListeners.erase(id);
+}
+
+void DeviceInfo::NotifyNetworkListeners() {
+  std::vector<std::function<void()>> listeners;
+  {
+    std::lock_guard lock(_listenerMutex);
+    for (const auto& [id, listener] : _networkListeners) listeners.push_back(listener);
+  }
+  for (const auto& listener : listeners) listener();
+}
+
+std::string DeviceInfo::AndroidId() {
+  {
+    std::lock_guard lock(_mutex);
+    if (_facts.androidId) return *_facts.androidId;
+  }
+  // Stable with the device id: FNV-1a of it, as 16 lower-case hexadecimal digits.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : UniqueDeviceId()) hash = (hash ^ c) * 1099511628211ull;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string id(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) id[static_cast<std::size_t>(i)] = kDigits[hash & 15];
+  return id;
+}
+
+std::string DeviceInfo::AdvertisingId() const {
+  std::lock_guard lock(_mutex);
+  return _facts.advertisingId;
+}
+
+int DeviceInfo::AndroidSdk() const {
+  std::lock_guard lock(_mutex);
+  return _facts.androidSdk;
+}
+
+int DeviceInfo::SmallestWidthDp() const {
+  std::lock_guard lock(_mutex);
+  if (_facts.smallestWidthDp) return *_facts.smallestWidthDp;
+  const float density = _facts.dpi > 0 ? _facts.dpi / 160.0f : 1.0f;
+  const int dp = static_cast<int>(std::lround(static_cast<float>(std::min(_facts.width, _facts.height)) / density));
+  return _facts.tablet ? std::max(dp, 600) : dp;
+}
+
+void DeviceInfo::SetAndroidId(std::string id) {
+  std::lock_guard lock(_mutex);
+  _facts.androidId = std::move(id);
+}
+
+void DeviceInfo::SetAdvertisingId(std::string id) {
+  std::lock_guard lock(_mutex);
+  _facts.advertisingId = std::move(id);
+}
+
+void DeviceInfo::SetAndroidSdk(int sdk) {
+  std::lock_guard lock(_mutex);
+  _facts.androidSdk = sdk;
+}
+
+void DeviceInfo::SetSmallestWidthDp(std::optional<int> dp) {
+  std::lock_guard lock(_mutex);
+  _facts.smallestWidthDp = dp;
+}
+
+void DeviceInfo::SetProcessor(std::string type, int cores) {
+  std::lock_guard lock(_mutex);
+  _facts.processor = std::move(type);
+  _facts.processorCount = cores;
+}
+
+void DeviceInfo::SetSystemMemoryMb(int megabytes) {
+  std::lock_guard lock(_mutex);
+  _facts.memoryMb = megabytes;
 }
 
 void DeviceInfo::SetTablet(bool tablet) {
@@ -649,6 +771,85 @@ const std::vector<DeviceInfo::Override>& DeviceInfo::Overrides() {
            return false;
          }
          d.SetTablet(v == "1");
+         return true;
+       }},
+      {"network",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         std::vector<std::string> kinds;
+         if (v != "none") {
+           const auto& known = NetworkConnectionKinds();
+           for (std::string_view part : Split(v, ',')) {
+             std::string kind = Lower(Trim(part));
+             if (std::find(known.begin(), known.end(), kind) == known.end()) {
+               why = "expected none or kinds joined by commas (wifi, mobile, ethernet, vpn, bluetooth, other)";
+               return false;
+             }
+             if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(std::move(kind));
+           }
+         }
+         d.SetNetworkConnections(std::move(kinds));
+         return true;
+       }},
+      {"android-id",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         // Any printable text: the framework's validity test decides what a phone's id may be.
+         if (!PlainText("the Android id", v, why)) return false;
+         d.SetAndroidId(std::string(v));
+         return true;
+       }},
+      {"ad-id",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!AllowedChars(v, 64, "-")) {
+           why = "expected an advertising id of letters, digits and dashes";
+           return false;
+         }
+         d.SetAdvertisingId(std::string(v));
+         return true;
+       }},
+      {"android-sdk",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto n = ParseNumber<int>(v);
+         if (!n || *n < 1 || *n > 100) {
+           why = "expected an API level from 1 to 100";
+           return false;
+         }
+         d.SetAndroidSdk(*n);
+         return true;
+       }},
+      {"smallest-width-dp",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto n = ParseNumber<int>(v);
+         if (!n || *n < 1 || *n > kMaxScreenPixels) {
+           why = "expected a width in dp from 1 to " + std::to_string(kMaxScreenPixels);
+           return false;
+         }
+         d.SetSmallestWidthDp(*n);
+         return true;
+       }},
+      {"memory-mb",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto n = ParseNumber<int>(v);
+         if (!n || *n < 1 || *n > 16 * 1024 * 1024) {
+           why = "expected megabytes from 1 to 16777216";
+           return false;
+         }
+         d.SetSystemMemoryMb(*n);
+         return true;
+       }},
+      {"cpu",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         if (!PlainText("the processor", v, why)) return false;
+         d.SetProcessor(std::string(v), d.ProcessorCount());
+         return true;
+       }},
+      {"cpu-cores",
+       [](DeviceInfo& d, std::string_view v, Why& why) {
+         auto n = ParseNumber<int>(v);
+         if (!n || *n < 1 || *n > 1024) {
+           why = "expected a number of cores from 1 to 1024";
+           return false;
+         }
+         d.SetProcessor(d.ProcessorType(), *n);
          return true;
        }},
   };

@@ -5,6 +5,8 @@
 // command line (--device key=value, see ApplyOverride).
 //
 // Thread-safe: workers may read facts while the main thread changes them.
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,7 +70,25 @@ class DeviceInfo {
   std::string AppIdentifier() const;
 
   NetworkReachability InternetReachability() const;
+  // The active connections by kind ("wifi", "mobile", "ethernet", "vpn", "bluetooth", "other"),
+  // as the phone's connectivity service lists them; empty when offline. Unless set, what the
+  // reachability implies: a local network as "wifi", a carrier network as "mobile".
+  std::vector<std::string> NetworkConnections() const;
+  static const std::vector<std::string_view>& NetworkConnectionKinds();
+  // Called after every change of the connections or the reachability, on the changing thread.
+  int AddNetworkListener(std::function<void()> listener);
+  void RemoveNetworkListener(int id);
+
   bool IsTablet() const;
+
+  // The phone's own facts. The Android id is a 16-digit hexadecimal text made from the device id
+  // unless set; the advertising id is the zero id of a device that limits ad tracking unless set.
+  std::string AndroidId();
+  std::string AdvertisingId() const;
+  int AndroidSdk() const;
+  // The screen's smallest width in density-independent pixels: from the screen unless set, and at
+  // least 600 on a device marked as a tablet.
+  int SmallestWidthDp() const;
 
   void SetScreenSize(int width, int height);
   void SetDpi(float dpi);
@@ -84,14 +104,26 @@ class DeviceInfo {
   void SetCountry(std::string country);
   void SetAppVersion(std::string version);
   void SetAppIdentifier(std::string identifier);
+  // Also sets the connections to what the reachability implies.
   void SetInternetReachability(NetworkReachability reachability);
+  // Also sets the reachability: Wi-Fi or Ethernet a local network, else mobile a carrier network,
+  // else none. Kinds outside NetworkConnectionKinds are dropped.
+  void SetNetworkConnections(std::vector<std::string> connections);
   void SetTablet(bool tablet);
+  void SetAndroidId(std::string id);
+  void SetAdvertisingId(std::string id);
+  void SetAndroidSdk(int sdk);
+  void SetSmallestWidthDp(std::optional<int> dp);
+  void SetProcessor(std::string type, int cores);
+  void SetSystemMemoryMb(int megabytes);
 
   // One --device setting (the device registers these keys with DeviceSettings, without a
   // prefix). Keys: width, height, dpi, safe-area (x,y,w,h), model, brand,
   // device-type, os, os-version, device-id, language (a name from SystemLanguageNames or a
   // language code), locale (like pt-BR), country (two letters), app-version, app-id,
-  // reachability (none|carrier|wifi), tablet (0|1). An unknown key or a bad value changes
+  // reachability (none|carrier|wifi), network (none or kinds joined by commas, like wifi,vpn),
+  // tablet (0|1), android-id, ad-id, android-sdk, smallest-width-dp, memory-mb, cpu,
+  // cpu-cores. An unknown key or a bad value changes
   // nothing and gives false with a message in `error`, or logged when `error` is null.
   bool ApplyOverride(std::string_view key, std::string_view value, std::string* error = nullptr);
   static const std::vector<std::string_view>& OverrideKeys();
@@ -123,8 +155,14 @@ class DeviceInfo {
     std::string appVersion = "1.0.0";
     std::string appIdentifier = "app.spotdiff";
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    std::optional<std::vector<std::string>> connections;  // explicit; otherwise from the reachability
     bool tablet = false;
+    std::optional<std::string> androidId;
+    std::string advertisingId = "00000000-0000-0000-0000-000000000000";
+    int androidSdk = 33;
+    std::optional<int> smallestWidthDp;
   };
+  void NotifyNetworkListeners();
   static Facts Defaults();
 
   mutable std::mutex _mutex;
@@ -132,6 +170,9 @@ class DeviceInfo {
   std::mutex _idMutex;          // held while the stored id is read or made, so only one is made
   std::string _storedIdFolder;  // the data folder the cached id below belongs to
   std::string _storedId;
+  std::mutex _listenerMutex;
+  std::map<int, std::function<void()>> _networkListeners;
+  int _nextListenerId = 1;
 };
 
 }  // namespace engine

@@ -53,6 +53,13 @@ RawInputEvent RawInputEvent::TextEvent(std::string utf8) {
   return event;
 }
 
+RawInputEvent RawInputEvent::VisibilityEvent(bool visible) {
+  RawInputEvent event;
+  event.type = RawInputType::Visibility;
+  event.focused = visible;
+  return event;
+}
+
 RawInputEvent RawInputEvent::FocusEvent(bool focused) {
   RawInputEvent event;
   event.type = RawInputType::Focus;
@@ -105,6 +112,7 @@ void InputBackend::Text(std::string_view utf8) {
 }
 
 void InputBackend::Focus(bool focused) { Feed(RawInputEvent::FocusEvent(focused)); }
+void InputBackend::Visibility(bool visible) { Feed(RawInputEvent::VisibilityEvent(visible)); }
 
 KeyCode InputBackend::KeyFromSdl(int32_t sdlKeycode) {
   if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z)

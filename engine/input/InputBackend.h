@@ -27,6 +27,7 @@ enum class RawInputType : uint8_t {
   KeyUp,
   Text,
   Focus,
+  Visibility,  // the window minimised or restored; `focused` is whether it is visible
 };
 
 struct RawInputEvent {
@@ -46,6 +47,7 @@ struct RawInputEvent {
   static RawInputEvent KeyEvent(KeyCode key, bool down);
   static RawInputEvent TextEvent(std::string utf8);
   static RawInputEvent FocusEvent(bool focused);
+  static RawInputEvent VisibilityEvent(bool visible);
 };
 
 class InputBackend {
@@ -62,6 +64,7 @@ class InputBackend {
   static void Key(KeyCode key, bool down);
   static void Text(std::string_view utf8);
   static void Focus(bool focused);
+  static void Visibility(bool visible);
 
   // The engine key for an SDL keycode (SDL_Keycode value); None for keys the engine does not report.
   static KeyCode KeyFromSdl(int32_t sdlKeycode);

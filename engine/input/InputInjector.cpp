@@ -171,4 +171,12 @@ int64_t InputInjector::Focus(bool focused, int64_t frame) {
   return start;
 }
 
+int64_t InputInjector::Visibility(bool visible, int64_t frame) {
+  InputSystem* system = nullptr;
+  int64_t start = Start(frame, system);
+  if (start < 0) return 0;
+  system->Schedule(start, RawInputEvent::VisibilityEvent(visible));
+  return start;
+}
+
 }  // namespace engine

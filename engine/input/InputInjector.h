@@ -45,6 +45,8 @@ class InputInjector {
   // Moves the mouse to `position` and turns the wheel.
   static int64_t Scroll(Vector2 position, Vector2 notches, int64_t frame = kNextFrame);
   static int64_t Focus(bool focused, int64_t frame = kNextFrame);
+  // The window minimised (false) or restored (Engine::SetApplicationVisible).
+  static int64_t Visibility(bool visible, int64_t frame = kNextFrame);
 
   // The frame kNextFrame stands for now.
   static int64_t NextFrame();

@@ -1,9 +1,11 @@
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
+#include "engine/device/DeviceInfo.h"
 #include "engine/storage/FileSystem.h"
 
 namespace engine {
@@ -271,9 +273,30 @@ class InputScriptParser {
         step.action = Action::WaitFrames;
         step.frames = static_cast<int>(frames);
       }
+    } else if (name == "pause" || name == "resume") {
+      step.action = name == "pause" ? Action::Pause : Action::Resume;
+    } else if (name == "network") {
+      step.action = Action::Network;
+      const Token& list = cursor.Take("none or connection kinds like wifi,vpn");
+      if (list.quoted) throw ParseError{"expected none or connection kinds like wifi,vpn, got " + Quote(list)};
+      if (list.text != "none") {
+        const auto& known = DeviceInfo::NetworkConnectionKinds();
+        std::string_view rest = list.text;
+        while (true) {
+          const std::size_t comma = rest.find(',');
+          std::string kind(rest.substr(0, comma));
+          if (std::find(known.begin(), known.end(), kind) == known.end())
+            throw ParseError{"unknown connection kind '" + kind +
+                             "' (expected none or wifi, mobile, ethernet, vpn, bluetooth, other joined by commas)"};
+          step.networks.push_back(std::move(kind));
+          if (comma == std::string_view::npos) break;
+          rest.remove_prefix(comma + 1);
+        }
+      }
     } else {
       throw ParseError{"unknown step " + Quote(word) +
-                       " (expected tap, press, move, release, drag, pinch, back, key, text, scroll, wait or units)"};
+                       " (expected tap, press, move, release, drag, pinch, back, key, text, scroll, wait, pause, "
+                       "resume, network or units)"};
     }
   }
 

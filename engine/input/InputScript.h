@@ -14,6 +14,8 @@
 //   text "hello \"you\""
 //   scroll 540 960 -1            wheel notches at a point
 //   wait 30                      frames; "wait 1.5s" waits seconds of unscaled time
+//   pause / resume               the window minimised and restored (the app leaves the screen)
+//   network wifi,vpn             the device's connections from here on; "network none" drops them
 //
 // Steps start in order. A step without a trigger starts the frame after the previous step's last
 // event. "at N" starts at frame N, or as soon as the step before it has started when that is later;
@@ -37,7 +39,8 @@ enum class InputScriptUnits { Design, Normalized, Screen };
 
 struct InputScriptStep {
   enum class Trigger { AfterPrevious, AtFrame, AfterScreen };
-  enum class Action { None, Tap, Press, Move, Release, Drag, Pinch, Key, Text, Scroll, WaitFrames, WaitSeconds };
+  enum class Action { None, Tap, Press, Move, Release, Drag, Pinch, Key, Text, Scroll, WaitFrames, WaitSeconds,
+                      Pause, Resume, Network };
 
   int line = 0;
   Trigger trigger = Trigger::AfterPrevious;
@@ -54,6 +57,7 @@ struct InputScriptStep {
   double seconds = 0;
   KeyCode key = KeyCode::None;
   std::string text;
+  std::vector<std::string> networks;  // Network: the connection kinds, empty for none
 };
 
 struct InputScriptParse;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/input/InputInjector.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/GameObject.h"
@@ -124,6 +125,11 @@ int64_t InputScriptPlayer::Run(const InputScriptStep& step, int64_t frame) {
     case Action::Text: return InputInjector::Text(step.text, frame);
     case Action::Scroll: return InputInjector::Scroll(a, {0, step.scroll}, frame);
     case Action::WaitFrames: return frame;
+    case Action::Pause: return InputInjector::Visibility(false, frame);
+    case Action::Resume: return InputInjector::Visibility(true, frame);
+    case Action::Network:
+      DeviceInfo::Instance().SetNetworkConnections(step.networks);
+      return frame;
     case Action::WaitSeconds:
       _readyTime = Engine::Current().Time().unscaledTime + step.seconds;
       return frame - 1;  // the next step may start this frame once the time has passed

@@ -277,6 +277,10 @@ void InputSystem::Apply(const RawInputEvent& event) {
       if (!event.focused) LoseFocus();
       _engine.SetApplicationFocus(event.focused);
       break;
+    case RawInputType::Visibility:
+      if (!event.focused) LoseFocus();
+      _engine.SetApplicationVisible(event.focused);
+      break;
   }
 }
 

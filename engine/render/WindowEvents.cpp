@@ -8,6 +8,7 @@
 namespace engine {
 
 bool PumpWindowEvents(Renderer& renderer) {
+  static bool minimised = false;  // a restore from maximised is no return to the screen
   bool open = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -59,6 +60,14 @@ bool PumpWindowEvents(Renderer& renderer) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) InputBackend::Focus(true);
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputBackend::Focus(false);
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          minimised = true;
+          InputBackend::Visibility(false);
+        }
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimised) {
+          minimised = false;
+          InputBackend::Visibility(true);
+        }
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           renderer.RepaintWindow();

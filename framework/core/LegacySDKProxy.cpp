@@ -8,6 +8,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/reactive/CompositeDisposable.h"
+#include "framework/core/PlatformUtils.h"
 #include "framework/core/account/AccountDataStore.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/legacy/LegacyAnalyticsImpl.h"
@@ -323,10 +324,10 @@ std::string LegacySDKProxy::BannerId() {
   return appSpec && appSpec->AdsProfile().BannerId ? appSpec->AdsProfile().BannerId->Id() : std::string();
 }
 
-std::string LegacySDKProxy::Device::Language() { return engine::DeviceInfo::Instance().LocaleCode(); }
-std::string LegacySDKProxy::Device::Brand() { return engine::DeviceInfo::Instance().DeviceName(); }
+std::string LegacySDKProxy::Device::Language() { return PlatformUtils::Language(); }
+std::string LegacySDKProxy::Device::Brand() { return PlatformUtils::Brand(); }
 std::string LegacySDKProxy::Device::Model() { return engine::DeviceInfo::Instance().DeviceModel(); }
-std::string LegacySDKProxy::Device::CountryCode() { return engine::DeviceInfo::Instance().Country(); }
+std::string LegacySDKProxy::Device::CountryCode() { return PlatformUtils::CountryCode(); }
 
 void LegacySDKProxy::ShowRating() {
   State().ratingRequests.fetch_add(1);

@@ -21,6 +21,9 @@ set(SPOTDIFF_APP_BUNDLE_ID "dev.spotdiff.quorrel" CACHE STRING "iOS bundle id")
 set(SPOTDIFF_APP_FACEBOOK_APP_ID "" CACHE STRING "social-network app id")
 set(SPOTDIFF_APP_GAME_SERVICE_CLIENT_ID "" CACHE STRING "games-service OAuth web client id")
 
+# The namespace of the name-based user UUIDs: a version-5 UUID, the same on every install.
+set(SPOTDIFF_ID_NAMESPACE_UUID "fde9e6c7-9605-56e4-b116-64c4cc6035e5" CACHE STRING "namespace of the user UUIDs")
+
 set(SPOTDIFF_ADS_MAX_SDK_KEY "" CACHE STRING "MAX SDK key (secret)")
 set(SPOTDIFF_ADS_BANNER_ID "00000000000000a1" CACHE STRING "MAX banner unit id, android;ios")
 set(SPOTDIFF_ADS_INTERSTITIAL_ID "00000000000000a2" CACHE STRING "MAX interstitial unit id, android;ios")

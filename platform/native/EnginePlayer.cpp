@@ -10,6 +10,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
+#include "platform/native/AndroidSystem.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/native/NativeMessageReceiver.h"
@@ -147,6 +148,9 @@ void EnginePlayer::Register() {
   JavaClassBuilder<EngineActivity>(kActivityClassName)
       .Extends("android.app.Activity")
       .Method("getFilesDir", [](EngineActivity&) { return engine::Paths::PersistentDataPath().string(); })
+      .Method("getContentResolver", [](EngineActivity&) { return AndroidActivityContentResolver(); })
+      .Method("getResources", [](EngineActivity&) { return AndroidActivityResources(); })
+      .Method("getApplication", [](EngineActivity&) { return AndroidActivityApplication(); })
       .Method("getIntent",
               [](EngineActivity&) {
                 return JavaClass::Find(kIntentClass).Wrap(std::make_shared<LaunchIntent>(CurrentExtras()));

@@ -1,7 +1,11 @@
 #include "platform/native/JavaLibraries.h"
 
 #include "platform/adnetwork/AppLovinPrivacySettings.h"
+#include "platform/connectivity/ConnectivityLibrary.h"
+#include "platform/device/DeviceInfoLibrary.h"
+#include "platform/native/AndroidSystem.h"
 #include "platform/native/EnginePlayer.h"
+#include "platform/playservices/AdvertisingIdClient.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
@@ -14,6 +18,10 @@ void RegisterJavaLibraries() {
   JavaClassBuilder<>("java.lang.Object").Register();
   JavaStandardLibrary::Register();
   EnginePlayer::Register();
+  AndroidSystem::Register();
+  playservices::AdvertisingIdClient::Register();
+  device::DeviceInfoLibrary::Register();
+  connectivity::ConnectivityLibrary::Register();
   offlinelog::OfflineLogLibrary::Register();
   sqliteplugin::SqlitePluginLibrary::Register();
   adnetwork::AppLovinPrivacySettings::Register();

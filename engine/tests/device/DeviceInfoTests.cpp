@@ -119,6 +119,27 @@ TEST_F(DeviceInfoTest, OverridesAcceptGoodValues) {
       {"tablet", "1", [](DeviceInfo& d) { return d.IsTablet(); }},
       {"device-id", "abc-123", [](DeviceInfo& d) { return d.UniqueDeviceId() == "abc-123"; }},
       {"os-version", "13.0", [](DeviceInfo& d) { return d.OsVersion() == "13.0"; }},
+      {"network", "wifi,vpn",
+       [](DeviceInfo& d) {
+         return d.NetworkConnections() == std::vector<std::string>{"wifi", "vpn"} &&
+                d.InternetReachability() == NetworkReachability::ReachableViaLocalAreaNetwork;
+       }},
+      {"network", "mobile",
+       [](DeviceInfo& d) { return d.InternetReachability() == NetworkReachability::ReachableViaCarrierDataNetwork; }},
+      {"network", "vpn,bluetooth",
+       [](DeviceInfo& d) { return d.InternetReachability() == NetworkReachability::NotReachable; }},
+      {"network", "none",
+       [](DeviceInfo& d) {
+         return d.NetworkConnections().empty() && d.InternetReachability() == NetworkReachability::NotReachable;
+       }},
+      {"android-id", "9774d56d682e549c", [](DeviceInfo& d) { return d.AndroidId() == "9774d56d682e549c"; }},
+      {"ad-id", "6b1c2d3e-0000-4000-8000-00000000abcd",
+       [](DeviceInfo& d) { return d.AdvertisingId() == "6b1c2d3e-0000-4000-8000-00000000abcd"; }},
+      {"android-sdk", "29", [](DeviceInfo& d) { return d.AndroidSdk() == 29; }},
+      {"smallest-width-dp", "720", [](DeviceInfo& d) { return d.SmallestWidthDp() == 720; }},
+      {"memory-mb", "2048", [](DeviceInfo& d) { return d.SystemMemoryMb() == 2048; }},
+      {"cpu", "ARMv7 Processor", [](DeviceInfo& d) { return d.ProcessorType() == "ARMv7 Processor"; }},
+      {"cpu-cores", "4", [](DeviceInfo& d) { return d.ProcessorCount() == 4; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -156,6 +177,12 @@ TEST_F(DeviceInfoTest, OverridesRejectBadValuesAndChangeNothing) {
       {"reachability", "5g", "none, carrier or wifi"},
       {"tablet", "yes", "0 or 1"},
       {"device-id", "../etc", "letters, digits or dashes"},
+      {"network", "wifi,5g", "kinds joined by commas"},
+      {"network", "", "kinds joined by commas"},
+      {"android-sdk", "0", "API level"},
+      {"smallest-width-dp", "-1", "width in dp"},
+      {"cpu-cores", "0", "cores"},
+      {"memory-mb", "lots", "megabytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -168,6 +195,28 @@ TEST_F(DeviceInfoTest, OverridesRejectBadValuesAndChangeNothing) {
     EXPECT_EQ(device.InternetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);
     EXPECT_FALSE(device.IsTablet());
   }
+}
+
+TEST_F(DeviceInfoTest, PhoneFactsFollowTheScreenAndReachabilityUnlessSet) {
+  // 1080 px at 420 dpi is 411 dp; a device marked as a tablet has at least 600.
+  EXPECT_EQ(device.SmallestWidthDp(), 411);
+  device.SetTablet(true);
+  EXPECT_EQ(device.SmallestWidthDp(), 600);
+  const std::string androidId = device.AndroidId();
+  EXPECT_EQ(androidId.size(), 16u);
+  EXPECT_EQ(androidId.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(device.AndroidId(), androidId) << "stable with the device id";
+
+  int changes = 0;
+  const int id = device.AddNetworkListener([&] { ++changes; });
+  EXPECT_EQ(device.NetworkConnections(), std::vector<std::string>{"wifi"});
+  device.SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_EQ(device.NetworkConnections(), std::vector<std::string>{"mobile"});
+  device.SetNetworkConnections({"ethernet", "warp"});
+  EXPECT_EQ(device.NetworkConnections(), std::vector<std::string>{"ethernet"}) << "unknown kinds are dropped";
+  device.RemoveNetworkListener(id);
+  device.SetNetworkConnections({});
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(DeviceInfoTest, CommandLineAssignmentsSplitAtTheFirstEquals) {

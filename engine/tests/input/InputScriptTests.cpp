@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/device/ActivityState.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
@@ -34,6 +36,9 @@ TEST_F(InputScriptTest, ParseErrorsNameTheLine) {
       {"wait 2x", 1, "or seconds like 1.5s, got '2x'"},
       {"units inches", 1, "expected the units"},
       {"pinch 1 1 -5 10", 1, "cannot be negative"},
+      {"network wifi,5g", 1, "unknown connection kind '5g'"},
+      {"network", 1, "expected none or connection kinds"},
+      {"pause now", 1, "unexpected 'now' after the step"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -105,6 +110,30 @@ TEST_F(InputScriptTest, WaitsForAScreenAndFailsOnItsTimeout) {
   EXPECT_NE(player->Error().find("line 2: screen 'Missing' did not become active within 5 frames"), std::string::npos)
       << player->Error();
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "line 2"));
+}
+
+TEST_F(InputScriptTest, PauseResumeAndNetworkStepsBackgroundTheAppAndChangeItsConnections) {
+  auto parse = InputScript::Parse("pause\nwait 2\nresume\nnetwork wifi,vpn\nwait 1\nnetwork none");
+  ASSERT_TRUE(parse.Ok()) << parse.error;
+  std::vector<std::string> seen;
+  const int listener = ActivityState::AddListener([&](bool started) {
+    seen.push_back(std::string(started ? "started" : "stopped") + " paused=" + (engine.IsPaused() ? "1" : "0") +
+                   " focus=" + (engine.HasFocus() ? "1" : "0"));
+  });
+  auto player = InputScriptPlayer::Play(std::move(*parse.script));
+  std::vector<std::vector<std::string>> networks;
+  while (!player->IsDone() && Frame() < 30) {
+    Step();
+    auto now = DeviceInfo::Instance().NetworkConnections();
+    if (networks.empty() || networks.back() != now) networks.push_back(now);
+  }
+  ActivityState::RemoveListener(listener);
+  EXPECT_EQ(player->GetState(), InputScriptPlayer::State::Finished);
+  // Leaving: focus lost and paused before the activity stops; coming back: started, then resumed.
+  EXPECT_EQ(seen, (std::vector<std::string>{"stopped paused=1 focus=0", "started paused=1 focus=0"}));
+  EXPECT_FALSE(engine.IsPaused());
+  EXPECT_TRUE(engine.HasFocus());
+  EXPECT_EQ(networks, (std::vector<std::vector<std::string>>{{"wifi"}, {"wifi", "vpn"}, {}}));
 }
 
 TEST_F(InputScriptTest, UnitsMapOntoTheScreen) {

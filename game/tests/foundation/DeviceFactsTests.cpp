@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/device/DeviceInfo.h"
+#include "framework/core/PlatformUtils.h"
 #include "game/foundation/NetworkUtil.h"
 #include "game/foundation/RegionUtils.h"
 
@@ -30,6 +31,7 @@ TEST_F(DeviceFactsTest, EeaMembershipByCountryCode) {
   device.SetCountry("gr");
   EXPECT_TRUE(RegionUtils::IsEea());
   device.SetCountry("");
+  mavo::sdk::framework::PlatformUtils::Reset();  // the device's facts are read once per process
   EXPECT_FALSE(RegionUtils::IsEea());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/PlatformUtils.h"
 
 #include <algorithm>
 #include <regex>
@@ -71,6 +72,7 @@ TEST_F(LocalizationTest, TheGameLanguageFollowsTheDevice) {
     auto& device = engine::DeviceInfo::Instance();
     device.SetSystemLanguage(c.systemLanguage);
     device.SetLocaleCode(c.deviceCode);
+    mavo::sdk::framework::PlatformUtils::Reset();  // the device's facts are read once per process
     ILTranslate::CurrentLanguage = ILLanguage::Zulu;
     ILTranslate::InitGameLanguage();
     EXPECT_EQ(ILTranslate::CurrentLanguage, c.expected) << c.systemLanguage << " / " << c.deviceCode;
