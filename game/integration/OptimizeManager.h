@@ -1,8 +1,14 @@
 #pragma once
-// Whether the device counts as low end, by the remote rule "low_end_device_rule". The rule's
-// evaluator comes with the device rules; until then no device is low end.
-#include <functional>
+// Whether the device counts as low end, by the remote rule "low_end_device_rule" (the rule
+// language of ConditionRuleEvaluator) over the device's facts: "cpu", "model", "brand",
+// "is_tablet", "memory_size" (MB), "android_sdk_version", "ios_os_version", "cpu_core_number"
+// and "dpi". Without a rule, or when it cannot be evaluated, the device is not low end. A new
+// rule comes with each remote fetch; an invalid one leaves the earlier rule in force.
+#include <mutex>
+#include <optional>
 #include <string_view>
+
+#include "game/integration/ConditionRuleEvaluator.h"
 
 namespace game {
 
@@ -15,12 +21,13 @@ class OptimizeManager {
 
   static OptimizeManager& Instance();
 
-  // Reads the rule again and forgets the cached answer.
+  // Reads the rule again; a valid one replaces the current rule and forgets the cached answer.
   void Init();
+  // A scene ("ads") is evaluated afresh on every call; the empty scene keeps its first answer.
   bool IsLowEndDevice(std::string_view scene);
 
-  // Test control: the decision in place of the rule's; empty: the rule's again.
-  void SetDecisionForTesting(std::function<bool()> decision) { _decision = std::move(decision); }
+  // The facts the rule sees, read now.
+  static ConditionRuleEvaluator::Context DeviceContext();
 
   static void Reset();
 
@@ -28,9 +35,8 @@ class OptimizeManager {
   OptimizeManager() = default;
   bool CheckLowEndDevice() const;
 
-  std::function<bool()> _decision;
-  bool _hasCached = false;
-  bool _isLowEndDevice = false;
+  std::optional<ConditionRuleEvaluator> _lowEndConditionRuleEvaluator;
+  std::optional<bool> _isLowEndDevice;
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // minute later, a successful one refreshes the game's records.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -102,16 +104,18 @@ TEST_F(RevaRUVServiceTest, ALowEndAnswerAtOneRequestTakesTheNativePathForThatReq
   RevaRUVService::Instance().InitService({});
   Frames(10);
   ASSERT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
-  std::vector<bool> lowEnd{true, false};
-  OptimizeManager::Instance().SetDecisionForTesting([&] {
-    const bool answer = lowEnd.front();
-    if (lowEnd.size() > 1) lowEnd.erase(lowEnd.begin());
-    return answer;
-  });
+  // A rule that holds for every device, then one that holds for none.
+  auto rule = [](const char* op) {
+    LegacySDKProxy::SetRemoteValues(std::map<std::string, std::string>{
+        {"low_end_device_rule", std::string(R"({"field":"memory_size","op":")") + op + R"(","value":0})"}});
+    OptimizeManager::Instance().Init();
+  };
+  rule(">=");
   std::vector<bool> shown;
   RevaRUVService& service = RevaRUVService::Instance();
   service.TryShowInterstitial("game_win", {}, [&](bool ok) { shown.push_back(ok); });
   Frames(2);
+  rule("<");
   EXPECT_EQ(log.Count("[main-1] TryShow Native-Interstitial "), 1);
   EXPECT_TRUE(log.Contains("[RevaRUVService] TryShow Native-Interstitial onResult : game_win, False"));
   EXPECT_EQ(platform::adnetwork::TestAdNetwork::Instance().ShowCount(platform::adnetwork::AdFormat::Interstitial), 0);
