@@ -1,8 +1,10 @@
 // Every screen and overlay the game can show, on the phone and tablet shapes players have, in a
 // left-to-right, a right-to-left and a CJK language: every text and button a player can see lies
-// inside the screen's safe area (no label under a camera cut-out, no button off the edge).
+// inside the screen's safe area (no label under a camera cut-out, no button off the edge), and no
+// coin pill covers a title.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "engine/input/InputInjector.h"
+#include "engine/media/ImageCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -169,7 +172,36 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     }
     return found;
   }
+  // Coin pills (a popup's counter the coins fly to) that cover a screen's title.
+  std::vector<std::string> PillsOverTitles() const {
+    std::vector<std::pair<std::string, Rect>> pills, titles;
+    for (Text* text : SceneManager::Current().FindObjectsOfType<Text>()) {
+      const GameObject* object = text->GetGameObject();
+      if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
+      const GameObject* parent = object->Parent();
+      if (object->Name() == "Title") titles.push_back({PathOf(object), Ink(*text)});
+      if (parent && parent->Name() == "CoinLabel") pills.push_back({PathOf(parent), Seen(parent)});
+    }
+    std::vector<std::string> found;
+    const auto screenOf = [](const std::string& path) { return path.substr(0, path.find('/', path.find('/', 7) + 1)); };
+    for (const auto& [pill, p] : pills)
+      for (const auto& [title, t] : titles) {
+        // A screen's own pill is drawn under the pop-ups above that screen.
+        if (pill.rfind("UIRoot/FixedRoot/", 0) == 0 && screenOf(pill) != screenOf(title)) continue;
+        const float w = std::min(p.x + p.width, t.x + t.width) - std::max(p.x, t.x);
+        const float h = std::min(p.y + p.height, t.y + t.height) - std::max(p.y, t.y);
+        if (w > 0 && h > 0) found.push_back(pill + " covers " + title);
+      }
+    return found;
+  }
   void ExpectAllInside(const std::string& screen) {
+    for (const std::string& overlap : PillsOverTitles()) ADD_FAILURE() << screen << ": " << overlap;
+    // SPOTDIFF_SCREENS_SHOT=DIR: a picture of every screen checked, to look at.
+    if (const char* dir = std::getenv("SPOTDIFF_SCREENS_SHOT")) {
+      scene->DrawFrame();
+      if (auto shot = renderer->Screenshot())
+        ImageCodec::SavePng(*shot, std::string(dir) + "/" + CaseName({GetParam(), 0}) + "-" + screen + ".png");
+    }
     for (const std::string& outside : Outside()) ADD_FAILURE() << screen << ": " << outside;
   }
 };
