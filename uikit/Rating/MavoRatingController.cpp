@@ -171,8 +171,11 @@ void MavoRatingController::ApplyLayout() {
     if (stars) stars->SetIsRTL(_isRTL);
   if (view->inputMsg) {
     view->inputMsg->GetGameObject()->SetActive(true);
-    if (view->inputMsg->textComponent)
-      view->inputMsg->textComponent->alignment = _isRTL ? engine::TextAnchor::UpperRight : engine::TextAnchor::UpperLeft;
+    // The hint shown in the empty box starts where the typed text will.
+    const engine::TextAnchor start = _isRTL ? engine::TextAnchor::UpperRight : engine::TextAnchor::UpperLeft;
+    if (view->inputMsg->textComponent) view->inputMsg->textComponent->alignment = start;
+    if (auto* hint = dynamic_cast<engine::Text*>(view->inputMsg->placeholder.Get())) hint->alignment = start;
+    if (view->placeholderTxt) view->placeholderTxt->alignment = start;
   }
 }
 

@@ -162,6 +162,8 @@ TEST_F(RatePopupTest, RightToLeftMirrorsCloseStarsAndComment) {
   EXPECT_LT(view->closeRect->anchoredPosition.x, 0);
   EXPECT_TRUE(view->uiStars1->_layout->reverseArrangement);
   EXPECT_EQ(view->inputMsg->textComponent->alignment, engine::TextAnchor::UpperRight);
+  ASSERT_NE(view->placeholderTxt.Get(), nullptr);
+  EXPECT_EQ(view->placeholderTxt->alignment, engine::TextAnchor::UpperRight) << "the empty box's hint";
 }
 
 TEST_F(RatePopupTest, NoContainerOrTemplateBuildsNothingWithAnErrorLine) {
