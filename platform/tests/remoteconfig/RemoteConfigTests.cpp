@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/HttpsTestServer.h"
@@ -231,6 +232,24 @@ TEST_F(RemoteConfigTest, CustomSignalsMergeAndRejectBadJson) {
     EXPECT_EQ(remote.SetCustomSignals(bad), RemoteConfig::kSignalsInvalidJson) << bad;
   }
   EXPECT_EQ(remote.CustomSignalsJson(), R"({"country":"BR","level":13})");
+}
+
+TEST_F(RemoteConfigTest, CustomSignalsTravelWithHttpsFetchesOnly) {
+  remote.SetCustomSignals(R"({"level": 12})");
+  for (auto mode : {engine::HttpsTestServer::Mode::Trusted, engine::HttpsTestServer::Mode::Plain}) {
+    engine::HttpsTestServer server(mode);
+    engine::WebRequest::SetExtraCaFile(mode == engine::HttpsTestServer::Mode::Trusted ? server.CaFile() : "");
+    server.Route("/remote.json", engine::TestRoute(200, R"({"entries": {"k": "v"}})"));
+    remote.SetSource(server.Url("/remote.json"));
+    Outcome outcome;
+    FetchAndActivate(outcome);
+    WaitFor(outcome);
+    ASSERT_TRUE(outcome.success) << outcome.error;
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.Requests()[0].Header("X-Custom-Signals"),
+              mode == engine::HttpsTestServer::Mode::Trusted ? R"({"level":12})" : "");
+  }
+  engine::WebRequest::SetExtraCaFile("");
 }
 
 // A quit while the document is on its way: the answer lands during the engine's teardown, its
