@@ -332,6 +332,10 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* target = nullptr;
+  // Software window mode with the window at the screen's size: frames are drawn straight into
+  // the window's framebuffer, which keeps them between presents, instead of into `target` and
+  // copied over at every present.
+  bool direct = false;
 
   bool CreateOffscreen() {
     // SDL would zero a surface of its own page by page; calloc'd pages are mapped when first drawn
@@ -799,7 +803,7 @@ struct Renderer::Impl {
 
   void Rasterise(const RecordedFrame& recorded) {
     ++frame;
-    if (target) SDL_SetRenderTarget(renderer, target);
+    if (target) SDL_SetRenderTarget(renderer, direct ? nullptr : target);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
     SDL_RenderClear(renderer);
@@ -817,6 +821,14 @@ struct Renderer::Impl {
   void Present(int ww, int wh) {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
+    presentPending = false;
+    ++stats.framesPresented;
+    presentedWidth = ww;
+    presentedHeight = wh;
+    if (direct) {
+      SDL_RenderPresent(renderer);
+      return;
+    }
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     float x, y, scale;
@@ -833,10 +845,20 @@ struct Renderer::Impl {
     SDL_RenderCopyF(renderer, target, nullptr, &dst);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, target);
-    presentPending = false;
-    ++stats.framesPresented;
-    presentedWidth = ww;
-    presentedHeight = wh;
+  }
+
+  // Whether the next frame can go straight into the window. A change of mode, or a new window
+  // size (a new framebuffer), leaves nothing of the shown frame where the next one is drawn.
+  void ChooseDirect() {
+    if (!window || !software) return;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const bool fits = ww == width && wh == height && ow == width && oh == height;
+    if (fits != direct || (fits && (ww != presentedWidth || wh != presentedHeight))) shownValid = false;
+    direct = fits;
+    SDL_SetRenderTarget(renderer, direct ? nullptr : target);
   }
 
   std::vector<uint8_t> ReadPixels() {
@@ -933,6 +955,7 @@ void Renderer::RepaintWindow() { _impl->presentPending = true; }
 void Renderer::EndFrame() {
   Impl& impl = *_impl;
   SDL_Renderer* r = impl.renderer;
+  impl.ChooseDirect();
   if (impl.shownValid && SameFrame(impl.recording, impl.shown)) {
     impl.stats.redrawn = false;
     ++impl.stats.framesKept;

@@ -4,7 +4,8 @@
 //
 // Design decisions:
 // - Everything is drawn into a screen-sized target: the offscreen surface itself, or in a
-//   window a target texture that is letterboxed into the window at present time. So screen
+//   window a target texture that is letterboxed into the window at present time (or, for a
+//   software window at the screen's size, the window's own framebuffer). So screen
 //   coordinates, screenshots and pixel output are the same in both modes, whatever the window
 //   size; WindowToScreen maps the other way for input.
 // - Offscreen mode needs no video subsystem (a software renderer onto an SDL surface) and is
@@ -19,7 +20,9 @@
 // - A window whose OpenGL is rasterised on the CPU (Mesa's llvmpipe and kin) gets SDL's
 //   software renderer presenting through the window's own framebuffer instead: streaming the
 //   screen through a CPU-emulated GL every frame costs more than all the drawing.
-//   SDL_RENDER_DRIVER still picks the driver; the log says which and why.
+//   SDL_RENDER_DRIVER still picks the driver; the log says which and why. With the window at the
+//   screen's size, frames are drawn straight into its framebuffer (it keeps them between
+//   presents), not into the screen target copied over at each present.
 // - A big picture drawn upright and scaled is copied from a copy kept at its on-screen size, made
 //   once that size has held for two frames and dropped when a frame no longer draws it, so a
 //   still picture costs a 1:1 copy rather than a filtered stretch every frame. Such a picture keeps

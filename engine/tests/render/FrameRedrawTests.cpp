@@ -158,6 +158,45 @@ TEST(WindowPresentTest, SoftwareRendererIsChosenAndOnlyChangedOrExposedFramesAre
   EXPECT_TRUE(Near(At(*window->Screenshot(), 100, 100), kWhite));
 }
 
+// Drawn straight into a window at the screen's size, or into the screen target when the window
+// is letterboxed, a frame has the offscreen renderer's colours (a window keeps no alpha).
+TEST(WindowPresentTest, WindowShowsTheOffscreenColoursAtEverySize) {
+  UseHeadlessDrivers();
+  ::unsetenv("SDL_RENDER_DRIVER");
+  Engine engine;
+  constexpr int w = 320, h = 240;
+  auto window = Renderer::Create({RenderTarget::Window, w, h});
+  auto offscreen = Renderer::Create({RenderTarget::Offscreen, w, h});
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(offscreen, nullptr);
+  // Stretches too small for kept copies: what is compared is where the frame is drawn.
+  auto picture = Pattern(100, 80), holes = Pattern(64, 64, true);
+  auto draw = [&](Renderer& r) {
+    r.BeginFrame(Color{0.1f, 0.2f, 0.3f, 1});
+    r.DrawTexture(picture, {0, 0, 100, 80}, QuadOver({10.4f, 5.6f, 110.3f, 85.2f}), Color{0.9f, 1, 0.8f, 1});
+    r.DrawRect({40, 30, 200, 100}, Color{1, 0, 0, 0.45f});
+    r.DrawTexture(holes, {0, 0, 64, 64}, QuadOver({150, 60, 100, 100}), Color{0.5f, 0.7f, 1, 0.7f}, Rect{0, 0, 280, 200});
+    r.DrawQuad({Vector2{20, 20}, Vector2{60, 200}, Vector2{90, 180}, Vector2{50, 10}}, Color{0, 1, 0, 0.8f});
+    r.EndFrame();
+    return r.Screenshot()->Pixels();
+  };
+  auto colours = [](std::vector<uint8_t> rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    return rgba;
+  };
+  const auto expected = colours(draw(*offscreen));
+  struct Step {
+    const char* name;
+    int windowWidth, windowHeight;
+  };
+  for (const Step& step : {Step{"at the screen's size", w, h}, Step{"letterboxed", w / 2, h / 2},
+                           Step{"back at the screen's size", w, h}}) {
+    window->ResizeWindow(step.windowWidth, step.windowHeight);
+    EXPECT_TRUE(colours(draw(*window)) == expected) << step.name;
+    EXPECT_TRUE(colours(draw(*window)) == expected) << step.name << ", unchanged";
+  }
+}
+
 class ScaledCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
