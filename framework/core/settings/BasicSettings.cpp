@@ -1,5 +1,6 @@
 #include "framework/core/settings/BasicSettings.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Async.h"
@@ -102,7 +103,9 @@ engine::Task<void> BasicSettings::SyncVersion() {
 }
 
 engine::Task<void> BasicSettings::AuditVersion(std::string versionBuildNumber) {
-  AppProperty& store = AppProperty::Instance();
+  // Held, not borrowed: the store can be reset (a session switch, a shutdown) while this waits.
+  const std::shared_ptr<AppProperty> keep = AppProperty::Instance().shared_from_this();
+  AppProperty& store = *keep;
   const int64_t installed = co_await store.GetOrCreateLong(CommonPropertyKeys::FirstInstallTime(),
                                                            [] { return TimeUtil::GetCurrentTimeStamp(); });
   MavoUtils::FirstInstallTime = installed;
