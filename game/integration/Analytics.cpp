@@ -110,6 +110,23 @@ void Analytics::EventImp(EventFrom from, std::string_view eventId) {
                          {"item_category", std::string(eventId)}});
 }
 void Analytics::EventStart(std::string_view eventId) { LogEvent("event_start", {{"item_category", std::string(eventId)}}); }
+void Analytics::EventIntroShow(int /*showType*/, std::string_view eventName) {
+  LogEvent("event_intro_show", {{"item_category", std::string(eventName)}});
+}
+void Analytics::EventIntroVanish(CloseType type, std::string_view eventId) {
+  LogEvent("event_intro_vanish", {{"item_name", type == CloseType::close ? "close" : "continue"},
+                                  {"item_category", std::string(eventId)}});
+}
+void Analytics::EventReward(std::string_view eventId, int card) {
+  static constexpr const char* kCards[] = {"one", "two", "three"};
+  LogEvent("event_reward", {{"item_category", std::string(eventId)},
+                            {"item_name", card >= 1 && card <= 3 ? kCards[card - 1] : ""}});
+}
+void Analytics::EventComplete(std::string_view eventName) {
+  LogEvent("event_complete", {{"item_name", std::string(eventName)}});
+}
+void Analytics::EventAwardImp(std::string_view from) { LogEvent("award_imp", {{"item_category", std::string(from)}}); }
+void Analytics::EventHelpImp() { LogEvent("help_imp"); }
 
 void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std::to_string(stars)}}); }
 

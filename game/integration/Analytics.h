@@ -65,6 +65,18 @@ class Analytics {
   static void EventImp(EventFrom from, std::string_view eventId);
   // The first level of an event starts: "event_start".
   static void EventStart(std::string_view eventId);
+  // The event pop-up shown ("event_intro_show", the event as item_category; the show type is not sent)
+  // and left ("event_intro_vanish": "close" or "continue" as item_name).
+  static void EventIntroShow(int showType, std::string_view eventName);
+  enum class CloseType { close = 0, Continue = 1 };
+  static void EventIntroVanish(CloseType type, std::string_view eventId);
+  // A postcard awarded ("event_reward": item_name "one", "two" or "three" for cards 1 to 3, else empty),
+  // an event completed ("event_complete"), the award showcase shown from `from` ("award_imp") and the
+  // event's help sheet shown ("help_imp").
+  static void EventReward(std::string_view eventId, int card);
+  static void EventComplete(std::string_view eventName);
+  static void EventAwardImp(std::string_view from);
+  static void EventHelpImp();
   static const std::vector<std::string>& Events();
   struct EventReport {
     std::string name;

@@ -200,7 +200,7 @@ void InstallProgressionHooks() {
   ProgressionHooks::OpenEventFromHome = &EventEntries::OpenFromHome;
   ProgressionHooks::OpenEventFromTask = &EventEntries::OpenFromTask;
   ProgressionHooks::OpenTrophies = [] {
-    if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<DisplayCaseView>();
+    if (ViewMgr* views = ViewMgr::Instance()) views->ShowView<DisplayCaseView>(DisplayCaseViewArgs{"home"});
   };
   ProgressionHooks::CollectionsRestored = [](const std::vector<std::string>& collections) {
     AtlasLocalData::Instance().SetServerUserPurchasedAtlas(collections);

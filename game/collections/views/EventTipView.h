@@ -1,13 +1,12 @@
 #pragma once
-// The help panel of the postcard events. So far its title and its close button; the staged reveal comes from the base.
-#include <string>
-
+// The postcard event's help sheet: the base's seven reveal steps, and "help_imp" at each showing.
 #include "game/foundation/TipViewBase.h"
 
 namespace game::NewEvent {
 
 class EventTipView : public engine::Behaviour<EventTipView, TipViewBase> {
- public:
+ protected:
+  void OnShow() override;
 };
 
 }  // namespace game::NewEvent

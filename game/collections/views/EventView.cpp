@@ -253,7 +253,7 @@ void EventView::OnInitView() {
       if (EventView* view = self.Get(); view && view->moveScrollRectScript) view->moveScrollRectScript->SetPageAnim(-1, false);
     });
   }
-  auto showcase = [] { ViewMgr::Instance()->ShowView<DisplayCaseView>(); };
+  auto showcase = [] { ViewMgr::Instance()->ShowView<DisplayCaseView>(DisplayCaseViewArgs{"event"}); };
   if (trophyBtn) trophyBtn->onClick.AddListener(showcase);
   if (tipBtn) tipBtn->onClick.AddListener([] { ViewMgr::Instance()->ShowView<EventTipView>(); });
   SetUp();

@@ -57,6 +57,7 @@ class EventScreenTest : public PlayTest {
     UserInfoManager::Instance().Data().SetPlayerLevel(31, false);
   }
 
+  static void SetLevel(int level) { UserInfoManager::Instance().Data().SetPlayerLevel(level, false); }
   virtual std::map<std::string, std::string> RemoteValues() const { return {{"event_level_difficulty", kOneBand}}; }
 
   static std::vector<PostcardLevelConfig> Postcards(std::vector<int> counts = {6, 9, 9}, int size = 3) {
@@ -108,9 +109,10 @@ class EventScreenTest : public PlayTest {
     return ids;
   }
 
-  // Makes `name` the running event with a bundle of these postcards and library pictures.
+  // Makes `name` the running event with a bundle of these postcards and library pictures (and the
+  // pop-up's guide picture unless told); with `load` false its bundle is left to LoadEvent.
   void StartEvent(const std::vector<std::string>& pictures, std::vector<PostcardLevelConfig> postcards = Postcards(),
-                  const std::string& name = kEvent) {
+                  const std::string& name = kEvent, bool load = true, bool guide = true) {
     std::vector<EventLevelPic> library;
     for (const std::string& id : pictures) library.push_back({id, "1", "", 3, 20});
     engine::BundleBuilder builder;
@@ -124,12 +126,21 @@ class EventScreenTest : public PlayTest {
       picture.Fill(tints[card]);
       builder.AddSprite(std::to_string(card + 1), picture);
     }
-    const auto file = dir.Path() / "built" / (name + ".ab");
-    engine::FileSystem::CreateDirectories(file.parent_path());
-    ASSERT_TRUE(builder.Write(file));
+    if (guide) {
+      engine::Texture picture(300, 200);
+      picture.Fill({0.4f, 0.75f, 0.5f, 1});
+      builder.AddSprite("guide", picture);
+    }
+    bundleFile = dir.Path() / "built" / (name + ".ab");
+    engine::FileSystem::CreateDirectories(bundleFile.parent_path());
+    ASSERT_TRUE(builder.Write(bundleFile));
     resource = EventResource::Create(PostcardEvent{AssetConfig{name, "7", ""}, "20240101T000000", "20240310T000000"});
     ASSERT_TRUE(resource);
-    auto bundle = GameAssetManager::Instance()->LoadAssetBundle(file.string());
+    if (load) LoadEvent();
+  }
+  // The running event's bundle loads.
+  void LoadEvent() {
+    auto bundle = GameAssetManager::Instance()->LoadAssetBundle(bundleFile.string());
     ASSERT_TRUE(bundle);
     resource->ABLoadeComplete(bundle);
     ASSERT_TRUE(FramesUntil([&] { return resource->IsReady(); }));
@@ -192,6 +203,7 @@ class EventScreenTest : public PlayTest {
   }
 
   std::shared_ptr<EventResource> resource;
+  std::filesystem::path bundleFile;
 };
 
 }  // namespace game::testing
