@@ -2,11 +2,13 @@
 // configuration it fetches schedules the sample events, the running one's bundle downloads and
 // loads, and the home screen's event entry opens the event screen, whose slots download and play
 // their levels against the clock. With the bundle missing on the server, the launch asks for it a
-// bounded number of times. SPOTDIFF_SHOTS=<folder> writes the screens on the way, on the device
+// bounded number of times. A returning player plays the whole sample event from its pop-up to the
+// showcase of its three postcards. SPOTDIFF_SHOTS=<folder> writes the screens on the way, on the device
 // SPOTDIFF_DEVICE gives ("width=1080,height=2340,language=ar", the app's --device keys).
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -23,7 +25,17 @@
 #include "game/catalogue/FirebaseConst.h"
 #include "game/collections/EventGameData.h"
 #include "game/collections/EventResource.h"
+#include "game/catalogue/views/UnlockSpecialView.h"
+#include "game/collections/views/DisplayCaseView.h"
+#include "game/collections/views/EventAllAwardView.h"
+#include "game/collections/views/EventAwardCardItem.h"
 #include "game/collections/views/EventAwardView.h"
+#include "game/collections/views/EventPopupWindow.h"
+#include "game/collections/views/EventTipView.h"
+#include "game/foundation/DateTime.h"
+#include "game/foundation/RotateSelf.h"
+#include "game/play/views/ChestView.h"
+#include "game/progression/views/GloryView.h"
 #include "game/collections/views/EventLevelEndView.h"
 #include "game/collections/views/Postcard.h"
 #include "game/collections/views/EventView.h"
@@ -71,7 +83,8 @@ class EventRoadTest : public game::testing::GameRunTest {
     game::FirebaseConst::SetCDNRoot("");
   }
   // The sample content, its remote-configuration document fetched as the app fetches it.
-  void Serve(std::vector<std::string> failPaths = {}) {
+  // A debug run logs every level, analytics included.
+  void Serve(std::vector<std::string> failPaths = {}, bool debug = false) {
     ContentServerOptions options;
     options.root = SAMPLE_CONTENT_DIR;
     options.certFolder = tls.Path();
@@ -85,7 +98,7 @@ class EventRoadTest : public game::testing::GameRunTest {
     server = std::make_unique<ContentServer>(options);
     engine::WebRequest::SetExtraCaFile(server->CaFile().string());
     game::FirebaseConst::SetCDNRoot(server->Url());
-    mavo::sdk::framework::LegacySDKProxy::Apply({false, server->Url("/RemoteConfig/remote_config.json")});
+    mavo::sdk::framework::LegacySDKProxy::Apply({debug, server->Url("/RemoteConfig/remote_config.json")});
   }
   std::size_t BundleRequests() {
     std::lock_guard lock(mutex);
@@ -123,7 +136,15 @@ class EventRoadTest : public game::testing::GameRunTest {
     auto corners = engine::RectTransform::Of(component->GetGameObject())->GetWorldCorners();
     engine::InputInjector::Tap({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
   }
+  // The event's pop-up, shown on the first home showing once the bundle is there, closed.
+  void ClosePopup() {
+    if (!Views()->IsViewShow<game::NewEvent::EventPopupWindow>()) return;
+    Until([] { return false; }, 30);
+    TapOn(Views()->GetView<game::NewEvent::EventPopupWindow>()->closeButton.Get());
+    ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::NewEvent::EventPopupWindow>(); }), 0);
+  }
   void OpenEventScreen() {
+    ClosePopup();
     engine::GameObject* entry =
         engine::FindObject("UIRoot/FixedRoot/MainView/SafeArea/BottomBar/Entries/Event/EventButton");
     ASSERT_NE(entry, nullptr);
@@ -158,6 +179,7 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
   EXPECT_EQ(BundleRequests(), 1u) << "the later event is not fetched";
 
   engine.Step(1.0f / 60);
+  ClosePopup();
   const engine::Json lock = Node(kEntryLock);
   ASSERT_FALSE(lock.is_null()) << kEntryLock;
   EXPECT_FALSE(lock["activeSelf"].get<bool>()) << "the entry is open";
@@ -284,5 +306,189 @@ TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesTh
   EXPECT_FALSE(Views()->IsViewShow<game::NewEvent::EventAwardView>());
 }
 
+
+// The whole sample event, played as a returning level-31 player would: the pop-up on the next home
+// showing, all 24 slots won by taps at the differences their pictures' LevelData give, the three
+// postcard awards and the all-postcards award, the help sheet, then the showcase from the home
+// screen with the three postcards dated today. The analytics of the road come in order in the log.
+TEST_F(EventRoadTest, AReturningPlayerPlaysTheWholeSampleEventFromItsPopUpToItsShowcase) {
+  const auto logFile = data.Path() / "road.log";
+  const int sink = engine::Log::AddListener([&logFile](engine::LogLevel, std::string_view line) {
+    std::ofstream(logFile, std::ios::app) << line << "\n";
+  });
+  Serve({}, /*debug=*/true);
+  StartReturning(31);
+  ASSERT_GE(Until([] { return EventReady(); }, 1200), 0);
+  engine.Step(1.0f / 60);
+  if (!Views()->IsViewShow<game::NewEvent::EventPopupWindow>()) {
+    // The bundle came after the first home showing: the player looks at the glory list, and back
+    // home the pop-up shows.
+    TapOn(Views()->GetView<game::MainView>()->_btnGlory.Get());
+    ASSERT_GE(Until([&] { return Views()->IsViewShow<game::GloryView>() && !Views()->IsViewShow<game::MainView>(); }), 0);
+    Until([] { return false; }, 40);
+    TapOn(Views()->GetView<game::GloryView>()->BtnClose.Get());
+  }
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventPopupWindow>(); }), 0);
+  game::NewEvent::EventPopupWindow* popup = Views()->GetView<game::NewEvent::EventPopupWindow>();
+  Until([] { return false; }, 40);
+  const std::string title = game::EventResource::NeedLoadEventResource()->IlData()->GetIL();
+  EXPECT_NE(popup->desText->text.find(title), std::string::npos) << popup->desText->text;
+  Shot("event-popup");
+  TapOn(popup->enterButton.Get());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventView>(); }), 0);
+  game::NewEvent::EventView* screen = EventScreen();
+  ASSERT_GE(Until([&] { return !screen->controlViewClick->blocksRaycasts; }, 120), 0);
+
+  // The help sheet, once.
+  TapOn(screen->tipBtn.Get());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventTipView>(); }), 0);
+  Until([] { return false; }, 150);
+  Shot("event-help");
+  TapOn(Views()->GetView<game::NewEvent::EventTipView>()->button.Get());
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::NewEvent::EventTipView>(); }), 0);
+
+  // Every slot, each won by one input script of taps at its picture's differences; the screens
+  // between levels are answered as a player would.
+  game::EventGameData& progress = game::EventGameData::Instance();
+  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
+  std::shared_ptr<engine::InputScriptPlayer> player;
+  int levels = 0, awards = 0, frames = 0;
+  bool allAward = false, shotAward = false;
+  auto tapWhenReady = [](engine::Button* button) {
+    if (button && button->GetGameObject()->ActiveInHierarchy() && button->IsInteractable()) {
+      TapOn(button);
+      return true;
+    }
+    return false;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  auto pause = [&](int n) {
+    for (int i = 0; i < n; ++i) engine.Step(1.0f / 60);
+    frames += n;
+  };
+  while (frames < 60 * 60 * 30) {
+    game::ViewMgr* views = Views();
+    if (player && !player->IsDone()) {
+      pause(1);
+      continue;
+    }
+    if (player) {
+      EXPECT_EQ(player->GetState(), engine::InputScriptPlayer::State::Finished) << player->Error();
+      player.reset();
+    }
+    if (ads.IsShowing()) {
+      pause(static_cast<int>(ads.GetSettings().adDuration * 60) + 30);
+      if (engine::GameObject* close = engine::FindObject("TestAdScreen/Card/CloseButton"))
+        TapOn(engine::RectTransform::Of(close));
+      pause(10);
+      continue;
+    }
+    if (auto* award = views->GetView<game::NewEvent::EventAwardView>(); award && award->IsActived()) {
+      if (award->closeButton->IsInteractable() && !award->IsPlayingAnimation()) {
+        if (!shotAward) {
+          pause(20);
+          Shot("event-award");
+          shotAward = true;
+        }
+        ++awards;
+        TapOn(award->closeButton.Get());
+        pause(30);
+        continue;
+      }
+    } else if (auto* all = views->GetView<game::NewEvent::EventAllAwardView>(); all && all->IsActived()) {
+      if (!all->IsPlayingAnimation()) {
+        pause(20);
+        Shot("event-all-awards");
+        allAward = true;
+        TapOn(all->okButton.Get());
+        pause(30);
+        continue;
+      }
+    } else if (auto* chest = views->GetView<game::ChestView>(); chest && chest->IsActived()) {
+      if (tapWhenReady(chest->_btnClaim.Get())) {
+        pause(30);
+        continue;
+      }
+    } else if (auto* unlock = views->GetView<game::UnlockSpecialView>(); unlock && unlock->IsActived()) {
+      if (tapWhenReady(unlock->closeBtn.Get())) {
+        pause(30);
+        continue;
+      }
+    } else if (auto* end = views->GetView<game::NewEvent::EventLevelEndView>(); end && end->IsActived()) {
+      if (end->Steps().Count() == 0 && (tapWhenReady(end->_btnContinue.Get()) || tapWhenReady(end->_btnOnlyReturn.Get()))) {
+        pause(30);
+        continue;
+      }
+    } else if (PlayShown() && game::LevelManager::Instance().FindDiffNum() == 0 && !views->IsViewShow<game::NewEvent::EventView>()) {
+      const std::optional<game::LevelData> level = game::LevelManager::Instance().GetLevelData();
+      ASSERT_TRUE(level.has_value());
+      engine::InputScriptParse parsed = engine::InputScript::Parse(DiffTapScript(*level));
+      ASSERT_TRUE(parsed.script.has_value());
+      player = engine::InputScriptPlayer::Play(std::move(*parsed.script));
+      ++levels;
+      continue;
+    } else if (views->IsViewShow<game::NewEvent::EventView>() && !screen->controlViewClick->blocksRaycasts &&
+               screen->Queue().Count() == 0 && !views->IsViewShow<game::LevelView>()) {
+      if (progress.GetPostcardCollectionProgres("spring_garden") >= 3) break;
+      if (tapWhenReady(screen->playButton.Get())) {
+        pause(30);
+        continue;
+      }
+    }
+    pause(1);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(levels, 24) << "every slot once";
+  EXPECT_EQ(awards, 3);
+  EXPECT_TRUE(allAward);
+  EXPECT_EQ(progress.GetPostcardCollectionProgres("spring_garden"), 3);
+  for (int card = 0; card < 3; ++card) EXPECT_TRUE(progress.ThisEventPageIsPass(card)) << card;
+  RecordProperty("wall_seconds_per_level", std::to_string(wall / std::max(levels, 1)));
+  Until([] { return false; }, 30);
+  Shot("event-screen-complete");
+
+  // Back home, the showcase holds the three postcards, dated today.
+  TapOn(screen->closeButton.Get());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::MainView>() && !Views()->IsViewShow<game::NewEvent::EventView>(); }), 0);
+  Until([] { return false; }, 30);
+  EXPECT_FALSE(Views()->IsViewShow<game::NewEvent::EventPopupWindow>()) << "once a run, and the event is complete";
+  TapOn(Views()->GetView<game::MainView>()->_btnAward.Get());
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::DisplayCaseView>(); }), 0);
+  game::DisplayCaseView* showcase = Views()->GetView<game::DisplayCaseView>();
+  ASSERT_EQ(showcase->allEventAwardCardItems.size(), 3u);
+  const game::DateTime today = game::DateTime::Now();
+  const std::string date = std::to_string(today.Year()) + "." + std::to_string(today.Month()) + "." + std::to_string(today.Day());
+  ASSERT_GE(Until([&] {
+    for (const auto& card : showcase->allEventAwardCardItems)
+      if (card->rotateSelf.Get()) return false;  // the spinner goes when the picture is there
+    return true;
+  }, 300), 0) << "the pictures come from the history";
+  for (const auto& card : showcase->allEventAwardCardItems) {
+    EXPECT_EQ(card->eventNameText->text, title);
+    EXPECT_EQ(card->getTimeText->text, date);
+  }
+  Until([] { return false; }, 30);
+  Shot("event-showcase");
+
+  // The road's analytics, in order, in the run's log.
+  engine::Log::RemoveListener(sink);
+  std::ifstream in(logFile);
+  std::string line;
+  const std::vector<std::string> road = {
+      "event event_intro_show item_category=spring_garden",
+      "event event_intro_vanish item_name=continue item_category=spring_garden",
+      "event event_imp item_name=popup item_category=spring_garden",
+      "event help_imp",
+      "event event_start item_category=spring_garden",
+      "event event_reward item_category=spring_garden item_name=one",
+      "event event_reward item_category=spring_garden item_name=two",
+      "event event_reward item_category=spring_garden item_name=three",
+      "event event_complete item_name=spring_garden",
+      "event award_imp item_category=home"};
+  std::size_t next = 0;
+  while (next < road.size() && std::getline(in, line))
+    if (line.find(road[next]) != std::string::npos) ++next;
+  EXPECT_EQ(next, road.size()) << "missing from the log: " << (next < road.size() ? road[next] : "");
+}
 }  // namespace
 }  // namespace contentserver

@@ -14,6 +14,7 @@
 #include "game/foundation/GameLog.h"
 #include "game/foundation/RotateSelf.h"
 #include "game/foundation/SerializeTools.h"
+#include "game/foundation/TermText.h"
 
 namespace game::NewEvent {
 
@@ -42,7 +43,12 @@ void EventAwardCardItem::Init(const std::string& name, int card_) {
   const std::string ilData = HistoryEventAssetMgr::GetString(eventName, EventResource::IlDataFileName);
   try {
     const LTow title = SerializeTools::StringToObj<LTow>(ilData);
-    if (engine::Text* text = eventNameText.Get()) text->text = title.GetIL();
+    if (engine::Text* text = eventNameText.Get()) {
+      // The event's own title, in reading order: the layout's term no longer applies to it.
+      if (auto* term = text->GetGameObject()->GetComponent<TermText>()) engine::Destroy(term);
+      text->text = title.GetIL();
+      text->visualOrder = false;
+    }
   } catch (const std::exception& e) {
     // The layout's title stays.
     GameLog::LogError("EventAwardCardItem", eventName + ": the history has no readable il_data: " + e.what());

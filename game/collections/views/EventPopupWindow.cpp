@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/i18n/LocalizationTable.h"
 #include "engine/media/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -33,6 +34,18 @@ namespace game::NewEvent {
 namespace {
 
 constexpr const char* kTag = "EventPopupWindow";
+
+// "pop_desc" in reading order (a right-to-left translation not yet put in display order), English
+// when the language has none.
+std::string DescriptionTemplate() {
+  if (!ILTranslate::CurrentIsRTLLanguage()) return ILTranslate::Translate("pop_desc");
+  const auto& table = engine::LocalizationTable::Instance();
+  engine::TranslationOptions readingOrder;
+  readingOrder.fixForRtl = false;
+  std::optional<std::string> text = table.GetTranslation("pop_desc", readingOrder);
+  if (!text || text->empty()) text = table.GetTranslation("pop_desc", "en", readingOrder);
+  return text ? std::move(*text) : std::string();
+}
 
 std::string EventName(const std::shared_ptr<EventResource>& resource) {
   return resource ? resource->GetPostcardEvent().GetEventID() : std::string();
@@ -95,10 +108,14 @@ void EventPopupWindow::SetUpView() {
   const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
   if (running && running->IlData()) {
     eventResource = running;
-    std::string text = ILTranslate::Translate("pop_desc");
+    std::string text = DescriptionTemplate();
     if (const std::size_t at = text.find("{0}"); at != std::string::npos)
       text.replace(at, 3, running->IlData()->GetIL());
-    if (desText) desText->text = std::move(text);
+    if (desText) {
+      // The event's title is in reading order, so the whole sentence is, and the text engine lays it out.
+      desText->text = std::move(text);
+      desText->visualOrder = false;
+    }
   } else {
     mavo::sdk::framework::LegacySDKProxy::LogException(std::string_view("EventResource.NeedLoadEventResource is null"));
   }
