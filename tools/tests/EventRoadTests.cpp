@@ -49,6 +49,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/ui/Button.h"
 #include "game/tests/GameRunFixture.h"
+#include "game/tests/collections/WholeEventPlayer.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 #include "tools/content-server/ContentServer.h"
 
@@ -350,100 +351,17 @@ TEST_F(EventRoadTest, AReturningPlayerPlaysTheWholeSampleEventFromItsPopUpToItsS
   // Every slot, each won by one input script of taps at its picture's differences; the screens
   // between levels are answered as a player would.
   game::EventGameData& progress = game::EventGameData::Instance();
-  auto& ads = platform::adnetwork::TestAdNetwork::Instance();
-  std::shared_ptr<engine::InputScriptPlayer> player;
-  int levels = 0, awards = 0, frames = 0;
-  bool allAward = false, shotAward = false;
-  auto tapWhenReady = [](engine::Button* button) {
-    if (button && button->GetGameObject()->ActiveInHierarchy() && button->IsInteractable()) {
-      TapOn(button);
-      return true;
-    }
-    return false;
-  };
   const auto started = std::chrono::steady_clock::now();
-  auto pause = [&](int n) {
-    for (int i = 0; i < n; ++i) engine.Step(1.0f / 60);
-    frames += n;
-  };
-  while (frames < 60 * 60 * 30) {
-    game::ViewMgr* views = Views();
-    if (player && !player->IsDone()) {
-      pause(1);
-      continue;
-    }
-    if (player) {
-      EXPECT_EQ(player->GetState(), engine::InputScriptPlayer::State::Finished) << player->Error();
-      player.reset();
-    }
-    if (ads.IsShowing()) {
-      pause(static_cast<int>(ads.GetSettings().adDuration * 60) + 30);
-      if (engine::GameObject* close = engine::FindObject("TestAdScreen/Card/CloseButton"))
-        TapOn(engine::RectTransform::Of(close));
-      pause(10);
-      continue;
-    }
-    if (auto* award = views->GetView<game::NewEvent::EventAwardView>(); award && award->IsActived()) {
-      if (award->closeButton->IsInteractable() && !award->IsPlayingAnimation()) {
-        if (!shotAward) {
-          pause(20);
-          Shot("event-award");
-          shotAward = true;
-        }
-        ++awards;
-        TapOn(award->closeButton.Get());
-        pause(30);
-        continue;
-      }
-    } else if (auto* all = views->GetView<game::NewEvent::EventAllAwardView>(); all && all->IsActived()) {
-      if (!all->IsPlayingAnimation()) {
-        pause(20);
-        Shot("event-all-awards");
-        allAward = true;
-        TapOn(all->okButton.Get());
-        pause(30);
-        continue;
-      }
-    } else if (auto* chest = views->GetView<game::ChestView>(); chest && chest->IsActived()) {
-      if (tapWhenReady(chest->_btnClaim.Get())) {
-        pause(30);
-        continue;
-      }
-    } else if (auto* unlock = views->GetView<game::UnlockSpecialView>(); unlock && unlock->IsActived()) {
-      if (tapWhenReady(unlock->closeBtn.Get())) {
-        pause(30);
-        continue;
-      }
-    } else if (auto* end = views->GetView<game::NewEvent::EventLevelEndView>(); end && end->IsActived()) {
-      if (end->Steps().Count() == 0 && (tapWhenReady(end->_btnContinue.Get()) || tapWhenReady(end->_btnOnlyReturn.Get()))) {
-        pause(30);
-        continue;
-      }
-    } else if (PlayShown() && game::LevelManager::Instance().FindDiffNum() == 0 && !views->IsViewShow<game::NewEvent::EventView>()) {
-      const std::optional<game::LevelData> level = game::LevelManager::Instance().GetLevelData();
-      ASSERT_TRUE(level.has_value());
-      engine::InputScriptParse parsed = engine::InputScript::Parse(DiffTapScript(*level));
-      ASSERT_TRUE(parsed.script.has_value());
-      player = engine::InputScriptPlayer::Play(std::move(*parsed.script));
-      ++levels;
-      continue;
-    } else if (views->IsViewShow<game::NewEvent::EventView>() && !screen->controlViewClick->blocksRaycasts &&
-               screen->Queue().Count() == 0 && !views->IsViewShow<game::LevelView>()) {
-      if (progress.GetPostcardCollectionProgres("spring_garden") >= 3) break;
-      if (tapWhenReady(screen->playButton.Get())) {
-        pause(30);
-        continue;
-      }
-    }
-    pause(1);
-  }
+  const game::testing::WholeEventRun run =
+      game::testing::WholeEventPlayer(engine, "spring_garden", [&](const std::string& name) { Shot(name); }).Play();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_EQ(levels, 24) << "every slot once";
-  EXPECT_EQ(awards, 3);
-  EXPECT_TRUE(allAward);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.levels, 24) << "every slot once";
+  EXPECT_EQ(run.awards, 3);
+  EXPECT_TRUE(run.allAward);
   EXPECT_EQ(progress.GetPostcardCollectionProgres("spring_garden"), 3);
   for (int card = 0; card < 3; ++card) EXPECT_TRUE(progress.ThisEventPageIsPass(card)) << card;
-  RecordProperty("wall_seconds_per_level", std::to_string(wall / std::max(levels, 1)));
+  RecordProperty("wall_seconds_per_level", std::to_string(wall / std::max(run.levels, 1)));
   Until([] { return false; }, 30);
   Shot("event-screen-complete");
 

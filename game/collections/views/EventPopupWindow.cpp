@@ -1,7 +1,6 @@
 #include "game/collections/views/EventPopupWindow.h"
 
 #include <exception>
-#include <stdexcept>
 #include <string>
 
 #include "engine/i18n/LocalizationTable.h"
@@ -133,9 +132,9 @@ void EventPopupWindow::OnShow(const PopupViewArgs& args) {
     FirebaseExtension::LogException(e);
   }
   try {
-    const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource();
-    if (!running) throw std::runtime_error("no running event to count down to");
-    CountdownTimer::Instance()->StartEventCountdown(running->EndDateTime(), timeText.Get());
+    // Opened only while an event runs (its readiness says so); without one there is no time to show.
+    if (const std::shared_ptr<EventResource>& running = EventResource::NeedLoadEventResource())
+      CountdownTimer::Instance()->StartEventCountdown(running->EndDateTime(), timeText.Get());
   } catch (const std::exception& e) {
     CloseSelf();
     GameLog::LogError(kTag, e.what());
