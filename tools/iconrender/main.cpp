@@ -3,11 +3,13 @@
 //
 //   iconrender SVG_FOLDER OUT_FOLDER SIZE
 //
-// Every NAME.svg becomes OUT_FOLDER/NAME.png, SIZE x SIZE pixels, the drawing fitted to its view box.
+// Every NAME.svg becomes OUT_FOLDER/NAME.png, SIZE pixels wide and as high as its view box's shape
+// (square icons are SIZE x SIZE), the drawing fitted to its view box.
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -26,9 +28,16 @@ bool Render(const fs::path& svg, const fs::path& png, int size) {
     if (error) g_error_free(error);
     return false;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+  RsvgLength width{}, height{};
+  RsvgRectangle box{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &box);
+  int rows = size;
+  if (hasViewBox && box.width > 0 && box.height > 0)
+    rows = std::clamp(static_cast<int>(std::lround(size * box.height / box.width)), 1, 4 * size);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, rows);
   cairo_t* cr = cairo_create(surface);
-  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(size)};
+  const RsvgRectangle viewport{0, 0, static_cast<double>(size), static_cast<double>(rows)};
   bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
   if (!ok) {
     std::cerr << "iconrender: " << svg.filename().string() << ": " << (error ? error->message : "not drawn") << "\n";
