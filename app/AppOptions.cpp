@@ -22,6 +22,8 @@ std::string UsageText() {
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
          "  --cloud URL         the cloud server (https://) for the player's copy and the leaderboards\n"
          "  --cloud-ca FILE     the CA (PEM) that vouches for the cloud server\n"
+         "  --backend URL       the account backend (https://); without it the backend runs in this process\n"
+         "  --backend-ca FILE   the CA (PEM) that vouches for the account backend\n"
          "  --debug             run as a debug build of the framework: every log level\n"
          "  --extra KEY=VALUE   a launch extra of the activity's intent (repeatable; digits an integer,\n"
          "                      true/false a boolean, else text); read in a --debug run only\n"
@@ -78,6 +80,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.launchExtras = options.launchExtras;
   settings.cloud.url = options.cloudUrl;
   settings.cloud.caFile = options.cloudCaFile;
+  settings.backend = {options.backendUrl, options.backendUrl, options.backendCaFile};
   return settings;
 }
 
@@ -140,6 +143,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--cloud-ca") {
       if (!value(options.cloudCaFile)) return std::nullopt;
+    } else if (arg == "--backend") {
+      if (!value(options.backendUrl)) return std::nullopt;
+      if (options.backendUrl.rfind("https://", 0) != 0 || options.backendUrl.size() <= 8) {
+        error = "--backend needs an https:// URL, got '" + options.backendUrl + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--backend-ca") {
+      if (!value(options.backendCaFile)) return std::nullopt;
     } else if (arg == "--debug") {
       options.debug = true;
     } else if (arg == "--extra") {

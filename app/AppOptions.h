@@ -23,6 +23,8 @@ struct AppOptions {
   std::string contentCaFile;   // an extra CA (PEM) trusted for content requests, for development servers
   std::string cloudUrl;        // https:// URL of the cloud server; empty: the embedded document store
   std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
+  std::string backendUrl;      // https:// URL of the account backend; empty: its handlers in this process
+  std::string backendCaFile;   // the CA (PEM) of the account backend, e.g. the development server's
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
   std::vector<std::pair<std::string, std::string>> launchExtras;  // "--extra key=value": the intent's extras
   bool kitDemo = false;        // the dialog kit's gallery in place of the game

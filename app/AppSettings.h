@@ -10,6 +10,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/account/MavoSaaSApiBuilder.h"
 #include "framework/core/native/AndroidNativeGate.h"
 #include "framework/core/storage/AndroidSqliteApi.h"
 #include "game/startup/GameSettings.h"
@@ -24,6 +25,7 @@ struct AppSettings {
   std::vector<std::pair<std::string, std::string>> launchExtras;  // the launching intent's extras
   engine::WebSettings web;
   platform::firebase::CloudSettings cloud;
+  mavo::sdk::framework::MavoSaaSApiBuilder::Settings backend;  // the account backend; no address: in process
   mavo::sdk::framework::LegacySDKProxy::Settings framework;
   mavo::varozu::platform::native::AndroidNativeGate::Settings nativeGate;  // the limit on a plug-in's reply
   mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer

@@ -6,6 +6,8 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/account/LocalSaaSApiBuilder.h"
+#include "framework/core/account/MavoApi.h"
 #include "platform/auth/CloudSignIn.h"
 #include "platform/firestore/FirebaseFirestore.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
@@ -40,6 +42,26 @@ bool StartCloud(const platform::firebase::CloudSettings& settings, std::string& 
   return true;
 }
 
+// The account backend: the server given, else its handlers in this process over a file in the
+// data folder, so a run without a server signs in offline.
+bool StartBackend(const mavo::sdk::framework::MavoSaaSApiBuilder::Settings& settings, std::string& error) {
+  namespace fw = mavo::sdk::framework;
+  if (settings.productionBaseUrl.empty()) {
+    if (!settings.caFile.empty()) {
+      error = "--backend-ca: needs --backend";
+      return false;
+    }
+    fw::MavoApi::SetMockSaaSApi(std::make_shared<fw::LocalSaaSApiBuilder>());
+    return true;
+  }
+  if (!settings.caFile.empty() && !engine::FileSystem::IsFile(settings.caFile)) {
+    error = "--backend-ca: no such file '" + settings.caFile + "'";
+    return false;
+  }
+  fw::MavoSaaSApiBuilder::Configure(settings);
+  return true;
+}
+
 }  // namespace
 
 bool StartServices(const AppSettings& settings, std::string& error) {
@@ -64,6 +86,7 @@ bool StartServices(const AppSettings& settings, std::string& error) {
     return false;
   }
   if (!StartCloud(settings.cloud, error)) return false;
+  if (!StartBackend(settings.backend, error)) return false;
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
   // Launch extras switch debug behaviour on; a release run never reads them.
   platform::native::EnginePlayer::SetLaunchExtras(settings.launchExtras);

@@ -75,6 +75,7 @@ GAME_FACING_FRAMEWORK_TYPES = {
 PLATFORM_SERVICE_HEADERS = {
     "platform/adnetwork/TestAdNetwork.h",
     "platform/auth/FirebaseAuth.h",
+    "platform/backend/SaasBackend.h",
     "platform/crashlytics/Crashlytics.h",
     "platform/firebaseapp/FirebaseApp.h",
     "platform/firestore/FirebaseFirestore.h",

@@ -155,7 +155,7 @@ void WebRequest::Send(Callback callback) {
   }
   _sent = true;
   _callback = std::move(callback);
-  _extraCaFile = ExtraCaFile();
+  _extraCaFile = _ownCaFile.empty() ? ExtraCaFile() : _ownCaFile;
   if (_awaited && IsLocalAddress(_url)) _ticket = engine->Awaited().Begin(TicketName());
   auto transport = WebTransport::For(*engine);
   _transport = transport;
@@ -209,6 +209,10 @@ void WebRequest::Deliver(WebResponse response) {
   auto callback = std::move(_callback);
   _callback = nullptr;
   if (callback) callback(_response);
+}
+
+void WebRequest::SetCaFile(std::string path) {
+  if (CanConfigure("the CA file")) _ownCaFile = std::move(path);
 }
 
 void WebRequest::SetExtraCaFile(std::string path) {

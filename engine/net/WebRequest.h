@@ -119,6 +119,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   const std::string& Url() const { return _url; }
   const std::string& Method() const { return _method; }
 
+  // The CA (PEM) trusted besides the system store for this request, in place of the process-wide
+  // extra CA (a development server of its own); "" keeps the process-wide one.
+  void SetCaFile(std::string path);
   // An extra CA bundle (PEM) trusted besides the system store, for every later transfer; "" removes it.
   static void SetExtraCaFile(std::string path);
   static std::string ExtraCaFile();
@@ -141,6 +144,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string _downloadFile;
   std::int64_t _maxBodyBytes = std::int64_t{256} << 20;
   std::string _extraCaFile;  // snapshot taken at Send
+  std::string _ownCaFile;
 
   Callback _callback;
   WebResponse _response;

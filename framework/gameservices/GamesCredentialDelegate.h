@@ -1,14 +1,27 @@
 #pragma once
-// The games-service sign-in method of the account service. Its sign-in agent comes with the games
-// service; until then it only says which method it is and that it may be registered here.
-#include "framework/core/account/IAccountAuthDelegate.h"
+// The games-service sign-in method of the account service (AuthType Game). No games platform is
+// reachable on this machine, so its sign-in agent reports no player and a login is an error result.
+#include "framework/core/account/IAuthCredentialDelegate.h"
 
 namespace mavo::sdk::framework::gameservices {
 
-class GamesCredentialDelegate final : public IAuthCredentialDelegate {
+class GamesCredentialDelegate final : public IAuthCredentialDelegate, public IAuthCredentialDelegateAvailability {
  public:
+  // `supported`: the platform check of the games service, fixed at construction.
+  explicit GamesCredentialDelegate(bool supported = true) : _supported(supported) {}
+
   AuthType Type() const override { return AuthType::Game; }
-  bool CanRegisterDelegate() const override { return true; }
+  bool CanRegisterDelegate() const override { return _supported; }
+  bool IsLogin() const override;
+  engine::Task<void> Init() override;
+  engine::Task<bool> IsAuthChanged(std::shared_ptr<Credential> credential) override;
+  engine::Task<AuthResult> Login() override;
+  // Not offered by the games service: fails, which the account service logs and ignores.
+  engine::Task<void> Logout() override;
+  std::shared_ptr<Credential> DeserializeCredential(const std::string& text) override;
+
+ private:
+  bool _supported;
 };
 
 }  // namespace mavo::sdk::framework::gameservices

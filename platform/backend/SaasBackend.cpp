@@ -1,7 +1,9 @@
 #include "platform/backend/SaasBackend.h"
 
 #include <openssl/crypto.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 
@@ -51,11 +53,24 @@ std::string RandomHex(std::size_t bytes) {
   return Hex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
+// Fetched once: fetching an algorithm per call costs more than the hash itself.
+const EVP_MD* Sha256Md() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
 std::string Sha256(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) throw std::runtime_error("hash failed");
+  if (!Sha256Md() || EVP_Digest(text.data(), text.size(), digest, &size, Sha256Md(), nullptr) != 1) {
+    throw std::runtime_error("hash failed");
+  }
   return Hex(digest, size);
+}
+
+EVP_MAC* HmacAlgorithm() {
+  static EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  return mac;
 }
 
 std::string Base64Url(std::string_view bytes) {
@@ -171,10 +186,16 @@ struct SaasBackend::Impl {
   std::string Sign(std::string_view text) const {
     unsigned char mac[EVP_MAX_MD_SIZE];
     std::size_t size = 0;
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, signingKey.data(), signingKey.size(),
-                   reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, sizeof mac, &size)) {
-      throw std::runtime_error("signing failed");
-    }
+    EVP_MAC_CTX* context = HmacAlgorithm() ? EVP_MAC_CTX_new(HmacAlgorithm()) : nullptr;
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
+    const bool ok = context &&
+                    EVP_MAC_init(context, reinterpret_cast<const unsigned char*>(signingKey.data()), signingKey.size(),
+                                 params) == 1 &&
+                    EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1 &&
+                    EVP_MAC_final(context, mac, &size, sizeof mac) == 1;
+    EVP_MAC_CTX_free(context);
+    if (!ok) throw std::runtime_error("signing failed");
     return Base64Url(std::string_view(reinterpret_cast<const char*>(mac), size));
   }
 

@@ -75,6 +75,9 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   if (!impl.server->is_valid()) throw std::runtime_error("the TLS server could not be set up");
   impl.server->set_payload_max_length(256 * 1024);
   impl.server->set_read_timeout(std::chrono::seconds(5));
+  // Answers go out whole at once: small answers held back for the client's delayed ACK cost 40 ms each.
+  impl.server->set_tcp_nodelay(true);
+  impl.server->set_keep_alive_max_count(1000);
   const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
   impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   auto serve = [&impl](const httplib::Request& request, httplib::Response& response) { impl.Serve(request, response); };

@@ -3,6 +3,8 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/account/AccountDataStore.h"
+#include "framework/core/account/AnonymousCredential.h"
+#include "framework/core/account/AuthCredentialManager.h"
 #include "framework/core/account/IAccountAuthDelegate.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/RevaRuv.h"
@@ -27,27 +29,29 @@ void AccountManager::Reset() { Instance() = AccountManager(); }
 engine::Task<void> AccountManager::Prepare() {
   RevaRuv* reva = RevaRuv::Instance();
   IAccountAuthDelegate* delegate = reva ? reva->AccountAuthDelegate() : nullptr;
-  int methods = 0;
+  // The anonymous sign-in first, then the application's methods.
+  std::vector<std::shared_ptr<IAuthCredentialDelegate>> methods{std::make_shared<AnonymousAuthCredentialDelegate>()};
   if (delegate) {
     auto delegates = co_await delegate->BuildSupportedAuthCredentialDelegates();
-    for (const auto& method : delegates) {
-      if (method && method->CanRegisterDelegate()) ++methods;
-    }
+    methods.insert(methods.end(), delegates.begin(), delegates.end());
   }
-  _signInMethods = methods;
+  co_await AuthCredentialManager::Initialize(std::move(methods));
+  _signInMethods = static_cast<int>(AuthCredentialManager::Instance().SupportedAuthTypes().size());
   _prepared = true;
-  Log::D("sign-in methods registered: " + std::to_string(methods), kTag);
+  Log::D("sign-in methods registered: " + std::to_string(_signInMethods), kTag);
 }
 
 engine::Task<void> AccountManager::Initialize() {
-  Account account;
+  AccountDataStore& store = AccountDataStore::Instance();
+  MavoUser user;
   if (auto cloud = platform::firebase::FirebaseAuth::Instance().CurrentUser()) {
-    account.FirebaseUser = CloudUser{cloud->userId};
-    account.User = MavoUser{cloud->userId, true};
+    store.UpdateFirebaseUser(CloudUser{cloud->userId});
+    user.Uid = cloud->userId;
   } else {
-    account.User = MavoUser{engine::DeviceInfo::Instance().UniqueDeviceId(), true};
+    user.Uid = engine::DeviceInfo::Instance().UniqueDeviceId();
   }
-  AccountDataStore::Instance().SetAccount(std::move(account));
+  store.UpdateMavoUser(std::move(user));
+  store.TransitionTo(AccountDataStatus::Initialized);
   Log::I("account ready (anonymous)", kTag);
   co_return;
 }

@@ -5,18 +5,10 @@
 #include <vector>
 
 #include "engine/core/Task.h"
+#include "framework/core/account/IAuthCredentialDelegate.h"
 #include "framework/core/account/MavoUser.h"
 
 namespace mavo::sdk::framework {
-
-// One sign-in method (a games service, a social network).
-class IAuthCredentialDelegate {
- public:
-  virtual ~IAuthCredentialDelegate() = default;
-  virtual AuthType Type() const = 0;
-  // False where the method cannot be used on this platform.
-  virtual bool CanRegisterDelegate() const { return true; }
-};
 
 class IAccountAuthDelegate {
  public:

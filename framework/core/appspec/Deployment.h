@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace mavo::sdk::framework {
+#include "framework/core/account/AuthType.h"
 
-// What to do when a games-service sign-in is already bound to another account.
-enum class BindCredentialStrategy { ForceBind = 0, PromptOnConflict = 1, IgnoreOnConflict = 2 };
+namespace mavo::sdk::framework {
 
 class Deployment {
  public:

@@ -11,10 +11,10 @@ std::string LegacyPropertyImpl::SupportEmail() const {
   return reva && reva->GetAppSpec() ? reva->Details().EmailUrl() : std::string();
 }
 
-std::string LegacyPropertyImpl::UID() const { return AccountDataStore::Instance().Uid(); }
+std::string LegacyPropertyImpl::UID() const { return AccountDataStore::Instance().Uid().value_or(""); }
 
 std::string LegacyPropertyImpl::DeviceId() const {
-  if (auto id = AccountDataStore::Instance().CurrentDeviceId()) return *id;
+  if (auto device = AccountDataStore::Instance().CurrentDevice(); device && device->DeviceId) return *device->DeviceId;
   return engine::DeviceInfo::Instance().UniqueDeviceId();
 }
 

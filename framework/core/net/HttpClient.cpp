@@ -29,7 +29,7 @@ std::shared_ptr<HttpRequest> HttpClient::Post(const std::string& url) const { re
 
 void HttpClient::Dispose() { _interceptorChain.clear(); }
 
-engine::Task<std::shared_ptr<HttpResponse>> HttpClient::Transfer(std::shared_ptr<HttpRequest> request,
+engine::Task<std::shared_ptr<HttpResponse>> HttpClient::Transfer(std::shared_ptr<HttpRequest> request, std::string caFile,
                                                                  engine::CancellationToken cancel) {
   if (const auto& mock = request->MockResponse()) {
     if (!(mock->statusCode >= 200 && mock->statusCode < 300)) {
@@ -44,6 +44,7 @@ engine::Task<std::shared_ptr<HttpResponse>> HttpClient::Transfer(std::shared_ptr
   for (const auto& [name, value] : request->GetRequestHeaders()) web->SetHeader(name, value);
   web->SetTimeout(request->TimeoutSeconds());
   web->SetRedirectLimit(request->RedirectLimit());
+  if (!caFile.empty()) web->SetCaFile(caFile);
   const engine::WebResponse answer = co_await web->SendAsync(cancel);
   if (!answer.Succeeded()) {
     const bool protocol = answer.errorKind == engine::WebError::HttpStatus;
@@ -77,7 +78,7 @@ engine::Task<std::shared_ptr<HttpResponse>> HttpClient::SendRequest(std::shared_
       }
       if (next) request = std::move(next);
     }
-    response = co_await Transfer(request, cancel);
+    response = co_await Transfer(request, _caFile, cancel);
     for (const auto& interceptor : chain) {
       std::shared_ptr<HttpResponse> next = co_await interceptor->OnResponse(response);
       if (next) response = std::move(next);

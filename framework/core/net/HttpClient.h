@@ -38,12 +38,15 @@ class HttpClient {
   void Dispose();
 
   const std::string& BaseUrl() const { return _baseUrl; }
+  // A CA (PEM) that vouches for this client's server, for every request it sends ("" none).
+  void SetTrustedCaFile(std::string caFile) { _caFile = std::move(caFile); }
 
  private:
-  static engine::Task<std::shared_ptr<HttpResponse>> Transfer(std::shared_ptr<HttpRequest> request,
+  static engine::Task<std::shared_ptr<HttpResponse>> Transfer(std::shared_ptr<HttpRequest> request, std::string caFile,
                                                               engine::CancellationToken cancel);
 
   std::string _baseUrl;
+  std::string _caFile;
   std::vector<std::shared_ptr<IHttpInterceptor>> _interceptorChain;
 };
 

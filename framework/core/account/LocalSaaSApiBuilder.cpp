@@ -1,0 +1,62 @@
+#include "framework/core/account/LocalSaaSApiBuilder.h"
+
+#include <mutex>
+
+#include "engine/net/WebRequest.h"
+#include "engine/storage/Paths.h"
+#include "framework/core/account/MavoSaaSApi.h"
+#include "framework/core/account/MavoSaaSInterceptor.h"
+#include "framework/core/net/LogInterceptor.h"
+#include "platform/backend/SaasBackend.h"
+
+namespace mavo::sdk::framework {
+namespace {
+
+// Answers each request from the handlers; the backend file is opened at the first request, in the
+// data folder of that moment.
+class LocalBackendInterceptor final : public IHttpInterceptor {
+ public:
+  engine::Task<std::shared_ptr<HttpRequest>> OnRequest(std::shared_ptr<HttpRequest> request) override {
+    if (!_backend) {
+      platform::backend::SaasBackendOptions options;
+      options.databaseFile = engine::Paths::PersistentDataPath() / "backend" / "backend.sqlite";
+      _backend = std::make_unique<platform::backend::SaasBackend>(std::move(options));
+    }
+    engine::WebHeaders headers;
+    for (const auto& [name, value] : request->GetRequestHeaders()) headers[name] = value;
+    const platform::backend::BackendAnswer answer =
+        _backend->Handle(request->Method(), PathOf(request->Url()), headers, request->Body());
+    request->WithMockResponse({answer.status, answer.body});
+    co_return request;
+  }
+  engine::Task<std::shared_ptr<HttpResponse>> OnResponse(std::shared_ptr<HttpResponse> response) override {
+    return engine::FromResult(std::move(response));
+  }
+  void OnError(const HttpRequest&, std::exception_ptr) override {}
+  std::string TypeName() const override { return "LocalBackendInterceptor"; }
+
+ private:
+  // The path of an address, without its scheme, host and query.
+  static std::string PathOf(const std::string& url) {
+    std::string path = url;
+    if (const std::size_t scheme = path.find("://"); scheme != std::string::npos) {
+      const std::size_t slash = path.find('/', scheme + 3);
+      path = slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    return path.substr(0, path.find('?'));
+  }
+
+  std::unique_ptr<platform::backend::SaasBackend> _backend;
+};
+
+}  // namespace
+
+std::shared_ptr<IMavoSaaSApi> LocalSaaSApiBuilder::Build() {
+  auto client = std::make_shared<HttpClient>();
+  client->AddInterceptor(std::make_shared<MavoSaaSInterceptor>());
+  client->AddInterceptor(std::make_shared<LogInterceptor>());
+  client->AddInterceptor(std::make_shared<LocalBackendInterceptor>());
+  return std::make_shared<MavoSaaSApi>(std::move(client), MavoSaaSApi::DEFAULT_TIMEOUT_MS, MavoSaaSApi::DEFAULT_REDIRECTS);
+}
+
+}  // namespace mavo::sdk::framework
