@@ -145,11 +145,11 @@ engine::Task<std::map<std::string, std::string>> AccountDataStore::GenerateApiHe
     const std::string deviceId = co_await storage::CommonPropertyExtension::GetDeviceId();
     device = co_await utils::device::DeviceUtils::BuildDeviceInfo(deviceId);
   }
-  // The running framework's specification, else the one compiled into the app.
+  // The running framework's product description, else the one compiled into the app.
   RevaRuv* reva = RevaRuv::Instance();
-  std::shared_ptr<const AppSpec> spec = reva ? reva->GetAppSpec() : nullptr;
-  if (!spec) spec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
-  const std::string appId = spec ? spec->AppDetails().SaasAppId() : std::string();
+  std::shared_ptr<const AppSpec> appSpec = reva ? reva->GetAppSpec() : nullptr;
+  if (!appSpec) appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+  const std::string appId = appSpec ? appSpec->AppDetails().SaasAppId() : std::string();
   co_return std::map<std::string, std::string>{
       {"X-APP-ID", appId},
       {"X-ACCESS-TOKEN", user ? user->Token : std::string()},
