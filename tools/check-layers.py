@@ -77,6 +77,8 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/auth/FirebaseAuth.h",
     "platform/backend/SaasBackend.h",
     "platform/crashlytics/Crashlytics.h",
+    "platform/facebook/FacebookAppEvents.h",
+    "platform/firebase/FirebaseAnalytics.h",
     "platform/firebaseapp/FirebaseApp.h",
     "platform/firestore/FirebaseFirestore.h",
     "platform/installations/FirebaseInstallations.h",

@@ -4,6 +4,8 @@
 #include "game/integration/IntegrationHooks.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/analytics/MavoAnalytics.h"
 
 namespace game {
 namespace {
@@ -29,6 +31,9 @@ void LogEvent(std::string name, std::vector<std::pair<std::string, std::string>>
   for (const auto& [key, value] : parameters) line += " " + key + "=" + value;
   SPOTDIFF_LOG("Analytics", line);
   state.events.push_back(name);
+  mavo::sdk::framework::ObjectMap data;
+  for (const auto& [key, value] : parameters) data[key] = mavo::sdk::framework::ObjectValue(value);
+  mavo::sdk::framework::LegacySDKProxy::LogEvent(name, &data);
   state.reports.push_back({std::move(name), std::move(parameters)});
 }
 
@@ -53,6 +58,7 @@ void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view s
   State& state = Current();
   if (!state.inited) return;
   state.screens.push_back({std::string(screenName), std::string(screenClass)});
+  mavo::sdk::framework::MavoAnalytics::Instance().SetScreen(screenName);
   SPOTDIFF_LOG("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
 }
 

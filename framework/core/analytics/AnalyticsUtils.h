@@ -1,6 +1,7 @@
 #pragma once
-// The static road to the analytics hub for the framework's own services: the same calls as the
-// hub's, without the override arguments.
+// The static road to the registered analytics service for the framework's own code: the same
+// calls as the hub's, without the override arguments. With nothing registered they do nothing.
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,15 +11,21 @@
 
 namespace mavo::sdk::framework {
 
+class Analytics;
+
 class AnalyticsUtils {
  public:
+  static void Register(Analytics* analytics);
+  static Analytics* Registered();
+
+  static void SetScreen(std::string_view screenName);
   static void LogEvent(std::string_view eventName, const ObjectMap& parameters);
-  // The item category, item name and value, when given, ride as "item_category", "item_name"
-  // and "value".
   static void LogEventEx(std::string_view eventName, std::optional<std::string> itemCategory,
                          std::optional<std::string> itemName, std::optional<double> value,
                          const ObjectMap& parameters);
   static engine::Task<void> SetUserProperty(std::string_view key, std::string_view value);
+  static void LogException(std::exception_ptr exception);
+  static void LogFirebase(std::string_view message);
   // An event for the maker's own channel only.
   static void LogMavoEvent(std::string_view eventName, const ObjectMap& parameters);
   // "unknown" for an empty text.

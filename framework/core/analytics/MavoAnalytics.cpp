@@ -1,13 +1,28 @@
 #include "framework/core/analytics/MavoAnalytics.h"
 
+#include <mutex>
+
+#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/storage/Json.h"
+#include "framework/core/MavoSettings.h"
+#include "framework/core/analytics/AnalyticsUtils.h"
+#include "framework/core/analytics/IAnalyticsDelegate.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/log/OfflineLog.h"
+#include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/utils/DateTimeUtils.h"
+#include "framework/core/utils/MavoFoundation.h"
 #include "platform/crashlytics/Crashlytics.h"
+#include "platform/facebook/FacebookAppEvents.h"
+#include "platform/firebase/FirebaseAnalytics.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 constexpr const char* kTag = "Analytics";
+constexpr const char* kJournal = "analytics";
 constexpr std::size_t kKeptEvents = 1000;  // a long session keeps its latest events only
 
 std::string ValueText(const ObjectValue& value) {
@@ -20,20 +35,151 @@ std::string ValueText(const ObjectValue& value) {
   return "null";
 }
 
+engine::Json ParametersJson(const std::optional<ObjectMap>& parameters) {
+  engine::Json out = engine::Json::object();
+  if (!parameters) return out;
+  for (const auto& entry : *parameters) {
+    const std::string& key = entry.first;
+    std::visit(
+        [&out, &key](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>) {
+            out[key] = nullptr;
+          } else {
+            out[key] = v;
+          }
+        },
+        entry.second);
+  }
+  return out;
+}
+
+// Firebase takes texts, whole numbers and real numbers; a flag rides as "true" or "false".
+std::vector<platform::firebase::AnalyticsParameter> FirebaseParameters(const ObjectMap& parameters) {
+  std::vector<platform::firebase::AnalyticsParameter> out;
+  out.reserve(parameters.size());
+  for (const auto& [key, value] : parameters) {
+    if (const auto* s = std::get_if<std::string>(&value)) {
+      out.push_back({key, *s});
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+      out.push_back({key, std::string(*b ? "true" : "false")});
+    } else if (const auto* i = std::get_if<int32_t>(&value)) {
+      out.push_back({key, static_cast<int64_t>(*i)});
+    } else if (const auto* l = std::get_if<int64_t>(&value)) {
+      out.push_back({key, *l});
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      out.push_back({key, static_cast<double>(*f)});
+    } else if (const auto* d = std::get_if<double>(&value)) {
+      out.push_back({key, *d});
+    } else {
+      out.push_back({key, ValueText(value)});
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::string> TextParameters(const std::optional<ObjectMap>& parameters) {
+  std::map<std::string, std::string> out;
+  if (parameters) {
+    for (const auto& [key, value] : *parameters) out[key] = ValueText(value);
+  }
+  return out;
+}
+
+std::optional<ObjectMap> Convert(const EventParamsConvertor& convertor, const std::optional<ObjectMap>& parameters) {
+  if (!convertor) return parameters;
+  auto converted = convertor(parameters);
+  return converted ? converted : parameters;
+}
+
+const char* StateName(TransmitterLifecycleState state) {
+  switch (state) {
+    case TransmitterLifecycleState::Created: return "Created";
+    case TransmitterLifecycleState::Preparing: return "Preparing";
+    case TransmitterLifecycleState::Prepared: return "Prepared";
+    case TransmitterLifecycleState::Initializing: return "Initializing";
+    case TransmitterLifecycleState::Initialized: return "Initialized";
+  }
+  return "?";
+}
+
+std::string ErrorText(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+template <class T>
+std::string TypeName(const T& object) {
+  return typeid(object).name();
+}
+
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { MavoAnalytics::Reset(); });
 
 }  // namespace
 
+MavoAnalytics::MavoAnalytics() = default;
+
 MavoAnalytics& MavoAnalytics::Instance() {
-  static MavoAnalytics instance;
-  return instance;
+  static MavoAnalytics* instance = [] {
+    auto* made = new MavoAnalytics();
+    AnalyticsUtils::Register(made);
+    return made;
+  }();
+  return *instance;
 }
 
-void MavoAnalytics::Reset() { Instance() = MavoAnalytics(); }
+void MavoAnalytics::Reset() {
+  MavoAnalytics& hub = Instance();
+  const std::uint64_t generation = hub._generation + 1;
+  hub.~MavoAnalytics();
+  new (&hub) MavoAnalytics();
+  hub._generation = generation;
+}
+
+engine::Task<std::string> MavoAnalytics::GetAppInstanceId() {
+  co_return platform::firebase::FirebaseAnalytics::Instance().GetAppInstanceId();
+}
+
+// --- start-up ---
 
 engine::Task<void> MavoAnalytics::Prepare() {
+  if (_prepared) co_return;
   _prepared = true;
-  co_return;
+  if (auto* delegate = RevaRuv::Instance() ? RevaRuv::Instance()->AnalyticsDelegate() : nullptr) {
+    for (auto& transmitter : delegate->CustomTransmitters()) RegisterTransmitter(transmitter);
+  }
+  if (MavoSettings::Instance().DebugMode.Get()) {
+    Log::D("Analytics Debug Mode Enabled! Create Persistent Analytics", kTag);
+    _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
+  }
+  StartFacebook();
+  RefreshAnalyticsConfig();
+}
+
+void MavoAnalytics::StartFacebook() {
+  if (_facebookState != FacebookSdkState::Idle) return;
+  _facebookState = FacebookSdkState::Initializing;
+  const std::uint64_t generation = _generation;
+  MavoFoundation::SafeRun(
+      [this, generation] {
+        platform::facebook::FacebookAppEvents::Instance().Initialize([this, generation] {
+          if (generation != _generation) return;
+          auto& sdk = platform::facebook::FacebookAppEvents::Instance();
+          sdk.ActivateApp();
+          sdk.SetAdvertiserIdCollectionEnabled(true);
+          sdk.SetAutoLogAppEventsEnabled(false);
+          _facebookState = FacebookSdkState::Initialized;
+          auto pending = std::move(_pendingFacebook);
+          _pendingFacebook.clear();
+          for (auto& action : pending) MavoFoundation::SafeRun(action);
+        });
+      },
+      [](std::exception_ptr error) { Log::W("Failed to initialize Facebook SDK: " + ErrorText(error), kTag); });
 }
 
 engine::Task<void> MavoAnalytics::Initialize() {
@@ -42,28 +188,187 @@ engine::Task<void> MavoAnalytics::Initialize() {
     co_return;
   }
   _initialized = true;
-  Log::I("InternalInitialize", kTag);
+  co_await InternalInitialize();
 }
+
+engine::Task<void> MavoAnalytics::InternalInitialize() {
+  Log::I("InternalInitialize", kTag);
+  RefreshAnalyticsConfig();
+  try {
+    Log::I("GetInstanceId and Init Mavo", kTag);
+    const std::string firebaseId = co_await GetAppInstanceId();
+    _identification.FirebaseAppInstanceId = firebaseId;
+    co_await DispatchPrepareTransmitter();
+  } catch (...) {
+    Log::W("GetInstanceId error " + ErrorText(std::current_exception()), kTag);
+  }
+  Log::D("DispatchInitializeTransmitter", kTag);
+  engine::Forget(DispatchInitializeTransmitter());
+}
+
+void MavoAnalytics::RefreshAnalyticsConfig() {
+  const std::string text = RemoteConfigManager::Instance().GetString("analytics_config");
+  std::optional<AnalyticsConfig> config;
+  if (!text.empty()) {
+    try {
+      auto json = engine::Json::parse(text);
+      if (json.is_object()) config = json.get<AnalyticsConfig>();
+    } catch (const std::exception& e) {
+      Log::W(std::string("Failed to parse analytics_config: ") + e.what(), kTag);
+    }
+  }
+  _config = std::move(config);
+  _capabilities = _config ? _config->ToAnalyticsCapabilities() : AnalyticsCapabilities::FullCapabilities();
+}
+
+engine::Task<void> MavoAnalytics::RefreshSdkCustomSignals() { co_return; }
+
+// --- the road of one event ---
 
 void MavoAnalytics::LogEvent(std::string_view eventName, const ObjectMap& parameters,
                              std::optional<AppEventOptions> overrideOptions) {
-  LoggedEvent event{std::string(eventName), {}, overrideOptions ? overrideOptions->Capabilities : _capabilities};
-  std::string text;
+  const std::string name(eventName);
+  std::optional<AppEventOptions> options = std::move(overrideOptions);
+  std::optional<ObjectMap> params(std::in_place);
   for (const auto& [key, value] : parameters) {
-    if (IsNull(value)) continue;
-    event.parameters.emplace(key, value);
-    text += (text.empty() ? "" : ", ") + key + "=" + ValueText(value);
+    if (!IsNull(value)) params->emplace(key, value);
   }
-  Log::D("[EVENT] " + event.name + " {" + text + "} " + event.capabilities.ToString(), kTag);
-  if (_events.size() >= kKeptEvents) _events.erase(_events.begin());
-  _events.push_back(std::move(event));
+  AnalyticsCapabilities flags = options && options->Capabilities ? *options->Capabilities : _capabilities;
+
+  if (_events.size() >= kKeptEvents) _events.pop_front();
+  _events.push_back(LoggedEvent{name, *params, flags});
+
+  if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
+    auto converted = Convert(options ? options->FirebaseParamsConvertor : nullptr, params);
+    MavoFoundation::SafeRun([&] {
+      platform::firebase::FirebaseAnalytics::Instance().LogEvent(name, FirebaseParameters(converted.value_or(ObjectMap{})));
+    });
+  }
+  if (flags.HasCapability(AnalyticsCapabilities::Facebook)) {
+    auto converted = TextParameters(Convert(options ? options->FacebookParamsConvertor : nullptr, params));
+    PostToFacebook([name, converted] {
+      platform::facebook::FacebookAppEvents::Instance().LogEvent(name, std::nullopt, converted);
+    });
+  }
+  if (flags.HasCapability(AnalyticsCapabilities::Mavo)) {
+    auto converted = Convert(options ? options->MavoParamsConvertor : nullptr, params);
+    PostToUploader([] {});
+    (void)converted;  // the uploader takes the converted map once it has a sink
+  }
+  if (flags.HasCapability(AnalyticsCapabilities::Adjust)) flags = flags.CopyWith(std::nullopt, std::nullopt, std::nullopt, false);
+
+  DispatchOrPending(
+      [this, name, params, flags, options]() -> engine::Task<void> {
+        TransmitInternal(name, params, flags, options);
+        co_return;
+      },
+      "<EVENT>" + EscapeDescription(name), TransmitterLifecycleState::Initialized);
 }
 
+void MavoAnalytics::PostToFacebook(std::function<void()> action) {
+  MavoFoundation::SafeRun([&] {
+    if (_facebookState == FacebookSdkState::Initialized) {
+      action();
+    } else {
+      _pendingFacebook.push_back(std::move(action));
+    }
+  });
+}
+
+void MavoAnalytics::PostToUploader(std::function<void()> action) {
+  if (_uploaderState == RevaRuvState::Initialized) {
+    MavoFoundation::SafeRun(action);
+    return;
+  }
+  _pendingUploader.push_back(std::move(action));
+  while (_pendingUploader.size() > kMaxPendingUploaderActions) _pendingUploader.pop_front();
+}
+
+void MavoAnalytics::TransmitInternal(const std::string& name, const std::optional<ObjectMap>& parameters,
+                                     AnalyticsCapabilities capabilities, const std::optional<AppEventOptions>& options) {
+  AnalyticsCapabilities flags = capabilities;
+  for (const auto& transmitter : SnapshotTransmitters()) {
+    MavoFoundation::SafeRun([&] { flags = flags.Merge(transmitter->Transmit(name, parameters, flags, options)); });
+  }
+  WriteEventLine(name, parameters, flags);
+}
+
+void MavoAnalytics::WriteEventLine(const std::string& name, const std::optional<ObjectMap>& parameters,
+                                   AnalyticsCapabilities capabilities) {
+  if (!_persistentLog) return;
+  offlinelog::OfflineLog::LogMessage(kJournal, DateTimeUtils::CompactDatetime() + " [EVENT] <" + capabilities.FlagStr() +
+                                                   "> " + name + " " + ParametersJson(parameters).dump());
+}
+
+void MavoAnalytics::DeferredRecordEvent(const std::string& name, const std::optional<ObjectMap>& parameters,
+                                        AnalyticsCapabilities capabilities) {
+  WriteEventLine(name, parameters, capabilities);
+}
+
+void MavoAnalytics::LogMavoEvent(std::string_view eventName, const ObjectMap& parameters) {
+  if (_events.size() >= kKeptEvents) _events.pop_front();
+  ObjectMap kept;
+  for (const auto& [key, value] : parameters) {
+    if (!IsNull(value)) kept.emplace(key, value);
+  }
+  _events.push_back(LoggedEvent{std::string(eventName), std::move(kept), AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
+  PostToUploader([] {});
+}
+
+void MavoAnalytics::LogFirebase(std::string_view message) {
+  platform::firebase::Crashlytics::Instance().Log(message);
+}
+
+// --- user properties and screens ---
+
 engine::Task<void> MavoAnalytics::SetUserProperty(std::string_view key, std::string_view value,
-                                                  std::optional<AnalyticsCapabilities>) {
-  Log::D("[PROPS] " + std::string(key) + "=" + std::string(value), kTag);
-  _properties.emplace_back(std::string(key), std::string(value));
+                                                  std::optional<AnalyticsCapabilities> overrideCapabilities) {
+  const AnalyticsCapabilities flags = overrideCapabilities.value_or(_capabilities);
+  const std::string k(key), v(value);
+  if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
+    MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetUserProperty(k, v); });
+  }
+  if (flags.HasCapability(AnalyticsCapabilities::Mavo)) SetUserPropertyForMavo(k, v);
+  DispatchOrPending(
+      [this, k, v]() -> engine::Task<void> {
+        TransmitPropertyInternal(k, v);
+        co_return;
+      },
+      "<UP>" + EscapeDescription(k) + ":" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+  _properties.emplace_back(k, v);
   co_return;
+}
+
+void MavoAnalytics::SetUserPropertyForMavo(std::string_view, std::string_view) { PostToUploader([] {}); }
+
+void MavoAnalytics::TransmitPropertyInternal(const std::string& key, const std::string& value) {
+  for (const auto& transmitter : SnapshotTransmitters()) {
+    MavoFoundation::SafeRun([&] { transmitter->TransmitProperty(key, value); });
+  }
+  if (_persistentLog) {
+    offlinelog::OfflineLog::LogMessage(kJournal, DateTimeUtils::CompactDatetime() + " [PROPS] " + key + "=" + value);
+  }
+}
+
+void MavoAnalytics::SetScreen(std::string_view screenName, std::optional<AnalyticsCapabilities> overrideCapabilities) {
+  if (screenName == _screenName) return;
+  if (screenName.empty()) {
+    Log::W("ScreenName is empty", kTag);
+    return;
+  }
+  const AnalyticsCapabilities flags = overrideCapabilities.value_or(_capabilities);
+  const std::string name(screenName);
+  if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
+    MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetScreenName(name); });
+  }
+  if (flags.HasCapability(AnalyticsCapabilities::Mavo)) PostToUploader([] {});
+  DispatchOrPending(
+      [this, name]() -> engine::Task<void> {
+        TransmitPropertyInternal("screen_name", name);
+        co_return;
+      },
+      "<UP>screen_name:" + EscapeDescription(name), TransmitterLifecycleState::Initialized);
+  _screenName = name;
 }
 
 std::optional<std::string> MavoAnalytics::GetUserProperty(std::string_view key) const {
@@ -73,6 +378,219 @@ std::optional<std::string> MavoAnalytics::GetUserProperty(std::string_view key) 
   return std::nullopt;
 }
 
+// --- identifiers ---
+
+void MavoAnalytics::ApplyUserId(std::string_view id, bool) {
+  if (id.empty()) return;
+  const std::string v(id);
+  MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetUserId(v); });
+  DispatchOrPending(
+      [this, v]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitUserId(v); });
+        co_return;
+      },
+      "<UID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+}
+
+void MavoAnalytics::ApplyDeviceId(std::string_view id, bool) {
+  if (id.empty()) return;
+  _deviceId = std::string(id);
+  const std::string v(id);
+  DispatchOrPending(
+      [this, v]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitDeviceId(v); });
+        co_return;
+      },
+      "<DID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+}
+
+void MavoAnalytics::ApplyFirebaseId(std::string_view id, bool) {
+  if (id.empty()) return;
+  const std::string v(id);
+  _identification.FirebaseAppInstanceId = v;
+  DispatchOrPending(
+      [this, v]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitFirebaseId(v); });
+        co_return;
+      },
+      "<FID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+}
+
+void MavoAnalytics::ApplyAppsFlyerId(std::string_view id, bool) {
+  if (id.empty()) return;
+  const std::string v(id);
+  _identification.AppsflyerId = v;
+  DispatchOrPending(
+      [this, v]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitAppsFlyerId(v); });
+        co_return;
+      },
+      "<AFID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+}
+
+void MavoAnalytics::ApplyGoogleAdId(std::string_view id, bool) {
+  if (id.empty()) return;
+  const std::string v(id);
+  _identification.GpsAdId = v;
+  DispatchOrPending(
+      [this, v]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitGpsAdId(v); });
+        co_return;
+      },
+      "<GAID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
+}
+
+// --- transmitters ---
+
+void MavoAnalytics::RegisterTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter) {
+  if (!transmitter) return;
+  std::unique_lock lock(_transmitterLock);
+  if (_registrationClosed) {
+    lock.unlock();
+    Log::W("RegisterTransmitter ignored because prepare has started. type=" + TypeName(*transmitter), kTag);
+    return;
+  }
+  _transmitters.push_back(std::move(transmitter));
+}
+
+void MavoAnalytics::UnregisterTransmitter(const std::shared_ptr<IAnalyticsTransmitter>& transmitter) {
+  std::unique_lock lock(_transmitterLock);
+  std::erase(_transmitters, transmitter);
+}
+
+std::vector<std::shared_ptr<IAnalyticsTransmitter>> MavoAnalytics::SnapshotTransmitters() const {
+  std::shared_lock lock(_transmitterLock);
+  return _transmitters;
+}
+
+TransmitterLifecycleState MavoAnalytics::LifecycleState() const {
+  std::shared_lock lock(_transmitterLock);
+  return _lifecycle;
+}
+
+std::size_t MavoAnalytics::PendingTransmitterOperationCount() const {
+  std::shared_lock lock(_transmitterLock);
+  return _pendingOperations.size();
+}
+
+std::string MavoAnalytics::EscapeDescription(std::string_view text) {
+  if (text.empty()) return "NA";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case ' ': out += '_'; break;
+      case ';': out += "%3B"; break;
+      case '|': out += "%7C"; break;
+      case '=': out += "%3D"; break;
+      case ':': out += "%3A"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void MavoAnalytics::DispatchOrPending(std::function<engine::Task<void>()> operation, std::string description,
+                                      TransmitterLifecycleState state) {
+  {
+    std::shared_lock lock(_transmitterLock);
+    if (_lifecycle >= state) {
+      lock.unlock();
+      engine::Forget(operation());
+      return;
+    }
+  }
+  std::unique_lock lock(_transmitterLock);
+  if (_lifecycle >= state) {
+    const auto lifecycle = _lifecycle;
+    lock.unlock();
+    Log::D(std::string("TryEnqueuePendingTransmitterOperation skipped after recheck. lifecycle=") + StateName(lifecycle) +
+               ", dispatchableState=" + StateName(state),
+           kTag);
+    engine::Forget(operation());
+    return;
+  }
+  _pendingOperations.push_back({std::move(operation), std::move(description), state});
+}
+
+engine::Task<void> MavoAnalytics::DispatchPrepareTransmitter() {
+  {
+    std::unique_lock lock(_transmitterLock);
+    if (_prepareDispatched) co_return;
+    _prepareDispatched = true;
+    _registrationClosed = true;
+    if (_lifecycle < TransmitterLifecycleState::Preparing) _lifecycle = TransmitterLifecycleState::Preparing;
+  }
+  for (const auto& transmitter : SnapshotTransmitters()) {
+    try {
+      co_await transmitter->Prepare();
+    } catch (...) {
+      Log::W("Failed to prepare transmitter " + TypeName(*transmitter), kTag, std::current_exception());
+    }
+  }
+  {
+    std::unique_lock lock(_transmitterLock);
+    if (_lifecycle <= TransmitterLifecycleState::Preparing) _lifecycle = TransmitterLifecycleState::Prepared;
+  }
+  co_await FlushPendingTransmitterOperations(TransmitterLifecycleState::Prepared, false);
+}
+
+engine::Task<void> MavoAnalytics::DispatchInitializeTransmitter() {
+  {
+    std::unique_lock lock(_transmitterLock);
+    if (_initializeDispatched) co_return;
+    if (_lifecycle <= TransmitterLifecycleState::Preparing) {
+      const auto lifecycle = _lifecycle;
+      lock.unlock();
+      Log::D(std::string("TryBeginInitializePhase ignored because prepare is not completed. lifecycle=") +
+                 StateName(lifecycle),
+             kTag);
+      co_return;
+    }
+    _initializeDispatched = true;
+    _lifecycle = TransmitterLifecycleState::Initializing;
+  }
+  for (const auto& transmitter : SnapshotTransmitters()) {
+    try {
+      co_await transmitter->Initialize();
+    } catch (...) {
+      Log::W("Failed to initialize transmitter " + TypeName(*transmitter), kTag, std::current_exception());
+    }
+  }
+  co_await FlushPendingTransmitterOperations(TransmitterLifecycleState::Initialized, true);
+}
+
+engine::Task<void> MavoAnalytics::FlushPendingTransmitterOperations(TransmitterLifecycleState state, bool finalise) {
+  while (true) {
+    std::vector<PendingTransmitterOperation> batch;
+    {
+      std::unique_lock lock(_transmitterLock);
+      for (auto it = _pendingOperations.begin(); it != _pendingOperations.end();) {
+        if (it->DispatchableState <= state) {
+          batch.push_back(std::move(*it));
+          it = _pendingOperations.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      if (batch.empty()) {
+        if (finalise) _lifecycle = TransmitterLifecycleState::Initialized;
+        co_return;
+      }
+    }
+    for (auto& op : batch) {
+      try {
+        co_await op.Operation();
+      } catch (...) {
+        Log::W("Failed to flush pending transmitter operation " + op.Description + " " + ErrorText(std::current_exception()),
+               kTag);
+      }
+    }
+  }
+}
+
+// --- exceptions ---
+
 void MavoAnalytics::LogException(std::exception_ptr exception) {
   if (!exception) return;
   platform::firebase::Crashlytics::Instance().RecordException(exception);
@@ -81,11 +599,5 @@ void MavoAnalytics::LogException(std::exception_ptr exception) {
 void MavoAnalytics::LogException(const engine::ExceptionInfo& exception) {
   platform::firebase::Crashlytics::Instance().RecordException(exception);
 }
-
-void MavoAnalytics::LogMavoEvent(std::string_view eventName, const ObjectMap& parameters) {
-  LogEvent(eventName, parameters, AppEventOptions{AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
-}
-
-engine::Task<void> MavoAnalytics::RefreshSdkCustomSignals() { co_return; }
 
 }  // namespace mavo::sdk::framework

@@ -1,11 +1,17 @@
 #pragma once
-// The framework's analytics hub. So far it keeps what it is given (events with their channel
-// flags, user properties, exceptions) and writes each as a line of the framework log, which
-// also reaches the rolling offline log; exceptions go to crash reporting. Its sinks (Firebase,
-// Facebook, the maker's uploader, the transmitters) plug in behind these same calls.
-// Main thread.
+// The framework's one analytics hub. Every event, user property and screen goes to the built-in
+// channels its flags name (Firebase at once; Facebook and the maker's uploader once each has
+// started, held in order until then) and to the registered transmitters, which receive nothing
+// before the transmitter lifecycle reaches the state an operation waits for (held in one queue,
+// in order). With the debug mode on, each event the transmitters saw is also a line of the
+// offline log "analytics".
+// Main thread, except the transmitter registry and queue, which one reader-writer lock guards.
+#include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,40 +19,109 @@
 
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/Task.h"
+#include "framework/core/analytics/Analytics.h"
 #include "framework/core/analytics/AnalyticsCapabilities.h"
+#include "framework/core/analytics/AnalyticsConfig.h"
+#include "framework/core/analytics/AppEventOptions.h"
+#include "framework/core/analytics/IAnalyticsTransmitter.h"
+#include "framework/core/analytics/UserIdentification.h"
 #include "framework/core/utils/ObjectValue.h"
 
 namespace mavo::sdk::framework {
 
-class MavoAnalytics {
+enum class TransmitterLifecycleState { Created = 0, Preparing = 1, Prepared = 2, Initializing = 3, Initialized = 4 };
+enum class FacebookSdkState { Idle = 0, Initializing = 1, Initialized = 2 };
+enum class RevaRuvState { Idle = 0, Initializing = 1, Initialized = 2 };
+
+class MavoAnalytics final : public Analytics {
  public:
   struct LoggedEvent {
     std::string name;
     ObjectMap parameters;
     AnalyticsCapabilities capabilities;
   };
+  struct PendingTransmitterOperation {
+    std::function<engine::Task<void>()> Operation;
+    std::string Description;
+    TransmitterLifecycleState DispatchableState;
+  };
+  // The uploader has no sink in this build yet, so what waits for it is bounded (oldest dropped).
+  static constexpr std::size_t kMaxPendingUploaderActions = 5000;
 
   static MavoAnalytics& Instance();
 
-  // The start-up's prepare step: the game's own transmitters are registered here.
+  bool ReleaseMode() const override { return true; }
+  engine::Task<std::string> GetAppInstanceId() override;
+
+  // The start-up's synchronous step: custom transmitters, the journal, the Facebook start.
   engine::Task<void> Prepare();
-  // The start-up's start step; a second call only logs "Analytics already initialized.".
+  // The start-up's asynchronous step; a second call only logs "Analytics already initialized.".
   engine::Task<void> Initialize();
   bool IsInitialized() const { return _initialized; }
 
-  // Null parameters are removed; without options the hub's default flags apply.
+  void SetScreen(std::string_view screenName,
+                 std::optional<AnalyticsCapabilities> overrideCapabilities = std::nullopt) override;
   void LogEvent(std::string_view eventName, const ObjectMap& parameters,
-                std::optional<AppEventOptions> overrideOptions = std::nullopt);
+                std::optional<AppEventOptions> overrideOptions = std::nullopt) override;
+  using Analytics::LogEventEx;
   engine::Task<void> SetUserProperty(std::string_view key, std::string_view value,
-                                     std::optional<AnalyticsCapabilities> overrideCapabilities = std::nullopt);
-  void LogException(std::exception_ptr exception);
+                                     std::optional<AnalyticsCapabilities> overrideCapabilities = std::nullopt) override;
+  void LogException(std::exception_ptr exception) override;
   void LogException(const engine::ExceptionInfo& exception);
+  void LogFirebase(std::string_view message) override;
   // An event for the maker's uploader only.
-  void LogMavoEvent(std::string_view eventName, const ObjectMap& parameters);
+  void LogMavoEvent(std::string_view eventName, const ObjectMap& parameters) override;
+  void SetUserPropertyForMavo(std::string_view key, std::string_view value);
   // Hands the framework's custom signals to remote configuration.
   engine::Task<void> RefreshSdkCustomSignals();
+  // The remote "analytics_config" (none: every built-in channel).
+  void RefreshAnalyticsConfig();
 
-  const std::vector<LoggedEvent>& Events() const { return _events; }
+  // The transmitter registry; registration closes when the prepare phase starts.
+  void RegisterTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter);
+  void UnregisterTransmitter(const std::shared_ptr<IAnalyticsTransmitter>& transmitter);
+  template <class T>
+  std::shared_ptr<T> GetTransmitter() const {
+    std::shared_lock lock(_transmitterLock);
+    for (const auto& t : _transmitters) {
+      if (auto typed = std::dynamic_pointer_cast<T>(t)) return typed;
+    }
+    return nullptr;
+  }
+  TransmitterLifecycleState LifecycleState() const;
+  std::size_t PendingTransmitterOperationCount() const;
+  // The prepare and initialize phases of the transmitters (started by `Initialize`).
+  engine::Task<void> DispatchPrepareTransmitter();
+  engine::Task<void> DispatchInitializeTransmitter();
+  // Runs `operation` now when the lifecycle is at or past `state`, else queues it.
+  void DispatchOrPending(std::function<engine::Task<void>()> operation, std::string description,
+                         TransmitterLifecycleState state);
+  // "NA" for an empty text; " ", ";", "|", "=" and ":" escaped.
+  static std::string EscapeDescription(std::string_view text);
+
+  // The journal line of an event a transmitter sent later.
+  void DeferredRecordEvent(const std::string& name, const std::optional<ObjectMap>& parameters,
+                           AnalyticsCapabilities capabilities);
+
+  void ApplyUserId(std::string_view id, bool persistent);
+  void ApplyDeviceId(std::string_view id, bool persistent);
+  void ApplyFirebaseId(std::string_view id, bool persistent);
+  void ApplyAppsFlyerId(std::string_view id, bool persistent);
+  void ApplyGoogleAdId(std::string_view id, bool persistent);
+
+  AnalyticsCapabilities Capabilities() const { return _capabilities; }
+  const std::optional<AnalyticsConfig>& Config() const { return _config; }
+  const std::string& DeviceId() const { return _deviceId; }
+  const std::string& ScreenName() const { return _screenName; }
+  const UserIdentification& LatestUserIdentification() const { return _identification; }
+  FacebookSdkState FacebookState() const { return _facebookState; }
+  RevaRuvState UploaderState() const { return _uploaderState; }
+  std::size_t PendingFacebookCount() const { return _pendingFacebook.size(); }
+  std::size_t PendingUploaderCount() const { return _pendingUploader.size(); }
+  bool HasPersistentLog() const { return _persistentLog; }
+
+  // What the hub was asked to send, newest last (bounded), for tests and the debug tools.
+  const std::deque<LoggedEvent>& Events() const { return _events; }
   const std::vector<std::pair<std::string, std::string>>& UserProperties() const { return _properties; }
   // The latest value of a user property, none when it was never set.
   std::optional<std::string> GetUserProperty(std::string_view key) const;
@@ -55,12 +130,43 @@ class MavoAnalytics {
   static void Reset();
 
  private:
-  MavoAnalytics() = default;
+  MavoAnalytics();
 
+  void StartFacebook();
+  void PostToFacebook(std::function<void()> action);
+  void PostToUploader(std::function<void()> action);
+  void TransmitInternal(const std::string& name, const std::optional<ObjectMap>& parameters,
+                        AnalyticsCapabilities capabilities, const std::optional<AppEventOptions>& options);
+  void TransmitPropertyInternal(const std::string& key, const std::string& value);
+  void WriteEventLine(const std::string& name, const std::optional<ObjectMap>& parameters,
+                      AnalyticsCapabilities capabilities);
+  std::vector<std::shared_ptr<IAnalyticsTransmitter>> SnapshotTransmitters() const;
+  engine::Task<void> FlushPendingTransmitterOperations(TransmitterLifecycleState state, bool finalise);
+  engine::Task<void> InternalInitialize();
+
+  std::string _screenName;
+  AnalyticsCapabilities _capabilities = AnalyticsCapabilities::FullCapabilities();
+  std::vector<std::function<void()>> _pendingFacebook;
+  FacebookSdkState _facebookState = FacebookSdkState::Idle;
+  std::deque<std::function<void()>> _pendingUploader;
+  RevaRuvState _uploaderState = RevaRuvState::Idle;
   bool _prepared = false;
   bool _initialized = false;
-  AnalyticsCapabilities _capabilities = AnalyticsCapabilities::FullCapabilities();
-  std::vector<LoggedEvent> _events;
+  std::optional<AnalyticsConfig> _config;
+  std::string _deviceId;
+  UserIdentification _identification;
+  bool _persistentLog = false;
+  std::uint64_t _generation = 0;  // callbacks of an earlier life (before a reset) are dropped
+
+  std::vector<std::shared_ptr<IAnalyticsTransmitter>> _transmitters;
+  mutable std::shared_mutex _transmitterLock;
+  std::deque<PendingTransmitterOperation> _pendingOperations;
+  TransmitterLifecycleState _lifecycle = TransmitterLifecycleState::Created;
+  bool _registrationClosed = false;
+  bool _prepareDispatched = false;
+  bool _initializeDispatched = false;
+
+  std::deque<LoggedEvent> _events;
   std::vector<std::pair<std::string, std::string>> _properties;
 };
 
