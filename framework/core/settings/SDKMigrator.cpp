@@ -1,13 +1,13 @@
 #include "framework/core/settings/SDKMigrator.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstdint>
 #include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/Preferences.h"
+#include "framework/core/account/MavoUser.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/LocalDataManager.h"
 #include "framework/core/storage/AppProperty.h"
@@ -47,18 +47,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   }
 }
 
-// The backend user's stored record (uid, tokens, creation time; no advertising identity).
-std::string UserRecord(const std::string& uid, const std::string& token, const std::string& cloudToken,
-                       int64_t createdAt) {
-  nlohmann::ordered_json user;
-  user["uid"] = uid;
-  user["token"] = token;
-  user["newUser"] = false;
-  user["firebaseToken"] = cloudToken;
-  user["createdAtTimestamp"] = static_cast<uint64_t>(createdAt < 0 ? 0 : createdAt);
-  user["uid2Identity"] = "";
-  return user.dump();
-}
 
 }  // namespace
 
@@ -127,7 +115,8 @@ engine::Task<bool> SDKMigrator::Migrate() {
     if (user) {
       int32_t createdAt = 0;
       LocalDataManager::GetInt(kTokenTime, createdAt);
-      bundle.SetString(PropertyKeys::AccountSaasUser(), UserRecord(uid, token, cloudToken, createdAt));
+      const MavoUser record(uid, token, cloudToken, static_cast<std::uint64_t>(createdAt < 0 ? 0 : createdAt), "");
+      bundle.SetString(PropertyKeys::AccountSaasUser(), record.ToJson());
       Log::D("Migrate user: " + Masked(uid), kTag);
     }
 
