@@ -607,6 +607,11 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
   // No 100-continue round trip before a body.
   t->headerList = curl_slist_append(t->headerList, "Expect:");
   for (const auto& [name, value] : request->_headers) {
+    // An accepted encoding is curl's to send, so that it also decodes the body it asked for.
+    if (HeaderNameLess{}(name, "Accept-Encoding") == HeaderNameLess{}("Accept-Encoding", name)) {
+      curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, value.c_str());
+      continue;
+    }
     // curl sends a header with an empty value only in the "Name;" form.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     t->headerList = curl_slist_append(t->headerList, line.c_str());

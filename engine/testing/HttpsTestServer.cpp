@@ -61,6 +61,7 @@ struct HttpsTestServer::Impl {
     if (auto q = request.target.find('?'); q != std::string::npos) record.query = request.target.substr(q + 1);
     record.headers.insert(request.headers.begin(), request.headers.end());
     record.body = request.body;
+    for (const auto& [name, part] : request.files) record.formParts.push_back({name, part.filename, part.content});
 
     std::unique_lock lock(mutex);
     requests.push_back(std::move(record));

@@ -31,7 +31,11 @@ struct RecordedRequest {
   std::string path;  // without the query
   std::string query;
   std::multimap<std::string, std::string> headers;  // names as the client sent them
-  std::string body;
+  std::string body;  // empty for a multipart form, which arrives taken apart in formParts
+  struct FormPart {
+    std::string name, filename, content;
+  };
+  std::vector<FormPart> formParts;
 
   // First value of a header, compared without case; "" when absent.
   std::string Header(std::string_view name) const;
