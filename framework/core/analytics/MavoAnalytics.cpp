@@ -122,7 +122,8 @@ std::string TypeName(const T& object) {
 
 }  // namespace
 
-MavoAnalytics::MavoAnalytics() = default;
+MavoAnalytics::MavoAnalytics()
+    : _recorder(std::make_shared<AnalyticsRecorder>([] { return MavoSettings::Instance().DebugMode.Get() ? 5000 : 500; })) {}
 
 MavoAnalytics& MavoAnalytics::Instance() {
   static MavoAnalytics* instance = [] {
@@ -153,6 +154,7 @@ engine::Task<void> MavoAnalytics::Prepare() {
   if (auto* delegate = RevaRuv::Instance() ? RevaRuv::Instance()->AnalyticsDelegate() : nullptr) {
     for (auto& transmitter : delegate->CustomTransmitters()) RegisterTransmitter(transmitter);
   }
+  RegisterTransmitter(_recorder);
   if (MavoSettings::Instance().DebugMode.Get()) {
     Log::D("Analytics Debug Mode Enabled! Create Persistent Analytics", kTag);
     _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
@@ -372,6 +374,7 @@ void MavoAnalytics::SetScreen(std::string_view screenName, std::optional<Analyti
 }
 
 std::optional<std::string> MavoAnalytics::GetUserProperty(std::string_view key) const {
+  if (auto seen = _recorder->GetUserProperty(std::string(key))) return seen;
   for (auto it = _properties.rbegin(); it != _properties.rend(); ++it) {
     if (it->first == key) return it->second;
   }

@@ -22,6 +22,7 @@
 #include "framework/core/analytics/Analytics.h"
 #include "framework/core/analytics/AnalyticsCapabilities.h"
 #include "framework/core/analytics/AnalyticsConfig.h"
+#include "framework/core/analytics/AnalyticsRecorder.h"
 #include "framework/core/analytics/AppEventOptions.h"
 #include "framework/core/analytics/IAnalyticsTransmitter.h"
 #include "framework/core/analytics/UserIdentification.h"
@@ -119,6 +120,7 @@ class MavoAnalytics final : public Analytics {
   std::size_t PendingFacebookCount() const { return _pendingFacebook.size(); }
   std::size_t PendingUploaderCount() const { return _pendingUploader.size(); }
   bool HasPersistentLog() const { return _persistentLog; }
+  const std::shared_ptr<AnalyticsRecorder>& Recorder() const { return _recorder; }
 
   // What the hub was asked to send, newest last (bounded), for tests and the debug tools.
   const std::deque<LoggedEvent>& Events() const { return _events; }
@@ -156,6 +158,7 @@ class MavoAnalytics final : public Analytics {
   std::string _deviceId;
   UserIdentification _identification;
   bool _persistentLog = false;
+  std::shared_ptr<AnalyticsRecorder> _recorder;
   std::uint64_t _generation = 0;  // callbacks of an earlier life (before a reset) are dropped
 
   std::vector<std::shared_ptr<IAnalyticsTransmitter>> _transmitters;

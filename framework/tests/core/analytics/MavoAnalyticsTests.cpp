@@ -263,3 +263,20 @@ TEST(AnalyticsConfig, DmaMasks) {
 
 }  // namespace
 }  // namespace mavo::sdk::framework
+
+namespace mavo::sdk::framework {
+namespace {
+
+TEST_F(MavoAnalyticsTest, TheRecorderSeesEventsAndPropertiesOnceInitialized) {
+  hub.LogEvent("early", {});
+  StartUp();
+  engine::Forget(hub.SetUserProperty("vip", "true"));
+  const auto records = hub.Recorder()->SnapshotRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.front().Name, "early");
+  EXPECT_EQ(hub.Recorder()->GetUserProperty("vip"), "true");
+  EXPECT_EQ(hub.GetUserProperty("vip"), "true");
+}
+
+}  // namespace
+}  // namespace mavo::sdk::framework

@@ -1,0 +1,130 @@
+#include "framework/core/analytics/AnalyticsRecorder.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/storage/Json.h"
+#include "framework/core/log/Log.h"
+#include "framework/core/utils/DateTimeUtils.h"
+
+namespace mavo::sdk::framework {
+namespace {
+
+std::atomic<uint64_t> gSequence{0};
+std::mutex gSinkMutex;
+AnalyticsRecorder::LineSink gSink;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string ParametersText(const std::optional<ObjectMap>& parameters) {
+  engine::Json out = engine::Json::object();
+  if (parameters) {
+    for (const auto& entry : *parameters) {
+      const std::string& key = entry.first;
+      std::visit(
+          [&out, &key](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::monostate>) {
+              out[key] = nullptr;
+            } else {
+              out[key] = v;
+            }
+          },
+          entry.second);
+    }
+  }
+  return out.dump();
+}
+
+}  // namespace
+
+AnalyticsRecorder::AnalyticsRecorder(std::function<int()> limitFunction, bool started, int limit,
+                                     std::optional<std::string> runLabel)
+    : _limitFunction(std::move(limitFunction)), _started(started), _limit(limit), _runLabel(std::move(runLabel)) {}
+
+std::size_t AnalyticsRecorder::Limit() const {
+  const int limit = _limitFunction ? _limitFunction() : _limit;
+  return limit > 0 ? static_cast<std::size_t>(limit) : 0;
+}
+
+void AnalyticsRecorder::SetLineSink(LineSink sink) {
+  std::lock_guard lock(gSinkMutex);
+  gSink = std::move(sink);
+}
+
+void AnalyticsRecorder::Clear() {
+  {
+    std::unique_lock lock(_eventsLock);
+    _events.clear();
+  }
+  std::unique_lock lock(_propertiesLock);
+  _snapshots.clear();
+}
+
+AnalyticsCapabilities AnalyticsRecorder::Transmit(const std::string& name, const std::optional<ObjectMap>& parameters,
+                                                  AnalyticsCapabilities capabilities,
+                                                  const std::optional<AppEventOptions>&) {
+  if (!_started) return AnalyticsCapabilities::EmptyCapabilities();
+  std::size_t count = 0;
+  {
+    std::unique_lock lock(_eventsLock);
+    _events.push_front(EventRecord{NowMs(), ++gSequence, name, parameters, capabilities});
+    const std::size_t limit = Limit();
+    while (_events.size() > limit) _events.pop_back();
+    count = _events.size();
+  }
+  Log::D((_runLabel ? "[" + *_runLabel + "] " : std::string()) + "events.length: " + std::to_string(count));
+  LineSink sink;
+  {
+    std::lock_guard lock(gSinkMutex);
+    sink = gSink;
+  }
+  if (sink) {
+    try {
+      sink(DateTimeUtils::CompactDatetime() + " [EVENT] <" + capabilities.FlagStr() + "> " + name + " " +
+           ParametersText(parameters));
+    } catch (const std::exception& e) {
+      Log::W(std::string("AnalyticsRecorder: log line not sent: ") + e.what());
+    }
+  }
+  return AnalyticsCapabilities::EmptyCapabilities();
+}
+
+void AnalyticsRecorder::TransmitProperty(const std::string& key, const std::string& value) {
+  if (!_started) return;
+  std::unique_lock lock(_propertiesLock);
+  PropertySnapshot next;
+  if (!_snapshots.empty()) {
+    auto it = _snapshots.front().Properties.find(key);
+    if (it != _snapshots.front().Properties.end() && it->second == value) return;
+    next.Properties = _snapshots.front().Properties;
+  }
+  next.Sequence = ++gSequence;
+  next.Properties[key] = value;
+  _snapshots.push_front(std::move(next));
+  const std::size_t limit = Limit();
+  while (_snapshots.size() > limit) _snapshots.pop_back();
+}
+
+std::optional<std::string> AnalyticsRecorder::GetUserProperty(const std::string& key) const {
+  std::shared_lock lock(_propertiesLock);
+  if (_snapshots.empty()) return std::nullopt;
+  auto it = _snapshots.front().Properties.find(key);
+  if (it == _snapshots.front().Properties.end()) return std::nullopt;
+  return it->second;
+}
+
+std::deque<EventRecord> AnalyticsRecorder::SnapshotRecords() const {
+  std::shared_lock lock(_eventsLock);
+  return _events;
+}
+
+std::deque<PropertySnapshot> AnalyticsRecorder::SnapshotProperties() const {
+  std::shared_lock lock(_propertiesLock);
+  return _snapshots;
+}
+
+}  // namespace mavo::sdk::framework

@@ -1,0 +1,67 @@
+#pragma once
+// A transmitter that keeps the latest events and user properties in memory, for the hub's
+// `GetUserProperty` and the developer tools, and hands each event line to a log sink (the
+// desktop bridge, when one is set). Newest first; each list has its own reader-writer lock.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+
+#include "framework/core/analytics/IAnalyticsTransmitter.h"
+
+namespace mavo::sdk::framework {
+
+struct EventRecord {
+  int64_t Ts = 0;
+  uint64_t Sequence = 0;
+  std::string Name;
+  std::optional<ObjectMap> Parameters;
+  AnalyticsCapabilities Capabilities;
+};
+
+struct PropertySnapshot {
+  uint64_t Sequence = 0;
+  std::map<std::string, std::string> Properties;
+};
+
+class AnalyticsRecorder final : public AnalyticsTransmitter {
+ public:
+  using LineSink = std::function<void(const std::string&)>;
+
+  AnalyticsRecorder(std::function<int()> limitFunction = {}, bool started = true, int limit = 30,
+                    std::optional<std::string> runLabel = std::nullopt);
+
+  void Start() { _started = true; }
+  void Stop() { _started = false; }
+  void Clear();
+
+  AnalyticsCapabilities Transmit(const std::string& name, const std::optional<ObjectMap>& parameters,
+                                 AnalyticsCapabilities capabilities,
+                                 const std::optional<AppEventOptions>& options) override;
+  void TransmitProperty(const std::string& key, const std::string& value) override;
+  std::optional<std::string> GetUserProperty(const std::string& key) const;
+
+  std::deque<EventRecord> SnapshotRecords() const;
+  std::deque<PropertySnapshot> SnapshotProperties() const;
+  // Where each event line goes (none: nowhere).
+  static void SetLineSink(LineSink sink);
+
+ private:
+  std::size_t Limit() const;
+
+  std::function<int()> _limitFunction;
+  bool _started;
+  int _limit;
+  std::optional<std::string> _runLabel;
+  mutable std::shared_mutex _eventsLock;
+  std::deque<EventRecord> _events;
+  mutable std::shared_mutex _propertiesLock;
+  std::deque<PropertySnapshot> _snapshots;
+};
+
+}  // namespace mavo::sdk::framework
