@@ -37,6 +37,7 @@ class LinearBuilder {
     ObjectVector& members = Members(*_stack.back());
     members.emplace_back(std::move(k), nullptr);
     _pending = &members.back().second;
+    _awaitingValue = true;
     return true;
   }
   bool end_object() {
@@ -56,6 +57,25 @@ class LinearBuilder {
     throw std::runtime_error(ex.what());
   }
 
+  // After an error: what was complete stays. Open arrays keep their complete items; open objects
+  // but the outermost go, and so does a member whose value never came.
+  bool KeepCompleteValues() {
+    if (_stack.empty()) return false;
+    if (_awaitingValue && _stack.back()->is_object()) Members(*_stack.back()).pop_back();
+    for (std::size_t k = _stack.size() - 1; k >= 1; --k) {
+      if (!_stack[k]->is_object()) continue;
+      Json& parent = *_stack[k - 1];
+      if (parent.is_array()) {
+        parent.get_ref<Json::array_t&>().pop_back();
+      } else {
+        Members(parent).pop_back();
+      }
+    }
+    _stack.clear();
+    if (root.is_object()) SettleDuplicates(root);
+    return true;
+  }
+
  private:
   template <class V>
   bool Put(V&& value) {
@@ -65,6 +85,7 @@ class LinearBuilder {
 
   // Where the next value goes: the root, the member whose key was just read, or an array's end.
   Json* Place(Json value) {
+    _awaitingValue = false;
     if (_stack.empty()) {
       root = std::move(value);
       return &root;
@@ -104,6 +125,7 @@ class LinearBuilder {
 
   std::vector<Json*> _stack;
   Json* _pending = nullptr;
+  bool _awaitingValue = false;
 };
 
 }  // namespace
@@ -164,6 +186,22 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     json_detail::SetError(error, e.what());
     return std::nullopt;
   }
+}
+
+std::optional<Json> ParseJsonCompleteValues(std::string_view text, std::string* error) {
+  if (JsonNestingExceeds(text, kJsonMaxDepth)) {
+    json_detail::SetError(error, "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels");
+    return std::nullopt;
+  }
+  LinearBuilder builder;
+  try {
+    if (Json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.root);
+    json_detail::SetError(error, "not valid JSON");
+  } catch (const std::exception& e) {
+    json_detail::SetError(error, e.what());
+  }
+  if (!builder.KeepCompleteValues()) return std::nullopt;
+  return std::move(builder.root);
 }
 
 std::string DumpJson(const Json& value, int indent) {

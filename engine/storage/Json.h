@@ -49,6 +49,12 @@ bool JsonNestingExceeds(std::string_view text, int maxDepth = kJsonMaxDepth);
 // Parses one JSON value; on failure gives nullopt and, when asked, the reason.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// For a damaged text (cut short, or broken partway): the values that were complete before the first
+// error, and the reason in `error`. Arrays left open keep their complete items; objects left open
+// are left out but for the outermost, as the member they lack may be the one that matters. The
+// whole value when the text is sound; nullopt when the error comes before any array or object opened.
+std::optional<Json> ParseJsonCompleteValues(std::string_view text, std::string* error = nullptr);
+
 // Adds a member without looking for an existing one of that name (an ordered object's lookup is
 // linear): for building large objects whose keys are known to be distinct.
 void JsonAppendUnique(Json& object, std::string key, Json value);

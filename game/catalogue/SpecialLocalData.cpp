@@ -128,6 +128,88 @@ PlayerAllSpecialLevelData PlayerAllSpecialLevelData::FromJson(const std::string&
   return data;
 }
 
+PlayerAllSpecialLevelData PlayerAllSpecialLevelData::Read(const std::string& text, const SpecialLevelConfig* list,
+                                                          std::vector<std::string>* problems) {
+  auto lost = [problems](std::string what) {
+    if (problems) problems->push_back(std::move(what));
+  };
+  std::string error;
+  std::optional<engine::Json> j = engine::ParseJsonCompleteValues(text, &error);
+  if (!error.empty()) lost("the text breaks off: " + error);
+  PlayerAllSpecialLevelData data;
+  if (!j || !j->is_object()) {
+    lost("no progress object");
+    j = engine::Json::object();
+  }
+  auto readInt = [&](const engine::Json& from, const char* name, int low, int high) -> std::optional<int> {
+    auto it = from.find(name);
+    if (it == from.end() || !it->is_number_integer()) return std::nullopt;
+    const auto value = it->get<int64_t>();
+    if (value < low || value > high) return std::nullopt;
+    return static_cast<int>(value);
+  };
+  const int levels = list ? list->LevelCount() : 0;
+  std::optional<int> unlocking = readInt(*j, "UnlockingLevelIndex", 0, INT32_MAX);
+  if (auto it = j->find("UnlockingLevelData"); unlocking && it != j->end() && !it->is_null()) {
+    try {
+      data.UnlockingLevelData = PicFromJson(*it);
+    } catch (const std::exception&) {
+      unlocking.reset();
+    }
+  }
+  std::vector<std::optional<ESpecialLevelState>> states;
+  if (auto it = j->find("SpecialLevelDatas"); it != j->end() && it->is_array()) {
+    for (const auto& item : *it) {
+      std::optional<int> state = item.is_object() ? readInt(item, "SpecialLevelState", 0, 6) : std::nullopt;
+      std::optional<int> index = item.is_object() ? readInt(item, "Index", 0, INT32_MAX) : std::nullopt;
+      if (state && index && *index == static_cast<int>(states.size())) {
+        states.push_back(static_cast<ESpecialLevelState>(*state));
+      } else {
+        lost("level " + std::to_string(states.size()));
+        states.emplace_back();
+      }
+    }
+  } else {
+    lost("the levels");
+  }
+  while (static_cast<int>(states.size()) < levels) states.emplace_back();
+  if (unlocking && *unlocking > static_cast<int>(states.size())) unlocking.reset();
+  if (!unlocking) {
+    // Levels unlock in list order: the one being unlocked is the one marked so, else the first locked one.
+    lost("the unlocking level");
+    data.UnlockingLevelData.reset();
+    for (std::size_t i = 0; i < states.size() && !unlocking; ++i)
+      if (states[i] == ESpecialLevelState::Unlocking) unlocking = static_cast<int>(i);
+    for (std::size_t i = 0; i < states.size() && !unlocking; ++i)
+      if (states[i] == ESpecialLevelState::Lock) unlocking = static_cast<int>(i);
+    for (std::size_t i = 0; i < states.size() && !unlocking; ++i)
+      if (!states[i]) unlocking = static_cast<int>(i);
+    if (!unlocking) unlocking = static_cast<int>(states.size());
+    const SpecialPicConfig* pic = list ? list->GetSpecialPicConfig(*unlocking) : nullptr;
+    if (pic) data.UnlockingLevelData = *pic;
+  }
+  data.UnlockingLevelIndex = *unlocking;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    ESpecialLevelState state = ESpecialLevelState::Lock;
+    if (states[i]) {
+      state = *states[i];
+    } else if (static_cast<int>(i) < data.UnlockingLevelIndex) {
+      state = ESpecialLevelState::Play;  // bought already; it can be played again
+    } else if (static_cast<int>(i) == data.UnlockingLevelIndex && data.UnlockingLevelData) {
+      state = ESpecialLevelState::Unlocking;
+    }
+    data.SpecialLevelDatas.push_back({static_cast<int>(i), state});
+  }
+  if (std::optional<int> played = readInt(*j, "PlayedLevelCount", 0, INT32_MAX)) {
+    data.PlayedLevelCount = *played;
+  } else {
+    lost("the played count");
+    data.PlayedLevelCount = static_cast<int>(
+        std::count_if(data.SpecialLevelDatas.begin(), data.SpecialLevelDatas.end(), [](const auto& e) { return e.IsPlayed(); }));
+  }
+  return data;
+}
+
 SpecialLocalData::SpecialLocalData()
     : _localPath(detail::NativeDataFiles::PathFor(kFileName)), _chestRecord(std::make_shared<MemoryChestRecord>()) {
   // A purchase commits its payment and this progress together (engine::WriteGroup).
@@ -172,8 +254,15 @@ void SpecialLocalData::ReadData() {
     SpecialData = PlayerAllSpecialLevelData::FromJson(*text);
     FindUnlockingLevel();
   } catch (...) {
-    SpecialData = {};
+    // The damaged file is kept aside; every level whose progress still reads keeps it.
     detail::NativeDataFiles::RejectFile(_localPath, kFileName, std::current_exception());
+    std::vector<std::string> problems;
+    SpecialData = PlayerAllSpecialLevelData::Read(*text, List(), &problems);
+    std::string lost;
+    for (const std::string& problem : problems) lost += (lost.empty() ? "" : "; ") + problem;
+    GameLog::LogError(kTag, "kept the progress of " + std::to_string(SpecialData.SpecialLevelDatas.size()) +
+                                " levels from the damaged file; lost: " + lost);
+    DelaySaveData();
   }
 }
 

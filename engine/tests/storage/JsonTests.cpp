@@ -192,6 +192,32 @@ namespace {
 
 // The parser appends members without looking each key up; a repeated key still ends as the
 // library's own parser leaves it: the last value, in the place of the first.
+TEST(Json, ADamagedTextGivesTheValuesCompleteBeforeItsFirstError) {
+  struct Case {
+    const char* text;
+    const char* kept;  // compact dump; "" for nothing
+  };
+  const Case cases[] = {
+      {R"({"a": [1, 2], "b": 3})", R"({"a":[1,2],"b":3})"},
+      {R"({"a": [{"i": 1}, {"i": 2}, {"i": 3, "s")", R"({"a":[{"i":1},{"i":2}]})"},
+      {R"({"a": [{"i": 1}, {"i": 2)", R"({"a":[{"i":1}]})"},
+      {R"({"a": [1, 2], "b": )", R"({"a":[1,2]})"},
+      {R"({"a": [1, 2], "b": {"c": 1)", R"({"a":[1,2]})"},
+      {R"({"a": [1, x], "b": 3})", R"({"a":[1]})"},
+      {R"({"a": 1, "a": 2, )", R"({"a":2})"},
+      {R"({"n": 1e999, "m": 1})", R"({})"},
+      {R"(x{"a": 1})", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    auto kept = engine::ParseJsonCompleteValues(c.text, &error);
+    EXPECT_EQ(kept ? kept->dump() : "", c.kept);
+    EXPECT_EQ(error.empty(), std::string_view(c.text) == cases[0].text);
+  }
+}
+
 TEST(Json, RepeatedKeysKeepTheLastValueInTheFirstPlace) {
   std::string many = "{";
   for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";

@@ -195,25 +195,81 @@ TEST_F(SpecialLocalDataTest, AnUnlockIsWrittenAtOnceAndAPauseOrQuitWritesWhatWai
   }
 }
 
-TEST_F(SpecialLocalDataTest, AnUnreadableFileLeavesAnEmptyProgressThatTheNextSaveReplaces) {
+TEST_F(SpecialLocalDataTest, ADamagedFileIsKeptAsideAndEveryLevelThatStillReadsKeepsItsProgress) {
+  // Two won (one chest taken), one bought, the fourth being unlocked, the fifth locked.
+  const std::string sound = R"({"SpecialLevelDatas": [
+    {"Index": 0, "SpecialLevelState": 4}, {"Index": 1, "SpecialLevelState": 5}, {"Index": 2, "SpecialLevelState": 3},
+    {"Index": 3, "SpecialLevelState": 6}, {"Index": 4, "SpecialLevelState": 1}],
+    "PlayedLevelCount": 2,
+    "UnlockingLevelData": {"id": "15_903_special", "a_g": "", "i_g": "", "diff": 15, "UnlockLevelDebris": 6},
+    "UnlockingLevelIndex": 3})";
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string text = sound;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<S> states;
+    int played;
+    int unlocking;
+  };
+  const std::vector<Case> cases = {
+      {"a state of 7", replace(R"("SpecialLevelState": 5)", R"("SpecialLevelState": 7)"),
+       {S::Finish, S::Play, S::Play, S::Unlocking, S::Lock}, 2, 3},
+      {"a state of -1", replace(R"("SpecialLevelState": 3)", R"("SpecialLevelState": -1)"),
+       {S::Finish, S::FinishButNotGetChest, S::Play, S::Unlocking, S::Lock}, 2, 3},
+      {"a state \"x\"", replace(R"("SpecialLevelState": 4)", R"("SpecialLevelState": "x")"),
+       {S::Play, S::FinishButNotGetChest, S::Play, S::Unlocking, S::Lock}, 2, 3},
+      {"cut inside the fourth level", sound.substr(0, sound.find(R"("SpecialLevelState": 6)")),
+       {S::Finish, S::FinishButNotGetChest, S::Play, S::Unlocking, S::Lock}, 2, 3},
+      {"a flipped byte in the count", replace(R"("PlayedLevelCount": 2)", R"("PlayedLevelCount": 2x)"),
+       {S::Finish, S::FinishButNotGetChest, S::Play, S::Unlocking, S::Lock}, 2, 3},
+  };
+  Use(testing::SpecialListOf(5));
+  const auto file = Progress().LocalPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::FileSystem::DeleteDirectory(file.parent_path());
+    ASSERT_TRUE(engine::FileSystem::CreateDirectories(file.parent_path()));
+    ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(file, std::string_view(c.text)));
+    engine::LogCapture log;
+    Progress().Init();
+    EXPECT_EQ(States(), c.states);
+    EXPECT_EQ(Progress().SpecialData.PlayedLevelCount, c.played);
+    EXPECT_EQ(Progress().SpecialData.UnlockingLevelIndex, c.unlocking);
+    ASSERT_TRUE(Progress().SpecialData.UnlockingLevelData.has_value());
+    EXPECT_EQ(Progress().SpecialData.UnlockingLevelData->id, "15_903_special");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "kept the progress of 5 levels from the damaged file"));
+    std::vector<std::filesystem::path> kept;
+    const auto files = engine::FileSystem::ListFiles(file.parent_path());
+    ASSERT_TRUE(files);
+    for (const auto& path : *files)
+      if (path.filename().string().starts_with("SpecialLocalData.json.corrupt-")) kept.push_back(path);
+    ASSERT_EQ(kept.size(), 1u) << "the damaged file is kept beside the new one";
+    EXPECT_EQ(*engine::FileSystem::ReadText(kept[0]), c.text);
+    StepSeconds(3.1);
+    EXPECT_EQ(PlayerAllSpecialLevelData::FromJson(*engine::FileSystem::ReadText(file)).ToJson(),
+              Progress().SpecialData.ToJson())
+        << "what was kept is written";
+  }
+}
+
+TEST_F(SpecialLocalDataTest, AFileWithNoLevelsLeftGetsTheListsLevelsWithTheFirstBeingUnlocked) {
   Use(testing::SpecialListOf(3));
   const auto file = Progress().LocalPath();
   ASSERT_TRUE(engine::FileSystem::CreateDirectories(file.parent_path()));
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(file, std::string_view("{\"SpecialLevelDatas\": 7")));
   Progress().Init();
-  EXPECT_TRUE(Progress().SpecialLevelDatas().empty());
+  EXPECT_EQ(States(), (std::vector<S>{S::Unlocking, S::Lock, S::Lock}));
+  EXPECT_EQ(Progress().SpecialData.UnlockingLevelIndex, 0);
+  EXPECT_EQ(Progress().GetCanPlayOrFirstLockLevel(), 1);
   auto kept = engine::FileSystem::ListFiles(file.parent_path());
   ASSERT_TRUE(kept);
   EXPECT_TRUE(std::any_of(kept->begin(), kept->end(), [](const auto& path) {
     return path.filename().string().starts_with("SpecialLocalData.json.corrupt-");
   })) << "the unreadable file is kept beside the new one";
-  EXPECT_EQ(Progress().GetCanPlayOrFirstLockLevel(), -1);
-
-  Progress().RefreshSpecialData();
-  EXPECT_EQ(States(), (std::vector<S>{S::Lock, S::Lock, S::Lock}));
-  EXPECT_EQ(Progress().SpecialData.UnlockingLevelIndex, 0);
-  auto read = PlayerAllSpecialLevelData::FromJson(*engine::FileSystem::ReadText(file));
-  EXPECT_EQ(read.SpecialLevelDatas.size(), 3u);
 }
 
 }  // namespace
