@@ -25,6 +25,7 @@
 #include "game/play/views/LevelView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/LoadingView.h"
+#include "game/progression/views/MainView.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/TipView.h"
 #include "tools/content-server/ContentServer.h"
@@ -189,6 +190,40 @@ TEST_F(LevelDownloadRoadTest, AServerThatNeverAnswersStillEndsInTheTimeOutTipAft
            line.text.find("/PicAssets/Android/") != std::string::npos;
   })) << "the frame that gave up on the picture names it";
   server->Stop();
+}
+
+// Play asked again while the picture is still coming (a second tap that got through, a second
+// caller): the download in flight is shared, one loading screen shows, and the level opens once.
+TEST_F(LevelDownloadRoadTest, ASecondLoadDuringTheDownloadSharesItAndOpensTheLevelOnce) {
+  Serve(0, 300ms);
+  StartAtLevelFive();
+  RemoveLevelFivePicture();
+  TapPlay();
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LoadingView>(); }, 120), 0);
+  auto* home = Views()->GetView<game::MainView>();
+  ASSERT_NE(home, nullptr);
+  home->OnLevelStartBtnClick();
+  int opened = 0;
+  bool wasOpen = false;
+  auto watch = [&] {
+    const bool open = LevelOpen();
+    opened += open && !wasOpen;
+    wasOpen = open;
+  };
+  const int timeOut = static_cast<int>(game::LoadingView::kTimeOutSeconds * 60);
+  ASSERT_GE(Until([&] {
+    watch();
+    return LevelOpen();
+  }, timeOut), 0);
+  Until([&] {
+    watch();
+    return false;
+  }, 120);
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(LevelOpen());
+  EXPECT_FALSE(Views()->IsViewShow<game::LoadingView>()) << "no second loading screen is left behind";
+  auto pictures = game::DifferenceLibraryManager::Instance().GetLevelDatas(5);
+  EXPECT_EQ(game::LevelManager::Instance().CurLevelAsset()->PictureId(), pictures->front().id);
 }
 
 }  // namespace
