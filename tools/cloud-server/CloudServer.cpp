@@ -4,8 +4,10 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -124,6 +126,8 @@ engine::Json DocumentJson(const fb::DocumentSnapshot& snapshot) {
 
 engine::Json ParseBody(const httplib::Request& request) {
   if (request.body.size() > CloudServer::kMaxBodyBytes) throw Refusal{400, "body larger than 64 KiB"};
+  if (engine::JsonNestingExceeds(request.body, CloudServer::kMaxNesting))
+    throw Refusal{400, "body nested deeper than " + std::to_string(CloudServer::kMaxNesting) + " levels"};
   engine::Json body = engine::Json::parse(request.body, nullptr, false);
   if (body.is_discarded() || !body.is_object()) throw Refusal{400, "body is not a JSON object"};
   return body;
@@ -157,6 +161,29 @@ struct CloudServer::Impl {
   std::condition_variable stopped;
   bool stopping = false;
 
+  // Sign-ups per client address: a burst, then a steady rate.
+  struct SignUpLimit {
+    std::mutex mutex;
+    std::size_t burst = 0;
+    double perSecond = 0;
+    std::map<std::string, std::pair<double, std::chrono::steady_clock::time_point>> buckets;
+
+    bool Take(const std::string& client, std::chrono::steady_clock::time_point now) {
+      std::lock_guard lock(mutex);
+      if (buckets.size() > 10000) buckets.clear();  // forgetting clients only lets them in sooner
+      auto [it, fresh] = buckets.try_emplace(client, static_cast<double>(burst), now);
+      auto& [tokens, last] = it->second;
+      if (!fresh && now > last) {
+        tokens = std::min(static_cast<double>(burst),
+                          tokens + perSecond * std::chrono::duration<double>(now - last).count());
+      }
+      last = std::max(last, now);
+      if (tokens < 1) return false;
+      tokens -= 1;
+      return true;
+    }
+  } signUps;
+
   void Log(const std::string& line) {
     if (options.log) options.log(line);
   }
@@ -187,9 +214,10 @@ struct CloudServer::Impl {
     return statement.ColumnText(0);
   }
 
+  // Player documents are the only ones with an owner, so they are the only ones written.
   void CheckWrite(const std::string& caller, const std::string& collection, const std::string& document,
                   const engine::Json& fields) {
-    if (collection != kUsers) return;
+    if (collection != kUsers) throw Refusal{403, "only player documents (\"users\") are written"};
     if (document != caller) throw Refusal{403, "a player writes only their own document"};
     CheckUserFields(fields);
   }
@@ -228,6 +256,13 @@ struct CloudServer::Impl {
   void Routes() {
     server->Post("/v1/accounts:signUp", [this](const httplib::Request& request, httplib::Response& response) {
       response.set_header("Cache-Control", "no-store");
+      if (!signUps.Take(request.remote_addr, options.clock())) {
+        response.status = 429;
+        response.set_content(ErrorBody(429, "too many sign-ups from this address; try again later").dump(),
+                             "application/json");
+        Log(request.method + " " + request.path + " 429");
+        return;
+      }
       response.set_content(NewAccount(), "application/json");
       Log(request.method + " " + request.path + " 200");
     });
@@ -329,6 +364,9 @@ struct CloudServer::Impl {
 CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Impl>()) {
   auto& impl = *_impl;
   impl.options = std::move(options);
+  if (!impl.options.clock) impl.options.clock = [] { return std::chrono::steady_clock::now(); };
+  impl.signUps.burst = impl.options.signUpBurst;
+  impl.signUps.perSecond = impl.options.signUpsPerMinute / 60.0;
   if (impl.options.dataFolder.empty()) throw std::runtime_error("no data folder given");
   if (impl.options.certFolder.empty()) throw std::runtime_error("no certificate folder given");
   std::error_code ec;

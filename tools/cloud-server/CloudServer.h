@@ -7,7 +7,9 @@
 // Every request but the sign-up needs a bearer token the server issued. A write to
 // "users/<uid>" is accepted only with that user's token (403 otherwise); queries and reads only
 // read. "users" documents are checked against the player document's field table, and oversize,
-// malformed or wrong-typed bodies get a 400 naming what is wrong. Tokens are kept as hashes.
+// malformed, too deeply nested or wrong-typed bodies get a 400 naming what is wrong. No other
+// collection has an owner, so writes go only to "users"; sign-ups are limited per client address
+// (429). Tokens are kept as hashes.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -25,6 +27,10 @@ struct CloudServerOptions {
   // Before every write is applied: time for a test to stop the server with a write in flight.
   std::chrono::milliseconds writeDelay{0};
   std::size_t workers = 16;
+  // Sign-ups one client address may make at once, and how many more it may make each minute (429 beyond).
+  std::size_t signUpBurst = 20;
+  double signUpsPerMinute = 10;
+  std::function<std::chrono::steady_clock::time_point()> clock;  // the steady clock when empty
   std::function<void(const std::string&)> log;  // one line per request; may be empty
 };
 
@@ -32,6 +38,7 @@ class CloudServer {
  public:
   static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
   static constexpr int kMaxQueryLimit = 1000;
+  static constexpr int kMaxNesting = 32;
 
   // Opens the store, prepares the certificates and binds the port; throws std::runtime_error.
   explicit CloudServer(CloudServerOptions options);

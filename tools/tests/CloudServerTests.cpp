@@ -2,6 +2,7 @@
 // owner-only player documents, the checks on every body, queries, and verified TLS.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
       {"no collection", "POST", "/v1/documents:runQuery", R"({"limit": 5})", "\"from\""},
       {"object compared", "POST", "/v1/documents:runQuery",
        R"({"from": "users", "where": {"field": "_country", "equals": {"$ne": 1}}})", "\"equals\""},
+      {"deep nesting", "PATCH", own + "?mode=merge",
+       R"({"fields": {"_name": )" + std::string(40, '[') + std::string(40, ']') + "}}", "nested deeper than 32"},
       {"bad direction", "POST", "/v1/documents:runQuery",
        R"({"from": "users", "orderBy": {"field": "_level", "direction": "SIDEWAYS"}})", "direction"},
   };
@@ -132,6 +135,40 @@ TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
   }
   EXPECT_FALSE(Store(ana).Get("users", ana.uid).exists);
   EXPECT_FALSE(Store(ana).Get("notes", "n1").exists);
+}
+
+TEST_F(CloudServerTest, DocumentsOutsideThePlayersCollectionHaveNoOwnerSoNobodyWritesThem) {
+  const Account ana = SignUp();
+  const Account ben = SignUp();
+  const std::string body = R"({"fields": {"text": "mine"}})";
+  for (const Account* who : {&ana, &ben}) {
+    EXPECT_EQ(who->connection->Send("PATCH", "/v1/documents/notes/n1?mode=merge", body).status, 403);
+    EXPECT_EQ(who->connection->Send("PATCH", "/v1/documents/notes/n1?mode=overwrite", body).status, 403);
+    EXPECT_EQ(who->connection->Send("POST", "/v1/documents/notes", body).status, 403);
+  }
+  EXPECT_FALSE(Store(ana).Get("notes", "n1").exists);
+  EXPECT_TRUE(Store(ana).GetCollection("notes").empty());
+}
+
+TEST_F(CloudServerTest, SignUpsFromOneAddressAreLimitedToABurstThenASteadyRate) {
+  auto now = std::chrono::steady_clock::now();
+  CloudServerOptions options{dir / "limited", dir / "tls"};
+  options.signUpBurst = 3;
+  options.signUpsPerMinute = 60;
+  options.clock = [&now] { return now; };
+  CloudServer limited(options);
+  fb::CloudConnection connection(limited.Url(), limited.CaFile().string());
+  auto signUp = [&] { return connection.Send("POST", "/v1/accounts:signUp", "{}"); };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(signUp().status, 200) << i;
+  const fb::CloudResponse refused = signUp();
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("too many sign-ups"), std::string::npos) << refused.body;
+  now += std::chrono::seconds(1);
+  EXPECT_EQ(signUp().status, 200) << "one a second comes back";
+  EXPECT_EQ(signUp().status, 429);
+  now += std::chrono::minutes(10);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(signUp().status, 200) << "no more than the burst builds up";
+  EXPECT_EQ(signUp().status, 429);
 }
 
 TEST_F(CloudServerTest, ASecondServerCannotBindTheSamePort) {
