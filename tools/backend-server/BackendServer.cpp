@@ -3,8 +3,14 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <random>
+#include <set>
 #include <stdexcept>
+
+#include "engine/storage/Json.h"
 
 #include "engine/testing/LoopbackListener.h"
 #include "platform/backend/SaasBackend.h"
@@ -25,6 +31,58 @@ struct BackendServer::Impl {
   std::condition_variable stopped;
   bool stopping = false;
 
+  // The development robot's state.
+  mutable std::mutex robotMutex;
+  std::set<std::string> robotKeys;
+  std::map<std::string, RobotMessage> robotMedia;  // media id -> the file kept
+  std::vector<RobotMessage> robotMessages;
+  std::mt19937_64 robotRandom{std::random_device{}()};
+
+  static constexpr const char* kUploadPath = "/cgi-bin/webhook/upload_media";
+  static constexpr const char* kSendPath = "/cgi-bin/webhook/send";
+
+  std::string RandomHex(std::size_t digits) {
+    static const char* hex = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < digits; ++i) text += hex[robotRandom() % 16];
+    return text;
+  }
+  fs::path MediaFolder() const { return options.dataFolder / "robot-media"; }
+
+  static std::string RobotAnswer(int errcode, const std::string& errmsg, const std::string& mediaId = {}) {
+    engine::Json body = {{"errcode", errcode}, {"errmsg", errmsg}};
+    if (!mediaId.empty()) body["media_id"] = mediaId;
+    return engine::DumpJson(body);
+  }
+
+  // errcode 0 and the answer, or the robot's error answer.
+  std::string ServeRobot(const httplib::Request& request) {
+    std::lock_guard lock(robotMutex);
+    if (!robotKeys.count(request.get_param_value("key"))) return RobotAnswer(93000, "invalid webhook url");
+    if (request.path == kUploadPath) {
+      if (request.get_param_value("type") != "file") return RobotAnswer(40004, "invalid media type");
+      const auto media = request.files.find("media");
+      if (media == request.files.end() || media->second.content.empty()) return RobotAnswer(40005, "no media file");
+      const std::string mediaId = RandomHex(32);
+      std::error_code ec;
+      fs::create_directories(MediaFolder(), ec);
+      std::ofstream out(MediaFolder() / mediaId, std::ios::binary);
+      out.write(media->second.content.data(), static_cast<std::streamsize>(media->second.content.size()));
+      if (!out.flush()) return RobotAnswer(-1, "media not kept");
+      robotMedia[mediaId] = {mediaId, fs::path(media->second.filename).filename().string()};
+      return RobotAnswer(0, "ok", mediaId);
+    }
+    const std::optional<engine::Json> message = engine::ParseJson(request.body);
+    if (!message || !message->is_object() || message->value("msgtype", "") != "file" ||
+        !message->contains("file") || !(*message)["file"].is_object()) {
+      return RobotAnswer(40008, "invalid message type");
+    }
+    const auto media = robotMedia.find((*message)["file"].value("media_id", ""));
+    if (media == robotMedia.end()) return RobotAnswer(40007, "invalid media_id");
+    robotMessages.push_back(media->second);
+    return RobotAnswer(0, "ok");
+  }
+
   void Log(const std::string& line) {
     if (options.log) options.log(line);
   }
@@ -41,6 +99,8 @@ struct BackendServer::Impl {
     platform::backend::BackendAnswer answer;
     if (options.failStatus > 0 && (options.failPath.empty() || options.failPath == request.path)) {
       answer = {options.failStatus, platform::backend::SaasBackend::ErrorBody(options.failStatus, "injected failure")};
+    } else if (request.method == "POST" && (request.path == kUploadPath || request.path == kSendPath)) {
+      answer = {200, ServeRobot(request)};
     } else {
       engine::WebHeaders headers;
       for (const auto& [name, value] : request.headers) headers.emplace(name, value);
@@ -73,7 +133,8 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   impl.certificates = contentserver::PrepareDevCertificates(impl.options.certFolder);
   impl.server = std::make_unique<httplib::SSLServer>(impl.certificates.certFile.c_str(), impl.certificates.keyFile.c_str());
   if (!impl.server->is_valid()) throw std::runtime_error("the TLS server could not be set up");
-  impl.server->set_payload_max_length(256 * 1024);
+  // Room for the robot's largest upload (20 MiB and its form).
+  impl.server->set_payload_max_length((20u << 20) + 64 * 1024);
   impl.server->set_read_timeout(std::chrono::seconds(5));
   // Answers go out whole at once: small answers held back for the client's delayed ACK cost 40 ms each.
   impl.server->set_tcp_nodelay(true);
@@ -87,6 +148,27 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
 }
 
 BackendServer::~BackendServer() { Stop(); }
+
+std::string BackendServer::IssueRobotKey() {
+  std::lock_guard lock(_impl->robotMutex);
+  std::string key = _impl->RandomHex(8) + "-" + _impl->RandomHex(4) + "-" + _impl->RandomHex(4) + "-" + _impl->RandomHex(12);
+  _impl->robotKeys.insert(key);
+  return key;
+}
+
+std::string BackendServer::RobotWebhookUrl(const std::string& key) const {
+  return Url(Impl::kSendPath) + "?key=" + key;
+}
+
+fs::path BackendServer::RobotMediaFile(const std::string& mediaId) const {
+  std::lock_guard lock(_impl->robotMutex);
+  return _impl->robotMedia.count(mediaId) ? _impl->MediaFolder() / mediaId : fs::path();
+}
+
+std::vector<RobotMessage> BackendServer::RobotMessages() const {
+  std::lock_guard lock(_impl->robotMutex);
+  return _impl->robotMessages;
+}
 
 int BackendServer::Port() const { return _impl->listener->Port(); }
 

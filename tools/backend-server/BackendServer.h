@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace backendserver {
 
@@ -25,6 +26,12 @@ struct BackendServerOptions {
   std::function<void(const std::string&)> log;  // may be empty
 };
 
+// A file message the development robot accepted.
+struct RobotMessage {
+  std::string mediaId;
+  std::string fileName;
+};
+
 class BackendServer {
  public:
   explicit BackendServer(BackendServerOptions options);  // throws std::runtime_error
@@ -35,6 +42,14 @@ class BackendServer {
   int Port() const;
   std::string Url(std::string_view path = {}) const;
   const std::filesystem::path& CaFile() const;
+  // The development group robot: an upload to "/cgi-bin/webhook/upload_media?key=K&type=file" keeps
+  // the form's "media" file under the data folder and answers its "media_id"; a file message naming
+  // that id to "/cgi-bin/webhook/send?key=K" is accepted. Only keys issued here are known.
+  std::string IssueRobotKey();
+  std::string RobotWebhookUrl(const std::string& key) const;
+  std::filesystem::path RobotMediaFile(const std::string& mediaId) const;  // empty when unknown
+  std::vector<RobotMessage> RobotMessages() const;
+
   // Ends held writes at once (they are rolled back); idempotent.
   void Stop();
 

@@ -7,7 +7,8 @@
 // Accounts and devices are kept in SQLite in DATA_DIR. The certificates live in DIR (default:
 // DATA_DIR's sibling folder "<DATA_DIR>-tls"); clients trust DIR/ca.pem
 // (spotdiff --backend URL --backend-ca DIR/ca.pem). --fail-status answers every request (or only
-// those to --fail-path) with that status. Runs until interrupted.
+// those to --fail-path) with that status. Runs until interrupted. It also plays a group robot
+// for files (the debug console's log archive); the webhook of a key it issued is printed at start.
 
 #include <cstdio>
 #include <iostream>
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     auto server = std::make_shared<backendserver::BackendServer>(options);
     std::printf("backend-server: serving at %s\nbackend-server: CA file %s\n", server->Url().c_str(),
                 server->CaFile().c_str());
+    std::printf("backend-server: robot webhook %s\n", server->RobotWebhookUrl(server->IssueRobotKey()).c_str());
     std::fflush(stdout);
     return [server] { server->Stop(); };
   });
