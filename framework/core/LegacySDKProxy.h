@@ -57,7 +57,7 @@ class LegacySDKProxy {
   // True once InitializeAsync completed successfully; never reset.
   static bool IsInited();
   static bool IsFirebaseReady();
-  // The app specification of the flavour "main", made on first read and kept.
+  // The app description of the flavour "main", made on first read and kept.
   static std::shared_ptr<const framework::AppSpec> AppSpec();
 
   static ILegacySDKAnalyticsProxy& AnalyticsProxy();
@@ -105,7 +105,7 @@ class LegacySDKProxy {
   static std::string TermsUrl();
   // The support mail address once the framework core exists, else "".
   static std::string SupportEmail();
-  // Test control: the product name and support address in place of the specification's.
+  // Test control: the product name and support address in place of the app description's.
   static void SetAppSpec(std::string productName, std::string supportEmail);
   // The account's device id, else the engine's unique device identifier.
   static std::string DeviceId();

@@ -1,5 +1,5 @@
 # The product's build settings: identity, endpoints and advertising identifiers of the app
-# specification. The defaults are development values (loopback addresses, the packaged policy and
+# description. The defaults are development values (loopback addresses, the packaged policy and
 # terms pages, placeholder ad unit ids, no network ids or keys); a release passes its own with -D or a file given as
 # -DSPOTDIFF_BUILD_SETTINGS=<file> that sets these variables. Secrets (the MAX SDK key, the
 # IronSource app keys) have no default and never reach a log line.

@@ -1,5 +1,5 @@
 #pragma once
-// The product's generated app specification (this file's source is configured from the build
+// The product's generated app description (this file's source is configured from the build
 // settings at build time).
 #include <memory>
 

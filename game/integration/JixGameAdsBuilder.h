@@ -1,6 +1,6 @@
 #pragma once
 // The ad engine of this launch (its ads group, "MAX" or "QX"), fixed once when the bridge service
-// starts and handed to the framework's ads manager through the game's ads specification. The
+// starts and handed to the framework's ads manager through the game's ads description. The
 // group's remote switch and its debug override come with the engine choice; until then every
 // launch uses "MAX".
 #include <memory>

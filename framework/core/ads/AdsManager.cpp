@@ -48,9 +48,9 @@ engine::Task<void> AdsManager::Prepare() {
   try {
     RevaRuv* reva = RevaRuv::Instance();
     IAdsSpecDelegate* appSpec = reva ? reva->AdsSpecDelegate() : nullptr;
-    if (!appSpec) throw std::runtime_error("no ads specification");
+    if (!appSpec) throw std::runtime_error("no ads description");
     std::shared_ptr<MavoAdsSdk> sdk = co_await appSpec->BuildAdsSdk();
-    if (!sdk) throw std::runtime_error("the ads specification built no engine");
+    if (!sdk) throw std::runtime_error("the ads description built no engine");
     Slot() = std::shared_ptr<AdsManager>(new AdsManager(std::move(sdk)));
     Register(Slot().get());
   } catch (...) {

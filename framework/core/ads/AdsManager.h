@@ -1,6 +1,6 @@
 #pragma once
 // The framework's ads service: it owns the ad engine of this launch (built by the game's ads
-// specification in `Prepare`) and starts it once an account user exists (waiting up to 5 s for
+// description in `Prepare`) and starts it once an account user exists (waiting up to 5 s for
 // one) and the network is up; a failed start is tried again every 15 s of real time. Its
 // initialised stream says when ads are available. The rest of the framework reaches it through
 // `AdsManagerDelegate`. Main thread.
@@ -36,7 +36,7 @@ class AdsManager final : public AdsManagerDelegate, public std::enable_shared_fr
   static constexpr int RetrySeconds = 15;
 
   static AdsManager* Instance();
-  // Builds the engine through the application's ads specification and creates the manager.
+  // Builds the engine through the application's ads description and creates the manager.
   static engine::Task<void> Prepare();
   engine::Task<void> Initialize();
 

@@ -1,6 +1,6 @@
 #pragma once
 // The abstract ad engine: it starts its mediation service for a user and says which formats it
-// serves. The game picks the engine of each launch through its ads specification; the ads manager
+// serves. The game picks the engine of each launch through its ads description; the ads manager
 // drives it. Each engine's units come with its own engine.
 #include <optional>
 #include <set>

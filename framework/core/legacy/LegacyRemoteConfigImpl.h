@@ -1,6 +1,6 @@
 #pragma once
 // The facade's proxy for remote values. Values come from the remote-configuration service: its
-// snapshot, then the runtime and specification defaults; a key none of them holds reads false,
+// snapshot, then the runtime and app-description defaults; a key none of them holds reads false,
 // 0, 0.0 or "". The caller's own defaults are never consulted.
 #include <cstdint>
 #include <string>

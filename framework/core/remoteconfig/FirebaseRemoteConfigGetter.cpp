@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kTag = "Firebase";
 
-// The framework's specification, or the generated one found by name before the core exists.
+// The framework's app description, or the generated one found by name before the core exists.
 std::shared_ptr<const AppSpec> CurrentSpec() {
   if (RevaRuv* reva = RevaRuv::Instance()) return reva->GetAppSpec();
   static const std::shared_ptr<const AppSpec> generated =
@@ -111,7 +111,7 @@ std::optional<platform::firebase::RemoteConfig::ConfigValue> FirebaseRemoteConfi
     const std::string& key) const {
   if (!_config) return std::nullopt;
   auto value = _config->GetConfigValue(key);
-  // A key no one holds goes on to the runtime and specification defaults.
+  // A key no one holds goes on to the runtime and app-description defaults.
   if (value.source == platform::firebase::RemoteConfig::ValueSource::Static) return std::nullopt;
   return value;
 }

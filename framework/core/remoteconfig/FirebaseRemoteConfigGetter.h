@@ -1,7 +1,7 @@
 #pragma once
 // A snapshot over the cloud platform's remote configuration: a key is converted through the app
-// specification's table, read from the fetched or in-app default values, and else from the
-// runtime and specification defaults. The two placeholder snapshots read only the defaults.
+// app description's table, read from the fetched or in-app default values, and else from the
+// runtime and app-description defaults. The two placeholder snapshots read only the defaults.
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,7 +51,7 @@ class FirebaseRemoteConfigGetter final : public IRemoteConfigGetter {
   std::map<std::string, std::string> AllData() const;
   std::vector<RemoteConfigValueRecord> AllValueRecords() const;
 
-  // The key actually read for `name` (the app specification's conversion table).
+  // The key actually read for `name` (the app description's conversion table).
   static std::string ConvertKey(std::string_view name);
 
  private:

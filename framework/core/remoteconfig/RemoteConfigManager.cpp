@@ -37,7 +37,7 @@ platform::firebase::RemoteConfig& Remote() { return platform::firebase::RemoteCo
 
 std::string ThreadId() { return std::to_string(engine::CurrentThread::Id()); }
 
-// The specification's defaults as the platform's typed in-app defaults (a null has none).
+// The app description's defaults as the platform's typed in-app defaults (a null has none).
 platform::firebase::RemoteConfig::TypedDefaults TypedDefaults(const ObjectMap& values) {
   platform::firebase::RemoteConfig::TypedDefaults defaults;
   for (const auto& [key, value] : values) {

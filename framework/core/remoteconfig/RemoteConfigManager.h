@@ -1,6 +1,6 @@
 #pragma once
 // The framework's remote-configuration service over the cloud platform's remote configuration.
-// `Prepare` (awaited at start-up) installs the specification's defaults, activates what was
+// `Prepare` (awaited at start-up) installs the app description's defaults, activates what was
 // fetched before and publishes a first active snapshot; `Initialize` (started without waiting)
 // fetches. Every activation publishes a new snapshot on a replaying stream, delivered on the main
 // thread. Reads go through the current snapshot: a key nobody holds reads false, "", 0.0 or 0.

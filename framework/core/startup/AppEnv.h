@@ -1,5 +1,5 @@
 #pragma once
-// What the framework core starts from: the app specification, the application's protocol and
+// What the framework core starts from: the app description, the application's protocol and
 // the root of the package tree.
 #include <memory>
 

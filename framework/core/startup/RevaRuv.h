@@ -3,7 +3,7 @@
 // check) and then `Initialize`: log set-up, the database with the app properties, the migration
 // and the stored settings, the prepare table (each service awaited in turn), the lifecycle, the
 // start table (every service started without waiting for another), the privacy check; then
-// `ObservableInitialized` turns true. Everything else reads the specification, the protocol's
+// `ObservableInitialized` turns true. Everything else reads the app description, the protocol's
 // delegates and the initialisation state through it. One instance per process.
 #include <cstdint>
 #include <memory>
@@ -35,7 +35,7 @@ class RevaRuv {
   // Never fails.
   static engine::Task<void> PrepareEnv();
   static engine::Task<void> Initialize(AppEnv env);
-  // The instance; the first caller's specification, protocol and root are kept.
+  // The instance; the first caller's app description, protocol and root are kept.
   static RevaRuv& EnsureCreated(std::shared_ptr<const framework::AppSpec> appSpec,
                                 std::shared_ptr<IRevaRuvProtocol> protocol, std::shared_ptr<MavoRoot> root);
   static int64_t ElapsedSinceSdkInitInMillis();

@@ -136,9 +136,9 @@ TEST_F(LegacySDKProxyTest, RemoteValuesNeverAnswerTheCallersDefault) {
   };
   for (const Case& c : {Case{"level_interstitial", 12, "12"}, Case{"ratio", 3, "3.0"}, Case{"word", 0, "x"},
                         Case{"unknown", 0, ""},
-                        // the app specification's default, a number
+                        // the app description's default, a number
                         Case{"level_end_success_num", 100, "100"},
-                        // read from the key the specification converts it to
+                        // read from the key the app description converts it to
                         Case{"app_rater", 0, "{\"a\":1}"}}) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(LegacySDKProxy::GetRemoteInt(c.key, 7), c.asInt);
@@ -207,7 +207,7 @@ TEST_F(LegacySDKProxyTest, AdsAreNotReadyBeforeTheFrameworkAndComeUpWithIt) {
   EXPECT_EQ(refused->Cause, AdCause::ImpCap);
 }
 
-TEST_F(LegacySDKProxyTest, AppFactsComeFromTheSpecificationAndTheAccount) {
+TEST_F(LegacySDKProxyTest, AppFactsComeFromTheAppDescriptionAndTheAccount) {
   EXPECT_EQ(LegacySDKProxy::ProductName(), "Quorrel");
   EXPECT_EQ(LegacySDKProxy::SupportEmail(), "") << "before the core exists";
   EXPECT_EQ(LegacySDKProxy::UID(), "");

@@ -1,6 +1,6 @@
 #pragma once
 // The framework fixture for tests that start the framework: a protocol of the test's own (ads
-// through the MAX engine on the test ad network, and an ads specification that can be told to
+// through the MAX engine on the test ad network, and an ads description that can be told to
 // fail), a log capture, and frames in which the workers' work and the framework database's
 // answers land.
 #include <gtest/gtest.h>

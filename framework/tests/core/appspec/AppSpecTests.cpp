@@ -1,4 +1,4 @@
-// [AppSpec] The product's specification: the factory, the deployment's values and defaults, the
+// [AppSpec] The product's description: the factory, the deployment's values and defaults, the
 // JSON forms, the remote-configuration defaults and the ads profile's masking.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace mavo::sdk::framework {
 namespace {
 
-FRAMEWORK_TEST(AppSpec, OnlyMainMakesASpecificationAndItIsTheSameEachTime) {
+FRAMEWORK_TEST(AppSpec, OnlyMainMakesADescriptionAndItIsTheSameEachTime) {
   engine::LogCapture log;
   auto main = MavoSpecFactory::Create("main");
   ASSERT_NE(main, nullptr);

@@ -98,7 +98,7 @@ TEST_F(RemoteConfigManagerTest, ValuesResolveThroughConversionRemoteSpecAndNeutr
   EXPECT_EQ(Manager().GetDouble("nobody"), 0.0);
 }
 
-TEST_F(RemoteConfigManagerTest, ABoolOfMaybeFallsBackToTheSpecificationDefault) {
+TEST_F(RemoteConfigManagerTest, ABoolOfMaybeFallsBackToTheDescribedDefault) {
   RemoteConfigSpec::RegisterRuntimeDefaultValue("switch", true);
   standIns.RemoteValues({{"switch", "maybe"}});
   EXPECT_EQ(Manager().GetBool("switch"), true);
