@@ -6,6 +6,7 @@
 #include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/utils/DateTimeUtils.h"
+#include "framework/core/utils/ObjectJson.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -19,25 +20,6 @@ int64_t NowMs() {
       .count();
 }
 
-std::string ParametersText(const std::optional<ObjectMap>& parameters) {
-  engine::Json out = engine::Json::object();
-  if (parameters) {
-    for (const auto& entry : *parameters) {
-      const std::string& key = entry.first;
-      std::visit(
-          [&out, &key](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::monostate>) {
-              out[key] = nullptr;
-            } else {
-              out[key] = v;
-            }
-          },
-          entry.second);
-    }
-  }
-  return out.dump();
-}
 
 }  // namespace
 
@@ -85,7 +67,7 @@ AnalyticsCapabilities AnalyticsRecorder::Transmit(const std::string& name, const
   if (sink) {
     try {
       sink(DateTimeUtils::CompactDatetime() + " [EVENT] <" + capabilities.FlagStr() + "> " + name + " " +
-           ParametersText(parameters));
+           ParametersJson(parameters).dump());
     } catch (const std::exception& e) {
       Log::W(std::string("AnalyticsRecorder: log line not sent: ") + e.what());
     }

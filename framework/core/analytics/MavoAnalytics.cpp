@@ -14,6 +14,7 @@
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/utils/DateTimeUtils.h"
 #include "framework/core/utils/MavoFoundation.h"
+#include "framework/core/utils/ObjectJson.h"
 #include "platform/crashlytics/Crashlytics.h"
 #include "platform/facebook/FacebookAppEvents.h"
 #include "platform/firebase/FirebaseAnalytics.h"
@@ -35,24 +36,6 @@ std::string ValueText(const ObjectValue& value) {
   return "null";
 }
 
-engine::Json ParametersJson(const std::optional<ObjectMap>& parameters) {
-  engine::Json out = engine::Json::object();
-  if (!parameters) return out;
-  for (const auto& entry : *parameters) {
-    const std::string& key = entry.first;
-    std::visit(
-        [&out, &key](const auto& v) {
-          using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::monostate>) {
-            out[key] = nullptr;
-          } else {
-            out[key] = v;
-          }
-        },
-        entry.second);
-  }
-  return out;
-}
 
 // Firebase takes texts, whole numbers and real numbers; a flag rides as "true" or "false".
 std::vector<platform::firebase::AnalyticsParameter> FirebaseParameters(const ObjectMap& parameters) {

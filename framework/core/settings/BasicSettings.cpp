@@ -9,6 +9,7 @@
 #include "framework/core/MavoSettings.h"
 #include "framework/core/TimeUtil.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/utils/StringExtensions.h"
 #include "framework/core/settings/PersistentSettings.h"
 #include "framework/core/settings/VersionManager.h"
 #include "framework/core/storage/AppProperty.h"
@@ -33,16 +34,6 @@ struct BasicSettingsReset {
 namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { BasicSettingsReset::Run(); });
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  while (true) {
-    const auto end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
 }  // namespace
 
 BasicSettings& BasicSettings::Instance() {
@@ -118,7 +109,7 @@ engine::Task<void> BasicSettings::AuditVersion(std::string versionBuildNumber) {
   co_await store.SetString(CommonPropertyKeys::PrevInstallVersion(), latest);
   const std::string history =
       co_await store.GetOrCreateString(CommonPropertyKeys::PreviousInstalledVersion(), [fiv] { return fiv; });
-  std::vector<std::string> versions = Split(history, '|');
+  std::vector<std::string> versions = StringExtensions::Split(history, '|');
   versions.push_back(versionBuildNumber);
   if (versions.size() > kMaxInstalledVersions)
     versions.erase(versions.begin(), versions.end() - static_cast<std::ptrdiff_t>(kMaxInstalledVersions));

@@ -36,16 +36,6 @@ constexpr const char* kNetworkMonitorData = "mavo_network_monitor_data";
 
 std::string Masked(const std::string& value) { return StringExtensions::ToSecretString(value, 4); }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string::size_type start = 0;
-  while (true) {
-    const auto end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
-}
 
 
 }  // namespace
@@ -86,7 +76,7 @@ engine::Task<bool> SDKMigrator::Migrate() {
     std::string version = engine::DeviceInfo::Instance().AppVersion();
     std::string buildNumber;
     if (buildInfo.find('-') != std::string::npos) {
-      const auto parts = Split(buildInfo, '-');
+      const auto parts = StringExtensions::Split(buildInfo, '-');
       version = parts[0];
       buildNumber = parts[1];
     }
@@ -103,7 +93,7 @@ engine::Task<bool> SDKMigrator::Migrate() {
     std::string versionList;
     if (LocalDataManager::GetString(kInstallVersionList, versionList)) {
       std::string joined;
-      const auto versions = Split(versionList, ',');
+      const auto versions = StringExtensions::Split(versionList, ',');
       for (std::size_t i = 0; i < versions.size(); ++i) joined += (i ? "|" : "") + versions[i];
       bundle.SetString(CommonPropertyKeys::PreviousInstalledVersion(), joined);
       Log::D("Migrate install version list: " + joined, kTag);
@@ -122,7 +112,7 @@ engine::Task<bool> SDKMigrator::Migrate() {
 
     std::string monitorData;
     if (LocalDataManager::GetString(kNetworkMonitorData, monitorData)) {
-      const auto fields = Split(monitorData, '|');
+      const auto fields = StringExtensions::Split(monitorData, '|');
       if (const auto date = fields.size() >= 2 ? LocalDataManager::ParseDate(fields[1]) : std::nullopt) {
         const int32_t day = LocalDataManager::GetYYYYMMDDUtcNum(*date);
         bundle.SetInt(CommonPropertyKeys::LatestMavoOfflineDate(), day);

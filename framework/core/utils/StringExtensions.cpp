@@ -4,6 +4,17 @@
 
 namespace mavo::sdk::framework {
 
+std::vector<std::string> StringExtensions::Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
 std::string StringExtensions::ToSecretString(std::string_view value, int maxVisible) {
   if (value.empty()) return {};
   // Byte offsets of each character's start.

@@ -1,7 +1,8 @@
 #pragma once
-// Masking of identifiers and tokens before they reach a log line or a text form.
+// Masking of identifiers and tokens before they reach a log line or a text form, and splitting.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mavo::sdk::framework {
 
@@ -11,6 +12,8 @@ class StringExtensions {
   // one "*" per hidden character between them; otherwise a "*" per character. Characters are UTF-8
   // code points, so a multi-byte character is never cut.
   static std::string ToSecretString(std::string_view value, int maxVisible);
+  // Every part between separators, empty ones included: "a||b" gives "a", "", "b"; "" gives "".
+  static std::vector<std::string> Split(const std::string& text, char separator);
 };
 
 }  // namespace mavo::sdk::framework
