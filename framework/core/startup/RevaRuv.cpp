@@ -44,9 +44,10 @@ struct Statics {
   std::string sdkInitStage = "init";
 };
 
+// Never destroyed: a start still under way on a worker thread at exit may still reach it.
 Statics& S() {
-  static Statics statics;
-  return statics;
+  static Statics* statics = new Statics();
+  return *statics;
 }
 
 std::string ThreadId() { return std::to_string(engine::CurrentThread::Id()); }
@@ -113,12 +114,13 @@ void RevaRuv::Reset() {
   S().sdkInitStage = "init";
   // A start still under way keeps running on its own frames; the old instance is not reachable
   // from new code, so it is parked rather than destroyed under a running coroutine.
-  static std::vector<std::unique_ptr<RevaRuv>> parked;
+  // Never destroyed either, for the same reason: a worker finishing at exit resumes that start.
+  static auto* parked = new std::vector<std::unique_ptr<RevaRuv>>();
   if (old) {
     old->_subscription = engine::Subscription();
     old->_debounceTimer.Dispose();
     old->_notificationStatus = engine::Subscription();
-    parked.push_back(std::move(old));
+    parked->push_back(std::move(old));
   }
 }
 
