@@ -6,6 +6,8 @@
 #include "engine/core/Async.h"
 #include "engine/core/CurrentThread.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/ads/AdsConfig.h"
+#include "framework/core/analytics/AnalyticsConfig.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
@@ -123,6 +125,16 @@ int64_t RemoteConfigManager::FetchIntervalMs() {
 
 void RemoteConfigManager::ApplyInitializeSettings(int64_t intervalMs) {
   Remote().SetConfigSettings({FetchTimeoutMs, intervalMs});
+}
+
+AdInterstitialConfig RemoteConfigManager::GetIadsConfig() const { return GetJsonConfig<AdInterstitialConfig>("iads_config"); }
+AdRewardedConfig RemoteConfigManager::GetRadsConfig() const { return GetJsonConfig<AdRewardedConfig>("rads_config"); }
+AdNativeInterstitialConfig RemoteConfigManager::GetNadsConfig() const {
+  return GetJsonConfig<AdNativeInterstitialConfig>("nads_config");
+}
+AdBannerConfig RemoteConfigManager::GetBadsConfig() const { return GetJsonConfig<AdBannerConfig>("bads_config"); }
+AnalyticsConfig RemoteConfigManager::GetAnalyticsConfig() const {
+  return GetJsonConfig<AnalyticsConfig>("analytics_config");
 }
 
 void RemoteConfigManager::LogJsonConfigError(std::string_view key, const std::string& error) {

@@ -25,6 +25,11 @@
 
 namespace mavo::sdk::framework {
 class ConnectivityTrack;
+struct AdBannerConfig;
+struct AdInterstitialConfig;
+struct AdNativeInterstitialConfig;
+struct AdRewardedConfig;
+struct AnalyticsConfig;
 }
 
 namespace mavo::sdk::framework::core::firebase::remoteconfig {
@@ -82,6 +87,14 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
       return T{};
     }
   }
+
+  // The framework's own records, each by GetJsonConfig of its key ("iads_config", "rads_config",
+  // "nads_config", "bads_config", "analytics_config").
+  AdInterstitialConfig GetIadsConfig() const;
+  AdRewardedConfig GetRadsConfig() const;
+  AdNativeInterstitialConfig GetNadsConfig() const;
+  AdBannerConfig GetBadsConfig() const;
+  AnalyticsConfig GetAnalyticsConfig() const;
 
   engine::Observable<Getter> ObserveConfigGetter() const override;
   Getter Current() const { return _subject.Value(); }

@@ -7,6 +7,8 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
+#include "framework/core/ads/AdsConfig.h"
+#include "framework/core/analytics/AnalyticsConfig.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/remoteconfig/RemoteConfigUtils.h"
 #include "framework/tests/FrameworkTest.h"
@@ -177,6 +179,31 @@ TEST_F(RemoteConfigManagerTest, ObjectsAndJsonRecordsReadWithTheirFallbacks) {
   EXPECT_EQ(Manager().GetJsonConfig<Chest>("missing").coins, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Manager().GetJsonConfig<Chest>("chest_broken").coins, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(log.Contains("Failed to parse JSON config: chest_broken"));
+}
+
+TEST_F(RemoteConfigManagerTest, TheFrameworkRecordsReadFromTheirKeysWithDefaultsForBadValues) {
+  standIns.RemoteValues({{"iads_config", R"({"free_s": 30, "scene": "win|home", "amazon_enable": false})"},
+                         {"rads_config", R"({"reset_ads": false})"},
+                         {"nads_config", R"({"free_s": "never"})"},
+                         {"bads_config", "{broken"},
+                         {"analytics_config", R"({"cap": ["firebase"], "init_delay_s": 3})"}});
+  const AdInterstitialConfig interstitial = Manager().GetIadsConfig();
+  EXPECT_EQ(interstitial.FreeInSecond, 30);
+  EXPECT_EQ(interstitial.Scenes(), (std::vector<std::string>{"win", "home"}));
+  EXPECT_FALSE(interstitial.AmazonEnable);
+  EXPECT_FALSE(Manager().GetRadsConfig().ResetAds);
+  EXPECT_EQ(Manager().GetNadsConfig().FreeInSecond, 600);
+  EXPECT_TRUE(log.Contains("Failed to parse JSON config: nads_config"));
+  EXPECT_EQ(Manager().GetBadsConfig().AutoDisposeIntervalInMinutes, 5);
+  EXPECT_TRUE(log.Contains("Failed to parse JSON config: bads_config"));
+  const AnalyticsConfig analytics = Manager().GetAnalyticsConfig();
+  EXPECT_EQ(analytics.Capabilities, std::vector<std::string>{"firebase"});
+  EXPECT_EQ(analytics.DelayedInSeconds, 3);
+  EXPECT_EQ(analytics.ExpiredInDays, 7);
+
+  // Without a fetched value the app description's default is read.
+  standIns.RemoteValues({});
+  EXPECT_EQ(Manager().GetIadsConfig().SpecialScenes().at("game_start"), 60);
 }
 
 TEST_F(RemoteConfigManagerTest, AllValuesCarryTheirSources) {
