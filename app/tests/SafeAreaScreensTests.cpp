@@ -1,9 +1,10 @@
 // Every screen and overlay the game can show, on the phone and tablet shapes players have, in a
 // left-to-right, a right-to-left and a CJK language: every text and button a player can see lies
-// inside the screen's safe area (no label under a camera cut-out, no button off the edge), and no
-// coin pill covers a title.
+// inside the screen's safe area (no label under a camera cut-out, no button off the edge), no
+// coin pill covers a title, and no text shows a raw "{0}" or, in Arabic and Japanese, English words.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -27,9 +28,11 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/foundation/ILConsts.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/views/TutorialView.h"
+#include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/MessageView.h"
@@ -194,8 +197,51 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
       }
     return found;
   }
+  // A word of three or more Latin letters and no digit (names and ids have some) that is not a
+  // Roman numeral (the grade names keep theirs).
+  static bool HasEnglishWord(const std::string& text) {
+    std::string word;
+    const auto english = [&] {
+      return word.size() >= 3 && word.find_first_of("0123456789") == std::string::npos &&
+             word.find_first_not_of("IVXLC") != std::string::npos;
+    };
+    for (char c : text) {
+      if (std::isalnum(static_cast<unsigned char>(c))) {
+        word += c;
+        continue;
+      }
+      if (english()) return true;
+      word.clear();
+    }
+    return english();
+  }
+  // Visible texts a player of this language cannot read: a format's placeholder left in, or, in a
+  // language of another script, English (the test ad's own label aside).
+  std::vector<std::string> Untranslated() const {
+    std::vector<std::string> found;
+    const bool otherScript = std::string(GetParam().language) != "English";
+    for (Text* text : SceneManager::Current().FindObjectsOfType<Text>()) {
+      const GameObject* object = text->GetGameObject();
+      if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
+      if (text->text == "Test banner") continue;
+      std::string plain = text->text;  // without its colour markup and the player's own name
+      if (const std::string& name = game::UserInfoManager::Instance().Data().Name(); !name.empty())
+        for (std::size_t at = plain.find(name); at != std::string::npos; at = plain.find(name))
+          plain.erase(at, name.size());
+      for (std::size_t open = plain.find('<'); open != std::string::npos; open = plain.find('<', open)) {
+        const std::size_t close = plain.find('>', open);
+        if (close == std::string::npos) break;
+        plain.erase(open, close - open + 1);
+      }
+      const bool placeholder = plain.find("{0}") != std::string::npos || plain.find("{1}") != std::string::npos;
+      if (placeholder || (otherScript && HasEnglishWord(plain)))
+        found.push_back("text " + PathOf(object) + " '" + text->text + "'");
+    }
+    return found;
+  }
   void ExpectAllInside(const std::string& screen) {
     for (const std::string& overlap : PillsOverTitles()) ADD_FAILURE() << screen << ": " << overlap;
+    for (const std::string& text : Untranslated()) ADD_FAILURE() << screen << ": untranslated " << text;
     // SPOTDIFF_SCREENS_SHOT=DIR: a picture of every screen checked, to look at.
     if (const char* dir = std::getenv("SPOTDIFF_SCREENS_SHOT")) {
       scene->DrawFrame();
@@ -225,10 +271,17 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
   RectTransform* target = RectTransform::Of(views.GetView<game::LevelView>()->GetGameObject());
   const std::map<std::type_index, std::function<void()>> openers{
       {typeid(game::MessageView),
-       [&] { views.ShowView<game::MessageView>(game::MessageViewArgs(game::ILConsts::Btn_Continue)); }},
-      {typeid(game::TipView), [&] { views.ShowView<game::TipView>(game::TipViewArgs(game::ILConsts::Btn_Continue)); }},
+       [&] {
+         views.ShowView<game::MessageView>(
+             game::MessageViewArgs(game::ILTranslate::Translate(game::ILConsts::Btn_Continue)));
+       }},
+      {typeid(game::TipView),
+       [&] { views.ShowView<game::TipView>(game::TipViewArgs(game::ILTranslate::Translate(game::ILConsts::Btn_Continue))); }},
       {typeid(game::TutorialView),
-       [&] { views.ShowView<game::TutorialView>(game::TutorialViewArgs(target, true, "tutorial_new_1")); }},
+       [&] {
+         views.ShowView<game::TutorialView>(
+             game::TutorialViewArgs(target, true, game::ILTranslate::Translate("tutorial_new_1")));
+       }},
   };
   const std::set<std::type_index> shownAlready{typeid(game::MainView), typeid(game::LevelView),
                                                typeid(game::BackgroundView)};

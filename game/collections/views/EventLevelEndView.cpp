@@ -144,6 +144,7 @@ void EventLevelEndView::OnShow(const EventLevelEndViewArgs& args) {
     if (!page) throw std::runtime_error("the event screen has no current postcard");
     ViewWidgets::SetText(_txtComplete.Get(), CompleteText(page->ThisPostcardPassLevelCount(), page->CardLevelCount()));
   } catch (const std::exception& e) {
+    ViewWidgets::SetText(_txtComplete.Get(), "");  // no made-up progress (the layout's is English)
     GameLog::LogError(kTag, std::string("the postcard's progress text: ") + e.what());
     mavo::sdk::framework::LegacySDKProxy::LogException(e);
   }

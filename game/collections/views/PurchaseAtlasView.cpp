@@ -87,6 +87,11 @@ void PurchaseAtlasView::OnShow(const PurchaseAtlasViewArgs& args) {
 }
 
 void PurchaseAtlasView::OnPayBtnClicked() {
+  // Opened without a collection there is nothing to buy.
+  if (curAtlasItemConfig.id.empty()) {
+    CloseSelf();
+    return;
+  }
   // The dialog ignores closing while it still opens, so the pay button can be tapped again after
   // a purchase: the collection is bought once and paid once.
   if (const AtlasItemPlayerData* record = AtlasLocalData::Instance().GetAtlasItemPlayerData(curAtlasItemConfig.id, nullptr);
