@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,24 @@ class UniversalMatcher final : public EventMatcher {
   bool Match(const std::string&) const override { return true; }
 };
 
-// Matches when the expression finds a match anywhere in the name.
+// Matches when the expression finds a match anywhere in the name. Patterns come from remote
+// tables, so they are bounded: at most `MaxPatternLength` characters (longer or malformed ones
+// are refused with std::invalid_argument), and a match that runs into the engine's step, depth
+// or memory limits answers no match instead of stalling the frame.
 class RegexMatcher : public EventMatcher {
  public:
-  explicit RegexMatcher(const std::string& pattern) : _regex(pattern) {}
-  bool Match(const std::string& eventName) const override { return std::regex_search(eventName, _regex); }
+  static constexpr std::size_t MaxPatternLength = 512;
+  explicit RegexMatcher(const std::string& pattern);
+  ~RegexMatcher() override;
+  RegexMatcher(const RegexMatcher&) = delete;
+  RegexMatcher& operator=(const RegexMatcher&) = delete;
+  bool Match(const std::string& eventName) const override;
+  const std::string& Pattern() const { return _pattern; }
 
  private:
-  std::regex _regex;
+  struct Compiled;
+  std::string _pattern;
+  std::unique_ptr<Compiled> _compiled;
 };
 
 // "*" stands for any run of characters; the whole name must match.

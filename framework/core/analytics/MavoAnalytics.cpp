@@ -8,10 +8,13 @@
 #include "framework/core/MavoSettings.h"
 #include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/analytics/IAnalyticsDelegate.h"
+#include "framework/core/analytics/MavoAnalyticsStrategy.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/log/OfflineLog.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/startup/RevaRuv.h"
+#include "framework/core/storage/AppProperty.h"
+#include "framework/core/storage/CommonPropertyExtension.h"
 #include "framework/core/utils/DateTimeUtils.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "framework/core/utils/ObjectJson.h"
@@ -143,7 +146,20 @@ engine::Task<void> MavoAnalytics::Prepare() {
     _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
   }
   StartFacebook();
+  const std::uint64_t generation = _generation;
+  _remoteConfig = RemoteConfigManager::Instance().ObserveConfigGetter().Subscribe(
+      [this, generation](const RemoteConfigManager::Getter& getter) {
+        if (generation != _generation || !getter || !getter->IsActive()) return;
+        Log::I("Remote config fetched successfully. Refreshing analytics config.", kTag);
+        RefreshAnalyticsConfig();
+      });
   RefreshAnalyticsConfig();
+  try {
+    co_await ApplyLatestProperties();
+  } catch (...) {
+    Log::W("Failed to apply latest properties: " + ErrorText(std::current_exception()), kTag);
+    LogException(std::current_exception());
+  }
 }
 
 void MavoAnalytics::StartFacebook() {
@@ -180,15 +196,34 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
   Log::I("InternalInitialize", kTag);
   RefreshAnalyticsConfig();
   try {
+    Log::I("GetDeviceId", kTag);
+    if (storage::AppProperty::IsInitialized()) {
+      const std::string id = co_await storage::CommonPropertyExtension::GetDeviceId();
+      _deviceId = id;
+      ApplyDeviceId(id, true);
+    }
+  } catch (...) {
+    Log::W("GetDeviceId error " + ErrorText(std::current_exception()), kTag);
+  }
+  try {
+    co_await MavoAnalyticsStrategy::Instance().Load();
+  } catch (...) {
+    Log::W("MavoAnalyticsStrategy load error " + ErrorText(std::current_exception()), kTag);
+  }
+  try {
+    co_await engine::SwitchToMainThread{};
     Log::I("GetInstanceId and Init Mavo", kTag);
     const std::string firebaseId = co_await GetAppInstanceId();
     _identification.FirebaseAppInstanceId = firebaseId;
+    engine::Forget(InitMavo(firebaseId, _deviceId));
+    LogInfo();
     co_await DispatchPrepareTransmitter();
   } catch (...) {
     Log::W("GetInstanceId error " + ErrorText(std::current_exception()), kTag);
   }
   Log::D("DispatchInitializeTransmitter", kTag);
   engine::Forget(DispatchInitializeTransmitter());
+  engine::Forget(RefreshIds());
 }
 
 void MavoAnalytics::RefreshAnalyticsConfig() {
@@ -202,11 +237,13 @@ void MavoAnalytics::RefreshAnalyticsConfig() {
       Log::W(std::string("Failed to parse analytics_config: ") + e.what(), kTag);
     }
   }
+  if (auto* delegate = RevaRuv::Instance() ? RevaRuv::Instance()->AnalyticsDelegate() : nullptr) {
+    if (auto built = delegate->BuildAnalyticsConfig(config)) config = std::move(built);
+  }
   _config = std::move(config);
   _capabilities = _config ? _config->ToAnalyticsCapabilities() : AnalyticsCapabilities::FullCapabilities();
 }
 
-engine::Task<void> MavoAnalytics::RefreshSdkCustomSignals() { co_return; }
 
 // --- the road of one event ---
 
@@ -214,6 +251,9 @@ void MavoAnalytics::LogEvent(std::string_view eventName, const ObjectMap& parame
                              std::optional<AppEventOptions> overrideOptions) {
   const std::string name(eventName);
   std::optional<AppEventOptions> options = std::move(overrideOptions);
+  if (!options) {
+    if (auto rule = MavoAnalyticsStrategy::Instance().GetStrategyRule(name)) options = rule->GetAppEventOptions();
+  }
   std::optional<ObjectMap> params(std::in_place);
   for (const auto& [key, value] : parameters) {
     if (!IsNull(value)) params->emplace(key, value);
@@ -321,6 +361,8 @@ engine::Task<void> MavoAnalytics::SetUserProperty(std::string_view key, std::str
       },
       "<UP>" + EscapeDescription(k) + ":" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
   _properties.emplace_back(k, v);
+  if (_properties.size() > kKeptEvents) _properties.erase(_properties.begin());
+  StoreUserProperty(k, v);
   co_return;
 }
 

@@ -19,6 +19,7 @@
 
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/Task.h"
+#include "engine/reactive/Subscription.h"
 #include "framework/core/analytics/Analytics.h"
 #include "framework/core/analytics/AnalyticsCapabilities.h"
 #include "framework/core/analytics/AnalyticsConfig.h"
@@ -73,8 +74,19 @@ class MavoAnalytics final : public Analytics {
   // An event for the maker's uploader only.
   void LogMavoEvent(std::string_view eventName, const ObjectMap& parameters) override;
   void SetUserPropertyForMavo(std::string_view key, std::string_view value);
-  // Hands the framework's custom signals to remote configuration.
+  // Hands the framework's custom signals ("fb_ad_revenue_days", "revaruv_build_number") to remote
+  // configuration.
   engine::Task<void> RefreshSdkCustomSignals();
+  // The stored ids again, and the A/B bucket as the user property "mavo_ab_group".
+  engine::Task<void> ApplyLatestProperties();
+  // The info properties: "first_open_time" and the lifetime-days count.
+  void LogInfo();
+  // The Firebase id again, and every transmitter's own id.
+  engine::Task<void> RefreshIds();
+  // After an account switch: the info properties and the ids again.
+  void RefreshSession();
+  // Starts the maker's uploader; what waited for it runs in order.
+  engine::Task<void> InitMavo(std::string firebaseId, std::string deviceId);
   // The remote "analytics_config" (none: every built-in channel).
   void RefreshAnalyticsConfig();
 
@@ -145,6 +157,9 @@ class MavoAnalytics final : public Analytics {
   std::vector<std::shared_ptr<IAnalyticsTransmitter>> SnapshotTransmitters() const;
   engine::Task<void> FlushPendingTransmitterOperations(TransmitterLifecycleState state, bool finalise);
   engine::Task<void> InternalInitialize();
+  engine::Task<void> ApplyFirstOpenTime();
+  engine::Task<void> ApplyLifetimeDays();
+  void StoreUserProperty(const std::string& key, const std::string& value);
 
   std::string _screenName;
   AnalyticsCapabilities _capabilities = AnalyticsCapabilities::FullCapabilities();
@@ -159,7 +174,8 @@ class MavoAnalytics final : public Analytics {
   UserIdentification _identification;
   bool _persistentLog = false;
   std::shared_ptr<AnalyticsRecorder> _recorder;
-  std::uint64_t _generation = 0;  // callbacks of an earlier life (before a reset) are dropped
+  std::uint64_t _generation = 0;
+  engine::Subscription _remoteConfig;  // callbacks of an earlier life (before a reset) are dropped
 
   std::vector<std::shared_ptr<IAnalyticsTransmitter>> _transmitters;
   mutable std::shared_mutex _transmitterLock;

@@ -96,29 +96,36 @@ TEST_F(MavoAnalyticsTest, EarlyEventsReachEachChannelWhenItIsReadyInLoggingOrder
 TEST_F(MavoAnalyticsTest, FlagsChooseTheChannels) {
   auto transmitter = std::make_shared<RecordingTransmitter>();
   hub.RegisterTransmitter(transmitter);
-  StartUp();
-  engine.RunFrames(5, 0.016f);
   struct Case {
     const char* name;
     int flags;
     bool firebase, facebook, uploader;
     int transmitterFlags;
   };
-  for (const Case& c : {Case{"firebase only", 1, true, false, false, 1},
+  const Case cases[] = {Case{"firebase only", 1, true, false, false, 1},
                         Case{"standard", 7, true, true, true, 7},
                         Case{"adjust never reaches a transmitter", 15, true, true, true, 7},
-                        Case{"adjust alone", 8, false, false, false, 0}}) {
+                        Case{"adjust alone", 8, false, false, false, 0}};
+  // Facebook and the uploader hold what they are sent until they start, so their lists show it.
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto firebaseBefore = FirebaseEvents().size();
-    const auto facebookBefore = FacebookEvents().size();
+    const auto facebookBefore = hub.PendingFacebookCount();
     const auto uploaderBefore = hub.PendingUploaderCount();
     hub.LogEvent(c.name, {}, AppEventOptions{AnalyticsCapabilities(c.flags)});
     EXPECT_EQ(FirebaseEvents().size() - firebaseBefore, c.firebase ? 1u : 0u);
-    EXPECT_EQ(FacebookEvents().size() - facebookBefore, c.facebook ? 1u : 0u);
+    EXPECT_EQ(hub.PendingFacebookCount() - facebookBefore, c.facebook ? 1u : 0u);
     EXPECT_EQ(hub.PendingUploaderCount() - uploaderBefore, c.uploader ? 1u : 0u);
-    ASSERT_EQ(transmitter->events.back(), c.name);  // transmitters get every event
-    EXPECT_EQ(transmitter->flags.back(), c.transmitterFlags);
   }
+  StartUp();
+  ASSERT_EQ(transmitter->events.size(), std::size(cases));  // transmitters get every event
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(transmitter->events[i], cases[i].name);
+    EXPECT_EQ(transmitter->flags[i], cases[i].transmitterFlags);
+  }
+  EXPECT_EQ(hub.UploaderState(), RevaRuvState::Initialized);
+  EXPECT_EQ(hub.PendingUploaderCount(), 0u);
 }
 
 TEST_F(MavoAnalyticsTest, ConvertorsNullsAndScreens) {
@@ -159,7 +166,10 @@ TEST_F(MavoAnalyticsTest, ConvertorsNullsAndScreens) {
   int screens = 0;
   for (const auto& call : FirebaseAnalytics::Instance().Calls()) screens += call.kind == "screen";
   EXPECT_EQ(screens, 1);
-  EXPECT_EQ(transmitter->properties, (std::vector<std::pair<std::string, std::string>>{{"screen_name", "home"}}));
+  std::vector<std::string> screenProperties;
+  for (const auto& [key, value] : transmitter->properties)
+    if (key == "screen_name") screenProperties.push_back(value);
+  EXPECT_EQ(screenProperties, std::vector<std::string>{"home"});
 }
 
 TEST_F(MavoAnalyticsTest, TheConfigurationGivesTheDefaultFlags) {
@@ -223,7 +233,9 @@ TEST_F(MavoAnalyticsTest, IdsReachAPropertyOnlyTransmitterUnderTheirKeys) {
   hub.ApplyDeviceId("dev", true);
   EXPECT_EQ(transmitter->properties.size(), 6u);
   StartUp();
-  EXPECT_EQ(transmitter->properties.back(), (std::pair<std::string, std::string>{"device_id", "dev"}));
+  EXPECT_NE(std::find(transmitter->properties.begin() + 6, transmitter->properties.end(),
+                      std::pair<std::string, std::string>{"device_id", "dev"}),
+            transmitter->properties.end());
   EXPECT_EQ(TrackRevenueResult::Empty().Parameters.size(), 0u);
 }
 
