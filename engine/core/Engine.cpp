@@ -3,11 +3,14 @@
 #include "engine/device/ActivityState.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/core/LastMainThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Timers.h"
@@ -18,11 +21,13 @@
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
+std::atomic<std::thread::id> gLastMainThread{};
 }
 
 Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) {
   if (gCurrent) throw std::logic_error("Only one engine may exist at a time");
   gCurrent = this;
+  gLastMainThread.store(_mainThread);
   _workers = std::make_unique<WorkerPool>(options.workerThreads);
   _scheduler = std::make_unique<Scheduler>(*this);
   _timers = std::make_unique<Timers>(*this);
@@ -62,6 +67,10 @@ Engine& Engine::Current() {
 }
 
 Engine* Engine::TryCurrent() { return gCurrent; }
+
+namespace detail {
+bool OnLastMainThread() { return gLastMainThread.load() == std::this_thread::get_id(); }
+}  // namespace detail
 
 void Engine::SetTimeScale(float scale) { _time.timeScale = std::max(0.0f, scale); }
 

@@ -58,7 +58,9 @@ TextReader::Token TextReader::Peek() {
 
 void TextReader::Finish() {
   Blanks();
-  if (_at != _text.size()) Fail("text after the value");
+  // A NUL ends the text, as it does for the tree's parser: a file whose tail a crash left
+  // zero-filled still reads.
+  if (_at != _text.size() && _text[_at] != '\0') Fail("text after the value");
 }
 
 void TextReader::ReadWord(Token token) {

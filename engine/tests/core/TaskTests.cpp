@@ -251,6 +251,24 @@ TEST(Task, AnAbandonedWaitDestroysTheSuspendedCoroutine) {
     engine.Step(1);
   }  // engine shutdown with the wait pending
   EXPECT_TRUE(destroyed);
+
+  // Waiting on the main thread for work another thread finishes after the engine has stopped (a
+  // database answer at exit): the coroutine is dropped there, never resumed on that thread.
+  destroyed = false;
+  bool resumed = false;
+  TaskCompletionSource<int> late;
+  {
+    Engine engine;
+    auto waiter = [](Task<int> inner, bool& flag, bool& resumedFlag) -> Task<void> {
+      Flag local(flag);
+      co_await inner;
+      resumedFlag = true;
+    }(late.GetTask(), destroyed, resumed);
+    engine.Step(0.1f);
+  }
+  std::thread([&] { late.TrySetResult(1); }).join();
+  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(destroyed);
 }
 
 TEST(Timers, OneShotAndRepeatingTimersOnTheFrameClock) {

@@ -105,8 +105,9 @@ TEST(RecordJsonText, WritesTheTextOfTheTreesDumpForEveryKindAndIndent) {
 
 TEST(RecordJsonText, ReadsAsTheTreeReadsAndRefusesWhatTheTreeRefuses) {
   const std::string written = RecordToJsonText(Filled());
-  const char* texts[] = {
-      written.c_str(),
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      written,
       R"({})",
       R"({"id": null, "level": "7", "done": 1, "small": 300, "best": null, "tier": 3})",
       R"({"level": 3.0, "stamp": 1e3, "big": -1, "speed": 1e300, "ratio": 7})",
@@ -116,6 +117,7 @@ TEST(RecordJsonText, ReadsAsTheTreeReadsAndRefusesWhatTheTreeRefuses) {
       R"({"big": 18446744073709551616, "stamp": -9223372036854775809, "level": 2147483648})",
       R"( { "id" : "spaced" , "numbers" : [ ] } )",
       R"({"id": "a\/b\n"})",
+      "{\"id\": \"z\"}\n\0\0\x04 tail"s,  // a NUL ends the text: a zero-filled tail
       // refused
       "",
       "   ",
@@ -135,8 +137,10 @@ TEST(RecordJsonText, ReadsAsTheTreeReadsAndRefusesWhatTheTreeRefuses) {
       "{\"id\": \"\xed\xa0\x80\"}",
       R"({'id': 1})",
       R"({"done": tru})",
+      "{\"id\": \"a\0b\"}"s,
+      "{\"id\"\0: \"a\"}"s,
   };
-  for (const char* text : texts) {
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     Sample byTree = Filled();
     Sample byText = Filled();

@@ -3,7 +3,8 @@
 // one-shot limit on the main loop's unscaled time (the frame clock, so tests step it). Armed from
 // any thread; `expired` runs on the main thread once the limit has passed, unless `Disarm` came
 // first. Without a live engine, or with a limit of 0 or less, nothing is armed and the call
-// waits for its answer as long as it takes.
+// waits for its answer as long as it takes. `expired` may hold its caller alive: it is dropped
+// once it ran, was disarmed, or the frame loop went away.
 #include <chrono>
 #include <functional>
 #include <memory>

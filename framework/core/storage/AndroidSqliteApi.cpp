@@ -50,13 +50,12 @@ class AnswerGuard : public IResultCallback, public std::enable_shared_from_this<
 
   void Arm(int64_t limitMs, const std::string& method) {
     if (limitMs <= 0) return;
-    std::weak_ptr<AnswerGuard> weak = weak_from_this();
-    auto limit = AnswerLimit::Arm(std::chrono::milliseconds(limitMs), [weak, limitMs, method] {
-      if (auto self = weak.lock()) {
-        Log::W("[" + method + "] no answer within " + std::to_string(limitMs) + " ms", AndroidSqliteApi::Tag);
-        self->_inner->OnError(kInternal, "No answer from the plug-in within " + std::to_string(limitMs) + " ms: " + method,
-                              NativeValue());
-      }
+    // Held by the limit: a plug-in that drops the call's result object unanswered must still see
+    // the call fail on time, not vanish as cancelled whenever the object happens to be released.
+    auto limit = AnswerLimit::Arm(std::chrono::milliseconds(limitMs), [self = shared_from_this(), limitMs, method] {
+      Log::W("[" + method + "] no answer within " + std::to_string(limitMs) + " ms", AndroidSqliteApi::Tag);
+      self->_inner->OnError(kInternal, "No answer from the plug-in within " + std::to_string(limitMs) + " ms: " + method,
+                            NativeValue());
     });
     std::lock_guard lock(_mutex);
     if (_answered) {
