@@ -5,6 +5,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
+#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoSettings.h"
 #include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/analytics/IAnalyticsDelegate.h"
@@ -104,12 +105,15 @@ std::string TypeName(const T& object) {
   return typeid(object).name();
 }
 
+// The settings' debug mode, or a debug build of the framework (the app's --debug run).
+bool DebugModeOn() { return MavoSettings::Instance().DebugMode.Get() || LegacySDKProxy::IsDebug(); }
+
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { MavoAnalytics::Reset(); });
 
 }  // namespace
 
 MavoAnalytics::MavoAnalytics()
-    : _recorder(std::make_shared<AnalyticsRecorder>([] { return MavoSettings::Instance().DebugMode.Get() ? 5000 : 500; })) {}
+    : _recorder(std::make_shared<AnalyticsRecorder>([] { return DebugModeOn() ? 5000 : 500; })) {}
 
 MavoAnalytics& MavoAnalytics::Instance() {
   static MavoAnalytics* instance = [] {
@@ -141,7 +145,7 @@ engine::Task<void> MavoAnalytics::Prepare() {
     for (auto& transmitter : delegate->CustomTransmitters()) RegisterTransmitter(transmitter);
   }
   RegisterTransmitter(_recorder);
-  if (MavoSettings::Instance().DebugMode.Get()) {
+  if (DebugModeOn()) {
     Log::D("Analytics Debug Mode Enabled! Create Persistent Analytics", kTag);
     _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
   }
