@@ -1,6 +1,7 @@
 #include "devtools/diagnostics/AssistantManager.h"
 
 #include "devtools/rpc/ClientWebsocketManager.h"
+#include "devtools/rpc/ServerWebsocketManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/DeveloperTools.h"
 
@@ -20,6 +21,7 @@ void RegisterFrameworkStarts() {
   using mavo::sdk::framework::DeveloperTools;
   DeveloperTools::RegisterWebsocketStart([] { ClientWebsocketManager::Instance().Initialize(); });
   DeveloperTools::RegisterAssistantStart([] { AssistantManager::Instance().Initialize(); });
+  RegisterAnalyticsLogStream();
 }
 
 }  // namespace devtools

@@ -13,7 +13,8 @@ class AssistantManager {
   bool _initialized = false;
 };
 
-// Hands the two developer-tool starts to the framework's start-up (the app does this at start).
+// Hands the two developer-tool starts to the framework's start-up and the analytics recorder's
+// lines to the desktop service (the app does this at start).
 void RegisterFrameworkStarts();
 
 }  // namespace devtools

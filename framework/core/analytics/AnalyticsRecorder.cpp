@@ -51,13 +51,17 @@ AnalyticsCapabilities AnalyticsRecorder::Transmit(const std::string& name, const
                                                   const std::optional<AppEventOptions>&) {
   if (!_started) return AnalyticsCapabilities::EmptyCapabilities();
   std::size_t count = 0;
+  EventRecord record;
   {
     std::unique_lock lock(_eventsLock);
     _events.push_front(EventRecord{NowMs(), ++gSequence, name, parameters, capabilities});
     const std::size_t limit = Limit();
     while (_events.size() > limit) _events.pop_back();
     count = _events.size();
+    record = _events.front();
   }
+  // Published outside the list's lock, so a subscriber may read the lists.
+  Publish(std::move(record));
   Log::D((_runLabel ? "[" + *_runLabel + "] " : std::string()) + "events.length: " + std::to_string(count));
   LineSink sink;
   {
@@ -77,18 +81,70 @@ AnalyticsCapabilities AnalyticsRecorder::Transmit(const std::string& name, const
 
 void AnalyticsRecorder::TransmitProperty(const std::string& key, const std::string& value) {
   if (!_started) return;
-  std::unique_lock lock(_propertiesLock);
-  PropertySnapshot next;
-  if (!_snapshots.empty()) {
-    auto it = _snapshots.front().Properties.find(key);
-    if (it != _snapshots.front().Properties.end() && it->second == value) return;
-    next.Properties = _snapshots.front().Properties;
+  uint64_t sequence = 0;
+  {
+    std::unique_lock lock(_propertiesLock);
+    PropertySnapshot next;
+    if (!_snapshots.empty()) {
+      auto it = _snapshots.front().Properties.find(key);
+      if (it != _snapshots.front().Properties.end() && it->second == value) return;
+      next.Properties = _snapshots.front().Properties;
+    }
+    next.Sequence = sequence = ++gSequence;
+    next.Properties[key] = value;
+    _snapshots.push_front(std::move(next));
+    const std::size_t limit = Limit();
+    while (_snapshots.size() > limit) _snapshots.pop_back();
   }
-  next.Sequence = ++gSequence;
-  next.Properties[key] = value;
-  _snapshots.push_front(std::move(next));
-  const std::size_t limit = Limit();
-  while (_snapshots.size() > limit) _snapshots.pop_back();
+  Publish(PropertyRecord{NowMs(), sequence, key, value});
+}
+
+void AnalyticsRecorder::Publish(AnalyticsRecord record) {
+  std::lock_guard lock(_stream->mutex);
+  _stream->replay.push_back(record);
+  while (_stream->replay.size() > ReplayCount) _stream->replay.pop_front();
+  _stream->subject.OnNext(record);
+}
+
+engine::Observable<AnalyticsRecord> AnalyticsRecorder::OnNewRecord() const {
+  std::weak_ptr<Stream> weak = _stream;
+  return engine::Observable<AnalyticsRecord>([weak](engine::Observer<AnalyticsRecord> observer) -> engine::Subscription {
+    auto stream = weak.lock();
+    if (!stream) return {};
+    // Replay and subscription under the publication lock: no record is missed or seen twice.
+    std::lock_guard lock(stream->mutex);
+    if (observer.onNext) {
+      for (const auto& record : stream->replay) observer.onNext(record);
+    }
+    return stream->subject.Subscribe(std::move(observer));
+  });
+}
+
+engine::Observable<EventRecord> AnalyticsRecorder::OnNewEvent() const {
+  auto records = OnNewRecord();
+  return engine::Observable<EventRecord>([records](engine::Observer<EventRecord> observer) {
+    return records.Subscribe([onNext = std::move(observer.onNext)](const AnalyticsRecord& record) {
+      if (const auto* event = std::get_if<EventRecord>(&record); event && onNext) onNext(*event);
+    });
+  });
+}
+
+engine::Observable<PropertyRecord> AnalyticsRecorder::OnNewProperty() const {
+  auto records = OnNewRecord();
+  return engine::Observable<PropertyRecord>([records](engine::Observer<PropertyRecord> observer) {
+    return records.Subscribe([onNext = std::move(observer.onNext)](const AnalyticsRecord& record) {
+      if (const auto* property = std::get_if<PropertyRecord>(&record); property && onNext) onNext(*property);
+    });
+  });
+}
+
+std::vector<EventRecord> AnalyticsRecorder::SearchEvent(const std::function<bool(const EventRecord&)>& filter) const {
+  std::shared_lock lock(_eventsLock);
+  std::vector<EventRecord> out;
+  for (const auto& event : _events) {
+    if (!filter || filter(event)) out.push_back(event);
+  }
+  return out;
 }
 
 std::optional<std::string> AnalyticsRecorder::GetUserProperty(const std::string& key) const {

@@ -9,8 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <variant>
+
+#include "engine/reactive/Observable.h"
+#include "engine/reactive/Subject.h"
 
 #include "framework/core/analytics/IAnalyticsTransmitter.h"
 
@@ -23,6 +29,18 @@ struct EventRecord {
   std::optional<ObjectMap> Parameters;
   AnalyticsCapabilities Capabilities;
 };
+
+struct PropertyRecord {
+  int64_t Ts = 0;
+  uint64_t Sequence = 0;
+  std::string Key;
+  std::string Value;
+};
+
+// One record of the recorder's stream: an event or a user-property change.
+using AnalyticsRecord = std::variant<EventRecord, PropertyRecord>;
+
+enum class PropertyBehavior { Modified = 0, Confirmed = 1, Finalized = 2 };
 
 struct PropertySnapshot {
   uint64_t Sequence = 0;
@@ -47,12 +65,29 @@ class AnalyticsRecorder final : public AnalyticsTransmitter {
   std::optional<std::string> GetUserProperty(const std::string& key) const;
 
   std::deque<EventRecord> SnapshotRecords() const;
+  // The events (newest first) that `filter` accepts.
+  std::vector<EventRecord> SearchEvent(const std::function<bool(const EventRecord&)>& filter) const;
   std::deque<PropertySnapshot> SnapshotProperties() const;
   // Where each event line goes (none: nowhere).
   static void SetLineSink(LineSink sink);
 
+  // Every new record; a new subscriber first receives the last `ReplayCount` records, oldest first.
+  static constexpr std::size_t ReplayCount = 10;
+  engine::Observable<AnalyticsRecord> OnNewRecord() const;
+  engine::Observable<EventRecord> OnNewEvent() const;
+  engine::Observable<PropertyRecord> OnNewProperty() const;
+
  private:
   std::size_t Limit() const;
+  void Publish(AnalyticsRecord record);
+
+  // The stream outlives the recorder for subscribers that still hold it.
+  struct Stream {
+    std::recursive_mutex mutex;
+    std::deque<AnalyticsRecord> replay;
+    engine::Subject<AnalyticsRecord> subject;
+  };
+  std::shared_ptr<Stream> _stream = std::make_shared<Stream>();
 
   std::function<int()> _limitFunction;
   bool _started;

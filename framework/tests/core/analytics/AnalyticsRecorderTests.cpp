@@ -47,5 +47,29 @@ FRAMEWORK_TEST(AnalyticsRecorder, PropertiesAreSnapshotsOfTheLatestValues) {
   EXPECT_EQ(recorder.GetUserProperty("vip"), "true");
 }
 
+FRAMEWORK_TEST(AnalyticsRecorder, ANewSubscriberGetsTheLastTenRecordsThenEveryNewOne) {
+  AnalyticsRecorder recorder;
+  for (int i = 0; i < 12; ++i) recorder.Transmit("e" + std::to_string(i), std::nullopt, {}, std::nullopt);
+  recorder.TransmitProperty("vip", "true");
+  std::vector<std::string> seen, events, properties;
+  auto all = recorder.OnNewRecord().Subscribe([&](const AnalyticsRecord& record) {
+    if (const auto* e = std::get_if<EventRecord>(&record)) seen.push_back(e->Name);
+    if (const auto* p = std::get_if<PropertyRecord>(&record)) seen.push_back(p->Key + "=" + p->Value);
+  });
+  auto onlyEvents = recorder.OnNewEvent().Subscribe([&](const EventRecord& e) { events.push_back(e.Name); });
+  auto onlyProperties =
+      recorder.OnNewProperty().Subscribe([&](const PropertyRecord& p) { properties.push_back(p.Key); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"e3", "e4", "e5", "e6", "e7", "e8", "e9", "e10", "e11", "vip=true"}));
+  EXPECT_EQ(events.size(), 9u);
+  EXPECT_EQ(properties, std::vector<std::string>{"vip"});
+  recorder.Transmit("late", std::nullopt, {}, std::nullopt);
+  EXPECT_EQ(seen.back(), "late");
+  EXPECT_EQ(events.back(), "late");
+  all.Dispose();
+  recorder.Transmit("after", std::nullopt, {}, std::nullopt);
+  EXPECT_EQ(seen.back(), "late");
+  EXPECT_EQ(recorder.SearchEvent([](const EventRecord& e) { return e.Name.starts_with("a"); }).size(), 1u);
+}
+
 }  // namespace
 }  // namespace mavo::sdk::framework
