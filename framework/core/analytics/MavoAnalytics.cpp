@@ -158,12 +158,15 @@ engine::Task<void> MavoAnalytics::Prepare() {
         RefreshAnalyticsConfig();
       });
   RefreshAnalyticsConfig();
-  try {
-    co_await ApplyLatestProperties();
-  } catch (...) {
-    Log::W("Failed to apply latest properties: " + ErrorText(std::current_exception()), kTag);
-    LogException(std::current_exception());
-  }
+  // Not awaited: the start-up goes on while the stored properties are read.
+  engine::Forget([](MavoAnalytics* hub) -> engine::Task<void> {
+    try {
+      co_await hub->ApplyLatestProperties();
+    } catch (...) {
+      Log::W("Failed to apply latest properties: " + ErrorText(std::current_exception()), kTag);
+      hub->LogException(std::current_exception());
+    }
+  }(this));
 }
 
 void MavoAnalytics::StartFacebook() {

@@ -43,7 +43,8 @@ TEST_F(RevaRUVServiceTest, AFailedFetchIsTriedAgainAfterSixtySecondsAndTheRetryS
   std::vector<bool> results;
   LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([&results](bool ok) { results.push_back(ok); });
   RevaRUVService::Instance().InitService({});
-  Frames(10);
+  // The first snapshot follows the framework's start, whose database traffic sets the pace.
+  for (int i = 0; i < 60 && results.size() < 2; ++i) Frames(1);
   ASSERT_FALSE(results.empty());
   EXPECT_FALSE(results.front()) << "the first snapshot of a run, before any fetch, is not a successful one";
   EXPECT_TRUE(results.back());
