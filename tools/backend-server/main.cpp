@@ -26,52 +26,24 @@ const char* kUsage =
     "usage: backend-server DATA_DIR [--port N] [--cert-dir DIR] [--delay-ms N] [--fail-status N] [--fail-path PATH] "
     "[--quiet]\n";
 
-int Usage(const std::string& problem) {
-  std::cerr << "backend-server: " << problem << "\n" << kUsage;
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
   backendserver::BackendServerOptions options;
-  bool quiet = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--port" || arg == "--delay-ms" || arg == "--fail-status") {
-      auto text = value();
-      auto n = text ? devserver::Number(*text) : std::nullopt;
-      if (!n) return Usage(arg + " needs a whole number");
-      if (arg == "--port") options.port = *n;
-      else if (arg == "--delay-ms") options.delay = std::chrono::milliseconds(*n);
-      else if (*n < 100 || *n > 599) return Usage("--fail-status needs an HTTP status");
-      else options.failStatus = *n;
-    } else if (arg == "--cert-dir" || arg == "--fail-path") {
-      auto text = value();
-      if (!text || text->empty()) return Usage(arg + " needs a value");
-      if (arg == "--cert-dir") options.certFolder = *text;
-      else options.failPath = *text;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return Usage("unknown option " + arg);
-    } else if (options.dataFolder.empty()) {
-      options.dataFolder = arg;
-    } else {
-      return Usage("one data folder at a time");
-    }
-  }
-  if (options.dataFolder.empty()) return Usage("no data folder given");
-  if (options.certFolder.empty()) options.certFolder = devserver::CertFolderBeside(options.dataFolder);
-  if (!quiet) options.log = devserver::StdoutLog();
+  devserver::CommandLine line("backend-server", kUsage, "data folder");
+  line.Number("--port", [&](int n) { options.port = n; return std::string(); })
+      .Number("--delay-ms", [&](int n) { options.delay = std::chrono::milliseconds(n); return std::string(); })
+      .Number("--fail-status",
+              [&](int n) {
+                if (n < 100 || n > 599) return std::string("--fail-status needs an HTTP status");
+                options.failStatus = n;
+                return std::string();
+              })
+      .Text("--fail-path", [&](const std::string& path) { options.failPath = path; return std::string(); });
+  if (auto status = line.Read(argc, argv)) return *status;
+  options.dataFolder = line.folder;
+  options.certFolder = line.certFolder;
+  options.log = line.Log();
   return devserver::ServeUntilStopped("backend-server", [&]() -> std::function<void()> {
     auto server = std::make_shared<backendserver::BackendServer>(options);
     std::printf("backend-server: serving at %s\nbackend-server: CA file %s\n", server->Url().c_str(),
