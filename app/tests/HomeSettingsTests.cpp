@@ -48,7 +48,10 @@ TEST_F(HomeSettingsTest, TheSettingsEntryOpensTheSettingsAndTheSoundSwitchIsStor
   game::MainView* home = Views()->GetView<game::MainView>();
   ASSERT_TRUE(home->_btnSetting);
   TapOn(RectTransform::Of(home->_btnSetting->GetGameObject()));
-  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SettingView>(); }, 60), 0);
+  // The page is built once the game's kit registries have loaded their assets.
+  ASSERT_GE(Until([&] {
+              return Views()->IsViewShow<game::SettingView>() && Views()->GetView<game::SettingView>()->_soundToggle;
+            }, 60), 0);
   engine.Step(1.0f / 60);
 
   game::SettingView* settings = Views()->GetView<game::SettingView>();

@@ -1,119 +1,271 @@
 #include "game/integration/GameUIKitResource.h"
 
 #include <stdexcept>
-#include <string_view>
 #include <utility>
 
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/PrefabAsset.h"
+#include "engine/core/Log.h"
+#include "engine/media/Texture.h"
+#include "engine/storage/Json.h"
 #include "game/foundation/ILTranslate.h"
-#include "uikit/Util/MavoUIKitDefine.h"
+#include "game/foundation/RecordAssetLoader.h"
+#include "uikit/Common/UIEnum.h"
+#include "uikit/Util/SpriteAtlas.h"
 
 namespace game {
 
 using mavo::ui::MavoModuleType;
 
-GameUIKitResource& GameUIKitResource::Instance() {
-  static GameUIKitResource instance;
-  return instance;
+namespace {
+
+std::string Line(std::string_view head, MavoModuleType module, std::string_view key) {
+  return std::string(head) + " " + mavo::ui::ModuleName(module) + " " + std::string(key);
 }
 
-std::string GameUIKitResource::ResourceListKey(MavoModuleType module) {
-  switch (module) {
-    case MavoModuleType::Setting: return "Assets/GameModules/MavoUIKitImp/ResourceG/setting/UIKit-SettingResources.asset";
-    case MavoModuleType::Rating: return "Assets/GameModules/MavoUIKitImp/ResourceG/rating/UIKit-RateResources.asset";
-    default: return {};
+template <class Table, class V>
+void Store(Table& table, MavoModuleType module, std::string_view key, V value) {
+  auto& inner = table[module];
+  auto it = inner.find(key);
+  if (it == inner.end()) inner.emplace(std::string(key), std::move(value));
+  else it->second = std::move(value);
+}
+
+// Nothing, silently, for a module never filled; the kit's line for a key the module lacks.
+template <class Table>
+auto Lookup(const Table& table, MavoModuleType module, std::string_view key, std::string_view missLine) ->
+    typename Table::mapped_type::mapped_type {
+  auto outer = table.find(module);
+  if (outer == table.end()) return {};
+  auto it = outer->second.find(key);
+  if (it == outer->second.end()) {
+    engine::Log::Info(Line(missLine, module, key));
+    return {};
   }
+  return it->second;
 }
 
-engine::Task<void> GameUIKitResource::AsyncCreateResources(MavoModuleType module) {
-  // The game's own lists are not drawn yet: the game's keys name the kit's templates and sprites.
-  using D = mavo::ui::MavoUIKitDefine;
-  DefaultResources::CreateResources(module);
-  if (module != MavoModuleType::Setting) return engine::CompletedTask();
-  constexpr auto m = MavoModuleType::Setting;
-  const std::pair<std::string_view, std::string_view> prefabs[] = {
-      {"m_UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME},
-      {"m_UI_SETTING_VIEW_GROUP_FILLER_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_GROUP_FILLER_PREFAB_PATH_NAME},
-      {"m_UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME", D::UI_SETTING_VIEW_VERSION_PREFAB_PATH_NAME},
-      {"EditorItem", D::UI_SETTING_VIEW_ITEM_PREFAB_PATH_NAME},
-  };
-  for (const auto& [key, kit] : prefabs) SetPrefab(m, key, GetPrefab(m, kit));
-  const std::pair<std::string_view, std::string_view> sprites[] = {
-      {"Set_ic_audio", D::UI_SETTING_SPRITE_NAME_SOUNDS},
-      {"Set_ic_music", D::UI_SETTING_SPRITE_NAME_MUSIC},
-      {"Set_ic_vibration", D::UI_SETTING_SPRITE_NAME_SWITCH_SHOCK},
-      {"Set_switch_on", D::UI_SETTING_SPRITE_NAME_SWITCH_ON},
-      {"Set_switch_off", D::UI_SETTING_SPRITE_NAME_SWITCH_OFF},
-      {"Set_plate_top", D::UI_SETTING_SPRITE_NAME_PANEL_BG_TOP},
-      {"Set_plate_center", D::UI_SETTING_SPRITE_NAME_PANEL_BG_MIDDLE},
-      {"Set_plate_bom", D::UI_SETTING_SPRITE_NAME_PANEL_BG_BOTTOM},
-      {"Set_line", D::UI_SETTING_SPRITE_NAME_GROUP_FILLER_LINE_BG},
-      {"Set_ic_progress", D::UI_SETTING_SPRITE_NAME_MESSAGE},
-      {"set_ic_contact", D::UI_SETTING_SPRITE_NAME_MESSAGE},
-      {"Set_ic_translate", D::UI_SETTING_SPRITE_NAME_MESSAGE},
-      {"Set_ic_arrow", D::UI_SETTING_SPRITE_NAME_ARROW},
-      {"Common_ic_back", D::UI_SETTING_SPRITE_NAME_ARROW_BACK},
-      {"Set_bg_tit", D::UI_SETTING_SPRITE_NAME_TITLE_BG},
-  };
-  for (const auto& [key, kit] : sprites) SetSprite(m, key, GetSprite(m, kit));
-  return engine::CompletedTask();
+// The asset at `address`, or the loader's error. The handle's reference goes back at once: the
+// caller keeps what it uses.
+template <class T>
+engine::Task<std::shared_ptr<T>> LoadByAddress(std::string_view address) {
+  RecordAssetLoader::Ensure<T>();
+  engine::AssetCatalogue& catalogue = engine::AssetCatalogue::Default();
+  engine::AssetLoadHandle handle = catalogue.LoadAssetAsync<T>(address);
+  co_await handle.GetTask();
+  std::shared_ptr<T> asset = handle.ResultAs<T>();
+  std::string error = handle.Error();
+  catalogue.Release(handle);
+  if (!asset) throw std::runtime_error(error.empty() ? "'" + std::string(address) + "' did not load" : error);
+  co_return asset;
+}
+
+const engine::Json* List(const engine::Json& object, const char* key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return nullptr;
+  if (!it->is_array()) throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+  return &*it;
+}
+
+std::string Text(const engine::Json& item, const char* key) {
+  auto it = item.find(key);
+  if (it == item.end() || it->is_null()) return {};
+  if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a text");
+  return it->get<std::string>();
+}
+
+engine::Json ParseObject(std::string_view text) {
+  engine::Json json = engine::Json::parse(text);
+  if (!json.is_object()) throw std::runtime_error("a kit data asset is an object");
+  return json;
+}
+
+}  // namespace
+
+// --- data assets ---
+
+std::string LocalizationItem::GetContent() const { return enable_il ? ILTranslate::Translate(content) : content; }
+
+std::shared_ptr<UIKitLocalizationObject> UIKitLocalizationObject::FromAssetText(std::string_view text) {
+  const engine::Json json = ParseObject(text);
+  auto asset = std::make_shared<UIKitLocalizationObject>();
+  if (const engine::Json* items = List(json, "locations")) {
+    asset->locations.emplace();
+    for (const engine::Json& item : *items) {
+      LocalizationItem entry{Text(item, "key"), Text(item, "content"), false};
+      auto flag = item.find("enable_il");
+      if (flag != item.end() && !flag->is_null()) {
+        if (!flag->is_boolean()) throw std::runtime_error("\"enable_il\" is not true or false");
+        entry.enable_il = flag->get<bool>();
+      }
+      asset->locations->push_back(std::move(entry));
+    }
+  }
+  return asset;
+}
+
+std::shared_ptr<UIKitResourcesObject> UIKitResourcesObject::FromAssetText(std::string_view text) {
+  const engine::Json json = ParseObject(text);
+  auto asset = std::make_shared<UIKitResourcesObject>();
+  auto it = json.find("resource");
+  if (it == json.end() || it->is_null()) return asset;
+  if (!it->is_object()) throw std::runtime_error("\"resource\" is not an object");
+  ResourceModule& module = asset->resource.emplace();
+  engine::AssetCatalogue& catalogue = engine::AssetCatalogue::Default();
+  if (const engine::Json* items = List(*it, "spriteAtlasList")) {
+    module.spriteAtlasList.emplace();
+    for (const engine::Json& item : *items) {
+      const std::string path = Text(item, "atlas");
+      module.spriteAtlasList->push_back({Text(item, "key"), path.empty() ? nullptr : mavo::ui::SpriteAtlas::Load(path)});
+    }
+  }
+  if (const engine::Json* items = List(*it, "prefabList")) {
+    module.prefabList.emplace();
+    for (const engine::Json& item : *items) {
+      const std::string key = Text(item, "obj");
+      auto prefab = key.empty() ? nullptr : catalogue.LoadAsset<engine::PrefabAsset>(key);
+      mavo::ui::Prefab obj(prefab ? const_cast<engine::GameObject*>(prefab->Template()) : nullptr);
+      module.prefabList->push_back({Text(item, "key"), obj, std::move(prefab)});
+    }
+  }
+  if (const engine::Json* items = List(*it, "spriteList")) {
+    module.spriteList.emplace();
+    for (const engine::Json& item : *items) {
+      const std::string key = Text(item, "sprite");
+      module.spriteList->push_back({Text(item, "key"), key.empty() ? nullptr : catalogue.LoadAsset<engine::Sprite>(key)});
+    }
+  }
+  return asset;
+}
+
+// --- resources ---
+
+void GameUIKitResource::RemoveResources(MavoModuleType module) {
+  RemovePrefab(module);
+  RemoveSprite(module);
+  RemoveSpriteAtlas(module);
+}
+
+void GameUIKitResource::SetPrefab(MavoModuleType module, std::string_view key, mavo::ui::Prefab prefab) {
+  if (!prefab) {
+    engine::Log::Error(Line("DefaultResources SetPrefab not find prefab", module, key));
+    return;
+  }
+  Store(_prefabDic, module, key, std::move(prefab));
+}
+
+mavo::ui::Prefab GameUIKitResource::GetPrefab(MavoModuleType module, std::string_view key) {
+  return Lookup(_prefabDic, module, key, "DefaultResources GetPrefab not find prefab");
+}
+
+void GameUIKitResource::SetSprite(MavoModuleType module, std::string_view key, std::shared_ptr<engine::Sprite> sprite) {
+  if (!sprite) {
+    engine::Log::Info(Line("DefaultResources SetSprite not find sprite", module, key));
+    return;
+  }
+  Store(_spriteDic, module, key, std::move(sprite));
+}
+
+std::shared_ptr<engine::Sprite> GameUIKitResource::GetSprite(MavoModuleType module, std::string_view key) {
+  if (key.empty()) return nullptr;
+  return Lookup(_spriteDic, module, key, "DefaultResources GetSprite not find sprite");
+}
+
+void GameUIKitResource::SetSpriteAtlas(MavoModuleType module, std::string_view key,
+                                       std::shared_ptr<mavo::ui::SpriteAtlas> atlas) {
+  if (!atlas) {
+    engine::Log::Info(Line("DefaultResources SetSpriteAtlas not find sprite atlas", module, key));
+    return;
+  }
+  Store(_spriteAtlasDic, module, key, std::move(atlas));
+}
+
+std::shared_ptr<mavo::ui::SpriteAtlas> GameUIKitResource::GetSpriteAtlas(MavoModuleType module, std::string_view key) {
+  return Lookup(_spriteAtlasDic, module, key, "DefaultResources GetSpriteAtlas not find sprite atlas");
 }
 
 mavo::ui::Prefab GameUIKitResource::GetPrefabV2(const std::string*) {
-  throw std::logic_error("GameUIKitResource::GetPrefabV2 is not implemented");
+  throw std::logic_error("GameUIKitResource::GetPrefabV2 is not supported");
 }
 
 std::shared_ptr<engine::Sprite> GameUIKitResource::GetSpriteV2(const std::string*, const std::string*) {
-  throw std::logic_error("GameUIKitResource::GetSpriteV2 is not implemented");
+  throw std::logic_error("GameUIKitResource::GetSpriteV2 is not supported");
 }
 
-GameUIKitLocalization& GameUIKitLocalization::Instance() {
-  static GameUIKitLocalization instance;
-  return instance;
-}
-
-std::string GameUIKitLocalization::TextListKey(MavoModuleType module) {
-  switch (module) {
-    case MavoModuleType::Setting: return "Assets/GameModules/MavoUIKitImp/ResourceG/setting/UIKit-SettingLocalization.asset";
-    case MavoModuleType::Rating: return "Assets/GameModules/MavoUIKitImp/ResourceG/rating/UIKit-RateLocalization.asset";
-    default: return {};
-  }
-}
-
-engine::Task<void> GameUIKitLocalization::AsyncCreateLocalization(MavoModuleType module) {
-  if (module == MavoModuleType::Setting) {
-    ChangeLanguageRsSetUIKitLocationObject();
-  } else if (module == MavoModuleType::Rating) {
-    // The popup is built anew each time it opens: its texts are read in the language of that moment.
-    using D = mavo::ui::MavoUIKitDefine;
-    const std::pair<std::string_view, std::string_view> texts[] = {
-        {D::UI_RATING_CONTENT_TITLE, "rate_title"},
-        {D::UI_RATING_CONTENT_LOW_STAR_TITLE, "rate_low_star_title"},
-        {D::UI_RATING_CONTENT_LOW_STAR_INFO, "rate_low_star_info"},
-        {D::UI_RATING_CONTENT_FOUR_STAR_TITLE, "rate_four_star_title"},
-        {D::UI_RATING_CONTENT_FOUR_STAR_INFO, "rate_four_star_info"},
-        {D::UI_RATING_CONTENT_PLACEHOLDER, "rate_placeholder"},
-        {D::UI_RATING_CONTENT_SUBMIT, "rate_submit"},
-        {D::UI_RATING_CONTENT_THANKS_TITLE, "rate_thanks_title"},
-        {D::UI_RATING_CONTENT_THANKS_INFO, "rate_thanks_info"},
-        {D::UI_RATING_CONTENT_OK, "ui_ok"},
-    };
-    for (const auto& [key, term] : texts) SetContent(module, key, ILTranslate::Translate(term));
-  } else {
-    DefaultLocalization::CreateLocalization(module);
-  }
+engine::Task<void> GameUIKitResource::AsyncCreateResources(MavoModuleType module) {
+  if (module == MavoModuleType::Setting) return CreateSettingResources();
+  if (module == MavoModuleType::Rating) return CreateRatingResources();
   return engine::CompletedTask();
 }
 
-void GameUIKitLocalization::ChangeLanguageRsSetUIKitLocationObject() {
-  // The settings page's keys are the game's term keys, read in the current language.
-  static constexpr std::string_view kTerms[] = {"settings",  "preference",       "information", "audio",
-                                                "music",     "vibration",        "restore_progress",
-                                                "contact_us", "translate",       "link_policy", "link_service"};
-  for (std::string_view key : kTerms) SetContent(MavoModuleType::Setting, key, ILTranslate::Translate(key));
+engine::Task<void> GameUIKitResource::CreateSettingResources() {
+  auto asset = co_await LoadByAddress<UIKitResourcesObject>(kSettingResources);
+  SetUIKitResourcesObject(MavoModuleType::Setting, asset);
+}
+
+engine::Task<void> GameUIKitResource::CreateRatingResources() {
+  auto asset = co_await LoadByAddress<UIKitResourcesObject>(kRateResources);
+  SetUIKitResourcesObject(MavoModuleType::Rating, asset);
+}
+
+void GameUIKitResource::SetUIKitResourcesObject(MavoModuleType module, const std::shared_ptr<UIKitResourcesObject>& asset) {
+  if (!asset || !asset->resource) return;
+  const ResourceModule& resource = *asset->resource;
+  if (resource.spriteAtlasList)
+    for (const ResSpriteAtlasItem& item : *resource.spriteAtlasList) SetSpriteAtlas(module, item.key, item.atlas);
+  if (resource.prefabList)
+    for (const ResGameObjectItem& item : *resource.prefabList) SetPrefab(module, item.key, item.obj);
+  if (resource.spriteList)
+    for (const ResSpriteItem& item : *resource.spriteList) SetSprite(module, item.key, item.sprite);
+  _assets[module] = asset;
+}
+
+// --- texts ---
+
+void GameUIKitLocalization::SetContent(MavoModuleType module, std::string_view key, std::string content) {
+  Store(_contentDic, module, key, std::move(content));
+}
+
+std::optional<std::string> GameUIKitLocalization::GetContent(MavoModuleType module, std::string_view key) {
+  auto outer = _contentDic.find(module);
+  if (outer == _contentDic.end()) return std::nullopt;
+  auto it = outer->second.find(key);
+  if (it == outer->second.end()) {
+    engine::Log::Info(Line("DefaultLocalization GetContent not find key", module, key));
+    return std::nullopt;
+  }
+  return it->second;
 }
 
 std::string GameUIKitLocalization::GetContentV2(std::string_view) {
-  throw std::logic_error("GameUIKitLocalization::GetContentV2 is not implemented");
+  throw std::logic_error("GameUIKitLocalization::GetContentV2 is not supported");
+}
+
+engine::Task<void> GameUIKitLocalization::AsyncCreateLocalization(MavoModuleType module) {
+  if (module == MavoModuleType::Setting) return CreateSettingLocalization();
+  if (module == MavoModuleType::Rating) return CreateRatingLocalization();
+  return engine::CompletedTask();
+}
+
+engine::Task<void> GameUIKitLocalization::CreateSettingLocalization() {
+  _localization = co_await LoadByAddress<UIKitLocalizationObject>(kSettingLocalization);
+  SetUIKitLocationObject(MavoModuleType::Setting, _localization);
+}
+
+engine::Task<void> GameUIKitLocalization::CreateRatingLocalization() {
+  _rateLocalization = co_await LoadByAddress<UIKitLocalizationObject>(kRateLocalization);
+  SetUIKitLocationObject(MavoModuleType::Rating, _rateLocalization);
+}
+
+void GameUIKitLocalization::SetUIKitLocationObject(MavoModuleType module,
+                                                   const std::shared_ptr<UIKitLocalizationObject>& asset) {
+  if (!asset || !asset->locations) return;
+  for (const LocalizationItem& item : *asset->locations) SetContent(module, item.key, item.GetContent());
+}
+
+void GameUIKitLocalization::ChangeLanguageRsSetUIKitLocationObject(MavoModuleType module) {
+  if (module != MavoModuleType::Setting || !_localization) return;
+  SetUIKitLocationObject(MavoModuleType::Setting, _localization);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/progression/views/RateView.h"
 
+#include "engine/core/Async.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -28,27 +29,32 @@ void RateView::OnInitView() {
   local.SetHasShowRate(true);
   local.SetLastPopRateGameTime(TimeUtility::GetCurrentTime());
   Analytics::RateImp();
+  engine::Forget(BuildPopupAsync(engine::Ref<RateView>(this)));
+}
+
+engine::Task<void> RateView::BuildPopupAsync(engine::Ref<RateView> self) {
   try {
-    BuildPopup();
+    self->_setup = mavo::ui::MavoRatingSpec::Default();
+    self->_setup.isRTL = ILTranslate::CurrentIsRTLLanguage();
+    self->_ratingController = std::make_unique<mavo::ui::MavoRatingController>();
+    GameUIKitResource& resources = GameUIKitResource::Instance();
+    GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
+    co_await resources.AsyncCreateResources(mavo::ui::MavoModuleType::Rating);
+    if (!self) co_return;
+    self->_ratingController->SetIResources(&resources);
+    co_await texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Rating);
+    if (!self) co_return;
+    self->_ratingController->SetILocalization(&texts);
+    self->ShowPopup();
   } catch (const std::exception& e) {
     GameLog::LogError(std::string("RateView build failed: ") + e.what());
     LegacySDKProxy::LogException(e);
   }
 }
 
-void RateView::BuildPopup() {
+void RateView::ShowPopup() {
   engine::RectTransform* popRoot = ViewMgr::Instance()->LayerRoot(EViewLayer::PopLayer);
   engine::Canvas* canvas = popRoot ? popRoot->GetGameObject()->GetComponentInParent<engine::Canvas>() : nullptr;
-  _setup = mavo::ui::MavoRatingSpec::Default();
-  _setup.isRTL = ILTranslate::CurrentIsRTLLanguage();
-  _ratingController = std::make_unique<mavo::ui::MavoRatingController>();
-  GameUIKitResource& resources = GameUIKitResource::Instance();
-  GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
-  (void)resources.AsyncCreateResources(mavo::ui::MavoModuleType::Rating);
-  _ratingController->SetIResources(&resources);
-  (void)texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Rating);
-  _ratingController->SetILocalization(&texts);
-
   engine::Ref<RateView> self(this);
   _ratingController->Show(GetGameObject(), canvas, &_setup, [self](int star, const std::string& msg) {
     if (self) self->OnRateEvent(star, msg);

@@ -1,10 +1,12 @@
 #pragma once
 // The rating dialog: hosts the kit's rate-us popup, records that it was shown and acts on the
 // result (five stars: the platform's rating prompt; fewer: a feedback mail). Each opening builds
-// a fresh popup.
+// a fresh popup, once the game's registries are filled from their data assets (a few frames).
 #include <memory>
 #include <string>
 
+#include "engine/core/Task.h"
+#include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
 #include "uikit/Rating/MavoRatingController.h"
 
@@ -30,7 +32,8 @@ class RateView : public engine::Behaviour<RateView, ViewBase> {
   void OnClose() override {}
 
  private:
-  void BuildPopup();
+  static engine::Task<void> BuildPopupAsync(engine::Ref<RateView> self);
+  void ShowPopup();
 
   std::unique_ptr<mavo::ui::MavoRatingController> _ratingController;
   mavo::ui::MavoRatingSpec _setup;

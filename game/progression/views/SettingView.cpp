@@ -1,5 +1,6 @@
 #include "game/progression/views/SettingView.h"
 
+#include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Application.h"
@@ -22,6 +23,7 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/integration/Analytics.h"
 #include "game/integration/GameUIKitResource.h"
+#include "game/integration/UISettingEditorItem.h"
 #include "game/progression/MailUtil.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/SetNameView.h"
@@ -61,33 +63,44 @@ void MarkDisplayOrder(engine::GameObject* page) {
 SettingView::SettingView(const SettingView& other) : engine::Behaviour<SettingView, ViewBase>(other) {}
 
 SettingView::~SettingView() {
-  if (!_settings) return;
+  if (!_listening) return;
   EventMgr::Instance().RemoveListener(EventDelegate<EventChangeLanguage>(this, &SettingView::OnChangeLanguage));
 }
 
 void SettingView::OnInitView() {
   EventMgr::Instance().AddListener(EventDelegate<EventChangeLanguage>(this, &SettingView::OnChangeLanguage));
+  _listening = true;
+  engine::Forget(BuildPageAsync(engine::Ref<SettingView>(this)));
+}
+
+engine::Task<void> SettingView::BuildPageAsync(engine::Ref<SettingView> self) {
   try {
-    BuildPage();
+    auto settings = std::make_shared<mavo::ui::MavoSettingsController>();
+    self->_settings = settings;
+    GameUIKitResource& resources = GameUIKitResource::Instance();
+    GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
+    co_await resources.AsyncCreateResources(mavo::ui::MavoModuleType::Setting);
+    if (!self) co_return;
+    settings->SetIResources(&resources);
+    co_await texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Setting);
+    if (!self) co_return;
+    settings->SetILocalization(&texts);
+    self->BuildRows();
   } catch (const std::exception& e) {
     // The rows made so far stay.
     GameLog::LogError(std::string("SettingView build failed: ") + e.what());
     LegacySDKProxy::LogException(e);
   }
-  MarkDisplayOrder(GetGameObject());
+  if (!self) co_return;
+  MarkDisplayOrder(self->GetGameObject());
+  // The name is the player's typing, not a translation.
+  if (self->_settingEditorItem && self->_settingEditorItem->_txtName) self->_settingEditorItem->_txtName->visualOrder = false;
 }
 
-void SettingView::BuildPage() {
+void SettingView::BuildRows() {
   engine::GameObject* container = GetGameObject();
   engine::RectTransform* popRoot = ViewMgr::Instance()->LayerRoot(EViewLayer::PopLayer);
   engine::Canvas* canvas = popRoot ? popRoot->GetGameObject()->GetComponentInParent<engine::Canvas>() : nullptr;
-  _settings = std::make_shared<mavo::ui::MavoSettingsController>();
-  GameUIKitResource& resources = GameUIKitResource::Instance();
-  GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
-  (void)resources.AsyncCreateResources(mavo::ui::MavoModuleType::Setting);
-  _settings->SetIResources(&resources);
-  (void)texts.AsyncCreateLocalization(mavo::ui::MavoModuleType::Setting);
-  _settings->SetILocalization(&texts);
   mavo::ui::MavoSettingsSpec setup = mavo::ui::MavoSettingsSpec::Default();
   setup.isRTL = ILTranslate::CurrentIsRTLLanguage();
   engine::Ref<SettingView> self(this);
@@ -98,18 +111,22 @@ void SettingView::BuildPage() {
 
   page.CustomAddUISettingRoot(D::UI_SETTING_SPRITE_NAME_ROOT_BG);
   page.AddUISettingsFiller(D::UI_SETTING_VIEW_FILLER_PREFAB_PATH_NAME, 40);
-  _settingEditorItem = page.AddUISettingItem("EditorItem", "", "", "Set_ic_arrow", "Set_plate_simple");
-  ShowPlayerName();
   auto navigate = [self](const char* event) {
     return [self, event] {
       if (self) self->OnSettingEvents(event);
     };
   };
-  if (_settingEditorItem) {
-    _settingEditorItem->SetTxtDescColor(kInk);
-    _settingEditorItem->SetNativeImageColor(kWhite);
-    _settingEditorItem->OnClickItem = navigate(EventEditorName);
+  // The game's own row, straight into the list.
+  mavo::ui::Prefab editor = page.iResources()->GetPrefab(mavo::ui::MavoModuleType::Setting, "EditorItem");
+  mavo::ui::UISettingsScrollView* list = page.scrollView();
+  engine::GameObject* content = list ? list->GetContentTransform() : nullptr;
+  if (editor && content) {
+    engine::GameObject* row = engine::Instantiate(editor.Get(), content);
+    row->SetName(editor->Name());
+    _settingEditorItem = row->GetComponent<UISettingEditorItem>();
   }
+  if (_settingEditorItem) _settingEditorItem->OnClickItem = navigate(EventEditorName);
+  ShowPlayerName();
   _preferenceSpliter = page.AddUISettingsSpliter("m_UI_SETTING_VIEW_SPLITER_PREFAB_PATH_NAME", "preference");
   if (_preferenceSpliter) _preferenceSpliter->SetSpliterRectOffset(50);
 
@@ -190,10 +207,8 @@ void SettingView::BuildPage() {
 
 void SettingView::ShowPlayerName() {
   if (!_settingEditorItem) return;
-  const std::string label = ILTranslate::Translate("setting_username");
-  const std::string& name = UserInfoManager::Instance().Data().Name();
-  // Right-to-left texts arrive in display order, so the name goes on the left.
-  _settingEditorItem->SetTxtDesc(ILTranslate::CurrentIsRTLLanguage() ? name + "  " + label : label + "  " + name);
+  _settingEditorItem->SetTxtDesc(ILTranslate::Translate("setting_username"));
+  _settingEditorItem->SetName(UserInfoManager::Instance().Data().Name());
 }
 
 void SettingView::OnShow() {
@@ -212,7 +227,7 @@ void SettingView::OnPlayerNameChange(const PlayerNameChangeEvent&) { ShowPlayerN
 
 void SettingView::OnChangeLanguage(const EventChangeLanguage&) {
   GameUIKitLocalization& texts = GameUIKitLocalization::Instance();
-  texts.ChangeLanguageRsSetUIKitLocationObject();
+  texts.ChangeLanguageRsSetUIKitLocationObject(mavo::ui::MavoModuleType::Setting);
   const bool rtl = ILTranslate::CurrentIsRTLLanguage();
   auto text = [&](std::string_view key) {
     return texts.GetContent(mavo::ui::MavoModuleType::Setting, key).value_or(std::string());
@@ -246,6 +261,7 @@ void SettingView::OnChangeLanguage(const EventChangeLanguage&) {
     footer->UpdateLayout();
   }
   MarkDisplayOrder(GetGameObject());
+  if (_settingEditorItem && _settingEditorItem->_txtName) _settingEditorItem->_txtName->visualOrder = false;
 }
 
 void SettingView::OnSettingEvents(const std::string& e) {

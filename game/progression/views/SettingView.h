@@ -1,9 +1,11 @@
 #pragma once
-// The settings screen: a page of the dialog kit built once from the game's registries; every row
-// reports one text event to OnSettingEvents.
+// The settings screen: a page of the dialog kit built once from the game's registries (filled from
+// their data assets first, so the rows appear a few frames after the screen object is made); every
+// row reports one text event to OnSettingEvents.
 #include <memory>
 #include <string>
 
+#include "engine/core/Task.h"
 #include "engine/scene/Ref.h"
 #include "game/foundation/ViewBase.h"
 
@@ -19,6 +21,7 @@ namespace game {
 
 class EventChangeLanguage;
 class PlayerNameChangeEvent;
+class UISettingEditorItem;
 
 class SettingView : public engine::Behaviour<SettingView, ViewBase> {
  public:
@@ -56,7 +59,7 @@ class SettingView : public engine::Behaviour<SettingView, ViewBase> {
   void Update() override;
 
   mavo::ui::MavoSettingsController* settings() const { return _settings.get(); }
-  mavo::ui::UISettingsItem* _settingEditorItem = nullptr;
+  UISettingEditorItem* _settingEditorItem = nullptr;
   mavo::ui::UISettingsToggle* _soundToggle = nullptr;
   mavo::ui::UISettingsToggle* _musicToggle = nullptr;
   mavo::ui::UISettingsToggle* _vibrationToggle = nullptr;
@@ -74,12 +77,14 @@ class SettingView : public engine::Behaviour<SettingView, ViewBase> {
   void OnClose() override;
 
  private:
-  void BuildPage();
+  static engine::Task<void> BuildPageAsync(engine::Ref<SettingView> self);
+  void BuildRows();
   void ShowPlayerName();
   void OnChangeLanguage(const EventChangeLanguage&);
   void OnPlayerNameChange(const PlayerNameChangeEvent&);
 
   std::shared_ptr<mavo::ui::MavoSettingsController> _settings;
+  bool _listening = false;
   bool _enableCheatCounter = false;
   int _cheatClickCount = 0;
   int _cheatClickTotal = 10;

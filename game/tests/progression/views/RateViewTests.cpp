@@ -41,9 +41,13 @@ class RateViewTest : public testing::GameScreensTest {
   }
   RateView* Open() {
     views->ShowView<RateView>([this] { ++closeActions; });
-    if (!FramesUntil([&] { return views->IsViewShow<RateView>(); })) return nullptr;
-    RateView* view = views->GetView<RateView>();
-    return view && view->ratingController() && view->ratingController()->View() ? view : nullptr;
+    // The popup is built once the game's registries have loaded their assets.
+    auto built = [&] {
+      RateView* view = views->IsViewShow<RateView>() ? views->GetView<RateView>() : nullptr;
+      return view && view->ratingController() && view->ratingController()->View() ? view : nullptr;
+    };
+    FramesUntil([&] { return built() != nullptr; });
+    return built();
   }
   static void TapStar(mavo::ui::UIRatingStars* row, int id) {
     for (mavo::ui::UIRatingStarItem* star : row->Stars())

@@ -10,6 +10,8 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/core/Log.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "game/foundation/ILConsts.h"
@@ -17,7 +19,9 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewWidgets.h"
+#include "game/integration/UISettingEditorItem.h"
 #include "game/progression/UserInfoManager.h"
+#include "game/progression/views/SetNameView.h"
 #include "game/progression/views/SettingView.h"
 #include "game/progression/views/TipView.h"
 #include "game/startup/AreaWiring.h"
@@ -46,7 +50,8 @@ class SettingViewTest : public testing::GameScreensTest {
   }
   SettingView* Open() {
     views->ShowView<SettingView>();
-    FramesUntil([&] { return views->IsViewShow<SettingView>(); });
+    // The page is built once the game's registries have loaded their assets.
+    FramesUntil([&] { return views->IsViewShow<SettingView>() && views->GetView<SettingView>()->_translateItem; });
     return views->GetView<SettingView>();
   }
   std::string TipText() {
@@ -166,6 +171,26 @@ TEST_F(SettingViewTest, ContactAndTranslateOpenTheirLinkOrSayWhereToGo) {
       }
     }
   }
+}
+
+TEST_F(SettingViewTest, TheNameRowIsTheGamesOwnRowAndThePageFindsEveryKeyInTheGamesAssets) {
+  engine::LogCapture log;
+  SettingView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(log.Contains("not find")) << "the data assets hold every key the page and the kit ask for";
+  UISettingEditorItem* row = view->_settingEditorItem;
+  ASSERT_TRUE(row && row->_txtName);
+  EXPECT_EQ(row->_txtDesc->text, ILTranslate::Translate("setting_username"));
+  EXPECT_EQ(row->_txtName->text, UserInfoManager::Instance().Data().Name());
+  row->_btnItem->onClick.Invoke();
+  EXPECT_TRUE(FramesUntil([&] { return views->IsViewShow<SetNameView>(); }));
+
+  ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+  EXPECT_EQ(row->_txtDesc->text, ILTranslate::Translate("setting_username"));
+  EXPECT_TRUE(row->IsRTLLayout());
+  EXPECT_EQ(row->_txtName->alignment, engine::TextAnchor::MiddleLeft);
+  EXPECT_FALSE(row->_txtName->visualOrder) << "the name is typed, not a translation in display order";
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 TEST_F(SettingViewTest, ALanguageChangeRelabelsTheRowsButNotTheTranslateRow) {
