@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,21 @@ std::string Describe(std::exception_ptr error) {
   } catch (...) {
     return "unknown error";
   }
+}
+
+// Inside a catch block: a cancellation or the robot's own failure goes on as it is; anything
+// else becomes the robot's failure under `what`, its text redacted, with the cause kept.
+[[noreturn]] void RethrowAsRobotFailure(const std::string& what, const std::function<std::string(std::string)>& redact) {
+  const std::exception_ptr failure = std::current_exception();
+  try {
+    throw;
+  } catch (const engine::OperationCanceledException&) {
+    throw;
+  } catch (const WeChatRobotException&) {
+    throw;
+  } catch (...) {
+  }
+  throw WeChatRobotException(what + redact(Describe(failure)), failure);
 }
 
 }  // namespace
@@ -176,7 +192,6 @@ std::string WeChatRobot::BuildMultipartBody(const std::string& fileName, const s
 }
 
 engine::Task<std::string> WeChatRobot::UploadFileAsync(std::string filePath, engine::CancellationToken cancel) {
-  std::exception_ptr failure;
   try {
     const std::string uploadUrl = UploadBaseUrl() + "?key=" + _webhookKey + "&type=file";
     cancel.ThrowIfCancellationRequested();
@@ -219,18 +234,12 @@ engine::Task<std::string> WeChatRobot::UploadFileAsync(std::string filePath, eng
     if (response->media_id.empty()) throw WeChatRobotException("上传响应中缺少media_id");
     Log::D("文件上传成功: " + fileName + ", media_id: " + response->media_id);
     co_return response->media_id;
-  } catch (const engine::OperationCanceledException&) {
-    throw;
-  } catch (const WeChatRobotException&) {
-    throw;
   } catch (...) {
-    failure = std::current_exception();
+    RethrowAsRobotFailure("上传文件失败: ", [this](std::string text) { return Redact(std::move(text)); });
   }
-  throw WeChatRobotException("上传文件失败: " + Redact(Describe(failure)), failure);
 }
 
 engine::Task<void> WeChatRobot::SendFileMessageAsync(std::string mediaId, engine::CancellationToken cancel) {
-  std::exception_ptr failure;
   try {
     FileMessage message;
     message.file.media_id = std::move(mediaId);
@@ -246,14 +255,9 @@ engine::Task<void> WeChatRobot::SendFileMessageAsync(std::string mediaId, engine
     }
     Log::D("文件消息发送成功");
     co_return;
-  } catch (const engine::OperationCanceledException&) {
-    throw;
-  } catch (const WeChatRobotException&) {
-    throw;
   } catch (...) {
-    failure = std::current_exception();
+    RethrowAsRobotFailure("发送消息失败: ", [this](std::string text) { return Redact(std::move(text)); });
   }
-  throw WeChatRobotException("发送消息失败: " + Redact(Describe(failure)), failure);
 }
 
 engine::Task<bool> WeChatRobot::SendFileAsync(std::string filePath, engine::CancellationToken cancel) {
