@@ -79,6 +79,7 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/crashlytics/Crashlytics.h",
     "platform/facebook/FacebookAppEvents.h",
     "platform/firebase/FirebaseAnalytics.h",
+    "platform/firebase/FirebaseMessaging.h",
     "platform/firebaseapp/FirebaseApp.h",
     "platform/firestore/FirebaseFirestore.h",
     "platform/installations/FirebaseInstallations.h",

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/storage/Json.h"
+#include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 
 namespace mavo::sdk::framework::gameservices {
 
@@ -17,6 +18,12 @@ std::string PlayGameLoginAuthBody::ToString() const {
 
 std::string GamesCredential::ToJson() const {
   return engine::Json{{"playerId", _playerId}, {"serverAuthCode", _authCode}, {"playerName", _playerName}}.dump();
+}
+
+engine::Task<std::shared_ptr<Credential>> GamesCredential::RefreshAsync() {
+  const GooglePlayGamesAuthAgent& agent = GooglePlayGamesAuthAgent::Instance();
+  std::string code = agent.PlayerId() == _playerId ? agent.ServerAuthCode() : _authCode;
+  co_return std::make_shared<GamesCredential>(_playerId, std::move(code), _playerName, _strategy);
 }
 
 std::shared_ptr<GamesCredential> GamesCredential::FromJson(const std::string& text) {

@@ -34,6 +34,8 @@ class GamesCredential final : public Credential {
     return std::make_shared<PlayGameLoginAuthBody>(_playerId, _authCode, _strategy);
   }
   bool IsValid() const override { return !_playerId.empty(); }
+  // The same player with the games agent's current server auth code.
+  engine::Task<std::shared_ptr<Credential>> RefreshAsync() override;
   // {"playerId", "serverAuthCode", "playerName"}.
   std::string ToJson() const override;
   // std::runtime_error "Deserialization returned null" when the text holds no object.

@@ -1,6 +1,7 @@
 #pragma once
-// The games-service sign-in method of the account service (AuthType Game). No games platform is
-// reachable on this machine, so its sign-in agent reports no player and a login is an error result.
+// The games-service sign-in method of the account service (AuthType Game), over the games
+// sign-in provider: a login gives the signed-in player's credential, or an error result.
+#include "framework/core/account/AuthCredentialAgent.h"
 #include "framework/core/account/IAuthCredentialDelegate.h"
 
 namespace mavo::sdk::framework::gameservices {
@@ -8,7 +9,7 @@ namespace mavo::sdk::framework::gameservices {
 class GamesCredentialDelegate final : public IAuthCredentialDelegate, public IAuthCredentialDelegateAvailability {
  public:
   // `supported`: the platform check of the games service, fixed at construction.
-  explicit GamesCredentialDelegate(bool supported = true) : _supported(supported) {}
+  explicit GamesCredentialDelegate(bool supported = true);
 
   AuthType Type() const override { return AuthType::Game; }
   bool CanRegisterDelegate() const override { return _supported; }
@@ -22,6 +23,7 @@ class GamesCredentialDelegate final : public IAuthCredentialDelegate, public IAu
 
  private:
   bool _supported;
+  AuthCredentialAgent _agent;
 };
 
 }  // namespace mavo::sdk::framework::gameservices

@@ -19,7 +19,7 @@ set(SPOTDIFF_APP_EMAIL "support@127.0.0.1" CACHE STRING "support mail address")
 set(SPOTDIFF_APP_PACKAGE_NAME "dev.spotdiff.quorrel" CACHE STRING "Android application id")
 set(SPOTDIFF_APP_BUNDLE_ID "dev.spotdiff.quorrel" CACHE STRING "iOS bundle id")
 set(SPOTDIFF_APP_FACEBOOK_APP_ID "" CACHE STRING "social-network app id")
-set(SPOTDIFF_APP_GAME_SERVICE_CLIENT_ID "" CACHE STRING "games-service OAuth web client id")
+set(SPOTDIFF_APP_GAME_SERVICE_CLIENT_ID "spotdiff-dev-games-client" CACHE STRING "games-service OAuth web client id")
 
 # The namespace of the name-based user UUIDs: a version-5 UUID, the same on every install.
 set(SPOTDIFF_ID_NAMESPACE_UUID "fde9e6c7-9605-56e4-b116-64c4cc6035e5" CACHE STRING "namespace of the user UUIDs")

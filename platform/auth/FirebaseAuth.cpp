@@ -28,8 +28,40 @@ void FirebaseAuth::SignOut() {
   _user.reset();
 }
 
+void FirebaseAuth::SetCustomTokenVerifier(CustomTokenVerifier verifier) {
+  std::lock_guard lock(_mutex);
+  _verifier = std::move(verifier);
+}
+
+std::optional<FirebaseUser> FirebaseAuth::SignInWithCustomToken(const std::string& token) {
+  CustomTokenVerifier verifier;
+  {
+    std::lock_guard lock(_mutex);
+    ++_customSignIns;
+    verifier = _verifier;
+  }
+  if (!verifier || token.empty()) return std::nullopt;
+  std::optional<std::string> uid = verifier(token);
+  if (!uid || uid->empty()) return std::nullopt;
+  std::lock_guard lock(_mutex);
+  _user = FirebaseUser{*uid};
+  return _user;
+}
+
+int FirebaseAuth::CustomTokenSignInCount() const {
+  std::lock_guard lock(_mutex);
+  return _customSignIns;
+}
+
+void FirebaseAuth::Reset() {
+  std::lock_guard lock(_mutex);
+  _user.reset();
+  _verifier = nullptr;
+  _customSignIns = 0;
+}
+
 namespace {
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseAuth::Instance().SignOut(); });
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { FirebaseAuth::Instance().Reset(); });
 }  // namespace
 
 }  // namespace platform::firebase

@@ -414,4 +414,17 @@ bool SaasBackend::VerifyFirebaseToken(const std::string& token, const std::strin
   return claims.is_object() && claims.value("uid", std::string()) == uid;
 }
 
+std::optional<std::string> SaasBackend::FirebaseTokenUid(const std::string& token) const {
+  const std::size_t first = token.find('.');
+  const std::size_t dot = token.rfind('.');
+  if (first == std::string::npos || first == dot) return std::nullopt;
+  const Json claims = Json::parse(Base64UrlDecode(token.substr(first + 1, dot - first - 1)), nullptr, false);
+  if (!claims.is_object() || !claims.contains("uid") || !claims["uid"].is_string()) return std::nullopt;
+  const auto exp = claims.find("exp");
+  if (exp == claims.end() || !exp->is_number_integer() || exp->get<std::int64_t>() * 1000 <= NowMs()) return std::nullopt;
+  std::string uid = claims["uid"].get<std::string>();
+  if (uid.empty() || !VerifyFirebaseToken(token, uid)) return std::nullopt;
+  return uid;
+}
+
 }  // namespace platform::backend

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/net/WebRequest.h"
@@ -49,6 +50,8 @@ class SaasBackend {
   static std::string ErrorBody(int status, const std::string& message);
   // Whether `token` is a custom token this backend signed for `uid`.
   bool VerifyFirebaseToken(const std::string& token, const std::string& uid) const;
+  // The uid of a custom token this backend signed that has not expired; none for any other.
+  std::optional<std::string> FirebaseTokenUid(const std::string& token) const;
 
  private:
   struct Impl;

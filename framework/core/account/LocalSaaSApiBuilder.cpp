@@ -7,6 +7,7 @@
 #include "framework/core/account/MavoSaaSApi.h"
 #include "framework/core/account/MavoSaaSInterceptor.h"
 #include "framework/core/net/LogInterceptor.h"
+#include "platform/auth/FirebaseAuth.h"
 #include "platform/backend/SaasBackend.h"
 
 namespace mavo::sdk::framework {
@@ -20,7 +21,14 @@ class LocalBackendInterceptor final : public IHttpInterceptor {
     if (!_backend) {
       platform::backend::SaasBackendOptions options;
       options.databaseFile = engine::Paths::PersistentDataPath() / "backend" / "backend.sqlite";
-      _backend = std::make_unique<platform::backend::SaasBackend>(std::move(options));
+      _backend = std::make_shared<platform::backend::SaasBackend>(std::move(options));
+      // The embedded cloud store takes the custom tokens this backend signs.
+      std::weak_ptr<platform::backend::SaasBackend> issuer = _backend;
+      platform::firebase::FirebaseAuth::Instance().SetCustomTokenVerifier(
+          [issuer](const std::string& token) -> std::optional<std::string> {
+            auto backend = issuer.lock();
+            return backend ? backend->FirebaseTokenUid(token) : std::nullopt;
+          });
     }
     engine::WebHeaders headers;
     for (const auto& [name, value] : request->GetRequestHeaders()) headers[name] = value;
@@ -46,7 +54,7 @@ class LocalBackendInterceptor final : public IHttpInterceptor {
     return path.substr(0, path.find('?'));
   }
 
-  std::unique_ptr<platform::backend::SaasBackend> _backend;
+  std::shared_ptr<platform::backend::SaasBackend> _backend;
 };
 
 }  // namespace

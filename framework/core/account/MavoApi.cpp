@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/account/LocalSaaSApiBuilder.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -16,8 +17,13 @@ std::unique_ptr<MavoApi>& Slot() {
 
 }  // namespace
 
+// Without a backend address (no server given) the development backend's handlers answer in
+// this process, so the account still signs in offline.
 MavoApi& MavoApi::Instance() {
-  if (!Slot()) Slot().reset(new MavoApi(MavoSaaSApiBuilder().Build()));
+  if (!Slot()) {
+    const bool local = MavoSaaSApiBuilder::CurrentSettings().productionBaseUrl.empty();
+    Slot().reset(new MavoApi(local ? LocalSaaSApiBuilder().Build() : MavoSaaSApiBuilder().Build()));
+  }
   return *Slot();
 }
 

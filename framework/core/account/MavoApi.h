@@ -1,6 +1,6 @@
 #pragma once
 // The framework's entry to the account backend, made at first use over the API that
-// `MavoSaaSApiBuilder` builds; `SetMockSaaSApi` puts the API of another builder in its place (the
+// `MavoSaaSApiBuilder` builds (the in-process development backend while no address is set); `SetMockSaaSApi` puts the API of another builder in its place (the
 // in-process development backend of a run without a server, or a test's).
 #include <map>
 #include <memory>

@@ -7,6 +7,8 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
+
+#include "framework/core/account/AccountDataStore.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/legacy/LegacyAnalyticsImpl.h"
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
@@ -216,8 +218,9 @@ TEST_F(LegacySDKProxyTest, AppFactsComeFromTheAppDescriptionAndTheAccount) {
   Start();
   ASSERT_TRUE(FramesUntil([] { return LegacySDKProxy::IsInited(); }));
   EXPECT_EQ(LegacySDKProxy::SupportEmail(), LegacySDKProxy::AppSpec()->AppDetails().EmailUrl());
-  EXPECT_EQ(LegacySDKProxy::UID(), engine::DeviceInfo::Instance().UniqueDeviceId())
-      << "nobody signed in: the installation's anonymous account";
+  EXPECT_TRUE(FramesUntil([] { return !LegacySDKProxy::UID().empty(); }))
+      << "nobody signed in: the installation's anonymous backend account";
+  EXPECT_EQ(LegacySDKProxy::UID(), AccountDataStore::Instance().Uid().value_or(""));
   LegacySDKProxy::SetAppSpec("Spot It Now", "help@example.org");
   EXPECT_EQ(LegacySDKProxy::ProductName(), "Spot It Now");
   EXPECT_EQ(LegacySDKProxy::SupportEmail(), "help@example.org");

@@ -103,7 +103,8 @@ TEST_F(RevaRUVServiceTest, ALowEndAnswerAtOneRequestTakesTheNativePathForThatReq
   UserInfoManager::Instance().InitLocalUserData();
   platform::adnetwork::TestAdNetwork::Instance().GetSettings().loadLatency = 0;
   RevaRUVService::Instance().InitService({});
-  Frames(10);
+  // The ads start once the account has its backend user (a few frames of sign-in).
+  for (int i = 0; i < 120 && !LegacySDKProxy::IsInterstitialAdReady(); ++i) Frames(1);
   ASSERT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
   // A rule that holds for every device, then one that holds for none.
   auto rule = [](const char* op) {
