@@ -92,13 +92,12 @@ class AccountManagerTest : public testing::AccountTest {
     for (double t = 0; t < seconds - 1e-6; t += dt) engine.Step(dt);
   }
   // Prepare, then Initialize up to the end of the restore and its games check (the rest runs on).
-  engine::Task<void> Start() {
+  void Start() {
     Run(Manager().Prepare());
-    engine::Task<void> start = Manager().Initialize();
+    start = Manager().Initialize();
     for (int i = 0; i < 600 && Store().AccountDataStatus() == AccountDataStatus::Idle; ++i) engine.Step(0.01f);
     for (int i = 0; i < 600 && Store().AccountDataStatus() == AccountDataStatus::Initializing; ++i) engine.Step(0.01f);
     Seconds(0.3, 0.01f);  // the games check that follows a restore
-    return start;
   }
   // A backend account that the player `id` already signed in to (another device's).
   std::string AccountOfPlayer(const std::string& id) {
@@ -138,6 +137,7 @@ class AccountManagerTest : public testing::AccountTest {
   }
 
   RecordingAuthDelegate game;
+  engine::Task<void> start;  // the start under way
   platform::firebase::FirebaseAuth& cloud = platform::firebase::FirebaseAuth::Instance();
 };
 
@@ -322,7 +322,7 @@ TEST_F(AccountManagerTest, ThePreparationsAreAwaitedAtMost100SecondsThenNoMoreAr
   AccountManager::AddPendingPreparation(never);
   game.withGames = false;
   Run(Manager().Prepare());
-  engine::Task<void> start = Manager().Initialize();
+  start = Manager().Initialize();
   Seconds(99, 1.0f);
   EXPECT_EQ(Store().AccountDataStatus(), AccountDataStatus::Idle) << "still waiting for the preparation";
   Seconds(1.5, 0.5f);
