@@ -1,7 +1,9 @@
 // Every screen and overlay the game can show, on the phone and tablet shapes players have, in a
 // left-to-right, a right-to-left and a CJK language: every text and button a player can see lies
 // inside the screen's safe area (no label under a camera cut-out, no button off the edge), no
-// coin pill covers a title, and no text shows a raw "{0}" or, in Arabic and Japanese, English words.
+// coin pill covers a title, no text shows a raw "{0}" or, in Arabic and Japanese, English words, and
+// a dialog's corner close sits on the reading side's end; closes and back buttons take taps on 140 x 140;
+// no button of the screen opened lies under a banner ad.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -239,8 +241,73 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     }
     return found;
   }
+  // A dialog's corner close (a small button at its panel's top) sits at the end the text starts
+  // from: the top right, in a right-to-left language the top left.
+  std::vector<std::string> ClosesOnTheWrongSide() const {
+    std::vector<std::string> found;
+    const bool rtl = std::string(GetParam().language) == "Arabic";
+    for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
+      const GameObject* object = button->GetGameObject();
+      const GameObject* panel = object->Parent();
+      if (!button->IsActiveAndEnabled() || object->Name() != "CloseButton" || !panel || panel->Name() != "Panel")
+        continue;
+      const Rect close = Seen(object), box = Seen(panel);
+      if (close.width > 200) continue;  // a wide "Close" button at the bottom, not a corner close
+      const bool left = close.x + close.width / 2 < box.x + box.width / 2;
+      if (left != rtl) found.push_back("button " + PathOf(object) + (left ? " at the left" : " at the right"));
+    }
+    return found;
+  }
+  // Closes, back buttons and the top bars' round buttons take taps on at least 140 x 140 design
+  // units, however small they are drawn.
+  static std::vector<std::string> SmallTargets() {
+    std::vector<std::string> found;
+    for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
+      const GameObject* object = button->GetGameObject();
+      if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
+      const GameObject* parent = object->Parent();
+      const Vector2 size = RectTransform::Of(const_cast<GameObject*>(object))->GetRect().Size();
+      const bool close = (object->Name() == "CloseButton" && size.x <= 240) || object->Name() == "Close";
+      if (!close && !(parent && parent->Name() == "TopBar")) continue;
+      if (size.x < 140 - 0.5f || size.y < 140 - 0.5f)
+        found.push_back("button " + PathOf(object) + " taps on " + std::to_string(static_cast<int>(size.x)) + " x " +
+                        std::to_string(static_cast<int>(size.y)));
+    }
+    return found;
+  }
+  // Buttons of the screen just opened that a banner ad covers (screens under it are dimmed).
+  static std::vector<std::string> UnderTheBanner(const std::string& screen) {
+    std::vector<std::string> found;
+    const GameObject* banner = nullptr;
+    for (RectTransform* rect : SceneManager::Current().FindObjectsOfType<RectTransform>())
+      if (rect->GetGameObject()->Name() == "Bar" && rect->GetGameObject()->Parent() &&
+          rect->GetGameObject()->Parent()->Name() == "TestAdBanner")
+        banner = rect->GetGameObject();
+    if (!banner || !banner->ActiveInHierarchy()) return found;
+    const Rect bar = Seen(banner);
+    for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
+      const GameObject* object = button->GetGameObject();
+      const std::string path = PathOf(object);
+      if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
+      if (path.find("/" + screen + "/") == std::string::npos && path.find("." + screen + "/") == std::string::npos)
+        continue;
+      if (path.find("/Viewport/") != std::string::npos) continue;  // a list's row scrolls out from under it
+      const Graphic* graphic = button->targetGraphic.Get();
+      if (!graphic) graphic = object->GetComponent<Image>();
+      if (!graphic || !Visible(object, graphic->color)) continue;
+      const Rect r = Seen(object);
+      const float w = std::min(r.x + r.width, bar.x + bar.width) - std::max(r.x, bar.x);
+      const float h = std::min(r.y + r.height, bar.y + bar.height) - std::max(r.y, bar.y);
+      if (w > 0 && h > 0 && !(r.width >= bar.width - 1 && r.height > bar.height))
+        found.push_back("button " + path + " under the banner");
+    }
+    return found;
+  }
   void ExpectAllInside(const std::string& screen) {
+    for (const std::string& covered : UnderTheBanner(screen)) ADD_FAILURE() << screen << ": " << covered;
+    for (const std::string& small : SmallTargets()) ADD_FAILURE() << screen << ": " << small;
     for (const std::string& overlap : PillsOverTitles()) ADD_FAILURE() << screen << ": " << overlap;
+    for (const std::string& close : ClosesOnTheWrongSide()) ADD_FAILURE() << screen << ": " << close;
     for (const std::string& text : Untranslated()) ADD_FAILURE() << screen << ": untranslated " << text;
     // SPOTDIFF_SCREENS_SHOT=DIR: a picture of every screen checked, to look at.
     if (const char* dir = std::getenv("SPOTDIFF_SCREENS_SHOT")) {

@@ -2,12 +2,13 @@
 // the repository holds the recipe and a rerun reproduces the committed files.
 //
 //   assetgen ASSETS_FOLDER
+//   assetgen --pack BUNDLE PNG_FOLDER
 //
-// Writes, under ASSETS_FOLDER:
-//   Sprites/Chest/*.png                 chest sprites per grade (closed, inverted, lid open/closed, bottom)
+// The first writes, under ASSETS_FOLDER:
 //   Sprites/Postcard/*.png              the postcard slot skins per difficulty
-//   StreamingAssets/Android/glory       bundle of the glory badges, sprites "1" to "14"
 //   StreamingAssets/Android/flags       bundle of country flags, one sprite per lower-case ISO 3166 code
+// The second packs every NAME.png of PNG_FOLDER as the sprite NAME into BUNDLE (the build packs
+// the glory badges it drew from their SVG sources this way).
 //
 // The pictures are plain shapes in flat colours; the flags are stand-ins made from each
 // code (stripes in colours derived from it), not real national flags.
@@ -98,41 +99,6 @@ bool Save(const Texture& t, const fs::path& path) {
   return true;
 }
 
-// --- Chests -------------------------------------------------------------------------
-
-const std::uint32_t kChestColours[] = {0x3E7BD6, 0x8E4FC9};  // blue, purple
-
-Texture ChestBottom(int grade) {
-  Texture t = Blank(64, 36, "chest_bottom_" + std::to_string(grade));
-  const Color body = Rgb(kChestColours[grade]);
-  FillRoundRect(t, 2, 0, 62, 34, 4, Darker(body, 0.35f));
-  FillRoundRect(t, 5, 0, 59, 31, 3, body);
-  FillRect(t, 28, 0, 36, 31, Rgb(0xF2C14E));
-  return t;
-}
-
-Texture ChestTop(int grade, bool open) {
-  Texture t = Blank(64, open ? 30 : 24, std::string(open ? "chest_top_open_" : "chest_top_close_") + std::to_string(grade));
-  const Color lid = Darker(Rgb(kChestColours[grade]), open ? 0.15f : 0.0f);
-  FillRoundRect(t, 0, 0, 64, t.Height(), 8, Darker(lid, 0.35f));
-  FillRoundRect(t, 3, 3, 61, t.Height() - 2, 6, lid);
-  FillRect(t, 28, 3, 36, t.Height() - 2, Rgb(0xF2C14E));
-  if (open) FillRect(t, 6, t.Height() - 6, 58, t.Height() - 2, Rgb(0xFFE9A8));
-  return t;
-}
-
-Texture Chest(int grade, bool inverted) {
-  Texture t = Blank(64, 60, std::string(inverted ? "chest_inverted_" : "chest_") + std::to_string(grade));
-  const Color body = Rgb(kChestColours[grade]);
-  const Color shade = inverted ? Darker(body, 0.55f) : Darker(body, 0.3f);
-  FillRoundRect(t, 0, 0, 64, 60, 8, shade);
-  FillRoundRect(t, 3, 3, 61, 57, 6, inverted ? Darker(body, 0.35f) : body);
-  FillRect(t, 3, 24, 61, 28, shade);
-  FillRect(t, 28, 3, 36, 57, Rgb(inverted ? 0x9C7A2E : 0xF2C14E));
-  FillRoundRect(t, 26, 20, 38, 32, 2, Rgb(0xFFE9A8));
-  return t;
-}
-
 // --- Postcard slot skins ------------------------------------------------------------------
 
 struct Skin {
@@ -156,24 +122,6 @@ Texture SkinTile(const Skin& skin) {
     const float span = 40.0f / skin.stars;
     FillStar(t, 4 + span * (i + 0.5f), 24, std::min(7.0f, span * 0.48f), std::min(3.0f, span * 0.2f), Rgb(0xFFFFFF));
   }
-  return t;
-}
-
-// --- Glory badges -------------------------------------------------------------------------
-
-Texture Badge(int index) {
-  // Colours climb from bronze through silver and gold to jewel tones; points grow with the rank.
-  static const std::uint32_t kColours[] = {0xB0793F, 0xC0C7CF, 0xE8B923, 0x4FB06D, 0x3E7BD6, 0x8E4FC9, 0xD6455B,
-                                           0x2FB5B5, 0xF07C2E, 0x6C63FF, 0xE0559B, 0x1F9E89, 0xFFB400, 0x222A3A};
-  Texture t = Blank(64, 64, std::to_string(index));
-  const Color base = Rgb(kColours[(index - 1) % 14]);
-  FillCircle(t, 32, 32, 31, Darker(base, 0.4f));
-  FillCircle(t, 32, 32, 27, base);
-  FillCircle(t, 32, 32, 20, Darker(base, 0.15f));
-  FillStar(t, 32, 33, 16, 7, Rgb(0xFFF4D0));
-  // Small pips under the star tell the ranks apart at a glance.
-  const int pips = (index - 1) % 5 + 1;
-  for (int i = 0; i < pips; ++i) FillCircle(t, 32 + (i - (pips - 1) / 2.0f) * 7, 55, 2.5f, Rgb(0xFFF4D0));
   return t;
 }
 
@@ -223,35 +171,45 @@ bool WriteBundle(const engine::BundleBuilder& builder, const fs::path& path) {
   return true;
 }
 
+// Sprites in the order of their names, numbers by value ("2" before "10").
+int Pack(const fs::path& bundle, const fs::path& folder) {
+  std::vector<fs::path> images;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.is_regular_file() && entry.path().extension() == ".png") images.push_back(entry.path());
+  if (error || images.empty()) {
+    std::cerr << "assetgen: no PNG file in " << folder << "\n";
+    return 1;
+  }
+  std::sort(images.begin(), images.end(), [](const fs::path& a, const fs::path& b) {
+    const std::string x = a.stem().string(), y = b.stem().string();
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+  engine::BundleBuilder builder;
+  for (const fs::path& image : images)
+    if (!builder.AddSpriteFile(image.stem().string(), image)) return 1;
+  fs::create_directories(bundle.parent_path(), error);
+  return WriteBundle(builder, bundle) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--pack") return Pack(argv[2], argv[3]);
   if (argc != 2) {
-    std::cerr << "usage: assetgen ASSETS_FOLDER\n";
+    std::cerr << "usage: assetgen ASSETS_FOLDER | assetgen --pack BUNDLE PNG_FOLDER\n";
     return 2;
   }
   const fs::path root = argv[1];
   bool ok = true;
-  for (int grade = 0; grade < 2; ++grade) {
-    const fs::path chest = root / "Sprites" / "Chest";
-    const std::string g = std::to_string(grade);
-    ok = ok && Save(Chest(grade, false), chest / ("chest_" + g + ".png"));
-    ok = ok && Save(Chest(grade, true), chest / ("chest_inverted_" + g + ".png"));
-    ok = ok && Save(ChestTop(grade, true), chest / ("chest_top_open_" + g + ".png"));
-    ok = ok && Save(ChestTop(grade, false), chest / ("chest_top_close_" + g + ".png"));
-    ok = ok && Save(ChestBottom(grade), chest / ("chest_bottom_" + g + ".png"));
-  }
   for (const auto& skin : kSkins) ok = ok && Save(SkinTile(skin), root / "Sprites" / "Postcard" / (std::string("skin_") + skin.name + ".png"));
 
   const fs::path android = root / "StreamingAssets" / "Android";
-  engine::BundleBuilder glory;
-  for (int i = 1; i <= 14; ++i) ok = ok && glory.AddSprite(std::to_string(i), Badge(i));
-  ok = ok && WriteBundle(glory, android / "glory");
   engine::BundleBuilder flags;
   for (const char* code : kCountryCodes) ok = ok && flags.AddSprite(code, Flag(code));
   ok = ok && WriteBundle(flags, android / "flags");
   if (!ok) return 1;
-  std::cout << "assetgen: chests, postcard skins, glory (14 badges) and flags (" << std::size(kCountryCodes)
+  std::cout << "assetgen: postcard skins and flags (" << std::size(kCountryCodes)
             << " codes) written\n";
   return 0;
 }

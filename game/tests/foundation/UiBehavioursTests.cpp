@@ -1,5 +1,5 @@
 // [SafeArea] safe-area panels; [Spotlight] the tutorial spotlight; [UiBehaviours] one-touch input,
-// screen-width scaling, the slider image and the motion behaviours.
+// screen-width scaling, the slider image, the motion behaviours and the reading-side mirror.
 #include <gtest/gtest.h>
 
 #include "engine/device/DeviceInfo.h"
@@ -20,6 +20,8 @@
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/HandleOneTouchInputModule.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/ReadingSideMirror.h"
 #include "game/foundation/RotateSelf.h"
 #include "game/foundation/ScaleSelf.h"
 #include "game/foundation/ScaleWithScreenWidth.h"
@@ -325,6 +327,44 @@ TEST_F(UiTest, MotionBehaviours) {
   EXPECT_EQ(RectTransform::Of(breath->GetGameObject())->localScale, engine::Vector3(1, 1, 1));
   for (int i = 0; i < 10; ++i) engine.Step(0.1f);
   EXPECT_NEAR(RectTransform::Of(pulse->GetGameObject())->localScale.x, 1, 0.16f);
+}
+
+TEST_F(UiTest, AMirroredControlTakesTheOtherSideInARightToLeftLanguageAndComesBack) {
+  struct Placement {
+    float anchorMin, anchorMax, pivot, x;
+  };
+  const struct {
+    Placement ltr, rtl;
+  } cases[] = {
+      {{1, 1, 0.5f, -62}, {0, 0, 0.5f, 62}},         // a close button in the top right corner
+      {{0, 0, 0, 40}, {1, 1, 1, -40}},               // pivoted at its left edge
+      {{0.1f, 0.4f, 0.5f, 10}, {0.6f, 0.9f, 0.5f, -10}},  // stretched over part of the width
+  };
+  for (const auto& c : cases) {
+    ILTranslate::ChangeLanguage(ILLanguage::English);
+    GameObject* object = GameObject::Create("Close", canvas);
+    RectTransform* rect = RectTransform::Of(object);
+    rect->anchorMin = {c.ltr.anchorMin, 1};
+    rect->anchorMax = {c.ltr.anchorMax, 1};
+    rect->pivot = {c.ltr.pivot, 0.5f};
+    rect->anchoredPosition = {c.ltr.x, -62};
+    object->AddComponent<ReadingSideMirror>();
+    const auto expect = [&](const Placement& p, const char* when) {
+      EXPECT_FLOAT_EQ(rect->anchorMin.x, p.anchorMin) << when;
+      EXPECT_FLOAT_EQ(rect->anchorMax.x, p.anchorMax) << when;
+      EXPECT_FLOAT_EQ(rect->pivot.x, p.pivot) << when;
+      EXPECT_FLOAT_EQ(rect->anchoredPosition.x, p.x) << when;
+      EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -62) << when << ": only the horizontal placement changes";
+    };
+    expect(c.ltr, "left to right");
+    ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+    expect(c.rtl, "right to left");
+    ILTranslate::ChangeLanguage(ILLanguage::Arabic);
+    expect(c.rtl, "the same language again");
+    ILTranslate::ChangeLanguage(ILLanguage::Japanese);
+    expect(c.ltr, "back to left to right");
+  }
+  ILTranslate::ChangeLanguage(ILLanguage::English);
 }
 
 }  // namespace

@@ -97,7 +97,12 @@ TEST_F(PackagedAssetsTest, PackagedTextListsAreJson) {
 TEST_F(PackagedAssetsTest, GloryAndFlagBundlesHoldTheirSprites) {
   auto glory = manager->LoadAssetBundle(Bundle("glory"));
   ASSERT_NE(glory, nullptr);
-  for (int i = 1; i <= 14; ++i) EXPECT_NE(glory->LoadAsset<engine::Sprite>(std::to_string(i)), nullptr) << i;
+  for (int i = 1; i <= 14; ++i) {
+    auto badge = glory->LoadAsset<engine::Sprite>(std::to_string(i));
+    ASSERT_NE(badge, nullptr) << i;
+    // Drawn at the largest badge's size on a tablet (170 design units there are 242 pixels).
+    EXPECT_GE(badge->GetRect().width, 242) << i;
+  }
 
   auto flags = manager->LoadAssetBundle(Bundle("flags"));
   ASSERT_NE(flags, nullptr);
