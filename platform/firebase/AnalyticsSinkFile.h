@@ -1,10 +1,12 @@
 #pragma once
 // One analytics sink's record on the desktop: each call it receives is appended as one JSON line
 // to "analytics/<name>.jsonl" in the persistent data folder. Past kMaxFileBytes the file is moved
-// to ".old" and a new one starts, so a long session keeps a bounded record.
-// Thread-safe.
+// to ".old" and a new one starts, so a long session keeps a bounded record. The file stays open
+// between lines (each line is flushed at once) and is opened again when the data folder changes or
+// the file was taken away. Thread-safe.
 #include <cstdint>
 #include <filesystem>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -18,14 +20,24 @@ class AnalyticsSinkFile {
   static constexpr const char* kFolder = "analytics";
 
   explicit AnalyticsSinkFile(std::string channel) : _channel(std::move(channel)) {}
+  ~AnalyticsSinkFile();
+  AnalyticsSinkFile(const AnalyticsSinkFile&) = delete;
+  AnalyticsSinkFile& operator=(const AnalyticsSinkFile&) = delete;
 
   // Adds "ts" (Unix milliseconds) and "channel" to the record and appends it.
   void Append(nlohmann::json record);
   std::filesystem::path Path() const;
 
  private:
+  bool Open(const std::filesystem::path& path);
+  void Close();
+  bool StillLinked() const;
+
   std::string _channel;
   std::mutex _mutex;
+  std::filesystem::path _openPath;
+  std::FILE* _out = nullptr;
+  std::uintmax_t _size = 0;
 };
 
 }  // namespace platform::analytics
