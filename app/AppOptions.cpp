@@ -22,7 +22,8 @@ std::string UsageText() {
          "  --content-ca FILE   also trust this CA (PEM) for content, e.g. the local content server's\n"
          "  --cloud URL         the cloud server (https://) for the player's copy and the leaderboards\n"
          "  --cloud-ca FILE     the CA (PEM) that vouches for the cloud server\n"
-         "  --backend URL       the account backend (https://); without it the backend runs in this process\n"
+         "  --backend URL       the account backend and the analytics collection (https://); without it the\n"
+         "                      account backend runs in this process and the analytics wait on the device\n"
          "  --backend-ca FILE   the CA (PEM) that vouches for the account backend\n"
          "  --debug             run as a debug build of the framework: every log level\n"
          "  --extra KEY=VALUE   a launch extra of the activity's intent (repeatable; digits an integer,\n"
@@ -81,6 +82,9 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.cloud.url = options.cloudUrl;
   settings.cloud.caFile = options.cloudCaFile;
   settings.backend = {options.backendUrl, options.backendUrl, options.backendCaFile};
+  // The maker's collection service is part of its backend.
+  settings.uploader.collectionUrl = options.backendUrl;
+  settings.uploaderTrust.caFile = options.backendCaFile;
   return settings;
 }
 

@@ -11,10 +11,12 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/account/MavoSaaSApiBuilder.h"
+#include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/native/AndroidNativeGate.h"
 #include "framework/core/storage/AndroidSqliteApi.h"
 #include "game/startup/GameSettings.h"
 #include "platform/cloud/CloudConnection.h"
+#include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
 
 namespace app {
 
@@ -26,6 +28,8 @@ struct AppSettings {
   engine::WebSettings web;
   platform::firebase::CloudSettings cloud;
   mavo::sdk::framework::MavoSaaSApiBuilder::Settings backend;  // the account backend; no address: in process
+  mavo::sdk::framework::AnalyticsMavo::Settings uploader;                 // where the analytics uploader sends
+  platform::mavoanalytics::MavoAnalyticsLibrary::Settings uploaderTrust;  // the CA of that address
   mavo::sdk::framework::LegacySDKProxy::Settings framework;
   mavo::varozu::platform::native::AndroidNativeGate::Settings nativeGate;  // the limit on a plug-in's reply
   mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer

@@ -87,6 +87,8 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   }
   if (!StartCloud(settings.cloud, error)) return false;
   if (!StartBackend(settings.backend, error)) return false;
+  mavo::sdk::framework::AnalyticsMavo::Apply(settings.uploader);
+  platform::mavoanalytics::MavoAnalyticsLibrary::Apply(settings.uploaderTrust);
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
   // Launch extras switch debug behaviour on; a release run never reads them.
   platform::native::EnginePlayer::SetLaunchExtras(settings.launchExtras);

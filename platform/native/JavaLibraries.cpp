@@ -3,6 +3,7 @@
 #include "platform/adnetwork/AppLovinPrivacySettings.h"
 #include "platform/connectivity/ConnectivityLibrary.h"
 #include "platform/device/DeviceInfoLibrary.h"
+#include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
 #include "platform/native/AndroidSystem.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/playservices/AdvertisingIdClient.h"
@@ -26,6 +27,7 @@ void RegisterJavaLibraries() {
   sqliteplugin::SqlitePluginLibrary::Register();
   adnetwork::AppLovinPrivacySettings::Register();
   firebase::RemoteConfigBridge::Register();
+  mavoanalytics::MavoAnalyticsLibrary::Register();
 }
 
 }  // namespace platform::native

@@ -14,6 +14,7 @@
 
 #include "engine/testing/LoopbackListener.h"
 #include "platform/backend/SaasBackend.h"
+#include "tools/backend-server/CollectionStore.h"
 #include "tools/content-server/DevCertificates.h"
 
 namespace backendserver {
@@ -24,6 +25,7 @@ struct BackendServer::Impl {
   BackendServerOptions options;
   contentserver::DevCertificates certificates;
   std::unique_ptr<platform::backend::SaasBackend> backend;
+  std::unique_ptr<CollectionStore> collection;  // the analytics uploader's batches
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
 
@@ -101,6 +103,11 @@ struct BackendServer::Impl {
       answer = {options.failStatus, platform::backend::SaasBackend::ErrorBody(options.failStatus, "injected failure")};
     } else if (request.method == "POST" && (request.path == kUploadPath || request.path == kSendPath)) {
       answer = {200, ServeRobot(request)};
+    } else if (CollectionStore::Owns(request.path)) {
+      std::map<std::string, std::string> params;
+      for (const auto& [name, value] : request.params) params.emplace(name, value);
+      const CollectionAnswer collected = collection->Handle(request.method, request.path, params, request.body);
+      answer = {collected.status, collected.body};
     } else {
       engine::WebHeaders headers;
       for (const auto& [name, value] : request.headers) headers.emplace(name, value);
@@ -129,6 +136,7 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
     };
   }
   impl.backend = std::make_unique<platform::backend::SaasBackend>(std::move(backendOptions));
+  impl.collection = std::make_unique<CollectionStore>(impl.options.dataFolder / "collection.sqlite");
 
   impl.certificates = contentserver::PrepareDevCertificates(impl.options.certFolder);
   impl.server = std::make_unique<httplib::SSLServer>(impl.certificates.certFile.c_str(), impl.certificates.keyFile.c_str());
@@ -139,6 +147,8 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   // Answers go out whole at once: small answers held back for the client's delayed ACK cost 40 ms each.
   impl.server->set_tcp_nodelay(true);
   impl.server->set_keep_alive_max_count(1000);
+  // An idle kept-alive connection holds a stop this long: the uploader's connection idles between batches.
+  impl.server->set_keep_alive_timeout(1);
   const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
   impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   auto serve = [&impl](const httplib::Request& request, httplib::Response& response) { impl.Serve(request, response); };

@@ -7,6 +7,7 @@
 #include "engine/storage/Json.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/MavoSettings.h"
+#include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/analytics/IAnalyticsDelegate.h"
 #include "framework/core/analytics/MavoAnalyticsStrategy.h"
@@ -28,7 +29,8 @@ namespace {
 
 constexpr const char* kTag = "Analytics";
 constexpr const char* kJournal = "analytics";
-constexpr std::size_t kKeptEvents = 1000;  // a long session keeps its latest events only
+constexpr std::size_t kKeptEvents = 1000;
+constexpr int32_t kUploaderPriority = 10;  // a long session keeps its latest events only
 
 std::string ValueText(const ObjectValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) return *s;
@@ -284,8 +286,9 @@ void MavoAnalytics::LogEvent(std::string_view eventName, const ObjectMap& parame
   }
   if (flags.HasCapability(AnalyticsCapabilities::Mavo)) {
     auto converted = Convert(options ? options->MavoParamsConvertor : nullptr, params);
-    PostToUploader([] {});
-    (void)converted;  // the uploader takes the converted map once it has a sink
+    PostToUploader([name, converted = converted.value_or(ObjectMap{})] {
+      AnalyticsMavo::Instance().LogEvent(name, converted, kUploaderPriority);
+    });
   }
   if (flags.HasCapability(AnalyticsCapabilities::Adjust)) flags = flags.CopyWith(std::nullopt, std::nullopt, std::nullopt, false);
 
@@ -343,8 +346,10 @@ void MavoAnalytics::LogMavoEvent(std::string_view eventName, const ObjectMap& pa
   for (const auto& [key, value] : parameters) {
     if (!IsNull(value)) kept.emplace(key, value);
   }
-  _events.push_back(LoggedEvent{std::string(eventName), std::move(kept), AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
-  PostToUploader([] {});
+  _events.push_back(LoggedEvent{std::string(eventName), kept, AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
+  PostToUploader([name = std::string(eventName), kept = std::move(kept)] {
+    AnalyticsMavo::Instance().LogEvent(name, kept, kUploaderPriority);
+  });
 }
 
 void MavoAnalytics::LogFirebase(std::string_view message) {
@@ -373,7 +378,9 @@ engine::Task<void> MavoAnalytics::SetUserProperty(std::string_view key, std::str
   co_return;
 }
 
-void MavoAnalytics::SetUserPropertyForMavo(std::string_view, std::string_view) { PostToUploader([] {}); }
+void MavoAnalytics::SetUserPropertyForMavo(std::string_view key, std::string_view value) {
+  PostToUploader([k = std::string(key), v = std::string(value)] { AnalyticsMavo::Instance().SetUserProperty(k, v); });
+}
 
 void MavoAnalytics::TransmitPropertyInternal(const std::string& key, const std::string& value) {
   for (const auto& transmitter : SnapshotTransmitters()) {
@@ -395,7 +402,7 @@ void MavoAnalytics::SetScreen(std::string_view screenName, std::optional<Analyti
   if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
     MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetScreenName(name); });
   }
-  if (flags.HasCapability(AnalyticsCapabilities::Mavo)) PostToUploader([] {});
+  if (flags.HasCapability(AnalyticsCapabilities::Mavo)) PostToUploader([name] { AnalyticsMavo::Instance().SetScreen(name); });
   DispatchOrPending(
       [this, name]() -> engine::Task<void> {
         TransmitPropertyInternal("screen_name", name);

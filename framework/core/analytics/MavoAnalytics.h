@@ -89,6 +89,8 @@ class MavoAnalytics final : public Analytics {
   engine::Task<void> InitMavo(std::string firebaseId, std::string deviceId);
   // The remote "analytics_config" (none: every built-in channel).
   void RefreshAnalyticsConfig();
+  // The uploader's audit and fault reports: the event "dev_audit".
+  void LogDevAudit(const ObjectMap& data);
 
   // The transmitter registry; registration closes when the prepare phase starts.
   void RegisterTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter);

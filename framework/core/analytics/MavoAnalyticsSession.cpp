@@ -6,7 +6,13 @@
 #include "engine/core/Async.h"
 #include "framework/core/MavoSettings.h"
 #include "framework/core/TimeUtil.h"
+#include "framework/core/PlatformUtils.h"
+#include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/appspec/AppSpec.h"
+#include "framework/core/device/DeviceUtils.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "platform/firebase/FirebaseAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/storage/AppProperty.h"
@@ -22,6 +28,7 @@ namespace {
 
 constexpr const char* kTag = "Analytics";
 constexpr const char* kUserPropertyGroup = "user_property";
+constexpr const char* kRevaRuvVersion = "1.0.0";  // the framework version the uploader reports
 
 std::string ErrorText(std::exception_ptr error) {
   try {
@@ -80,6 +87,11 @@ engine::Task<void> MavoAnalytics::ApplyLatestProperties() {
 void MavoAnalytics::LogInfo() {
   engine::Forget(ApplyFirstOpenTime());
   engine::Forget(ApplyLifetimeDays());
+  MavoFoundation::SafeRun([] {
+    auto& firebase = platform::firebase::FirebaseAnalytics::Instance();
+    firebase.SetUserProperty("unique_uid", AnalyticsMavo::Instance().GetUniqueUid());
+    firebase.SetUserProperty("const_uid", AnalyticsMavo::Instance().GetConstUid());
+  });
 }
 
 engine::Task<void> MavoAnalytics::ApplyFirstOpenTime() {
@@ -152,13 +164,35 @@ engine::Task<void> MavoAnalytics::RefreshSdkCustomSignals() {
 }
 
 engine::Task<void> MavoAnalytics::InitMavo(std::string firebaseId, std::string deviceId) {
+  const std::uint64_t generation = _generation;
   if (deviceId.empty() && storage::AppProperty::IsInitialized()) {
     deviceId = co_await storage::CommonPropertyExtension::GetDeviceId();
   }
-  (void)firebaseId;
-  // The uploader takes the app's id, the device facts and these ids when it is started here; what
-  // waited for it then runs in order.
-  if (_uploaderState == RevaRuvState::Initialized) co_return;
+  std::string deviceInfo;
+  try {
+    deviceInfo = (co_await DeviceUtils::BuildDeviceInfo(deviceId)).ToJson();
+  } catch (...) {
+    Log::W("InitMavo device info error " + ErrorText(std::current_exception()), kTag);
+  }
+  if (generation != _generation || _uploaderState == RevaRuvState::Initialized) co_return;
+  AnalyticMavoInitBundle bundle;
+  if (RevaRuv* revaRuv = RevaRuv::Instance(); revaRuv && revaRuv->GetAppSpec()) {
+    bundle.appId = revaRuv->GetAppSpec()->AppDetails().AppId();
+  }
+  bundle.deviceInfo = std::move(deviceInfo);
+  bundle.firebaseId = firebaseId;
+  bundle.revaRUVVersion = kRevaRuvVersion;
+  bundle.countryCode = PlatformUtils::CountryCode();
+  bundle.isDebug = true;
+  bundle.enableSerialUpload = _config ? std::optional<bool>(_config->EnableSerialUpload) : std::nullopt;
+  bundle.mavoAnalyticsExpValue = "";
+  bundle.logDevAuditHandler = [this, generation](const ObjectMap& data) {
+    if (generation == _generation) LogDevAudit(data);
+  };
+  bundle.logCrashlyticsHandler = [this, generation](std::exception_ptr error) {
+    if (generation == _generation) LogException(error);
+  };
+  MavoFoundation::SafeRun([&] { AnalyticsMavo::Instance().Initialize(bundle); });
   _uploaderState = RevaRuvState::Initialized;
   auto pending = std::move(_pendingUploader);
   _pendingUploader.clear();

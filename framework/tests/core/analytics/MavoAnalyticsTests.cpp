@@ -8,6 +8,8 @@
 #include "framework/tests/FrameworkTest.h"
 #include "platform/facebook/FacebookAppEvents.h"
 #include "platform/firebase/FirebaseAnalytics.h"
+#include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
+#include "platform/mavoanalytics/UploadQueue.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -84,6 +86,11 @@ TEST_F(MavoAnalyticsTest, EarlyEventsReachEachChannelWhenItIsReadyInLoggingOrder
   Frames(3);
   EXPECT_EQ(hub.LifecycleState(), TransmitterLifecycleState::Initialized);
   EXPECT_EQ(transmitter->events, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(hub.UploaderState(), RevaRuvState::Initialized);
+  EXPECT_EQ(hub.PendingUploaderCount(), 0u);
+  std::vector<std::string> uploaded;
+  for (const auto& record : platform::mavoanalytics::UploadQueue::Read(dataDir.Path(), 10)) uploaded.push_back(record.name);
+  EXPECT_EQ(uploaded, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(FacebookEvents().empty());
   engine.RunFrames(70, 0.016f);  // past the Facebook start
   EXPECT_EQ(hub.FacebookState(), FacebookSdkState::Initialized);

@@ -1,0 +1,448 @@
+#include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/TimerOwner.h"
+#include "engine/net/WebRequest.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Paths.h"
+#include "platform/mavoanalytics/UploadQueue.h"
+#include "platform/native/EnginePlayer.h"
+#include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaObject.h"
+
+namespace platform::mavoanalytics {
+namespace {
+
+// The codes the managed side knows (its AnalyticsCode).
+constexpr int kDeleteExpired = 12;
+constexpr int kUploadFail = 14;
+constexpr int kNetworkLost = 22;
+constexpr int kErrorResponse = 102;
+constexpr int kErrorCacheControl = 103;
+
+std::string RandomHex(int digits) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < digits; ++i) text += hex[random() % 16];
+  return text;
+}
+
+std::string MakeUniqueUid() {
+  std::string h = RandomHex(32);
+  return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+}
+std::string MakeConstUid() { return RandomHex(16); }
+
+int64_t NowMs() {
+  if (engine::Engine* live = engine::Engine::TryCurrent()) return live->GetClock().UtcNowMs();
+  static engine::Clock systemClock;
+  return systemClock.UtcNowMs();
+}
+
+double FrameNow() {
+  engine::Engine* live = engine::Engine::TryCurrent();
+  return live ? live->Time().unscaledTime : 0;
+}
+
+std::vector<std::string> SplitAddresses(const std::string& joined) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    const std::size_t at = std::min(joined.find(',', start), joined.size());
+    std::string part = joined.substr(start, at - start);
+    if (!part.empty()) out.push_back(std::move(part));
+    start = at + 1;
+  }
+  return out;
+}
+
+// The base address with its host replaced by a fallback IPv4 address (scheme, port and path kept).
+std::string WithHost(const std::string& base, const std::string& host) {
+  const std::size_t schemeEnd = base.find("://");
+  if (schemeEnd == std::string::npos) return base;
+  const std::size_t hostStart = schemeEnd + 3;
+  const std::size_t hostEnd = base.find_first_of(":/", hostStart);
+  return base.substr(0, hostStart) + host + (hostEnd == std::string::npos ? "" : base.substr(hostEnd));
+}
+
+struct Message {
+  std::string object, method, text;
+};
+
+struct Uploader {
+  std::mutex mutex;
+  MavoAnalyticsLibrary::Settings settings;
+  bool initialized = false;
+  std::string appId, deviceInfo, packageName, baseUrl, sdkVersion;
+  std::vector<std::string> addresses;
+  bool isDebug = false, serialUpload = false;
+  std::map<std::string, std::string> ids;  // the ids and the screen sent with each batch
+  std::unique_ptr<UploadQueue> queue;
+  std::filesystem::path queueFolder;
+  int32_t eventTotal = 0, eventUploaded = 0, batchesSent = 0, batchesFailed = 0, recordsDropped = 0;
+  std::string lastError;
+  std::string callbackObject, callbackMethod;
+  bool errorLog = false;
+  bool uploading = false;
+  double backoff = 0;
+  double nextAttemptAt = 0;
+  std::size_t addressIndex = 0;  // 0 the base address, then the fallbacks
+  engine::TimerOwner timers;
+  engine::TimerHandle periodic;
+  std::shared_ptr<const char> life = std::make_shared<const char>('\0');  // answers of an earlier life are dropped
+
+  // The queue of the current data folder, opened on first use; null when it cannot be opened.
+  UploadQueue* Queue() {
+    const std::filesystem::path folder = engine::Paths::PersistentDataPath();
+    if (!queue || folder != queueFolder) {
+      queue.reset();
+      try {
+        queue = std::make_unique<UploadQueue>(folder);
+        queueFolder = folder;
+      } catch (const std::exception& e) {
+        lastError = e.what();
+        engine::Log::Error(std::string("mavo analytics: the queue cannot be opened: ") + e.what());
+      }
+    }
+    return queue.get();
+  }
+
+  std::string CurrentAddress() const {
+    if (addressIndex == 0 || addressIndex > addresses.size()) return baseUrl;
+    return WithHost(baseUrl, addresses[addressIndex - 1]);
+  }
+
+  std::optional<Message> ErrorMessage(int code, const std::string& text) {
+    lastError = text;
+    if (!errorLog || callbackObject.empty()) return std::nullopt;
+    engine::Json message = {{"action", "logger_error"}, {"data", {{"code", code}, {"msg", text}}}};
+    return Message{callbackObject, callbackMethod, engine::DumpJson(message)};
+  }
+};
+
+Uploader& Shared() {
+  static Uploader* uploader = new Uploader();  // never destroyed: answers may arrive during teardown
+  return *uploader;
+}
+
+void Deliver(const std::optional<Message>& message) {
+  if (!message) return;
+  try {
+    native::JavaClass::Find(native::EnginePlayer::kClassName)
+        .CallStatic<void>("sendMessage", message->object, message->method, message->text);
+  } catch (const std::exception& e) {
+    engine::Log::Warning(std::string("mavo analytics: message not delivered: ") + e.what());
+  }
+}
+
+void Pump(bool ignoreBackoff);
+
+void Append(std::string_view type, std::string_view name, std::string_view payload, int32_t priority) {
+  std::optional<Message> message;
+  bool full = false;
+  {
+    Uploader& u = Shared();
+    std::lock_guard lock(u.mutex);
+    UploadQueue* queue = u.Queue();
+    if (!queue) return;
+    try {
+      const std::size_t dropped = queue->Append(type, name, payload, priority, NowMs());
+      if (type == "event") ++u.eventTotal;
+      if (dropped > 0) {
+        u.recordsDropped += static_cast<int32_t>(dropped);
+        message = u.ErrorMessage(kDeleteExpired, std::to_string(dropped) + " records dropped: the queue is full");
+      }
+      full = u.initialized && !u.uploading && queue->Count() >= MavoAnalyticsLibrary::kBatchSize;
+    } catch (const std::exception& e) {
+      message = u.ErrorMessage(kErrorCacheControl, e.what());
+    }
+  }
+  Deliver(message);
+  if (full) Pump(false);
+}
+
+engine::Json BatchBody(Uploader& u, const std::vector<QueuedRecord>& records) {
+  engine::Json list = engine::Json::array();
+  for (const auto& record : records) {
+    engine::Json item = {{"id", record.id},     {"seq", record.seq}, {"type", record.type},
+                         {"name", record.name}, {"priority", record.priority}, {"ts", record.timeMs}};
+    if (record.type == "event") {
+      std::optional<engine::Json> params =
+          record.payload.empty() ? std::optional<engine::Json>(engine::Json::object()) : engine::ParseJson(record.payload);
+      item["params"] = params && params->is_object() ? *params : engine::Json::object();
+    } else {
+      item["value"] = record.payload;
+    }
+    list.push_back(std::move(item));
+  }
+  const std::string uniqueUid = u.queue->MetaOnce("unique_uid", &MakeUniqueUid);
+  const std::string constUid = u.queue->MetaOnce("const_uid", &MakeConstUid);
+  const auto deviceId = u.ids.find("device_id");
+  engine::Json ids = engine::Json::object();
+  for (const auto& [key, value] : u.ids) ids[key] = value;
+  return {{"app_id", u.appId},
+          {"package", u.packageName},
+          {"sdk_version", u.sdkVersion},
+          {"device", deviceId != u.ids.end() && !deviceId->second.empty() ? deviceId->second : constUid},
+          {"unique_uid", uniqueUid},
+          {"const_uid", constUid},
+          {"device_info", u.deviceInfo},
+          {"debug", u.isDebug},
+          {"ids", std::move(ids)},
+          {"records", std::move(list)}};
+}
+
+void Finish(std::weak_ptr<const char> life, int64_t lastSeq, int32_t events, std::size_t batchRecords,
+            const engine::WebResponse& response) {
+  std::optional<Message> message;
+  bool more = false;
+  {
+    Uploader& u = Shared();
+    std::lock_guard lock(u.mutex);
+    if (life.expired()) return;
+    u.uploading = false;
+    UploadQueue* queue = u.Queue();
+    if (!queue) return;
+    if (response.Succeeded()) {
+      queue->RemoveThrough(lastSeq);
+      u.eventUploaded += events;
+      ++u.batchesSent;
+      u.backoff = 0;
+      u.nextAttemptAt = 0;
+      more = queue->Count() > 0;
+    } else if (response.status == 400) {
+      // The server named a fault in the batch itself: sending it again would fail forever.
+      queue->RemoveThrough(lastSeq);
+      ++u.batchesFailed;
+      u.recordsDropped += static_cast<int32_t>(batchRecords);
+      message = u.ErrorMessage(kErrorResponse, "batch refused: " + response.body.substr(0, 200));
+      more = queue->Count() > 0;
+    } else {
+      ++u.batchesFailed;
+      const bool unreachable = response.status == 0;
+      if (unreachable) u.addressIndex = (u.addressIndex + 1) % (u.addresses.size() + 1);
+      u.backoff = u.backoff == 0 ? MavoAnalyticsLibrary::kFirstBackoffSeconds
+                                 : std::min(u.backoff * 2, MavoAnalyticsLibrary::kMaxBackoffSeconds);
+      u.nextAttemptAt = FrameNow() + u.backoff;
+      u.timers.After(u.backoff, [] { Pump(false); }, engine::TimeKind::Unscaled);
+      message = u.ErrorMessage(unreachable ? kNetworkLost : kUploadFail,
+                               unreachable ? "collection server unreachable: " + response.error
+                                           : "upload failed with status " + std::to_string(response.status));
+    }
+  }
+  Deliver(message);
+  if (more) Pump(false);
+}
+
+void Pump(bool ignoreBackoff) {
+  std::shared_ptr<engine::WebRequest> request;
+  int64_t lastSeq = 0;
+  int32_t events = 0;
+  std::size_t count = 0;
+  std::weak_ptr<const char> life;
+  {
+    Uploader& u = Shared();
+    std::lock_guard lock(u.mutex);
+    if (!u.initialized || u.baseUrl.empty() || u.uploading || !engine::Engine::TryCurrent()) return;
+    if (!ignoreBackoff && u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
+    UploadQueue* queue = u.Queue();
+    if (!queue) return;
+    std::vector<QueuedRecord> records;
+    try {
+      records = queue->Oldest(MavoAnalyticsLibrary::kBatchSize);
+    } catch (const std::exception& e) {
+      u.lastError = e.what();
+      return;
+    }
+    if (records.empty()) return;
+    lastSeq = records.back().seq;
+    count = records.size();
+    for (const auto& record : records) events += record.type == "event" ? 1 : 0;
+    request = engine::WebRequest::Post(u.CurrentAddress() + MavoAnalyticsLibrary::kBatchPath,
+                                       engine::DumpJson(BatchBody(u, records)), "application/json");
+    request->SetHeader("X-APP-ID", u.appId);
+    request->SetTimeout(30);
+    if (!u.settings.caFile.empty()) request->SetCaFile(u.settings.caFile);
+    u.uploading = true;
+    life = u.life;
+  }
+  request->Send([life, lastSeq, events, count](const engine::WebResponse& response) {
+    Finish(life, lastSeq, events, count, response);
+  });
+}
+
+void SetId(const char* key, const std::string& value) {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  u.ids[key] = value;
+}
+
+void Init(const std::string& appId, const std::string& deviceInfo, const std::string& packageName, bool isDebug,
+          const std::string& baseUrl, const std::string& addresses, bool, bool, const std::string& sdkVersion) {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  if (u.initialized) return;
+  if (!baseUrl.empty() && baseUrl.rfind("https://", 0) != 0) {
+    engine::Log::Warning("mavo analytics: the collection address must be https://; nothing is uploaded");
+  } else {
+    u.baseUrl = baseUrl;
+    while (!u.baseUrl.empty() && u.baseUrl.back() == '/') u.baseUrl.pop_back();
+  }
+  u.appId = appId;
+  u.deviceInfo = deviceInfo;
+  u.packageName = packageName;
+  u.isDebug = isDebug;
+  u.addresses = SplitAddresses(addresses);
+  u.sdkVersion = sdkVersion;
+  u.initialized = true;
+  if (engine::Engine::TryCurrent() && !u.baseUrl.empty()) {
+    u.periodic = u.timers.Every(MavoAnalyticsLibrary::kUploadIntervalSeconds, [] { Pump(false); },
+                                engine::TimeKind::Unscaled);
+  }
+}
+
+std::string AuditSnapshot() {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  UploadQueue* queue = u.Queue();
+  engine::Json snapshot = {{"queued", queue ? static_cast<int64_t>(queue->Count()) : 0},
+                           {"event_total", u.eventTotal},
+                           {"event_uploaded", u.eventUploaded},
+                           {"batches_sent", u.batchesSent},
+                           {"batches_failed", u.batchesFailed},
+                           {"records_dropped", u.recordsDropped},
+                           {"serial_upload", u.serialUpload},
+                           {"backoff_s", u.backoff}};
+  if (!u.lastError.empty()) snapshot["last_error"] = u.lastError.substr(0, 200);
+  return engine::DumpJson(snapshot);
+}
+
+std::string Uid(const char* key, std::string (*make)()) {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  UploadQueue* queue = u.Queue();
+  if (!queue) return "";
+  try {
+    return queue->MetaOnce(key, make);
+  } catch (const std::exception& e) {
+    u.lastError = e.what();
+    return "";
+  }
+}
+
+void Reset() {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  u.timers.Reset();
+  u.queue.reset();
+  u.life = std::make_shared<const char>('\0');
+  u.initialized = false;
+  u.appId.clear();
+  u.deviceInfo.clear();
+  u.packageName.clear();
+  u.baseUrl.clear();
+  u.sdkVersion.clear();
+  u.addresses.clear();
+  u.isDebug = u.serialUpload = u.errorLog = u.uploading = false;
+  u.ids.clear();
+  u.eventTotal = u.eventUploaded = u.batchesSent = u.batchesFailed = u.recordsDropped = 0;
+  u.lastError.clear();
+  u.callbackObject.clear();
+  u.callbackMethod.clear();
+  u.backoff = u.nextAttemptAt = 0;
+  u.addressIndex = 0;
+  u.periodic = {};
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
+
+}  // namespace
+
+void MavoAnalyticsLibrary::Apply(const Settings& settings) {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  u.settings = settings;
+}
+
+MavoAnalyticsLibrary::Status MavoAnalyticsLibrary::CurrentStatus() {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  Status status;
+  if (UploadQueue* queue = u.Queue()) status.queued = queue->Count();
+  status.uploading = u.uploading;
+  status.backoffSeconds = u.backoff;
+  status.currentAddress = u.CurrentAddress();
+  return status;
+}
+
+void MavoAnalyticsLibrary::UploadNow() { Pump(true); }
+
+void MavoAnalyticsLibrary::Register() {
+  native::JavaClassBuilder<>(kClassName)
+      .StaticMethod("init", &Init)
+      .StaticMethod("logEvent",
+                    [](const std::string& name, const std::string& json, int32_t priority) {
+                      Append("event", name, json, priority);
+                    })
+      .StaticMethod("setUserProperty",
+                    [](const std::string& key, const std::string& value) { Append("property", key, value, 0); })
+      .StaticMethod("setScreen",
+                    [](const std::string& name) {
+                      SetId("screen", name);
+                      Append("screen", name, "", 0);
+                    })
+      .StaticMethod("setAdId", [](const std::string& id) { SetId("ad_id", id); })
+      .StaticMethod("setFirebaseId", [](const std::string& id) { SetId("firebase_id", id); })
+      .StaticMethod("setAdjustId", [](const std::string& id) { SetId("adjust_id", id); })
+      .StaticMethod("setDeviceId", [](const std::string& id) { SetId("device_id", id); })
+      .StaticMethod("setUid", [](const std::string& id) { SetId("uid", id); })
+      .StaticMethod("setAppsflyerId", [](const std::string& id) { SetId("appsflyer_id", id); })
+      .StaticMethod("getUniqueUid", [] { return Uid("unique_uid", &MakeUniqueUid); })
+      .StaticMethod("getConstUid", [] { return Uid("const_uid", &MakeConstUid); })
+      .StaticMethod("setSerialUpload",
+                    [](bool enabled) {
+                      Uploader& u = Shared();
+                      std::lock_guard lock(u.mutex);
+                      u.serialUpload = enabled;  // batches always go one at a time, in order
+                    })
+      .StaticMethod("initCallback",
+                    [](const std::string& object, const std::string& method) {
+                      Uploader& u = Shared();
+                      std::lock_guard lock(u.mutex);
+                      u.callbackObject = object;
+                      u.callbackMethod = method;
+                    })
+      .StaticMethod("setEnableErrorLog",
+                    [](bool enabled) {
+                      Uploader& u = Shared();
+                      std::lock_guard lock(u.mutex);
+                      u.errorLog = enabled;
+                    })
+      .StaticMethod("getEventCountAll",
+                    [] {
+                      Uploader& u = Shared();
+                      std::lock_guard lock(u.mutex);
+                      return u.eventTotal;
+                    })
+      .StaticMethod("getEventCountUploaded",
+                    [] {
+                      Uploader& u = Shared();
+                      std::lock_guard lock(u.mutex);
+                      return u.eventUploaded;
+                    })
+      .StaticMethod("getAuditSnapshot", &AuditSnapshot)
+      .Register();
+}
+
+}  // namespace platform::mavoanalytics

@@ -1,0 +1,105 @@
+#include "platform/mavoanalytics/UploadQueue.h"
+
+#include <random>
+
+#include "platform/sqlite/SqliteDatabase.h"
+
+namespace platform::mavoanalytics {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RecordId() {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  static const char* hex = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 32; ++i) id += hex[random() % 16];
+  return id;
+}
+
+QueuedRecord RowOf(const sqlite::SqliteStatement& row) {
+  QueuedRecord record;
+  record.seq = row.ColumnInt64(0);
+  record.id = row.ColumnText(1);
+  record.type = row.ColumnText(2);
+  record.name = row.ColumnText(3);
+  record.payload = row.ColumnText(4);
+  record.priority = static_cast<int32_t>(row.ColumnInt64(5));
+  record.timeMs = row.ColumnInt64(6);
+  return record;
+}
+
+constexpr const char* kSelect = "SELECT seq, id, type, name, payload, priority, time_ms FROM records ORDER BY seq LIMIT ?";
+
+}  // namespace
+
+UploadQueue::UploadQueue(const fs::path& dataFolder) {
+  const fs::path folder = dataFolder / kFolderName;
+  std::error_code code;
+  fs::create_directories(folder, code);
+  _db = std::make_unique<sqlite::SqliteDatabase>(folder / kFileName);
+  _db->ExecFixed(
+      "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL, type TEXT NOT NULL,"
+      " name TEXT NOT NULL, payload TEXT NOT NULL, priority INTEGER NOT NULL, time_ms INTEGER NOT NULL)");
+  _db->ExecFixed("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+}
+
+UploadQueue::~UploadQueue() = default;
+
+std::size_t UploadQueue::Append(std::string_view type, std::string_view name, std::string_view payload,
+                                int32_t priority, int64_t timeMs) {
+  _db->Prepare("INSERT INTO records (id, type, name, payload, priority, time_ms) VALUES (?, ?, ?, ?, ?, ?)")
+      .Bind(1, RecordId())
+      .Bind(2, type)
+      .Bind(3, name)
+      .Bind(4, payload)
+      .Bind(5, static_cast<int64_t>(priority))
+      .Bind(6, timeMs)
+      .Step();
+  const int64_t last = _db->LastInsertRowid();
+  // Sequence numbers are dense, so the oldest kept is last - max + 1.
+  const int64_t keepFrom = last - static_cast<int64_t>(kMaxRecords) + 1;
+  if (keepFrom <= 1) return 0;
+  auto drop = _db->Prepare("DELETE FROM records WHERE seq < ?");
+  drop.Bind(1, keepFrom).Step();
+  return static_cast<std::size_t>(_db->Changes());
+}
+
+std::vector<QueuedRecord> UploadQueue::Oldest(std::size_t limit) {
+  std::vector<QueuedRecord> out;
+  auto select = _db->Prepare(kSelect);
+  select.Bind(1, static_cast<int64_t>(limit));
+  while (select.Step()) out.push_back(RowOf(select));
+  return out;
+}
+
+void UploadQueue::RemoveThrough(int64_t seq) { _db->Prepare("DELETE FROM records WHERE seq <= ?").Bind(1, seq).Step(); }
+
+std::size_t UploadQueue::Count() {
+  auto count = _db->Prepare("SELECT COUNT(*) FROM records");
+  count.Step();
+  return static_cast<std::size_t>(count.ColumnInt64(0));
+}
+
+std::string UploadQueue::MetaOnce(std::string_view key, std::string (*make)()) {
+  auto select = _db->Prepare("SELECT value FROM meta WHERE key = ?");
+  select.Bind(1, key);
+  if (select.Step()) return select.ColumnText(0);
+  const std::string value = make();
+  _db->Prepare("INSERT INTO meta (key, value) VALUES (?, ?)").Bind(1, key).Bind(2, value).Step();
+  return value;
+}
+
+std::vector<QueuedRecord> UploadQueue::Read(const fs::path& dataFolder, std::size_t limit) {
+  const fs::path file = dataFolder / kFolderName / kFileName;
+  std::error_code code;
+  if (!fs::is_regular_file(file, code)) return {};
+  sqlite::SqliteDatabase db(file.string(), sqlite::SqliteDatabase::OpenOptions{true});
+  std::vector<QueuedRecord> out;
+  auto select = db.Prepare(kSelect);
+  select.Bind(1, static_cast<int64_t>(limit));
+  while (select.Step()) out.push_back(RowOf(select));
+  return out;
+}
+
+}  // namespace platform::mavoanalytics
