@@ -6,6 +6,9 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
+#include <condition_variable>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -24,11 +27,10 @@ namespace platform::mavoanalytics {
 namespace {
 
 // The codes the managed side knows (its AnalyticsCode).
-constexpr int kDeleteExpired = 12;
+constexpr std::size_t kWriteBatch = 64;
 constexpr int kUploadFail = 14;
 constexpr int kNetworkLost = 22;
 constexpr int kErrorResponse = 102;
-constexpr int kErrorCacheControl = 103;
 
 std::string RandomHex(int digits) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
@@ -81,7 +83,13 @@ struct Message {
 };
 
 struct Uploader {
-  std::mutex mutex;
+  std::mutex dbMutex;  // the queue file; taken before `mutex` when both are needed
+  std::mutex mutex;    // everything else
+  std::condition_variable wake;
+  std::vector<QueuedRecord> pending;  // appended, not yet on disk (the writer thread takes them)
+  bool writerStarted = false;
+  std::map<std::string, std::string> uids;  // the ids kept with the queue, once read
+  std::size_t sincePump = 0;
   MavoAnalyticsLibrary::Settings settings;
   bool initialized = false;
   std::string appId, deviceInfo, packageName, baseUrl, sdkVersion;
@@ -100,10 +108,25 @@ struct Uploader {
   std::size_t addressIndex = 0;  // 0 the base address, then the fallbacks
   engine::TimerOwner timers;
   engine::TimerHandle periodic;
+  engine::TimerHandle writeTimer;
   std::shared_ptr<const char> life = std::make_shared<const char>('\0');  // answers of an earlier life are dropped
 
-  // The queue of the current data folder, opened on first use; null when it cannot be opened.
+  // The queue of the current data folder with everything appended so far, opened on first use;
+  // null when it cannot be opened. Both mutexes held.
   UploadQueue* Queue() {
+    UploadQueue* queue = OpenQueue();
+    if (queue && !pending.empty()) Write(*queue, std::exchange(pending, {}));
+    return queue;
+  }
+  void Write(UploadQueue& queue, const std::vector<QueuedRecord>& records) {
+    try {
+      recordsDropped += static_cast<int32_t>(queue.AppendAll(records));
+    } catch (const std::exception& e) {
+      lastError = e.what();
+      engine::Log::Error(std::string("mavo analytics: records not kept: ") + e.what());
+    }
+  }
+  UploadQueue* OpenQueue() {
     const std::filesystem::path folder = engine::Paths::PersistentDataPath();
     if (!queue || folder != queueFolder) {
       queue.reset();
@@ -148,27 +171,71 @@ void Deliver(const std::optional<Message>& message) {
 
 void Pump(bool ignoreBackoff);
 
+void WriterLoop() {
+  Uploader& u = Shared();
+  while (true) {
+    {
+      std::unique_lock lock(u.mutex);
+      u.wake.wait(lock);
+      if (u.pending.empty()) continue;
+    }
+    std::lock_guard db(u.dbMutex);
+    std::vector<QueuedRecord> batch;
+    UploadQueue* queue = nullptr;
+    {
+      std::lock_guard lock(u.mutex);
+      queue = u.OpenQueue();
+      batch.swap(u.pending);
+      if (!queue) continue;
+    }
+    // Written outside the state's lock, so logging never waits for the disk.
+    std::size_t dropped = 0;
+    std::string error;
+    try {
+      dropped = queue->AppendAll(batch);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    // The ids are read here once, so asking for them later does not wait for the file.
+    std::map<std::string, std::string> uids;
+    try {
+      uids["unique_uid"] = queue->MetaOnce("unique_uid", &MakeUniqueUid);
+      uids["const_uid"] = queue->MetaOnce("const_uid", &MakeConstUid);
+    } catch (const std::exception& e) {
+      error = e.what();
+      uids.clear();
+    }
+    std::lock_guard lock(u.mutex);
+    u.recordsDropped += static_cast<int32_t>(dropped);
+    if (!error.empty()) u.lastError = error;
+    if (u.uids.empty()) u.uids = std::move(uids);
+  }
+}
+
 void Append(std::string_view type, std::string_view name, std::string_view payload, int32_t priority) {
-  std::optional<Message> message;
   bool full = false;
   {
     Uploader& u = Shared();
     std::lock_guard lock(u.mutex);
-    UploadQueue* queue = u.Queue();
-    if (!queue) return;
-    try {
-      const std::size_t dropped = queue->Append(type, name, payload, priority, NowMs());
-      if (type == "event") ++u.eventTotal;
-      if (dropped > 0) {
-        u.recordsDropped += static_cast<int32_t>(dropped);
-        message = u.ErrorMessage(kDeleteExpired, std::to_string(dropped) + " records dropped: the queue is full");
-      }
-      full = u.initialized && !u.uploading && queue->Count() >= MavoAnalyticsLibrary::kBatchSize;
-    } catch (const std::exception& e) {
-      message = u.ErrorMessage(kErrorCacheControl, e.what());
+    QueuedRecord record;
+    record.type = type;
+    record.name = name;
+    record.payload = payload;
+    record.priority = priority;
+    record.timeMs = NowMs();
+    u.pending.push_back(std::move(record));
+    if (type == "event") ++u.eventTotal;
+    full = u.initialized && !u.uploading && ++u.sincePump >= MavoAnalyticsLibrary::kBatchSize;
+    if (!u.writerStarted) {
+      u.writerStarted = true;
+      std::thread(&WriterLoop).detach();  // lives for the process, like the uploader itself
+    }
+    // Written in batches: when enough wait, and each second of the frame clock.
+    if (u.pending.size() >= kWriteBatch) u.wake.notify_one();
+    if (!u.writeTimer && engine::Engine::TryCurrent()) {
+      u.writeTimer = u.timers.Every(1, [] { Shared().wake.notify_one(); }, engine::TimeKind::Unscaled);
     }
   }
-  Deliver(message);
   if (full) Pump(false);
 }
 
@@ -209,6 +276,7 @@ void Finish(std::weak_ptr<const char> life, int64_t lastSeq, int32_t events, std
   bool more = false;
   {
     Uploader& u = Shared();
+    std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
     std::lock_guard lock(u.mutex);
     if (life.expired()) return;
     u.uploading = false;
@@ -253,6 +321,7 @@ void Pump(bool ignoreBackoff) {
   std::weak_ptr<const char> life;
   {
     Uploader& u = Shared();
+    std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
     std::lock_guard lock(u.mutex);
     if (!u.initialized || u.baseUrl.empty() || u.uploading || !engine::Engine::TryCurrent()) return;
     if (!ignoreBackoff && u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
@@ -265,6 +334,7 @@ void Pump(bool ignoreBackoff) {
       u.lastError = e.what();
       return;
     }
+    u.sincePump = 0;
     if (records.empty()) return;
     lastSeq = records.back().seq;
     count = records.size();
@@ -314,6 +384,7 @@ void Init(const std::string& appId, const std::string& deviceInfo, const std::st
 
 std::string AuditSnapshot() {
   Uploader& u = Shared();
+  std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
   std::lock_guard lock(u.mutex);
   UploadQueue* queue = u.Queue();
   engine::Json snapshot = {{"queued", queue ? static_cast<int64_t>(queue->Count()) : 0},
@@ -330,6 +401,11 @@ std::string AuditSnapshot() {
 
 std::string Uid(const char* key, std::string (*make)()) {
   Uploader& u = Shared();
+  {
+    std::lock_guard lock(u.mutex);
+    if (auto it = u.uids.find(key); it != u.uids.end()) return it->second;
+  }
+  std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
   std::lock_guard lock(u.mutex);
   UploadQueue* queue = u.Queue();
   if (!queue) return "";
@@ -343,9 +419,13 @@ std::string Uid(const char* key, std::string (*make)()) {
 
 void Reset() {
   Uploader& u = Shared();
+  std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
   std::lock_guard lock(u.mutex);
   u.timers.Reset();
   u.queue.reset();
+  u.pending.clear();
+  u.uids.clear();
+  u.sincePump = 0;
   u.life = std::make_shared<const char>('\0');
   u.initialized = false;
   u.appId.clear();
@@ -363,6 +443,7 @@ void Reset() {
   u.backoff = u.nextAttemptAt = 0;
   u.addressIndex = 0;
   u.periodic = {};
+  u.writeTimer = {};
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
@@ -377,6 +458,7 @@ void MavoAnalyticsLibrary::Apply(const Settings& settings) {
 
 MavoAnalyticsLibrary::Status MavoAnalyticsLibrary::CurrentStatus() {
   Uploader& u = Shared();
+  std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
   std::lock_guard lock(u.mutex);
   Status status;
   if (UploadQueue* queue = u.Queue()) status.queued = queue->Count();
@@ -387,6 +469,13 @@ MavoAnalyticsLibrary::Status MavoAnalyticsLibrary::CurrentStatus() {
 }
 
 void MavoAnalyticsLibrary::UploadNow() { Pump(true); }
+
+void MavoAnalyticsLibrary::Flush() {
+  Uploader& u = Shared();
+  std::lock_guard db(u.dbMutex);
+  std::lock_guard lock(u.mutex);
+  u.Queue();
+}
 
 void MavoAnalyticsLibrary::Register() {
   native::JavaClassBuilder<>(kClassName)

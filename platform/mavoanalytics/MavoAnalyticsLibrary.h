@@ -16,7 +16,8 @@
 // With the error log on, faults reach managed code through the engine's message channel
 // (EnginePlayer "sendMessage" to the object and method of initCallback) as
 // {"action":"logger_error","data":{"code":N,"msg":"..."}}. Records are queued before "init" too;
-// nothing is uploaded before it or without a base address. Main thread (uploads use the
+// nothing is uploaded before it or without a base address. Records reach the file on a writer
+// thread of the library, so logging never waits for the disk. Main thread (uploads use the
 // engine's web requests; the periodic upload needs a running engine).
 #include <cstddef>
 #include <string>
@@ -51,6 +52,8 @@ class MavoAnalyticsLibrary {
   static Status CurrentStatus();
   // Starts a batch now when none is under way, even during a back-off (tests; main thread).
   static void UploadNow();
+  // Everything logged so far is in the queue file (records reach it on a writer thread).
+  static void Flush();
 };
 
 }  // namespace platform::mavoanalytics

@@ -65,6 +65,16 @@ std::size_t UploadQueue::Append(std::string_view type, std::string_view name, st
   return static_cast<std::size_t>(_db->Changes());
 }
 
+std::size_t UploadQueue::AppendAll(const std::vector<QueuedRecord>& records) {
+  std::size_t dropped = 0;
+  sqlite::SqliteDatabase::Transaction transaction(*_db);
+  for (const auto& record : records) {
+    dropped += Append(record.type, record.name, record.payload, record.priority, record.timeMs);
+  }
+  transaction.Commit();
+  return dropped;
+}
+
 std::vector<QueuedRecord> UploadQueue::Oldest(std::size_t limit) {
   std::vector<QueuedRecord> out;
   auto select = _db->Prepare(kSelect);

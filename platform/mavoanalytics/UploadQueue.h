@@ -43,6 +43,8 @@ class UploadQueue {
   // The records dropped to stay within kMaxRecords (0 mostly).
   std::size_t Append(std::string_view type, std::string_view name, std::string_view payload, int32_t priority,
                      int64_t timeMs);
+  // Several records in one transaction (their seq and id are made here); the records dropped.
+  std::size_t AppendAll(const std::vector<QueuedRecord>& records);
   std::vector<QueuedRecord> Oldest(std::size_t limit);
   // Removes every record up to `seq` inclusive.
   void RemoveThrough(int64_t seq);

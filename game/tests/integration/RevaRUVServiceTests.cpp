@@ -78,7 +78,7 @@ TEST_F(RevaRUVServiceTest, TheReadyCallbackRunsBeforeTheCoreAndOnlyTheFirstStart
   EXPECT_EQ(log.Count("[Game] --- RevaRUV init: Success"), 1);
   const auto holders = LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Count();
   RevaRUVService::Instance().InitService([&] { ++completions; });
-  Frames(10);
+  for (int frame = 0; frame < 60 && !LegacySDKProxy::IsInited(); ++frame) Frames(1);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Count(), holders) << "no second subscription";
   EXPECT_EQ(log.Count("PrepareEnv.."), 1) << "the framework starts once";

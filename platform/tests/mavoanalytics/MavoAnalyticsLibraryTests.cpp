@@ -168,6 +168,7 @@ TEST_F(MavoAnalyticsLibraryTest, WithoutAnHttpsAddressNothingIsSentAndEverything
   MavoAnalyticsLibrary::UploadNow();
   Frames(6);
   EXPECT_EQ(server.RequestCount(), 0u);
+  MavoAnalyticsLibrary::Flush();
   ASSERT_EQ(UploadQueue::Read(dir.Path(), 10).size(), 1u);
   EXPECT_EQ(UploadQueue::Read(dir.Path(), 10)[0].name, "e1");
 }

@@ -14,6 +14,7 @@
 #include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/analytics/AnalyticsMessenger.h"
 #include "framework/tests/FrameworkTest.h"
+#include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
 #include "platform/mavoanalytics/UploadQueue.h"
 
 namespace mavo::sdk::framework {
@@ -191,6 +192,7 @@ TEST_F(AnalyticsMavoTest, TheAndroidAgentQueuesInTheNativeLibrary) {
   real.Initialize(bundle);
   real.LogEvent("level_end", {{"level", int32_t{2}}}, 10);
   real.SetUserProperty("coin", "12");
+  platform::mavoanalytics::MavoAnalyticsLibrary::Flush();
   const auto queued = platform::mavoanalytics::UploadQueue::Read(dataDir.Path(), 10);
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0].name, "level_end");

@@ -88,6 +88,7 @@ TEST_F(MavoAnalyticsTest, EarlyEventsReachEachChannelWhenItIsReadyInLoggingOrder
   EXPECT_EQ(transmitter->events, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(hub.UploaderState(), RevaRuvState::Initialized);
   EXPECT_EQ(hub.PendingUploaderCount(), 0u);
+  platform::mavoanalytics::MavoAnalyticsLibrary::Flush();
   std::vector<std::string> uploaded;
   for (const auto& record : platform::mavoanalytics::UploadQueue::Read(dataDir.Path(), 10)) uploaded.push_back(record.name);
   EXPECT_EQ(uploaded, (std::vector<std::string>{"a", "b", "c"}));
