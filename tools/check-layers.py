@@ -42,6 +42,7 @@ TOP_FOLDERS = set(LAYERS) | set(ON_TOP)
 # file is named after one of them (one main type per file pair).
 GAME_FACING_FRAMEWORK_TYPES = {
     "Achievement",
+    "AppsFlyerConfig",
     "Achievements",
     "CoroutineHelper",
     "FileUtil",
@@ -54,10 +55,13 @@ GAME_FACING_FRAMEWORK_TYPES = {
     "IGameAttributeDelegate",
     "IRevaRuvProtocol",
     "LegacySDKProxy",
+    "LevelBucketFetchTransmitter",
     "ListUtil",
     "Log",
     "MavoAnalytics",
     "MavoAppVersion",
+    "MavoAppsflyer",
+    "MavoAppsflyerManager",
     "MavoPackage",
     "MavoSettings",
     "MaxMavoAds",
@@ -74,6 +78,7 @@ GAME_FACING_FRAMEWORK_TYPES = {
 # tools wire) stay behind it.
 PLATFORM_SERVICE_HEADERS = {
     "platform/adnetwork/TestAdNetwork.h",
+    "platform/appsflyer/AppsFlyerSdk.h",
     "platform/auth/FirebaseAuth.h",
     "platform/backend/SaasBackend.h",
     "platform/crashlytics/Crashlytics.h",

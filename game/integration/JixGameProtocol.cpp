@@ -19,7 +19,10 @@ const std::shared_ptr<JixGameProtocol>& JixGameProtocol::Instance() {
   return instance;
 }
 
-JixGameProtocol::JixGameProtocol() { (void)JixGameAnalytics::Instance(); }
+JixGameProtocol::JixGameProtocol() {
+  (void)JixGameAnalytics::Instance();
+  JixGameAnalytics::MountAttributionManager();
+}
 
 fw::IGameAttributeDelegate* JixGameProtocol::GameAttributeDelegate() const { return &JixGameAttribute::Instance(); }
 fw::IAccountAuthDelegate* JixGameProtocol::AccountAuthDelegate() const { return &MyAccountAuthDelegate::Instance(); }

@@ -18,6 +18,7 @@
 #include "engine/core/Task.h"
 #include "engine/reactive/BehaviorSubject.h"
 #include "engine/reactive/Subscription.h"
+#include "framework/core/remoteconfig/AbExperimentAssignment.h"
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
 #include "framework/core/remoteconfig/IRemoteConfig.h"
 #include "framework/core/remoteconfig/RemoteConfigTypes.h"
@@ -95,6 +96,11 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   AdNativeInterstitialConfig GetNadsConfig() const;
   AdBannerConfig GetBadsConfig() const;
   AnalyticsConfig GetAnalyticsConfig() const;
+  // The experiment assignments of the current values by property key ("ab_" + name); refused or
+  // cut names are reported to the analytics hub once per call.
+  std::map<std::string, AbExperimentAssignment> GetAbExperimentAssignments() const;
+  // The same reduced to property key → variant.
+  std::map<std::string, std::string> GetAbProperties() const;
 
   engine::Observable<Getter> ObserveConfigGetter() const override;
   Getter Current() const { return _subject.Value(); }
