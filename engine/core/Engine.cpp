@@ -22,6 +22,23 @@ namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
 std::atomic<std::thread::id> gLastMainThread{};
+
+// Work still in flight (a database answer, a decode) resumes main-thread code when it ends: it
+// finishes here, on the main thread, while every service it uses still exists, so a quit in the
+// middle of a save chain loses nothing and nothing resumes on another thread once the engine is
+// gone. Work that never ends (a plug-in that keeps a call) is left behind after a bound.
+bool FinishInFlightWork(Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  while (true) {
+    engine.DrainWorkers();
+    const bool idle = engine.Awaited().InFlight() == 0;
+    const std::size_t ran = engine.FlushMainQueue();
+    if (idle && ran == 0) return true;
+    if (Clock::now() >= deadline) return false;
+    if (ran == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 }
 
 Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) {
@@ -41,6 +58,9 @@ Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) 
 }
 
 Engine::~Engine() {
+  if (!FinishInFlightWork(*this)) {
+    Log::Warning(fmt::format("the engine stops with {} pieces of work still in flight", _awaited.InFlight()));
+  }
   // Scene objects first (their destroy hooks may still use every service), then the
   // workers (they may still post), then whatever waits on the frame loop.
   _scenes->Shutdown();
@@ -123,11 +143,7 @@ void Engine::DrainWorkers() { _workers->WaitIdle(); }
 
 std::size_t Engine::FlushMainQueue() { return _mainQueue.Drain(); }
 
-void Engine::Settle() {
-  do {
-    _workers->WaitIdle();
-  } while (_mainQueue.Drain() > 0);
-}
+void Engine::Settle() { FinishInFlightWork(*this); }
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   int id = _nextHookId++;

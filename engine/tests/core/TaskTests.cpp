@@ -271,6 +271,32 @@ TEST(Task, AnAbandonedWaitDestroysTheSuspendedCoroutine) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST(Task, AnAnswerStillInFlightWhenTheEngineStopsResumesItsWaiterOnTheMainThreadFirst) {
+  TaskCompletionSource<int> answer;
+  std::atomic<bool> stopping{false};
+  std::thread::id resumedOn;
+  std::thread answerer;
+  {
+    Engine engine;
+    auto waiter = [](Task<int> inner, std::thread::id& on) -> Task<void> {
+      co_await inner;
+      on = std::this_thread::get_id();
+    }(answer.GetTask(), resumedOn);
+    // A database answer that arrives only once the engine has begun to stop.
+    answerer = std::thread([&answer, &stopping, ticket = engine.Awaited().Begin("answer")]() mutable {
+      stopping.wait(false);
+      answer.TrySetResult(1);
+      ticket.End();
+    });
+    engine.PostToMain([&stopping] {
+      stopping = true;
+      stopping.notify_one();
+    });
+  }
+  answerer.join();
+  EXPECT_EQ(resumedOn, std::this_thread::get_id());
+}
+
 TEST(Timers, OneShotAndRepeatingTimersOnTheFrameClock) {
   Engine engine;
   int once = 0, every = 0;
