@@ -64,6 +64,7 @@ GAME_FACING_FRAMEWORK_TYPES = {
     "MavoAppsflyerManager",
     "MavoPackage",
     "MavoSettings",
+    "MavoWebview",
     "MaxMavoAds",
     "MigrationDelegate",
     "MulticastAction",
@@ -99,6 +100,7 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/remoteconfig/RemoteConfig.h",
     "platform/remoteconfig/RemoteConfigBridge.h",
     "platform/sqlite/SqliteDatabase.h",
+    "platform/webview/WebViewObject.h",
 }
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")

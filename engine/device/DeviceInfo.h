@@ -159,7 +159,7 @@ class DeviceInfo {
     bool tablet = false;
     std::optional<std::string> androidId;
     std::string advertisingId = "00000000-0000-0000-0000-000000000000";
-    int androidSdk = 33;
+    int androidSdk = 32;
     std::optional<int> smallestWidthDp;
   };
   void NotifyNetworkListeners();

@@ -1,4 +1,5 @@
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/rating/MavoRating.h"
 
 #include <atomic>
 #include <mutex>
@@ -332,6 +333,7 @@ std::string LegacySDKProxy::Device::CountryCode() { return PlatformUtils::Countr
 void LegacySDKProxy::ShowRating() {
   State().ratingRequests.fetch_add(1);
   Log::I("ShowRating", "sdk");
+  MavoRating::ShowRating();
 }
 
 int LegacySDKProxy::RatingRequests() { return State().ratingRequests.load(); }

@@ -2,11 +2,15 @@
 
 #include "platform/adnetwork/AppLovinPrivacySettings.h"
 #include "platform/connectivity/ConnectivityLibrary.h"
+#include "platform/consent/ConsentLibrary.h"
 #include "platform/device/DeviceInfoLibrary.h"
 #include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
 #include "platform/native/AndroidSystem.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/playservices/AdvertisingIdClient.h"
+#include "platform/playservices/AgeSignalsLibrary.h"
+#include "platform/playservices/PlayTask.h"
+#include "platform/playservices/ReviewLibrary.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/offlinelog/OfflineLogLibrary.h"
@@ -28,6 +32,10 @@ void RegisterJavaLibraries() {
   adnetwork::AppLovinPrivacySettings::Register();
   firebase::RemoteConfigBridge::Register();
   mavoanalytics::MavoAnalyticsLibrary::Register();
+  consent::ConsentLibrary::Register();
+  playservices::PlayTask::Register();
+  playservices::AgeSignalsLibrary::Register();
+  playservices::ReviewLibrary::Register();
 }
 
 }  // namespace platform::native

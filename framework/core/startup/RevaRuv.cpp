@@ -18,7 +18,7 @@
 #include "framework/core/lifecycle/LifecycleManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/messaging/FirebaseMessagingManager.h"
-#include "framework/core/messaging/NotificationManager.h"
+#include "framework/core/notification/NotificationManager.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/settings/MigrationDelegate.h"
@@ -303,6 +303,7 @@ engine::Task<void> RevaRuv::InitNotification() {
     engine::Forget(MavoAnalytics::Instance().SetUserProperty("noti_perm", status));
   });
   notifications.InitNotification();
+  notifications.InitListenerResumedStatus();
   Log::D("InitNotification completed");
   try {
     const bool autoRequest = Deployment().AutoRequestNotificationPermission();

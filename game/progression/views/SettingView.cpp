@@ -10,6 +10,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/webview/MavoWebview.h"
 #include "framework/core/MavoAppVersion.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/FirebaseExtension.h"
@@ -44,6 +45,7 @@ namespace {
 
 using D = mavo::ui::MavoUIKitDefine;
 using mavo::sdk::framework::LegacySDKProxy;
+using mavo::sdk::framework::MavoWebview;
 const engine::Color kWhite{1, 1, 1, 1};
 // Row texts sit on the light card plates: ink, as white would vanish on them.
 const engine::Color kInk{0x24 / 255.0f, 0x33 / 255.0f, 0x5A / 255.0f, 1};
@@ -314,10 +316,9 @@ void SettingView::OnContactUsClick() { MailUtil::SendContactUsMail(); }
 
 void SettingView::OnTranslateClick() { MailUtil::OpenLink(kVolunteerUrl, kVolunteerUrl); }
 
-// The in-app web view and the framework's policy addresses are not built yet: said, not pretended.
-void SettingView::OnPrivacyPolicyClick() { SPOTDIFF_LOG_WARNING("SettingView", "privacy page: no in-app web view yet"); }
+void SettingView::OnPrivacyPolicyClick() { MavoWebview::OpenPage(LegacySDKProxy::PrivacyUrl()); }
 
-void SettingView::OnTeamsOfServicesClick() { SPOTDIFF_LOG_WARNING("SettingView", "terms page: no in-app web view yet"); }
+void SettingView::OnTeamsOfServicesClick() { MavoWebview::OpenPage(LegacySDKProxy::TermsUrl()); }
 
 void SettingView::OnBackClick() { CloseSelf(); }
 

@@ -17,6 +17,7 @@
 #include "game/play/views/SuccessView.h"
 #include "game/progression/views/GloryItemView.h"
 #include "game/progression/views/GloryView.h"
+#include "game/foundation/TimeUtility.h"
 #include "game/tests/play/views/ScreenShotFixture.h"
 
 namespace game {
@@ -43,6 +44,8 @@ class WinScreensShotTest : public testing::ScreenShotTest {
 TEST_P(WinScreensShotTest, WinScreenChestInFlightAndGloryList) {
   UserInfoManager::Instance().Data().SetPlayerChestBonusFinishLevel(3, false);  // the win shown is counted
   UserInfoManager::Instance().LocalUserData().SetHasFinishRate(true);  // no rating dialog over the screen
+  // and no store review sheet either: the last one was today
+  UserInfoManager::Instance().LocalUserData().SetLastPopRateGameTime(TimeUtility::GetCurrentTime());
   views->ShowView<SuccessView>(SuccessViewArgs{});
   ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<SuccessView>(); }));
   Seconds(1.5f);
