@@ -88,7 +88,7 @@ std::string PromptText(std::string_view permission) {
 void ShowPrompt(const std::string& permission) {
   GameObject* root = sheet::CreateOverlay(Permission::kPromptName, 0.55f);
   GameObject* card = sheet::AddCard(root, "Card", {900, 620}, {0, 0});
-  sheet::AddRect(card, "Icon", {96, 96}, {0, 200}, Color::FromRgba8(0x43, 0xC4, 0x63));
+  sheet::AddIcon(card, "Icon", "UI/Logo", {120, 120}, {0, 200});  // the app's icon
   sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 200}, {0, 40}, true);
   sheet::AddButton(card, "Allow", sheet::Translate("perm_allow", "Allow"), sheet::ButtonStyle::Primary, {780, 120},
                    {0, -110}, [] { Permission::AnswerPrompt(true); });

@@ -94,6 +94,17 @@ Image* AddRect(GameObject* parent, std::string name, Vector2 size, Vector2 pos, 
   return image;
 }
 
+Image* AddIcon(GameObject* parent, std::string name, std::string_view key, Vector2 size, Vector2 pos) {
+  GameObject* object = GameObject::Create(std::move(name), parent);
+  Place(object, size, pos);
+  auto* image = object->AddComponent<Image>();
+  AssetCatalogue& catalogue = AssetCatalogue::Default();
+  if (catalogue.Find(key)) image->sprite = catalogue.LoadAsset<Sprite>(key);
+  image->preserveAspect = true;
+  image->raycastTarget = false;
+  return image;
+}
+
 Text* AddLabel(GameObject* parent, std::string name, std::string text, int size, Vector2 box, Vector2 pos, bool bold,
                TextAnchor alignment) {
   GameObject* object = GameObject::Create(std::move(name), parent);

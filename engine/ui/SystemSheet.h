@@ -39,6 +39,8 @@ GameObject* CreateOverlay(std::string name, float dim = 0.55f);
 GameObject* AddCard(GameObject* parent, std::string name, Vector2 size, Vector2 pos = {0, 0});
 // A plain rectangle of one colour.
 Image* AddRect(GameObject* parent, std::string name, Vector2 size, Vector2 pos, Color color);
+// A sprite of the asset catalogue by key, keeping its aspect; a plain square when the catalogue has none.
+Image* AddIcon(GameObject* parent, std::string name, std::string_view key, Vector2 size, Vector2 pos);
 // A wrapping label that shrinks to fit (down to 70%) before it would be cut.
 Text* AddLabel(GameObject* parent, std::string name, std::string text, int size, Vector2 box, Vector2 pos,
                bool bold = false, TextAnchor alignment = TextAnchor::MiddleCenter);

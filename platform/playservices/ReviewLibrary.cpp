@@ -61,7 +61,8 @@ void PaintStars() {
   for (int i = 1; i <= 5; ++i) {
     engine::GameObject* star = root->Find("Card/Stars/Star" + std::to_string(i));
     if (auto* image = star ? star->GetComponent<engine::Image>() : nullptr)
-      image->color = i <= State().stars ? engine::Color::FromRgba8(0xFF, 0xC8, 0x3D) : engine::Color::FromRgba8(0xD6, 0xE6, 0xF5);
+      // A chosen star in full colour, the others faded to the locked grey.
+      image->color = i <= State().stars ? engine::Color::White() : engine::Color::FromRgba8(0xB8, 0xC4, 0xD6, 0x80);
   }
   if (engine::GameObject* submit = root->Find("Card/Submit"))
     if (auto* button = submit->GetComponent<engine::Button>()) button->SetInteractable(State().stars > 0);

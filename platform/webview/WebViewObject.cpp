@@ -108,6 +108,9 @@ PageContent ReadPage(const std::string& html) {
   DecodeEntities(page.title);
   page.text = Tidy(text);
   page.title = Tidy(page.title);
+  // The title is shown above the text: a first heading that repeats it is dropped.
+  if (!page.title.empty() && page.text.starts_with(page.title + "\n"))
+    page.text = Tidy(page.text.substr(page.title.size()));
   return page;
 }
 

@@ -87,6 +87,7 @@ engine::Task<int> ConsentManager::RequestGdpr(std::optional<int> debugGeography,
   if (attHosting) {
     try {
       co_await FetchAndRefreshAttStatus();
+      engine::Forget(MavoAnalytics::Instance().RefreshIds());
     } catch (...) {
       Log::W("RefreshIds error: " + MavoFoundation::MessageOf(std::current_exception()));
     }
