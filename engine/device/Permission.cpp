@@ -87,13 +87,14 @@ std::string PromptText(std::string_view permission) {
 
 void ShowPrompt(const std::string& permission) {
   GameObject* root = sheet::CreateOverlay(Permission::kPromptName, 0.55f);
-  GameObject* card = sheet::AddCard(root, "Card", {900, 620}, {0, 0});
-  sheet::AddIcon(card, "Icon", "UI/Logo", {120, 120}, {0, 200});  // the app's icon
-  sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 200}, {0, 40}, true);
+  // Room for a question of three lines (the longer languages) clear of the buttons.
+  GameObject* card = sheet::AddCard(root, "Card", {900, 680}, {0, 0});
+  sheet::AddIcon(card, "Icon", "UI/Logo", {120, 120}, {0, 240});  // the app's icon
+  sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 220}, {0, 60}, true);
   sheet::AddButton(card, "Allow", sheet::Translate("perm_allow", "Allow"), sheet::ButtonStyle::Primary, {780, 120},
-                   {0, -110}, [] { Permission::AnswerPrompt(true); });
+                   {0, -140}, [] { Permission::AnswerPrompt(true); });
   sheet::AddButton(card, "DontAllow", sheet::Translate("perm_deny", "Don't allow"), sheet::ButtonStyle::Plain,
-                   {780, 110}, {0, -235}, [] { Permission::AnswerPrompt(false); });
+                   {780, 110}, {0, -265}, [] { Permission::AnswerPrompt(false); });
   State().prompt = Ref<GameObject>(root);
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/i18n/LocalizationTable.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -64,6 +66,50 @@ std::string Tidy(const std::string& text) {
   }
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+// The current language's code ("fr-FR"), empty when the table has none.
+std::string LanguageCode() {
+  const engine::LocalizationTable& table = engine::LocalizationTable::Instance();
+  const engine::LanguageInfo* language = table.FindLanguage(table.CurrentLanguage());
+  return language ? language->code : std::string();
+}
+
+// The local path of a file:// address ("file:///a%20b" -> "/a b"); empty when it is none.
+std::string FilePath(const std::string& url) {
+  if (Lower(url.substr(0, 7)) != "file://" || url.find_first_of("?#") != std::string::npos) return {};
+  std::string_view rest = std::string_view(url).substr(7);
+  if (Lower(std::string(rest.substr(0, 9))) == "localhost") rest.remove_prefix(9);
+  if (!rest.starts_with('/')) return {};
+  std::string path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+      path += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  return path;
+}
+
+// A packaged page stands in for a hosted one, which answers in the reader's language: a file page
+// ".../name.html" is read from ".../<code>/name.html", else ".../<language>/name.html" ("fr" for
+// "fr-CA"), when that translation is there; otherwise as given.
+std::string Translated(const std::string& url) {
+  const std::string code = LanguageCode();
+  const std::filesystem::path path = FilePath(url);
+  if (code.empty() || path.empty() || !path.has_filename()) return url;
+  std::vector<std::string> folders{code};
+  if (const auto dash = code.find('-'); dash != std::string::npos) folders.push_back(code.substr(0, dash));
+  const std::string dir = url.substr(0, url.rfind('/') + 1);
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path.parent_path() / folder / path.filename(), ec))
+      return dir + folder + "/" + url.substr(url.rfind('/') + 1);
+  }
+  return url;
 }
 
 engine::RectTransform* Rect(engine::GameObject* object) { return object->GetOrAddComponent<engine::RectTransform>(); }
@@ -157,8 +203,9 @@ void WebViewObject::Fetch(const std::string& url, bool record) {
     Finished(0, "", engine::sheet::Translate("webview_blocked", "This page can't be opened."));
     return;
   }
-  auto request = engine::WebRequest::Get(url);
+  auto request = engine::WebRequest::Get(Translated(url));
   request->SetTimeout(30);
+  if (const std::string code = LanguageCode(); !code.empty()) request->SetHeader("Accept-Language", code + ", en;q=0.5");
   engine::Ref<WebViewObject> self(this);
   request->Send([self, generation](const engine::WebResponse& response) {
     WebViewObject* view = self.Get();
@@ -263,16 +310,23 @@ void WebViewObject::Rebuild() {
       r->SetAnchors({x < 0 ? 1.0f : 0.0f, 0.5f}, {x < 0 ? 1.0f : 0.0f, 0.5f});
       r->anchoredPosition = {x, 0};
     };
+    // A right-to-left reader has the toolbar mirrored: back at the right, pointing right.
+    const float side = RightToLeft() ? -1.0f : 1.0f;
     if (_navigation) {
-      place(AddButton(toolbar, "Back", "<", ButtonStyle::Plain, {130 * k, 130 * k}, {}, [this] { GoBack(); }), 90 * k);
-      place(AddButton(toolbar, "Forward", ">", ButtonStyle::Plain, {130 * k, 130 * k}, {}, [this] { GoForward(); }),
-            230 * k);
+      place(AddButton(toolbar, "Back", side > 0 ? "<" : ">", ButtonStyle::Plain, {130 * k, 130 * k}, {},
+                      [this] { GoBack(); }),
+            side * 90 * k);
+      place(AddButton(toolbar, "Forward", side > 0 ? ">" : "<", ButtonStyle::Plain, {130 * k, 130 * k}, {},
+                      [this] { GoForward(); }),
+            side * 230 * k);
     }
-    place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 130 * k}, {}, [this] { Close(); }), -95 * k);
+    place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 130 * k}, {}, [this] { Close(); }),
+          -side * 95 * k);
   }
   const float margin = 60 * k;
   engine::Text* title = AddLabel(frame, "Title", _title, static_cast<int>(56 * k), {_frameSize.x - 2 * margin, 150 * k},
                                  {0, 0}, true);
+  title->visualOrder = false;  // as the page wrote it, in logical order
   auto* titleRect = Rect(title->GetGameObject());
   titleRect->SetAnchors({0.5f, 1}, {0.5f, 1});
   titleRect->pivot = {0.5f, 1};

@@ -1,9 +1,11 @@
 #pragma once
 // The in-app web view: a component that shows one web page in a frame over the game, with an
 // embedded toolbar (back, forward, done). Only https:// and file:// pages open; they are fetched
-// with the engine's web request and shown as their title and text. The page-finished event comes
-// after every load, also one that failed (the view then shows what went wrong). Hidden until
-// Show; the done button closes the page and destroys its object. Main thread.
+// with the engine's web request in the current language (a file page from its translation in a
+// folder named by the language's code, when there is one) and shown as their title and text.
+// The page-finished event comes after every load, also one that failed (the view then shows
+// what went wrong). Hidden until Show; the done button closes the page and destroys its object.
+// Main thread.
 #include <functional>
 #include <string>
 #include <vector>

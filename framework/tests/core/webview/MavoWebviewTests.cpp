@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/device/DeviceInfo.h"
+#include "engine/i18n/LocalizationTable.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
@@ -125,6 +126,38 @@ TEST_F(MavoWebviewTest, BackAndForwardWalkThePagesOpened) {
   view->GoForward();
   engine.RunFrames(3, 0.01f);
   EXPECT_EQ(view->Title(), "Second");
+}
+
+TEST_F(MavoWebviewTest, AFilePageOpensInItsTranslationForTheCurrentLanguage) {
+  engine::LocalizationTable& table = engine::LocalizationTable::Instance();
+  const std::string languages = R"json({"languages": [{"name": "English", "code": "en"},
+      {"name": "Japanese", "code": "ja"}, {"name": "French (Canada)", "code": "fr-CA"},
+      {"name": "French (France)", "code": "fr-FR"}, {"name": "German", "code": "de-DE"}], "terms": {}})json";
+  ASSERT_TRUE(table.LoadFromJson(languages));
+  for (const char* folder : {"ja", "fr", "fr-CA"}) {
+    std::filesystem::create_directories(dataDir.Path() / folder);
+    engine::FileSystem::WriteFileAtomic(dataDir.Path() / folder / "page.html",
+                                        std::string("<title>") + folder + "</title><p>text</p>");
+  }
+  struct Case {
+    const char* language;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Japanese", "ja"},
+      {"French (Canada)", "fr-CA"},  // its own translation before the language's
+      {"French (France)", "fr"},
+      {"German", "Privacy & you"},  // no translation: the page as given
+      {"English", "Privacy & you"},
+  };
+  for (const Case& c : cases) {
+    table.SetCurrentLanguage(c.language);
+    WebViewObject* view = MavoWebview::CreateWebView(MavoWebview::PageSetting(1080, 1920, {}, {}, 0.0f, true, false));
+    view->Load(Url());
+    engine.RunFrames(4, 0.01f);
+    EXPECT_EQ(view->Title(), c.title) << c.language;
+    EXPECT_EQ(view->Url(), Url()) << "the address stays the one asked for";
+  }
 }
 
 }  // namespace
