@@ -9,6 +9,7 @@
 
 #include "engine/assets/AssetOperation.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Singleton.h"
 #include "engine/storage/FileSystem.h"
@@ -269,7 +270,18 @@ void AssetCatalogue::ReadCatalogueFile(const fs::path& file) {
   }
 }
 
-AssetCatalogue::~AssetCatalogue() = default;
+// A catalogue that goes while the engine runs (a reset) fails the loads still on their way: whoever
+// awaits one is released, instead of waiting for good with everything it holds.
+AssetCatalogue::~AssetCatalogue() {
+  if (!_core || !Engine::TryCurrent()) return;
+  std::vector<std::shared_ptr<AssetOperation>> pending;
+  for (const auto& weak : _core->tracked)
+    if (auto operation = weak.lock(); operation && !operation->done) pending.push_back(std::move(operation));
+  for (const auto& operation : pending) {
+    const std::string error = "the asset catalogue went before '" + operation->key + "' loaded";
+    operation->Complete({}, error, std::make_exception_ptr(std::runtime_error(error)));
+  }
+}
 
 namespace {
 struct DefaultCatalogue {

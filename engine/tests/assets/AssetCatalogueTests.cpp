@@ -102,6 +102,23 @@ TEST_F(Asset, AsynchronousLoadCompletesOnALaterFrame) {
   EXPECT_TRUE(between.ResultAs<Sprite>());
 }
 
+TEST_F(Asset, ALoadStillOnItsWayWhenTheCatalogueGoesFailsAndReleasesItsWaiter) {
+  auto& assets = Catalogue(kEntries);
+  auto handle = assets.LoadAssetAsync<TextAsset>("Texts/Hello");
+  bool resumed = false;
+  auto waiter = [](engine::Task<engine::AssetObject> load, bool& flag) -> engine::Task<void> {
+    co_await load;
+    flag = true;
+  }(handle.GetTask(), resumed);
+  catalogue.reset();
+  EXPECT_TRUE(handle.IsDone());
+  EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+  EXPECT_EQ(handle.Error(), "the asset catalogue went before 'Texts/Hello' loaded");
+  EXPECT_TRUE(resumed) << "the waiter still holds its frame";
+  Frame();  // the load's own finishing step finds it done
+  EXPECT_EQ(handle.Status(), AsyncOperationStatus::Failed);
+}
+
 TEST_F(Asset, FailedLoadsReportThroughTheHandleAndLeaveNothingCached) {
   auto& assets = Catalogue(kEntries);
   assets.FailKeysMatching("Icons/*", "the disk is on fire");
