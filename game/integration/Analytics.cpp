@@ -1,5 +1,9 @@
 #include "game/integration/Analytics.h"
 
+#include <optional>
+#include <variant>
+
+#include "engine/storage/Json.h"
 #include "game/foundation/GameLog.h"
 #include "game/integration/IntegrationHooks.h"
 #include "engine/core/ResetRegistry.h"
@@ -10,41 +14,88 @@
 namespace game {
 namespace {
 
+using mavo::sdk::framework::ObjectMap;
+using mavo::sdk::framework::ObjectValue;
+
+constexpr const char* TAG = "[AAA]";
+
+// One event parameter: a text or a whole number, sent typed.
+struct Param {
+  Param(std::string k, std::string v) : key(std::move(k)), value(std::move(v)) {}
+  Param(std::string k, const char* v) : key(std::move(k)), value(std::string(v)) {}
+  Param(std::string k, int v) : key(std::move(k)), value(static_cast<int32_t>(v)) {}
+  Param(std::string k, long long v) : key(std::move(k)), value(static_cast<int64_t>(v)) {}
+  std::string key;
+  ObjectValue value;
+};
+using Params = std::vector<Param>;
+
+std::string TextOf(const ObjectValue& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
+  if (const auto* l = std::get_if<int64_t>(&value)) return std::to_string(*l);
+  return {};
+}
+
 struct State {
   bool inited = false;
   std::vector<Analytics::ScreenReport> screens;
   std::vector<std::pair<std::string, std::string>> properties;
   std::vector<std::string> events;
   std::vector<Analytics::EventReport> reports;
+  // The shield list of the current remote value, parsed once per value.
+  std::optional<std::string> shieldText;
+  std::vector<std::string> shielded;
 };
-
 
 State& Current() {
   static State state;
   return state;
 }
 
-void LogEvent(std::string name, std::vector<std::pair<std::string, std::string>> parameters = {}) {
+void LogEvent(std::string name, Params parameters = {}) {
+  std::string line = std::string(TAG) + " eventName:" + name;
+  if (!parameters.empty()) {
+    engine::Json json = engine::Json::object();
+    for (const auto& p : parameters) {
+      if (const auto* s = std::get_if<std::string>(&p.value)) json[p.key] = *s;
+      else if (const auto* i = std::get_if<int32_t>(&p.value)) json[p.key] = *i;
+      else if (const auto* l = std::get_if<int64_t>(&p.value)) json[p.key] = *l;
+    }
+    line += " | data:<color=#00ffff>" + engine::DumpJson(json) + "</color>";
+  }
+  GameLog::Log(line);
   State& state = Current();
-  if (!state.inited) return;
-  std::string line = "event " + name;
-  for (const auto& [key, value] : parameters) line += " " + key + "=" + value;
-  SPOTDIFF_LOG("Analytics", line);
+  if (Analytics::IsShieldPoint(name) || !state.inited) return;
   state.events.push_back(name);
-  mavo::sdk::framework::ObjectMap data;
-  for (const auto& [key, value] : parameters) data[key] = mavo::sdk::framework::ObjectValue(value);
-  mavo::sdk::framework::LegacySDKProxy::LogEvent(name, &data);
-  state.reports.push_back({std::move(name), std::move(parameters)});
+  ObjectMap data;
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& p : parameters) {
+    data[p.key] = p.value;
+    texts.emplace_back(p.key, TextOf(p.value));
+  }
+  mavo::sdk::framework::LegacySDKProxy::LogEvent(name, parameters.empty() ? nullptr : &data, nullptr, -1);
+  state.reports.push_back({std::move(name), std::move(texts)});
 }
 
 void LogCurrency(const char* event, std::string_view category, int amount, int balance) {
   std::string levelName = engine::Preferences::Instance().GetString(Analytics::kLastLevelNameKey, "");
   if (levelName.empty()) levelName = "no_start";
-  LogEvent(event, {{"virtual_currency_name", "coin"},
-                   {"value", std::to_string(amount)},
-                   {"item_category", std::string(category)},
-                   {"balance", std::to_string(balance)},
-                   {"level_name", std::move(levelName)}});
+  Params parameters;
+  if (std::string_view(event) == "earn_virtual_currency") {
+    parameters = {{"virtual_currency_name", "coin"},
+                  {"value", amount},
+                  {"item_category", std::string(category)},
+                  {"balance", balance},
+                  {"level_name", std::move(levelName)}};
+  } else {
+    parameters = {{"item_category", std::string(category)},
+                  {"value", amount},
+                  {"virtual_currency_name", "coin"},
+                  {"level_name", std::move(levelName)},
+                  {"balance", balance}};
+  }
+  LogEvent(event, std::move(parameters));
 }
 
 }  // namespace
@@ -54,12 +105,38 @@ void Analytics::InitAnalytics() { Current().inited = true; }
 bool Analytics::IsInited() { return Current().inited; }
 
 void Analytics::SetCurrentScreen(std::string_view screenName, std::string_view screenClass) {
-  if (screenName.empty() || screenClass.empty()) return;
+  if (screenName.empty() || screenClass.empty() || IsShieldPoint("screen_view")) return;
   State& state = Current();
   if (!state.inited) return;
   state.screens.push_back({std::string(screenName), std::string(screenClass)});
   mavo::sdk::framework::MavoAnalytics::Instance().SetScreen(screenName);
   SPOTDIFF_LOG("Analytics", "screen_view " + std::string(screenName) + " (" + std::string(screenClass) + ")");
+}
+
+bool Analytics::IsShieldPoint(std::string_view name) {
+  State& state = Current();
+  const std::string text = IntegrationHooks::ShieldAnalytics();
+  if (!state.shieldText || *state.shieldText != text) {
+    state.shieldText = text;
+    state.shielded.clear();
+    if (!text.empty()) {
+      const std::optional<engine::Json> list = engine::ParseJson(text);
+      bool valid = list && list->is_array();
+      if (valid) {
+        for (const auto& item : *list) valid = valid && item.is_string();
+      }
+      if (valid) {
+        for (const auto& item : *list) state.shielded.push_back(item.get<std::string>());
+      } else {
+        GameLog::LogWarning(std::string(TAG) + " shield_analytics is not a list of event names; nothing is shielded: " +
+                            text.substr(0, 200));
+      }
+    }
+  }
+  for (const auto& shielded : state.shielded) {
+    if (shielded == name) return true;
+  }
+  return false;
 }
 
 const std::vector<Analytics::ScreenReport>& Analytics::ScreenReports() { return Current().screens; }
@@ -82,10 +159,12 @@ void Analytics::ReportUserProperty(bool customLogEvent) {
 }
 
 void Analytics::SetUserProperty(std::string_view key, std::string_view value) {
-  SPOTDIFF_LOG("Analytics", "user property " + std::string(key) + " = " + std::string(value));
+  GameLog::Log(std::string(TAG) + " SetUserProperty:[key:" + std::string(key) + ",value:<color=#00ffff>" +
+               std::string(value) + "</color>]");
   State& state = Current();
   if (!state.inited) return;
   state.properties.emplace_back(std::string(key), std::string(value));
+  mavo::sdk::framework::LegacySDKProxy::SetUserProperty(key, value);
 }
 
 const std::vector<std::pair<std::string, std::string>>& Analytics::UserProperties() { return Current().properties; }
@@ -103,7 +182,7 @@ void Analytics::RankImp(RankType type, std::string_view rankText) {
 void Analytics::RateImp() { LogEvent("rate_imp"); }
 void Analytics::DailyTaskImp() { LogEvent("daily_task_imp"); }
 void Analytics::DailyTaskItemClk(std::string_view buttonType, int taskId) {
-  LogEvent("daily_task_item_clk", {{"item_category", std::string(buttonType)}, {"item_name", std::to_string(taskId)}});
+  LogEvent("daily_task_item_clk", {{"item_category", std::string(buttonType)}, {"item_name", taskId}});
 }
 
 void Analytics::EventIconClick(std::string_view eventId) {
@@ -138,16 +217,16 @@ void Analytics::RateNow(int stars) { LogEvent("rate_now", {{"item_category", std
 
 void Analytics::ChestReward(int chestId, bool clickedAd, int coins) {
   LogEvent("chest_reward", {{"item_category", clickedAd ? "1" : "0"},
-                            {"item_name", std::to_string(chestId)},
-                            {"reward_coin", std::to_string(coins)}});
+                            {"item_name", chestId},
+                            {"reward_coin", coins}});
 }
 
-void Analytics::LevelUp(int grade) { LogEvent("level_up", {{"level", std::to_string(grade)}}); }
+void Analytics::LevelUp(int grade) { LogEvent("level_up", {{"level", grade}}); }
 
-void Analytics::GloryImp(int grade) { LogEvent("glory_imp", {{"item_name", std::to_string(grade)}}); }
+void Analytics::GloryImp(int grade) { LogEvent("glory_imp", {{"item_name", grade}}); }
 
 void Analytics::GloryUnlockAchievement(int grade) {
-  LogEvent("unlock_achievement", {{"item_name", std::to_string(grade)}, {"achievement_id", std::to_string(grade)}});
+  LogEvent("unlock_achievement", {{"item_name", grade}, {"achievement_id", std::to_string(grade)}});
 }
 
 const std::vector<std::string>& Analytics::Events() { return Current().events; }
@@ -166,19 +245,19 @@ namespace {
 
 void LevelStartEvent(std::string_view category, std::string_view itemId, std::string_view startType,
                      std::string_view levelName, int level, int coin, int playCount, const int* difficulty) {
-  std::vector<std::pair<std::string, std::string>> parameters = {
-      {"level", std::to_string(level)},       {"level_name", std::string(levelName)},
+  Params parameters = {
+      {"level", level},       {"level_name", std::string(levelName)},
       {"item_category", std::string(category)}, {"start_type", std::string(startType)},
-      {"item_id", std::string(itemId)},       {"coin", std::to_string(coin)},
-      {"play_count", std::to_string(playCount)}};
-  if (difficulty) parameters.emplace_back("difficulty", std::to_string(*difficulty));
+      {"item_id", std::string(itemId)},       {"coin", coin},
+      {"play_count", playCount}};
+  if (difficulty) parameters.emplace_back("difficulty", *difficulty);
   LogEvent("level_start", std::move(parameters));
 }
 
 void LevelEndEvents(std::string_view category, std::string_view itemId, std::string_view levelName, int level,
                     ExitType exitType, int duration, int hintCount, int zoom, int revive, const int* difficulty) {
   const std::string result = ToString(exitType);
-  const std::string ms = std::to_string(static_cast<long long>(duration) * 1000);
+  const long long ms = static_cast<long long>(duration) * 1000;
   if (level == 1 && exitType == ExitType::success) {
     LogEvent("level_first_end", {{"item_category", std::string(category)},
                                  {"item_id", std::string(itemId)},
@@ -186,24 +265,24 @@ void LevelEndEvents(std::string_view category, std::string_view itemId, std::str
                                  {"success", "true"},
                                  {"result", result},
                                  {"duration", ms},
-                                 {"hint_cnt", std::to_string(hintCount)},
-                                 {"zoom", std::to_string(zoom)}});
+                                 {"hint_cnt", hintCount},
+                                 {"zoom", zoom}});
   }
-  std::vector<std::pair<std::string, std::string>> parameters = {
+  Params parameters = {
       {"item_category", std::string(category)}, {"item_id", std::string(itemId)},
-      {"level_name", std::string(levelName)},   {"level", std::to_string(level)},
+      {"level_name", std::string(levelName)},   {"level", level},
       {"result", result},                       {"duration", ms},
-      {"level_duration", ms},                   {"hint_cnt", std::to_string(hintCount)},
-      {"zoom", std::to_string(zoom)},           {"revive", std::to_string(revive)}};
-  if (difficulty) parameters.emplace_back("difficulty", std::to_string(*difficulty));
+      {"level_duration", ms},                   {"hint_cnt", hintCount},
+      {"zoom", zoom},           {"revive", revive}};
+  if (difficulty) parameters.emplace_back("difficulty", *difficulty);
   LogEvent("level_end", std::move(parameters));
   if (exitType != ExitType::success || !Current().inited) return;
   const int sent = IntegrationHooks::LevelEndSuccessCount();
   if (sent >= IntegrationHooks::LevelEndSuccessNum()) return;
   IntegrationHooks::SetLevelEndSuccessCount(sent + 1);
-  std::vector<std::pair<std::string, std::string>> numbered = {{"item_category", std::string(category)},
+  Params numbered = {{"item_category", std::string(category)},
                                                                {"item_id", std::string(itemId)}};
-  if (difficulty) numbered.emplace_back("difficulty", std::to_string(*difficulty));
+  if (difficulty) numbered.emplace_back("difficulty", *difficulty);
   LogEvent("level_end_success_" + std::to_string(sent + 1), std::move(numbered));
 }
 
@@ -235,7 +314,7 @@ void Analytics::PictureStart(std::string_view pictureId) { LogEvent("picture_sta
 void Analytics::PictureEnd(std::string_view pictureId, bool success, int duration) {
   LogEvent("picture_end", {{"item_id", std::string(pictureId)},
                            {"success", success ? "true" : "false"},
-                           {"duration", std::to_string(static_cast<long long>(duration) * 1000)}});
+                           {"duration", static_cast<long long>(duration) * 1000}});
 }
 
 void Analytics::LevelHint(std::string_view category, std::string_view itemId, std::string_view levelName,
@@ -243,8 +322,8 @@ void Analytics::LevelHint(std::string_view category, std::string_view itemId, st
   LogEvent("level_hint", {{"item_category", std::string(category)},
                           {"item_id", std::string(itemId)},
                           {"level_name", std::string(levelName)},
-                          {"remain_diff", std::to_string(remainDiff)},
-                          {"remain_time", std::to_string(remainTime)}});
+                          {"remain_diff", remainDiff},
+                          {"remain_time", remainTime}});
 }
 
 void Analytics::LevelScale(std::string_view category, std::string_view itemId, std::string_view levelName,
@@ -252,7 +331,7 @@ void Analytics::LevelScale(std::string_view category, std::string_view itemId, s
   LogEvent("level_scale", {{"item_category", std::string(category)},
                            {"item_id", std::string(itemId)},
                            {"level_name", std::string(levelName)},
-                           {"level", std::to_string(level)}});
+                           {"level", level}});
 }
 
 void Analytics::ADRadsLoadCancel(std::string_view category) {
@@ -278,7 +357,7 @@ void Analytics::BuyConfirmImp(std::string_view collectionId) {
 }
 
 void Analytics::CollectionBuy(std::string_view collectionId, int price) {
-  LogEvent("collection_buy", {{"item_id", std::string(collectionId)}, {"price", std::to_string(price)}});
+  LogEvent("collection_buy", {{"item_id", std::string(collectionId)}, {"price", price}});
 }
 
 std::string Analytics::ParameterOf(const EventReport& report, std::string_view key) {

@@ -1,7 +1,10 @@
 #pragma once
-// The game's analytics facade. Off until InitAnalytics; what arrives before is dropped.
-// Screen reports, events and user properties are kept in order so the rest of the game (and
-// its tests) can read what was reported. Main thread.
+// The game's analytics facade. Every event and property is written to the game log ("[AAA] ...");
+// events go on to the framework (LegacySDKProxy.LogEvent, typed parameters) and properties to
+// LegacySDKProxy.SetUserProperty, screens to the analytics hub. Off until InitAnalytics: what
+// arrives before is only logged. Events named in the remote "shield_analytics" list (a JSON array
+// of names) are only logged; "screen_view" in it stops the screens. What was forwarded is also
+// kept in order so the rest of the game (and its tests) can read it. Main thread.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,17 +24,21 @@ class Analytics {
 
   static void InitAnalytics();
   static bool IsInited();
+  // Whether `name` is in the remote shield list (parsed once per remote value; a malformed value
+  // is logged once and shields nothing).
+  static bool IsShieldPoint(std::string_view name);
 
   // The player's user properties: "b_level", "b_play", "coin", "iap_coin", "noniap_coin",
   // "is_iap_user", "no_ads"; with `customLogEvent`, a new player's 10 starting coins are reported
   // once as earned ("Idle").
   static void ReportUserProperty(bool customLogEvent);
 
-  // The current screen; nothing when either text is empty or before InitAnalytics.
+  // The current screen to the hub; nothing when either text is empty, "screen_view" is shielded or
+  // before InitAnalytics.
   static void SetCurrentScreen(std::string_view screenName, std::string_view screenClass);
   static const std::vector<ScreenReport>& ScreenReports();
 
-  // The user property `key`, logged at info level; dropped before InitAnalytics.
+  // The user property `key`: logged, and forwarded from InitAnalytics on (never shielded).
   static void SetUserProperty(std::string_view key, std::string_view value);
   static const std::vector<std::pair<std::string, std::string>>& UserProperties();
   // The tutorial's start ("tutorial_begin") and the special-level list shown ("special_imp").

@@ -4,6 +4,7 @@
 // these (AreaWiring). Without them a fetch or a ready framework updates nothing above, and no
 // numbered level-end success event is sent.
 #include <functional>
+#include <string>
 #include <optional>
 
 namespace game {
@@ -32,6 +33,8 @@ struct IntegrationHooks {
   static inline std::function<int()> LevelEndSuccessCount = [] { return 0; };
   static inline std::function<void(int)> SetLevelEndSuccessCount = [](int) {};
   static inline std::function<int()> LevelEndSuccessNum = [] { return 0; };
+  // The remote "shield_analytics": a JSON array of event names the facade only logs ("" none).
+  static inline std::function<std::string()> ShieldAnalytics = [] { return std::string(); };
 };
 
 }  // namespace game

@@ -125,6 +125,7 @@ void InstallIntegrationHooks() {
     UserInfoManager::Instance().LocalUserData().SetLevelEndSuccessCount(count);
   };
   IntegrationHooks::LevelEndSuccessNum = [] { return RemoteConfigManager::Instance().LevelEndSuccessNum(); };
+  IntegrationHooks::ShieldAnalytics = [] { return RemoteConfigManager::Instance().shieldAnalytics(); };
 }
 
 // The catalogue's managers and special-level screens: the player's level, the screens of the
