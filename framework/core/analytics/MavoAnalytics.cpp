@@ -152,6 +152,8 @@ engine::Task<void> MavoAnalytics::Prepare() {
     _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
   }
   StartFacebook();
+  // Not awaited: the activation state is in place before any experiment assignment arrives.
+  engine::Forget(RestoreAbActivationStateFromPersistence());
   const std::uint64_t generation = _generation;
   _remoteConfig = RemoteConfigManager::Instance().ObserveConfigGetter().Subscribe(
       [this, generation](const RemoteConfigManager::Getter& getter) {
@@ -230,6 +232,12 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
   } catch (...) {
     Log::W("GetInstanceId error " + ErrorText(std::current_exception()), kTag);
   }
+  try {
+    const std::string consents = co_await RefreshConsents(_config);
+    Log::I("RefreshConsents completed " + consents, kTag);
+  } catch (...) {
+    Log::W("RefreshConsents error " + ErrorText(std::current_exception()), kTag);
+  }
   Log::D("DispatchInitializeTransmitter", kTag);
   engine::Forget(DispatchInitializeTransmitter());
   engine::Forget(RefreshIds());
@@ -251,6 +259,7 @@ void MavoAnalytics::RefreshAnalyticsConfig() {
   }
   _config = std::move(config);
   _capabilities = _config ? _config->ToAnalyticsCapabilities() : AnalyticsCapabilities::FullCapabilities();
+  RefreshAbProperties();
 }
 
 
@@ -418,68 +427,6 @@ std::optional<std::string> MavoAnalytics::GetUserProperty(std::string_view key) 
     if (it->first == key) return it->second;
   }
   return std::nullopt;
-}
-
-// --- identifiers ---
-
-void MavoAnalytics::ApplyUserId(std::string_view id, bool) {
-  if (id.empty()) return;
-  const std::string v(id);
-  MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetUserId(v); });
-  DispatchOrPending(
-      [this, v]() -> engine::Task<void> {
-        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitUserId(v); });
-        co_return;
-      },
-      "<UID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
-}
-
-void MavoAnalytics::ApplyDeviceId(std::string_view id, bool) {
-  if (id.empty()) return;
-  _deviceId = std::string(id);
-  const std::string v(id);
-  DispatchOrPending(
-      [this, v]() -> engine::Task<void> {
-        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitDeviceId(v); });
-        co_return;
-      },
-      "<DID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
-}
-
-void MavoAnalytics::ApplyFirebaseId(std::string_view id, bool) {
-  if (id.empty()) return;
-  const std::string v(id);
-  _identification.FirebaseAppInstanceId = v;
-  DispatchOrPending(
-      [this, v]() -> engine::Task<void> {
-        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitFirebaseId(v); });
-        co_return;
-      },
-      "<FID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
-}
-
-void MavoAnalytics::ApplyAppsFlyerId(std::string_view id, bool) {
-  if (id.empty()) return;
-  const std::string v(id);
-  _identification.AppsflyerId = v;
-  DispatchOrPending(
-      [this, v]() -> engine::Task<void> {
-        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitAppsFlyerId(v); });
-        co_return;
-      },
-      "<AFID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
-}
-
-void MavoAnalytics::ApplyGoogleAdId(std::string_view id, bool) {
-  if (id.empty()) return;
-  const std::string v(id);
-  _identification.GpsAdId = v;
-  DispatchOrPending(
-      [this, v]() -> engine::Task<void> {
-        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitGpsAdId(v); });
-        co_return;
-      },
-      "<GAID>" + EscapeDescription(v), TransmitterLifecycleState::Initialized);
 }
 
 // --- transmitters ---

@@ -9,8 +9,10 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/Task.h"
 #include "engine/reactive/Subscription.h"
+#include "framework/core/ads/ImpressionData.h"
 #include "framework/core/analytics/Analytics.h"
 #include "framework/core/analytics/AnalyticsCapabilities.h"
 #include "framework/core/analytics/AnalyticsConfig.h"
@@ -118,11 +121,76 @@ class MavoAnalytics final : public Analytics {
   void DeferredRecordEvent(const std::string& name, const std::optional<ObjectMap>& parameters,
                            AnalyticsCapabilities capabilities);
 
+  // --- the reports beside events (MavoAnalyticsReports.cpp) ---
+  // One identifier: an empty one only warns; otherwise Firebase, the uploader (when the flags name
+  // it), the identification, the store (when persistent) and the transmitters, as each one needs.
   void ApplyUserId(std::string_view id, bool persistent);
   void ApplyDeviceId(std::string_view id, bool persistent);
   void ApplyFirebaseId(std::string_view id, bool persistent);
   void ApplyAppsFlyerId(std::string_view id, bool persistent);
   void ApplyGoogleAdId(std::string_view id, bool persistent);
+
+  // The purpose-consent string to the four Google consents, for a device in one of the
+  // configuration's DMA countries (none given: the hub's); elsewhere, or for a string that is not
+  // all "0" and "1", an empty consent set. Answers the four results ("1" granted) or "".
+  engine::Task<std::string> RefreshConsents(std::optional<AnalyticsConfig> config = std::nullopt);
+  // The consent to every transmitter, once they are prepared.
+  void DispatchConsents(const ConsentData& consent);
+
+  // An ad shown or clicked: "iads_imp" / "iads_clk" and the like by ad type, and Facebook's
+  // "AdImpression" / "AdClick"; an unknown type is logged and sends nothing.
+  void LogAdDisplay(std::string_view adType, std::string_view scene, std::string_view adName,
+                    const ObjectMap& parameters);
+  void LogAdClick(std::string_view adType, std::string_view scene, std::string_view adName,
+                  const ObjectMap& parameters = {});
+  // One paid impression: "ad_impression", the format's "*ads_paid" and every transmitter's revenue.
+  void TrackAdRevenue(const ImpressionData& impression);
+  struct RevenueOrder {
+    std::optional<std::string> OrderType;
+    std::optional<std::string> OrderId;
+    std::optional<std::string> ProductId;
+    std::optional<int64_t> TransactionTime;
+    std::optional<bool> Sandbox;
+  };
+  void LogAdRevenue001(double revenue, std::string_view platform, std::string_view currency,
+                       const RevenueOrder& order = {});
+  void LogAdRevenue020(double revenue, std::string_view platform, std::string_view currency,
+                       const RevenueOrder& order = {});
+  void LogExtendedAdRevenue(std::string_view name, double revenue, std::string_view platform,
+                            std::string_view currency, const RevenueOrder& order = {});
+  // The impression's revenue added to the running total of each cumulative threshold of the
+  // deployment (or of `thresholds`); a total that reaches its threshold is reported and restarts.
+  // One impression at a time. Answers the names reported.
+  engine::Task<std::set<std::string>> AccumulateAndLogExtendedAdRevenue(const ImpressionData& impression);
+  engine::Task<std::set<std::string>> AccumulateAndLogExtendedAdRevenue(ImpressionData impression,
+                                                                        std::set<double> thresholds);
+  // A threshold's name part: 0.05 -> "005", 1 -> "1"; "" when outside 0 to 5 or reserved.
+  static std::string GetCumulativeThresholdName(double threshold);
+  void LogPurchase(double amount, std::string_view currency, std::string_view contentId, std::string_view adPlatform,
+                   const ObjectMap& parameters);
+
+  // --- A/B properties (MavoAnalyticsAb.cpp) ---
+  // One experiment assignment: its property, the value, and whether it waits for one of its
+  // activation events before it is injected.
+  struct AbAssignment {
+    std::string Property;
+    std::string Value;
+    bool RequiresActivation = false;
+    std::vector<std::string> ActivationEvents;
+  };
+  // Assignments given in place of the remote ones (read at each refresh), then a refresh.
+  void SetAbAssignments(std::vector<AbAssignment> assignments);
+  // The A/B transmitter: registered like any other, and it opens the activation gate (with the
+  // deployment's enhanced A/B switch).
+  void RegisterAbTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter);
+  bool AbActivationGate() const;
+  // The known and activated properties of the store (group "mavo_ab").
+  engine::Task<void> RestoreAbActivationStateFromPersistence();
+  // Injects what may be: to the uploader as user properties, to the transmitters as one map.
+  void RefreshAbProperties();
+  void TrackAbActivationEvent(std::string_view eventName);
+  void TransmitABProperties(const std::map<std::string, std::string>& properties);
+  const std::set<std::string>& ActivatedAbProperties() const { return _abActivated; }
 
   AnalyticsCapabilities Capabilities() const { return _capabilities; }
   const std::optional<AnalyticsConfig>& Config() const { return _config; }
@@ -162,6 +230,16 @@ class MavoAnalytics final : public Analytics {
   engine::Task<void> ApplyFirstOpenTime();
   engine::Task<void> ApplyLifetimeDays();
   void StoreUserProperty(const std::string& key, const std::string& value);
+  // The transmitter step of an identifier, and its store.
+  void TransmitIdentifier(std::string gate, std::string logKey, std::string id,
+                          void (IAnalyticsTransmitter::*operation)(const std::string&));
+  void UpdateUserIdentification(UserIdentification identification);
+  // The options of a report event: the strategy's (or the hub's flags) less `removed`.
+  AppEventOptions ReportOptions(const std::string& name, int removed) const;
+  void LogRevenueEvent(std::string_view name, double revenue, std::string_view platform, std::string_view currency,
+                       const RevenueOrder& order);
+  void LogAdEvent(bool display, std::string_view adType, std::string_view scene, std::string_view adName,
+                  const ObjectMap& parameters);
 
   std::string _screenName;
   AnalyticsCapabilities _capabilities = AnalyticsCapabilities::FullCapabilities();
@@ -186,6 +264,13 @@ class MavoAnalytics final : public Analytics {
   bool _registrationClosed = false;
   bool _prepareDispatched = false;
   bool _initializeDispatched = false;
+
+  std::vector<AbAssignment> _abAssignments;
+  std::set<std::string> _abKnown;
+  std::set<std::string> _abActivated;
+  std::map<std::string, std::string> _abInjected;  // what the transmitters heard last
+  bool _abTransmitter = false;
+  bool _abAssignmentsGiven = false;  // else they are read from remote configuration at each refresh
 
   std::deque<LoggedEvent> _events;
   std::vector<std::pair<std::string, std::string>> _properties;

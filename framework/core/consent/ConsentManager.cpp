@@ -82,8 +82,8 @@ engine::Task<int> ConsentManager::RequestGdpr(std::optional<int> debugGeography,
   co_await _initTask.GetTask();
   Log::D("RequestGdpr! debugGeography:" + OrNull(debugGeography) + " testDeviceId:" + testDeviceId.value_or(""), "Ads");
   const int result = co_await MavoConsentFlow::Instance().RequestGdpr(debugGeography, testDeviceId);
-  // The analytics hub's consent refresh reads the purpose string (GetPurposeConsents) from here.
-  Log::D("RequestGdpr result:" + std::to_string(result) + " consentResult:");
+  const std::string consentResult = co_await MavoAnalytics::Instance().RefreshConsents(std::nullopt);
+  Log::D("RequestGdpr result:" + std::to_string(result) + " consentResult:" + consentResult);
   if (attHosting) {
     try {
       co_await FetchAndRefreshAttStatus();

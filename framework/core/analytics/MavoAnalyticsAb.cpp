@@ -1,0 +1,161 @@
+// The hub's A/B properties: which experiment assignments are injected (at once, or once one of
+// their activation events was seen), and the activation state kept in the store.
+#include <algorithm>
+
+#include "engine/core/Async.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/log/Log.h"
+#include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/storage/AppProperty.h"
+#include "framework/core/storage/PropertyKeys.h"
+#include "framework/core/utils/MavoFoundation.h"
+
+namespace mavo::sdk::framework {
+namespace {
+
+constexpr const char* kTag = "Analytics";
+constexpr const char* kTestPrefix = "abtest_";
+constexpr const char* kActivationPrefix = "abactivation_";
+constexpr const char* kGroupTag = "mavo_ab";
+
+bool EnhancedAbOn() {
+  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
+  return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
+}
+
+bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+void MavoAnalytics::SetAbAssignments(std::vector<AbAssignment> assignments) {
+  _abAssignments = std::move(assignments);
+  _abAssignmentsGiven = true;
+  RefreshAbProperties();
+}
+
+void MavoAnalytics::RegisterAbTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter) {
+  if (!transmitter) return;
+  _abTransmitter = true;
+  RegisterTransmitter(std::move(transmitter));
+}
+
+bool MavoAnalytics::AbActivationGate() const { return _abTransmitter && EnhancedAbOn(); }
+
+engine::Task<void> MavoAnalytics::RestoreAbActivationStateFromPersistence() {
+  if (!storage::AppProperty::IsInitialized()) co_return;
+  const storage::PropertyBundle stored = co_await storage::AppProperty::Instance().LoadValuesByTag(kGroupTag);
+  for (const auto& [key, value] : stored) {
+    const std::string& name = key.Name();
+    if (Starts(name, kTestPrefix)) {
+      _abKnown.insert(name.substr(std::char_traits<char>::length(kTestPrefix)));
+    } else if (Starts(name, kActivationPrefix) && value == "1") {
+      _abActivated.insert(name.substr(std::char_traits<char>::length(kActivationPrefix)));
+    }
+  }
+}
+
+void MavoAnalytics::RefreshAbProperties() {
+  if (!_abAssignmentsGiven) {
+    // The experiments' assignments as remote configuration holds them now.
+    std::vector<AbAssignment> remote;
+    for (const auto& [key, a] : RemoteConfigManager::Instance().GetAbExperimentAssignments()) {
+      std::vector<std::string> events;
+      if (a.RequiresActivation()) events.push_back(*a.ActivationEvent);
+      remote.push_back(AbAssignment{a.AbPropertyKey, a.Variant, a.RequiresActivation(), std::move(events)});
+    }
+    _abAssignments = std::move(remote);
+  }
+  const bool gate = AbActivationGate();
+  std::map<std::string, std::string> injected;
+  std::set<std::string> assigned;
+  for (const auto& a : _abAssignments) {
+    assigned.insert(a.Property);
+    if (!a.RequiresActivation || (gate && _abActivated.count(a.Property))) injected[a.Property] = a.Value;
+  }
+  const bool stored = storage::AppProperty::IsInitialized();
+  // What is no longer assigned leaves the kept state.
+  std::vector<std::string> stale;
+  for (const auto& known : _abKnown) {
+    if (!assigned.count(known)) stale.push_back(known);
+  }
+  for (const auto& a : _abActivated) {
+    if (!assigned.count(a) && std::find(stale.begin(), stale.end(), a) == stale.end()) stale.push_back(a);
+  }
+  for (const auto& property : stale) {
+    _abKnown.erase(property);
+    _abActivated.erase(property);
+    if (stored) {
+      engine::Forget(storage::AppProperty::Instance().Remove(storage::PropertyKeys::AbTest(property)));
+      engine::Forget(storage::AppProperty::Instance().Remove(storage::PropertyKeys::AbActivation(property)));
+    }
+  }
+  for (const auto& a : _abAssignments) {
+    if (_abKnown.insert(a.Property).second && stored) {
+      engine::Forget(storage::AppProperty::Instance().SetString(storage::PropertyKeys::AbTest(a.Property), a.Value));
+    }
+  }
+  for (const auto& [key, value] : injected) {
+    Log::D("setMavoUserProperty: " + key + "=" + value, kTag);
+    SetUserPropertyForMavo(key, value);
+  }
+  // The transmitters hear a map only when it changed.
+  if (_abInjected != injected) {
+    _abInjected = injected;
+    TransmitABProperties(injected);
+  }
+  Log::I("[AB_ACTIVATION] refresh AB properties. assignments=" + std::to_string(_abAssignments.size()) +
+             ", activated=" + std::to_string(_abActivated.size()) + ", gate=" + (gate ? "true" : "false") +
+             ", injected=" + std::to_string(injected.size()),
+         kTag);
+}
+
+void MavoAnalytics::TransmitABProperties(const std::map<std::string, std::string>& properties) {
+  std::string description = "<AB>";
+  for (const auto& [key, value] : properties) description += EscapeDescription(key) + ":" + EscapeDescription(value) + ";";
+  DispatchOrPending(
+      [this, properties]() -> engine::Task<void> {
+        for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->TransmitABProperties(properties); });
+        co_return;
+      },
+      description, TransmitterLifecycleState::Initialized);
+}
+
+void MavoAnalytics::TrackAbActivationEvent(std::string_view eventName) {
+  const std::string name(eventName);
+  if (!AbActivationGate()) {
+    Log::D("[AB_ACTIVATION] ignore event because activation gate is disabled. event=" + name, kTag);
+    return;
+  }
+  std::vector<std::string> related;
+  for (const auto& a : _abAssignments) {
+    if (a.RequiresActivation &&
+        std::find(a.ActivationEvents.begin(), a.ActivationEvents.end(), name) != a.ActivationEvents.end()) {
+      related.push_back(a.Property);
+    }
+  }
+  if (related.empty()) {
+    Log::D("[AB_ACTIVATION] ignore event because no related AB assignments. event=" + name, kTag);
+    return;
+  }
+  int fresh = 0;
+  for (const auto& property : related) {
+    if (!_abActivated.insert(property).second) continue;
+    ++fresh;
+    if (storage::AppProperty::IsInitialized()) {
+      engine::Forget(storage::AppProperty::Instance().SetString(storage::PropertyKeys::AbActivation(property), "1"));
+    }
+    Log::I("[AB_ACTIVATION] activated AB property. event=" + name + ", abProperty=" + property, kTag);
+  }
+  if (fresh == 0) {
+    Log::D("[AB_ACTIVATION] activation event has no new states. event=" + name, kTag);
+    return;
+  }
+  Log::I("[AB_ACTIVATION] activation hit. event=" + name + ", newlyActivated=" + std::to_string(fresh) +
+             ", refreshAbProperties=true",
+         kTag);
+  RefreshAbProperties();
+}
+
+}  // namespace mavo::sdk::framework
