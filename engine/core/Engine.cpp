@@ -2,6 +2,8 @@
 
 #include "engine/device/ActivityState.h"
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -45,6 +47,9 @@ Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) 
   if (gCurrent) throw std::logic_error("Only one engine may exist at a time");
   gCurrent = this;
   gLastMainThread.store(_mainThread);
+  // A write past the process's file-size limit must fail (EFBIG) like a full disk, where every
+  // save keeps the previous file, rather than end the game on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
   _workers = std::make_unique<WorkerPool>(options.workerThreads);
   _scheduler = std::make_unique<Scheduler>(*this);
   _timers = std::make_unique<Timers>(*this);

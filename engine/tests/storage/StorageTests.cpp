@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -219,6 +220,28 @@ TEST_F(StorageTest, FailedSaveLeavesOldPreferencesReadable) {
     EXPECT_EQ(fresh.GetString("level"), "new");
     EXPECT_EQ(fresh.GetInt("extra"), 1);
   }
+}
+
+// Run in a child process: the limit and the signal's handling are the whole process's.
+TEST_F(StorageTest, ASaveOverTheFileSizeLimitFailsAndKeepsThePreviousFile) {
+  const fs::path folder = dir.Path();
+  auto child = [folder] {
+    Engine engine;
+    Preferences prefs(folder);
+    prefs.SetString("level", "old");
+    if (!prefs.Save()) std::_Exit(3);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(4);
+    prefs.SetString("level", std::string(64 * 1024, 'n'));
+    LogCapture log;
+    if (prefs.Save()) std::_Exit(5);
+    if (log.Count("Preferences: save failed") != 1 || log.Count("File too large") != 1) std::_Exit(6);
+    if (Preferences(folder).GetString("level") != "old") std::_Exit(7);
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename() != Preferences::kFileName) std::_Exit(8);  // a temporary left behind
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StorageTest, WriteFaultOnlyHitsItsScope) {
