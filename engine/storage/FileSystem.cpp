@@ -1,4 +1,5 @@
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/StorePath.h"
 
 #include "engine/core/ResetRegistry.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace engine {
@@ -32,6 +34,9 @@ struct FaultState {
   std::mutex mutex;
   WriteFault fault = WriteFault::None;
   fs::path scope;
+  fs::path readDeniedScope;
+  // Files whose last read was refused by their permissions.
+  std::set<fs::path> held;
 };
 
 FaultState& Faults() {
@@ -75,11 +80,46 @@ class Fd {
   int _fd;
 };
 
+fs::path HeldKey(const fs::path& path) {
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal();
+}
+
+// A file the process may not read is not a damaged one: it is held, so that no save replaces
+// what could not be looked at, until a read of it succeeds.
+void NoteReadOutcome(const fs::path& path, int err) {
+  FaultState& state = Faults();
+  std::lock_guard lock(state.mutex);
+  if (err == EACCES || err == EPERM) {
+    state.held.insert(HeldKey(path));
+  } else if (!state.held.empty()) {
+    state.held.erase(HeldKey(path));
+  }
+}
+
+int OpenForRead(const fs::path& path) {
+  {
+    FaultState& state = Faults();
+    std::lock_guard lock(state.mutex);
+    if (!state.readDeniedScope.empty() && IsWithin(path, state.readDeniedScope)) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 FileResult<std::string> ReadRaw(const fs::path& path, std::size_t maxBytes) {
   using Result = FileResult<std::string>;
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.Valid()) return Result::Failure("cannot open " + Quote(path) + ": " + ErrnoText(errno));
+  Fd fd(OpenForRead(path));
+  const int openError = fd.Valid() ? 0 : errno;
+  NoteReadOutcome(path, openError);
+  if (!fd.Valid()) {
+    std::string message = "cannot open " + Quote(path) + ": " + ErrnoText(openError);
+    if (openError == EACCES || openError == EPERM) message += "; it is left as it is and no save replaces it";
+    return Result::Failure(std::move(message));
+  }
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) return Result::Failure("cannot read " + Quote(path) + ": " + ErrnoText(errno));
   if (S_ISDIR(st.st_mode)) return Result::Failure("cannot read " + Quote(path) + ": it is a folder");
@@ -254,6 +294,10 @@ bool FileSystem::WriteFileAtomic(const fs::path& path, std::span<const std::uint
     SetError(error, "cannot write " + Quote(path) + ": no file name");
     return false;
   }
+  if (IsHeldUnreadable(path)) {
+    SetError(error, "cannot write " + Quote(path) + ": it could not be read, so it is left as it is");
+    return false;
+  }
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   std::string folderError;
@@ -345,6 +389,56 @@ FileSystem::StoreEntry FileSystem::InspectStoreFile(const fs::path& base, const 
     return StoreEntry::Unusable;
   }
   return StoreEntry::Regular;
+}
+
+bool PrepareStorePath(const fs::path& base, const fs::path& path, std::vector<std::string>* movedAside,
+                      std::string* error) {
+  std::error_code ec;
+  const fs::path root = fs::absolute(base, ec).lexically_normal();
+  const fs::path target = fs::absolute(path, ec).lexically_normal();
+  if (!IsWithin(target, root) || target == root) {
+    SetError(error, Quote(path) + " is not inside " + Quote(base));
+    return false;
+  }
+  auto setAside = [&](const fs::path& entry, const std::string& why) {
+    std::string keepError;
+    auto kept = FileSystem::KeepAside(entry, /*move=*/true, 3, &keepError);
+    if (!kept) {
+      SetError(error, why + "; it could not be moved aside: " + keepError);
+      return false;
+    }
+    if (movedAside) movedAside->push_back(why + "; it was moved aside as " + Quote(*kept));
+    return true;
+  };
+  // The folders below the base, outermost first: a link there would take every file inside elsewhere.
+  const fs::path relative = target.parent_path().lexically_relative(root);
+  fs::path folder = root;
+  for (const auto& part : relative) {
+    if (part.empty() || part == ".") continue;
+    folder /= part;
+    auto status = fs::symlink_status(folder, ec);
+    if (ec || !fs::exists(status)) break;  // the rest is made below
+    if (fs::is_symlink(status)) {
+      const fs::path real = fs::weakly_canonical(folder, ec);
+      const fs::path realRoot = fs::weakly_canonical(root, ec);
+      if (!ec && IsWithin(real, realRoot) && fs::is_directory(fs::status(folder, ec))) continue;
+      if (!setAside(folder, Quote(folder) + " is a link out of " + Quote(base))) return false;
+      break;
+    }
+    if (!fs::is_directory(status)) {
+      if (!setAside(folder, Quote(folder) + " is not a folder")) return false;
+      break;
+    }
+  }
+  std::string folderError;
+  if (!FileSystem::CreateDirectories(target.parent_path(), &folderError)) {
+    SetError(error, folderError);
+    return false;
+  }
+  std::string why;
+  if (FileSystem::InspectStoreFile(root, target, &why) == FileSystem::StoreEntry::Unusable && !setAside(target, why))
+    return false;
+  return true;
 }
 
 std::optional<fs::path> FileSystem::KeepAside(const fs::path& path, bool move, std::size_t keep, std::string* error) {
@@ -454,8 +548,25 @@ void FileSystem::InjectWriteFault(WriteFault fault, fs::path scope) {
   state.scope = fault == WriteFault::None ? fs::path() : std::move(scope);
 }
 
+bool IsHeldUnreadable(const fs::path& path) {
+  FaultState& state = Faults();
+  std::lock_guard lock(state.mutex);
+  return !state.held.empty() && state.held.count(HeldKey(path)) > 0;
+}
+
+void InjectReadDenied(fs::path scope) {
+  FaultState& state = Faults();
+  std::lock_guard lock(state.mutex);
+  state.readDeniedScope = std::move(scope);
+}
+
 namespace {
-[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { FileSystem::ClearWriteFault(); });
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] {
+  FileSystem::ClearWriteFault();
+  InjectReadDenied({});
+  std::lock_guard lock(Faults().mutex);
+  Faults().held.clear();
+});
 }  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/storage/Preferences.h"
+#include "engine/storage/StorePath.h"
 
 #include <cmath>
 #include <limits>
@@ -173,6 +174,11 @@ void Preferences::LoadLocked(std::string& error) {
 
   if (why.empty()) {
     _values = std::move(loaded);
+    return;
+  }
+  if (IsHeldUnreadable(path)) {
+    // Not damage: left as it is, and no save replaces it while it cannot be read.
+    error = "Preferences: " + why + "; starting with empty preferences";
     return;
   }
   std::string moveError;

@@ -2,6 +2,7 @@
 
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/StorePath.h"
 #include "game/foundation/FileTools.h"
 #include "game/foundation/GameLog.h"
 #include "platform/crashlytics/Crashlytics.h"
@@ -39,6 +40,20 @@ void LogRejected(const std::filesystem::path& path, const std::string& fullName,
 
 std::optional<std::string> NativeDataFiles::ReadForLoad(const std::filesystem::path& path,
                                                         const std::string& fullName) {
+  // "NativeData" as a link out of the data folder would take every record elsewhere.
+  std::vector<std::string> movedAside;
+  std::string prepareError;
+  const bool usable =
+      engine::PrepareStorePath(engine::Paths::PersistentDataPath(), path, &movedAside, &prepareError);
+  for (const auto& line : movedAside) {
+    Report(fullName, kReadFailed, std::make_exception_ptr(FileIOException(line)));
+    GameLog::LogError(fullName + kReadFailed, "cannot use " + line + "; a fresh record is used");
+  }
+  if (!usable) {
+    Report(fullName, kReadFailed, std::make_exception_ptr(FileIOException(prepareError)));
+    GameLog::LogError(fullName + kReadFailed, "cannot use '" + path.string() + "': " + prepareError);
+    return std::nullopt;
+  }
   engine::FileSystem::RemoveStaleTemporaries(path.parent_path(), path.filename().string());
   std::string why;
   auto entry = engine::FileSystem::InspectStoreFile(engine::Paths::PersistentDataPath(), path, &why);
@@ -47,6 +62,12 @@ std::optional<std::string> NativeDataFiles::ReadForLoad(const std::filesystem::p
     auto text = engine::FileSystem::ReadText(path, kMaxFileBytes);
     if (text) return std::move(*text);
     why = text.error;
+    if (engine::IsHeldUnreadable(path)) {
+      // Not damage: left as it is, and no save replaces it while it cannot be read.
+      Report(fullName, kReadFailed, std::make_exception_ptr(FileIOException(why)));
+      GameLog::LogError(fullName + kReadFailed, why + "; a fresh record is used for this run");
+      return std::nullopt;
+    }
   }
   auto error = std::make_exception_ptr(FileIOException(why));
   Report(fullName, kReadFailed, error);
@@ -61,6 +82,11 @@ void NativeDataFiles::RejectFile(const std::filesystem::path& path, const std::s
 }
 
 void NativeDataFiles::Write(const std::filesystem::path& path, const std::string& text) {
+  std::vector<std::string> movedAside;
+  std::string error;
+  if (!engine::PrepareStorePath(engine::Paths::PersistentDataPath(), path, &movedAside, &error))
+    throw FileIOException(error);
+  for (const auto& line : movedAside) GameLog::LogError("NativeData", line);
   FileTools::WriteTextFile(path, text);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/StorePath.h"
 #include "engine/storage/WriteGroup.h"
 #include "game/foundation/NrbfReader.h"
 #include "game/foundation/NrbfWriter.h"
@@ -207,6 +208,8 @@ std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
   auto read = engine::FileSystem::ReadBytes(path, kMaxFileBytes);
   if (!read) {
     GameLog::LogError(kLoadFailedTag, read.error);
+    // Not damage: the file stays as it is and no save replaces it, so a later start still has it.
+    if (engine::IsHeldUnreadable(path)) return std::nullopt;
     KeepRejected(path, false);
     return std::nullopt;
   }

@@ -4,7 +4,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/StorePath.h"
 #include "platform/firestore/EmbeddedDocumentBackend.h"
 
 namespace platform::firebase {
@@ -17,7 +20,18 @@ FirebaseFirestore& FirebaseFirestore::DefaultInstance() {
 std::shared_ptr<IDocumentBackend> FirebaseFirestore::Backend() {
   std::lock_guard lock(_mutex);
   if (!_backend) {
-    _backend = std::make_shared<EmbeddedDocumentBackend>(engine::Paths::PersistentDataPath() / kEmbeddedFile);
+    const std::filesystem::path file = engine::Paths::PersistentDataPath() / kEmbeddedFile;
+    // A link out of the data folder or a special file in the store's place (or its journals') is moved aside.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      std::vector<std::string> movedAside;
+      std::string error;
+      std::filesystem::path entry = file;
+      entry += suffix;
+      if (!engine::PrepareStorePath(engine::Paths::PersistentDataPath(), entry, &movedAside, &error))
+        engine::Log::Error("Firestore: cannot use " + error);
+      for (const auto& line : movedAside) engine::Log::Error("Firestore: cannot use " + line);
+    }
+    _backend = std::make_shared<EmbeddedDocumentBackend>(file);
   }
   return _backend;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/StorePath.h"
 #include "engine/testing/ScopedEnv.h"
 #include "engine/testing/TempDir.h"
 
@@ -454,6 +456,55 @@ TEST_F(StorageTest, SpecialFilesAndLinksOutOfTheFolderAreNeitherReadNorLost) {
     EXPECT_EQ(Preferences(dir.Path()).GetInt("a"), 2);
     fs::remove(PrefsFile());
   }
+}
+
+// A store's database, its journals or a folder on its way as a link out, a special file, or a
+// file where a folder belongs took the player's data elsewhere or hung the open: each is moved
+// aside, named, and the path is left ready for a fresh file inside the data folder.
+TEST_F(StorageTest, AStorePathIsMadeSafeBeforeAStoreOpensIt) {
+  TempDir outside;
+  const fs::path store = dir / "db" / "app.db";
+  struct Case {
+    const char* what;
+    fs::path planted;  // where the odd entry goes
+    std::function<void(const fs::path&)> plant;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"the folder as a link out", dir / "db", [&](const fs::path& p) { fs::create_symlink(outside.Path(), p); }, true},
+      {"a file where the folder belongs", dir / "db", [](const fs::path& p) { std::ofstream(p) << "x"; }, true},
+      {"the file as a FIFO", store, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {"the file linked to a device", store, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+      {"the file as a link out", store,
+       [&](const fs::path& p) { fs::create_symlink(outside / "app.db", p); }, true},
+      {"a link to a folder inside", dir / "db",
+       [&](const fs::path& p) {
+         fs::create_directories(dir / "real");
+         fs::create_symlink(dir / "real", p);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "db");
+    fs::remove_all(dir / "real");
+    fs::create_directories(c.planted.parent_path());
+    c.plant(c.planted);
+    std::vector<std::string> moved;
+    std::string error;
+    ASSERT_TRUE(PrepareStorePath(dir.Path(), store, &moved, &error)) << error;
+    EXPECT_EQ(moved.size(), c.movedAside ? 1u : 0u);
+    if (!moved.empty()) EXPECT_NE(moved[0].find(c.planted.filename().string() + ".corrupt-"), std::string::npos) << moved[0];
+    EXPECT_TRUE(fs::is_directory(store.parent_path()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(store))) << "ready for a fresh file";
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(store, std::string("data")));
+    EXPECT_TRUE(fs::is_empty(outside.Path())) << "written outside the data folder";
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().find(".corrupt-") != std::string::npos) fs::remove_all(entry.path());
+  }
+  std::string error;
+  EXPECT_FALSE(PrepareStorePath(dir.Path(), outside / "app.db", nullptr, &error));
+  EXPECT_NE(error.find("is not inside"), std::string::npos) << error;
 }
 
 TEST_F(StorageTest, AnOversizedPreferencesFileIsRefusedWithItsSize) {

@@ -3,7 +3,10 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/StorePath.h"
+#include "framework/core/log/Log.h"
 #include "framework/core/storage/AndroidSqliteApi.h"
 #include "framework/core/storage/ResumeInline.h"
 #include "framework/core/storage/Sqlite.h"
@@ -38,11 +41,23 @@ std::filesystem::path SqliteDatabaseFactory::DatabasesPath() const {
 }
 
 std::string SqliteDatabaseFactory::ResolvePath(const std::string& path) {
-  if (Sqlite::IsInMemoryDatabasePath(path) || std::filesystem::path(path).is_absolute()) return path;
-  const std::filesystem::path folder = DatabasesPath();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return (folder / path).string();
+  if (Sqlite::IsInMemoryDatabasePath(path)) return path;
+  const std::filesystem::path file =
+      std::filesystem::path(path).is_absolute() ? std::filesystem::path(path) : DatabasesPath() / path;
+  const std::filesystem::path data = engine::Paths::PersistentDataPath();
+  const std::filesystem::path inside = file.lexically_normal().lexically_relative(data.lexically_normal());
+  if (inside.empty() || *inside.begin() == "..") return path;  // not the player's data: opened as given
+  // The database, its journals and its folder as links out of the data folder, or as special
+  // files, would take the player's data elsewhere or hang the open: such entries are moved aside.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    std::vector<std::string> movedAside;
+    std::string error;
+    std::filesystem::path entry = file;
+    entry += suffix;
+    if (!engine::PrepareStorePath(data, entry, &movedAside, &error)) Log::E("Cannot use " + error, "MavoSqlite");
+    for (const auto& line : movedAside) Log::E("Cannot use " + line, "MavoSqlite");
+  }
+  return file.string();
 }
 
 engine::Task<std::shared_ptr<SqliteDatabase>> SqliteDatabaseFactory::OpenDatabase(std::string path,

@@ -1,17 +1,22 @@
 // The stores under damaged, hostile and special files, failing writes and kills.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/StorePath.h"
 #include "game/foundation/NrbfReader.h"
 #include "game/foundation/NrbfWriter.h"
 #include "game/foundation/PopupWindowData.h"
@@ -53,6 +58,47 @@ class StoreFaultsTest : public testing::FoundationTest {
     StorageTool::SaveClassToLocal(info);
     engine.DrainWorkers();
     return *FileSystem::ReadBytes(RecordFile("LocalUserInfo"));
+  }
+
+  // One of each kind of store: its file, a save of one value, and a fresh read of it.
+  struct Store {
+    const char* name;
+    fs::path file;
+    std::function<void(const std::string&)> save;
+    std::function<std::string()> load;  // a fresh read, as the next start makes it
+  };
+  std::vector<Store> Stores() {
+    return {
+      {"player record", RecordFile("UserData"),
+       [&](const std::string& v) {
+         UserData data;
+         data.SetPlayerName(v, false);
+         StorageTool::SaveClassToLocal(data);
+         engine.DrainWorkers();
+       },
+       [] {
+         UserData data;
+         return StorageTool::LoadClassFromLocal(data) ? data.Name() : std::string();
+       }},
+      {"JSON record", PopupFile(),
+       [&](const std::string& v) {
+         PopupWindowData::Instance().TheDataShowViewName = {v};
+         PopupWindowData::Instance().Save();
+         engine.DrainWorkers();
+       },
+       [] {
+         PopupWindowData::ResetInstance();
+         const auto& names = PopupWindowData::Instance().TheDataShowViewName;
+         return names.empty() ? std::string() : names.front();
+       }},
+      {"preferences", dir / engine::Preferences::kFileName,
+       [&](const std::string& v) {
+         engine::Preferences prefs(dir.Path());
+         prefs.SetString("mark", v);
+         prefs.Save();
+       },
+       [&] { return engine::Preferences(dir.Path()).GetString("mark"); }},
+    };
   }
 
   engine::LogCapture log;
@@ -118,6 +164,130 @@ TEST_F(StoreFaultsTest, SpecialFilesAndLinksOutOfTheFolderAreUnusableNotMissing)
     for (const auto& copy : KeptCopies(PopupFile())) fs::remove_all(copy);
   }
   EXPECT_TRUE(fs::is_regular_file(foreign));
+}
+
+// The records' folder as a link (or a file where it belongs) used to take every record out of the
+// data folder: the link is moved aside, named, and a real folder takes the records.
+TEST_F(StoreFaultsTest, ARecordFolderThatIsNotARealFolderInsideIsMovedAside) {
+  engine::TempDir outside;
+  ASSERT_TRUE(FileSystem::WriteFileAtomic(outside / "PopupWindowData.json", std::string(R"({"TheDataShowViewName": ["x"]})")));
+  const std::string foreign = *FileSystem::ReadText(outside / "PopupWindowData.json");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link out of the data folder", [&](const fs::path& p) { fs::create_symlink(outside.Path(), p); }},
+      {"a file", [](const fs::path& p) { ASSERT_TRUE(FileSystem::WriteFileAtomic(p, std::string("x"))); }},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = PopupFile().parent_path();
+    fs::remove_all(folder);
+    for (const auto& copy : KeptCopies(folder)) fs::remove_all(copy);
+    c.plant(folder);
+    engine::LogCapture lines;
+    PopupWindowData::ResetInstance();
+    EXPECT_TRUE(PopupWindowData::Instance().TheDataShowViewName.empty());
+    EXPECT_TRUE(lines.Contains(engine::LogLevel::Error, "PopupWindowData Read Persistent File Exception"));
+    ASSERT_EQ(KeptCopies(folder).size(), 1u);
+    EXPECT_TRUE(lines.Contains(engine::LogLevel::Error, KeptCopies(folder)[0].filename().string()));
+
+    PopupWindowData::Instance().TheDataShowViewName = {"mine"};
+    PopupWindowData::Instance().Save();
+    engine.DrainWorkers();
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(folder)));
+    EXPECT_NE(FileSystem::ReadText(PopupFile())->find("mine"), std::string::npos);
+    EXPECT_EQ(*FileSystem::ReadText(outside / "PopupWindowData.json"), foreign);
+  }
+}
+
+// Every store against every kind of damage: each start reads the good value or starts fresh
+// with the damaged file kept, never hangs on a special file, never writes through a link out of
+// the folder, and the next save works.
+TEST_F(StoreFaultsTest, EveryStoreSurvivesEveryDamageWithoutLossHangOrWritesOutside) {
+  const std::vector<Store> stores = Stores();
+  struct Damage {
+    const char* what;
+    std::function<void(const fs::path& file, const fs::path& outside)> apply;
+    bool keepsBytes;  // the damaged file itself must be kept aside when it is not read
+    bool mayMisread = false;  // a flipped byte inside a text reads as another text: no checksum to tell
+  };
+  const std::vector<Damage> damages = {
+      {"truncated", [](const fs::path& f, const fs::path&) { fs::resize_file(f, fs::file_size(f) / 2); }, true},
+      {"a flipped byte",
+       [](const fs::path& f, const fs::path&) {
+         engine::Bytes bytes = *FileSystem::ReadBytes(f);
+         bytes[bytes.size() / 2] ^= 0xFF;
+         ASSERT_TRUE(FileSystem::WriteFileAtomic(f, std::span<const std::uint8_t>(bytes)));
+       },
+       true, true},
+      {"oversized", [](const fs::path& f, const fs::path&) { fs::resize_file(f, std::uintmax_t{64} << 20); }, true},
+      {"a FIFO", [](const fs::path& f, const fs::path&) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a link to a device", [](const fs::path& f, const fs::path&) { fs::remove(f); fs::create_symlink("/dev/zero", f); }, false},
+      {"a link out of the folder",
+       [](const fs::path& f, const fs::path& outside) {
+         fs::rename(f, outside / "target");
+         fs::create_symlink(outside / "target", f);
+       },
+       false},
+  };
+  for (const Store& store : stores) {
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(std::string(store.name) + ", " + damage.what);
+      engine::TempDir outside;
+      fs::create_directories(store.file.parent_path());
+      for (const auto& copy : KeptCopies(store.file)) fs::remove_all(copy);
+      store.save("good");
+      ASSERT_EQ(store.load(), "good");
+      damage.apply(store.file, outside.Path());
+      const bool outsideTarget = fs::exists(outside / "target");
+      const std::string outsideBefore = outsideTarget ? *FileSystem::ReadText(outside / "target") : "";
+
+      const std::string read = store.load();
+      if (!damage.mayMisread) EXPECT_TRUE(read == "good" || read.empty()) << read;
+      const auto kept = KeptCopies(store.file);
+      if (read.empty()) EXPECT_EQ(kept.size(), 1u) << "started fresh with nothing kept";
+      if (read.empty() && damage.keepsBytes && !kept.empty())
+        EXPECT_GT(fs::file_size(kept.back()), 0u);
+
+      store.save("after");
+      EXPECT_EQ(store.load(), "after");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store.file))) << "the store's file is its own again";
+      if (outsideTarget) EXPECT_EQ(*FileSystem::ReadText(outside / "target"), outsideBefore) << "written through the link";
+      for (const auto& copy : KeptCopies(store.file)) fs::remove_all(copy);
+    }
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak memory in KB";
+}
+
+// A record the process may not read was taken for a damaged one: a fresh record (level 43 became
+// level 1) and the first save replaced it. It is left as it is, the run goes on on defaults and
+// says so, and once it reads again the old value is back. (Reads are refused by injection: the
+// suite may run as a user whom permissions do not stop.)
+TEST_F(StoreFaultsTest, AFileThatCannotBeReadIsLeftAsItIsAndNoSaveReplacesIt) {
+  for (const Store& store : Stores()) {
+    SCOPED_TRACE(store.name);
+    fs::create_directories(store.file.parent_path());
+    store.save("good");
+    const std::string before = *FileSystem::ReadText(store.file);
+    engine::InjectReadDenied(store.file);
+    engine::LogCapture lines;
+    EXPECT_EQ(store.load(), "");
+    EXPECT_TRUE(lines.Contains(engine::LogLevel::Error, "Permission denied")) << "the run says why it is fresh";
+    store.save("after");
+    // Read past the injected refusal, as the file's owner would.
+    std::ifstream file(store.file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), before) << "saved over a file it could not read";
+    EXPECT_TRUE(KeptCopies(store.file).empty()) << "not damage, nothing to keep";
+    engine::InjectReadDenied({});
+    EXPECT_EQ(store.load(), "good");
+    store.save("after");
+    EXPECT_EQ(store.load(), "after") << "saves go on once it reads";
+  }
 }
 
 TEST_F(StoreFaultsTest, AnUnreadablePopupRecordReachesTheLogAndIsKept) {

@@ -3,6 +3,7 @@
 // file anew, transactions (one BEGIN, COMMIT or ROLLBACK always, closed for good), statements and
 // their errors, closing and deleting with the companion files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/TempDir.h"
 #include "framework/core/storage/DatabaseException.h"
 #include "framework/core/storage/SqliteDatabase.h"
 #include "framework/tests/core/storage/StorageTestSupport.h"
@@ -69,6 +71,24 @@ TEST_F(SqliteDatabaseTest, RelativePathsLieInTheDatabasesFolder) {
   EXPECT_TRUE(std::filesystem::exists(dir / "databases" / "rel.db"));
   EXPECT_EQ(Sqlite::DatabaseFactory().ResolvePath(":memory:"), ":memory:");
   EXPECT_TRUE(Sqlite::IsInMemoryDatabasePath(":memory:"));
+}
+
+// A database folder linked out of the data folder, or a FIFO in a journal's place, took the
+// player's data elsewhere or hung the open: such entries are moved aside before the open.
+TEST_F(SqliteDatabaseTest, ADatabaseOpensInsideTheDataFolderWhateverItsPathHolds) {
+  engine::TempDir outside{"storage-test-outside"};
+  std::filesystem::create_symlink(outside.Path(), dir / "app");
+  auto db = Open((dir / "app" / "a.db").string(), Versioned(1));
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::symlink_status(dir / "app")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir / "app" / "a.db")));
+  EXPECT_TRUE(std::filesystem::is_empty(outside.Path())) << "written outside the data folder";
+  Await(db->Close());
+
+  std::filesystem::create_directories(dir / "databases");
+  ASSERT_EQ(::mkfifo((dir / "databases" / "b.db-journal").c_str(), 0600), 0);
+  auto other = Open("b.db", Versioned(1));
+  EXPECT_TRUE(other->IsOpen());
+  EXPECT_FALSE(std::filesystem::is_fifo(std::filesystem::symlink_status(dir / "databases" / "b.db-journal")));
 }
 
 TEST_F(SqliteDatabaseTest, OptionErrorsFailBeforeAnythingIsSent) {
