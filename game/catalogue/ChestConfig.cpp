@@ -1,5 +1,7 @@
 #include "game/catalogue/ChestConfig.h"
 
+#include <algorithm>
+
 #include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
 #include "game/foundation/GameLog.h"
@@ -16,7 +18,14 @@ void ChestConfig::InitConfig() {
 }
 
 bool ChestConfig::ReadJson(std::string_view text, std::string& error) {
-  return engine::FromEngineJsonInto(text, *this, &error);
+  if (!engine::FromEngineJsonInto(text, *this, &error)) return false;
+  // Remote numbers: a chest's coins times its multiplier must stay a count of coins.
+  for (auto& item : chestArr) {
+    item.coin = std::clamp(item.coin, 0, kMaxCoin);
+    item.level_count = std::clamp(item.level_count, 1, kMaxLevelCount);
+    for (int& mul : item.mulsArr) mul = std::clamp(mul, 1, kMaxMul);
+  }
+  return true;
 }
 
 std::string ChestConfig::ToJson() const { return engine::ToEngineJson(*this); }

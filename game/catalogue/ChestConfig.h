@@ -18,6 +18,11 @@ class ChestConfig : public RemoteConfig<ChestConfig> {
  public:
   std::vector<ChestBonusItem> chestArr;
 
+  // Bounds of the remote numbers.
+  static constexpr int kMaxCoin = 100'000;
+  static constexpr int kMaxMul = 100;
+  static constexpr int kMaxLevelCount = 10'000;
+
   std::string remoteKey() const override { return "chest_config"; }
   void InitConfig() override;
   bool ReadJson(std::string_view text, std::string& error) override;

@@ -4,6 +4,7 @@
 
 #include "engine/storage/WriteGroup.h"
 #include "game/catalogue/GameConfig.h"
+#include "game/foundation/GameLog.h"
 #include "game/play/PlayerChestData.h"
 #include "game/progression/UserInfoManager.h"
 
@@ -18,7 +19,18 @@ int LevelChest::Count() { return UserInfoManager::chest_finish_level(); }
 
 int LevelChest::CountBeforeWin() { return std::max(0, Count() - 1); }
 
-const ChestBonusItem* LevelChest::Current() { return GameConfig::GetConfig<ChestConfig>()->GetCurrentChestBonusItem(); }
+const ChestBonusItem* LevelChest::Current() {
+  auto config = GameConfig::GetConfig<ChestConfig>();
+  if (const ChestBonusItem* item = config->GetCurrentChestBonusItem()) return item;
+  if (config->chestArr.empty()) return nullptr;
+  // A stored chest id the list does not have (a damaged preference, a shorter list) would leave
+  // the win screens without a chest for good: a new cycle starts at the first chest.
+  GameLog::LogError("LevelChest", "stored chest id " + std::to_string(ChestConfig::CurChestID()) +
+                                      " is not in the chest list; a new cycle starts");
+  ChestConfig::SetCurChestID(config->chestArr.front().id);
+  ChestConfig::SetCurRoundMaxChestID(static_cast<int>(config->chestArr.size()));
+  return config->GetCurrentChestBonusItem();
+}
 
 void LevelChest::Claim(const ChestBonusItem& chest) {
   UserData& data = UserInfoManager::Instance().Data();

@@ -1,5 +1,6 @@
 #include "game/progression/GloryConfig.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/PackagedRecordJson.h"
 #include "game/foundation/PlatformUtility.h"
+#include "game/progression/UserData.h"
 
 namespace game {
 namespace {
@@ -59,6 +61,8 @@ std::shared_ptr<GloryConfig> GloryConfig::FromAssetText(std::string_view text) {
 namespace game {
 
 GloryGradeConfig GloryGradeConfig::ComputedBand(int grade) {
+  // Grades follow from levels, which are bounded; a grade from elsewhere is kept in the same range.
+  grade = std::clamp(grade, 0, UserData::kMaxLevel / 100 + 6);
   GloryGradeConfig row;
   row.grade = grade;
   row.start_level = grade * 100 - 600;

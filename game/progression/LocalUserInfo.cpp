@@ -45,7 +45,9 @@ void LocalUserInfo::SetIsCheatModule(bool on) {
 }
 
 void LocalUserInfo::InitUserGapDay() {
-  const DateTime today = TimeUtility::GetCurrentTime().Date();
+  // A start day is the player's own calendar day; the record keeps it as a local date, as the
+  // files of earlier versions do.
+  const DateTime today = TimeUtility::GetCurrentTime().ToLocalTime().Date();
   if (today == _lastGameTime) return;
   _lastGameTime = today;
   _gapDays += 1;

@@ -75,13 +75,24 @@ void UserData::SetEventTEst(bool eventTest, bool isSave) {
   SaveUserData(isSave);
 }
 
+void UserData::Normalise(bool ownRecord) {
+  // Coins are never negative, whatever a copy says.
+  _gold = std::clamp(_gold, 0, kMaxGold);
+  // A copy without a level (a cloud document missing the field) says 0; the player's own record
+  // starts at the first level, since level 0 or below left the play button with no level to start.
+  _level = std::clamp(_level, ownRecord ? 1 : 0, kMaxLevel);
+  _playLevel = std::clamp(_playLevel, 0, kMaxLevel);
+  _chestBonusFinishLevel = std::clamp(_chestBonusFinishLevel, 0, kMaxLevel);
+}
+
 void UserData::SetPlayerGold(int gold, bool isSave) {
-  _gold = std::max(gold, 0);
+  _gold = std::clamp(gold, 0, kMaxGold);
   Analytics::SetUserProperty(Analytics::PropertyCoin, std::to_string(_gold));
   SaveUserData(isSave);
 }
 
 void UserData::SetPlayerLevel(int level, bool isSave) {
+  level = std::clamp(level, 1, kMaxLevel);
   _level = level;
   LegacySDKProxy::SetUserBLevel(level - 1);
   EventMgr::Instance().Raise(EventPlayedLevelCountChange(level));
@@ -89,13 +100,13 @@ void UserData::SetPlayerLevel(int level, bool isSave) {
 }
 
 void UserData::AddPlayerPlayLevel(bool isSave) {
-  _playLevel += 1;
+  _playLevel = std::min(_playLevel + 1, kMaxLevel);
   LegacySDKProxy::SetUserBPlay(_playLevel);
   SaveUserData(isSave);
 }
 
 void UserData::DebugPlayLevel(int playLevel, bool isSave) {
-  _playLevel = std::max(playLevel, 0);
+  _playLevel = std::clamp(playLevel, 0, kMaxLevel);
   LegacySDKProxy::SetUserBPlay(_playLevel);
   SaveUserData(isSave);
 }

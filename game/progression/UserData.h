@@ -60,6 +60,13 @@ class UserData {
   void SetServerUserData(const UserData& data);
   // Higher level first.
   int CompareTo(const UserData& other) const;
+
+  // Bounds of the stored numbers: far above any real player, low enough that the sums made
+  // from them (the next levels, the level's grade band, coins plus a reward) cannot overflow.
+  static constexpr int kMaxLevel = 10'000'000;
+  static constexpr int kMaxGold = 1'000'000'000;
+  // Brings every number a copy holds (file, JSON, the cloud, another player's row) into range.
+  void Normalise(bool ownRecord = false);
   bool IsNewUser() const { return _level == 1 && _gold == 10; }
 
   // The JSON form: the fields `_udid` to `_purchasedAtlas` under their own names.
@@ -94,8 +101,6 @@ class UserData {
 
  private:
   friend class FireStoreUserData;
-  // Coins are never negative, whatever a copy says.
-  void Normalise() { _gold = std::max(_gold, 0); }
 
   std::string _userDataFile = "UserData";
   std::string _udid;

@@ -34,6 +34,7 @@ void UserInfoManager::InitLocalUserData() {
   // An unreadable file is kept beside itself by the store before the fresh record replaces it.
   UserData loaded;
   if (StorageTool::LoadClassFromLocal(loaded)) {
+    loaded.Normalise(/*ownRecord=*/true);
     _data = std::move(loaded);
   } else {
     _data = UserData();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -23,10 +24,12 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "game/catalogue/ChestConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/SpecialLocalData.h"
 #include "game/foundation/StorageTool.h"
@@ -196,6 +199,34 @@ class LevelChestKillTest : public testing::FoundationTest {
     std::fclose(writer.lines);
   }
 };
+
+using LevelChestTest = testing::FoundationTest;
+
+// A stored chest id the list lacks (chest 99 of four) left every win without its chest.
+TEST_F(LevelChestTest, AStoredChestIdTheListLacksStartsANewCycle) {
+  ChestConfig::SetCurChestID(99);
+  engine::LogCapture log;
+  const ChestBonusItem* chest = LevelChest::Current();
+  ASSERT_NE(chest, nullptr);
+  EXPECT_EQ(chest->id, 1);
+  EXPECT_EQ(ChestConfig::CurChestID(), 1);
+  EXPECT_EQ(ChestConfig::CurRoundMaxChestID(), static_cast<int>(GameConfig::GetConfig<ChestConfig>()->chestArr.size()));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "stored chest id 99"));
+}
+
+// Remote coins and multipliers at the ends of their type overflowed the ad reward (coins × multiplier).
+TEST_F(LevelChestTest, RemoteChestNumbersAreBoundedSoTheRewardCannotOverflow) {
+  ChestConfig config;
+  std::string error;
+  ASSERT_TRUE(config.ReadJson(R"({"chestArr": [{"id": 1, "level_count": -2147483648, "coin": 2147483647,
+                                  "mulsArr": [2147483647, -5]}]})", error)) << error;
+  const ChestBonusItem& chest = config.chestArr.at(0);
+  EXPECT_EQ(chest.coin, ChestConfig::kMaxCoin);
+  EXPECT_EQ(chest.level_count, 1);
+  EXPECT_EQ(chest.mulsArr, (std::vector<int>{ChestConfig::kMaxMul, 1}));
+  EXPECT_LE(static_cast<long long>(chest.coin) * chest.mulsArr[0] + UserData::kMaxGold,
+            std::numeric_limits<int>::max());
+}
 
 TEST_F(LevelChestKillTest, AKillAtAnyFrameRestartsWithFragmentsUnlocksWinsChestsAndCoinsAgreeing) {
   const unsigned seed = std::random_device{}();

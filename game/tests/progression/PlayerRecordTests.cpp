@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,9 @@
 #include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
+#include "engine/storage/RecordJson.h"
 #include "game/progression/FireStoreUserData.h"
+#include "game/progression/GloryConfig.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/tests/FoundationFixture.h"
 #include "game/tests/progression/EarlierPlayerRecords.h"
@@ -293,6 +297,50 @@ TEST_F(PlayerRecordTest, ACloudCopyMergesTheHigherProgressAndAnyEntitlement) {
   EXPECT_EQ(data.PurchasedAtlas(), std::vector<std::string>{"x"});
 }
 
+// Stored and cloud numbers at the ends of their type used to overflow the sums made from them
+// (the next levels, the grade band, coins plus a reward).
+TEST_F(PlayerRecordTest, NumbersOutOfRangeInAnyCopyAreBroughtIntoRange) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  constexpr int kBottom = std::numeric_limits<int>::min();
+  struct Case {
+    engine::Json stored;
+    int level, gold, playLevel, chestLevel;
+    int cloudLevel;  // a cloud copy keeps 0 (no level); the player's own record starts at the first
+  };
+  const Case cases[] = {
+      {{{"_level", kTop}, {"_gold", kTop}, {"_playLevel", kTop}, {"_chestBonusFinishLevel", kTop}},
+       UserData::kMaxLevel, UserData::kMaxGold, UserData::kMaxLevel, UserData::kMaxLevel, UserData::kMaxLevel},
+      {{{"_level", kBottom}, {"_gold", kBottom}, {"_playLevel", -1}, {"_chestBonusFinishLevel", kBottom}}, 1, 0, 0, 0, 0},
+      {{{"_level", 0}, {"_gold", 7}, {"_playLevel", 3}, {"_chestBonusFinishLevel", 2}}, 1, 7, 3, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.dump());
+    // The file as another build (or a damaged copy) left it: written without the bounds.
+    UserData raw;
+    engine::RecordFromJson(c.stored, raw, engine::RecordForms::Json);
+    StorageTool::SaveClassToLocal(raw);
+    const UserData& local = Restart().Data();
+    const UserData cloud = UserData::FromJson(c.stored);
+    EXPECT_EQ(local.Level(), c.level);
+    EXPECT_EQ(cloud.Level(), c.cloudLevel);
+    for (const UserData* copy : {&local, &cloud}) {
+      EXPECT_EQ(copy->Gold(), c.gold);
+      EXPECT_EQ(copy->PlayLevel(), c.playLevel);
+      EXPECT_EQ(copy->ChestBonusFinishLevel(), c.chestLevel);
+    }
+  }
+  UserData data;
+  data.SetPlayerGold(kTop, false);
+  data.SetPlayerLevel(kTop, false);
+  EXPECT_EQ(data.Gold(), UserData::kMaxGold);
+  EXPECT_EQ(data.Level(), UserData::kMaxLevel);
+  // The grade band of the highest level is a band of levels, not an overflow.
+  const GloryGradeConfig band = GloryConfig().GetGradeConfig(UserData::kMaxLevel);
+  EXPECT_LT(band.start_level, UserData::kMaxLevel + 1);
+  EXPECT_GE(band.end_level, UserData::kMaxLevel);
+  EXPECT_EQ(GloryGradeConfig::ComputedBand(kTop).grade, UserData::kMaxLevel / 100 + 6);
+}
+
 TEST_F(PlayerRecordTest, TheJsonFormListsTheFieldsInRecordOrder) {
   const engine::Json json = UserData().ToJson();
   std::vector<std::string> keys;
@@ -317,6 +365,16 @@ TEST_F(PlayerRecordTest, StartDaysCountOncePerCalendarDay) {
 
   local.SetLastPopRateGameTime(DateTime::FromCivil(2024, 2, 28, 12, 0, 0, DateTimeKind::Utc));
   EXPECT_EQ(local.GetLastPopGapPassDays(), 6);  // 6 days and 12 hours
+
+  // The day is the player's local one, stored as a local date as earlier versions did.
+  engine.GetClock().SetLocalOffset(std::chrono::minutes(9 * 60));
+  SetNow(2024, 3, 6, 14, 59, 59);  // 23:59:59 local
+  EXPECT_EQ(Restart().LocalUserData().GapDays(), 2);
+  SetNow(2024, 3, 6, 15, 0, 1);  // the next local day, still the same UTC day
+  LocalUserInfo& later = Restart().LocalUserData();
+  EXPECT_EQ(later.GapDays(), 3);
+  EXPECT_EQ(later.LastGameTime().Ticks(), DateTime::FromCivil(2024, 3, 7).Ticks());
+  EXPECT_EQ(later.LastGameTime().Kind(), DateTimeKind::Local);
 }
 
 TEST_F(PlayerRecordTest, AnUnreadablePlayerRecordIsKeptAndTheGameStartsAsANewPlayer) {
