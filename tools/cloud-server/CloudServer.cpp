@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "engine/storage/Json.h"
 #include "engine/testing/LoopbackListener.h"
@@ -24,6 +27,57 @@ namespace fs = std::filesystem;
 namespace fb = platform::firebase;
 
 namespace {
+
+// The connections' workers. A connection holds its worker from the TLS handshake on, idle or
+// not, until the read time-out: a fixed pool let a few idle clients stall everyone else. A new
+// worker starts whenever none is free, up to a bound far above any honest load.
+class GrowingPool : public httplib::TaskQueue {
+ public:
+  explicit GrowingPool(std::size_t maxWorkers) : _max(std::max<std::size_t>(maxWorkers, 1)) {}
+  ~GrowingPool() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    std::lock_guard lock(_mutex);
+    if (_stopping) return;
+    _jobs.push_back(std::move(fn));
+    if (_idle < _jobs.size() && _workers.size() < _max) _workers.emplace_back([this] { Work(); });
+    _wake.notify_one();
+  }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(_mutex);
+      if (_stopping) return;
+      _stopping = true;
+    }
+    _wake.notify_all();
+    for (auto& worker : _workers) worker.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+      ++_idle;
+      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+      --_idle;
+      if (_jobs.empty()) return;  // stopping, and nothing left to answer
+      auto job = std::move(_jobs.front());
+      _jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  const std::size_t _max;
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<std::function<void()>> _jobs;
+  std::vector<std::thread> _workers;
+  std::size_t _idle = 0;
+  bool _stopping = false;
+};
 
 // A request answered with an error status and message.
 struct Refusal {
@@ -124,11 +178,11 @@ engine::Json DocumentJson(const fb::DocumentSnapshot& snapshot) {
   return {{"id", snapshot.id}, {"fields", snapshot.data}};
 }
 
-engine::Json ParseBody(const httplib::Request& request) {
-  if (request.body.size() > CloudServer::kMaxBodyBytes) throw Refusal{400, "body larger than 64 KiB"};
-  if (engine::JsonNestingExceeds(request.body, CloudServer::kMaxNesting))
+engine::Json ParseBody(std::string_view text) {
+  if (text.size() > CloudServer::kMaxBodyBytes) throw Refusal{400, "body larger than 64 KiB"};
+  if (engine::JsonNestingExceeds(text, CloudServer::kMaxNesting))
     throw Refusal{400, "body nested deeper than " + std::to_string(CloudServer::kMaxNesting) + " levels"};
-  engine::Json body = engine::Json::parse(request.body, nullptr, false);
+  engine::Json body = engine::Json::parse(text, nullptr, false);
   if (body.is_discarded() || !body.is_object()) throw Refusal{400, "body is not a JSON object"};
   return body;
 }
@@ -144,6 +198,45 @@ engine::Json FieldsOf(const engine::Json& body) {
 
 void CheckName(const std::string& name, const char* what) {
   if (!fb::IsValidDocumentName(name)) throw Refusal{400, std::string("invalid ") + what};
+}
+
+// A board query's body as the store takes it.
+fb::DocumentQuery ParseQuery(const engine::Json& body) {
+  fb::DocumentQuery query;
+  auto from = body.find("from");
+  if (from == body.end() || !from->is_string()) throw Refusal{400, "query has no \"from\" collection"};
+  query.collection = from->get<std::string>();
+  CheckName(query.collection, "collection name");
+  if (auto where = body.find("where"); where != body.end()) {
+    if (!where->is_object() || !where->contains("field") || !(*where)["field"].is_string() || !where->contains("equals")) {
+      throw Refusal{400, "\"where\" needs a field and a value"};
+    }
+    query.whereField = (*where)["field"].get<std::string>();
+    CheckName(query.whereField, "field name");
+    query.whereValue = (*where)["equals"];
+    if (!query.whereValue.is_string() && !query.whereValue.is_boolean() && !IsInt32(query.whereValue)) {
+      throw Refusal{400, "\"equals\" is a string, a boolean or an integer"};
+    }
+  }
+  if (auto order = body.find("orderBy"); order != body.end()) {
+    if (!order->is_object() || !order->contains("field") || !(*order)["field"].is_string()) {
+      throw Refusal{400, "\"orderBy\" needs a field"};
+    }
+    query.orderByField = (*order)["field"].get<std::string>();
+    if (!query.orderByField.empty()) CheckName(query.orderByField, "field name");
+    const auto given = order->find("direction");
+    if (given != order->end() && !given->is_string()) throw Refusal{400, "direction is ASCENDING or DESCENDING"};
+    const std::string direction = given == order->end() ? "DESCENDING" : given->get<std::string>();
+    if (direction != "DESCENDING" && direction != "ASCENDING") throw Refusal{400, "direction is ASCENDING or DESCENDING"};
+    query.descending = direction == "DESCENDING";
+  }
+  if (auto limit = body.find("limit"); limit != body.end()) {
+    if (!limit->is_number_integer() || limit->get<std::int64_t>() < 1 || limit->get<std::int64_t>() > CloudServer::kMaxQueryLimit) {
+      throw Refusal{400, "limit is 1 to 1000"};
+    }
+    query.limit = limit->get<int>();
+  }
+  return query;
 }
 
 }  // namespace
@@ -283,7 +376,7 @@ struct CloudServer::Impl {
         CheckName(document, "document id");
         const std::string mode = request.get_param_value("mode");
         if (mode != "merge" && mode != "overwrite" && mode != "update") throw Refusal{400, "mode is merge, overwrite or update"};
-        const engine::Json fields = FieldsOf(ParseBody(request));
+        const engine::Json fields = FieldsOf(ParseBody(request.body));
         CheckWrite(caller, collection, document, fields);
         Log(request.method + " " + request.path + " received");
         if (!WaitBeforeWrite()) throw Refusal{503, "the server is stopping"};
@@ -303,7 +396,7 @@ struct CloudServer::Impl {
         CheckName(collection, "collection name");
         // A generated id is nobody's uid, so no player document is made this way.
         if (collection == kUsers) throw Refusal{403, "player documents are written under their uid"};
-        const engine::Json fields = FieldsOf(ParseBody(request));
+        const engine::Json fields = FieldsOf(ParseBody(request.body));
         CheckWrite(caller, collection, {}, fields);
         if (!WaitBeforeWrite()) throw Refusal{503, "the server is stopping"};
         return {{"id", documents->Add(collection, fields)}};
@@ -320,39 +413,7 @@ struct CloudServer::Impl {
     });
     server->Post("/v1/documents:runQuery", [this](const httplib::Request& request, httplib::Response& response) {
       Handle(request, response, [&](const std::string&) -> engine::Json {
-        const engine::Json body = ParseBody(request);
-        fb::DocumentQuery query;
-        auto from = body.find("from");
-        if (from == body.end() || !from->is_string()) throw Refusal{400, "query has no \"from\" collection"};
-        query.collection = from->get<std::string>();
-        CheckName(query.collection, "collection name");
-        if (auto where = body.find("where"); where != body.end()) {
-          if (!where->is_object() || !where->contains("field") || !(*where)["field"].is_string() || !where->contains("equals")) {
-            throw Refusal{400, "\"where\" needs a field and a value"};
-          }
-          query.whereField = (*where)["field"].get<std::string>();
-          CheckName(query.whereField, "field name");
-          query.whereValue = (*where)["equals"];
-          if (!query.whereValue.is_string() && !query.whereValue.is_boolean() && !IsInt32(query.whereValue)) {
-            throw Refusal{400, "\"equals\" is a string, a boolean or an integer"};
-          }
-        }
-        if (auto order = body.find("orderBy"); order != body.end()) {
-          if (!order->is_object() || !order->contains("field") || !(*order)["field"].is_string()) {
-            throw Refusal{400, "\"orderBy\" needs a field"};
-          }
-          query.orderByField = (*order)["field"].get<std::string>();
-          if (!query.orderByField.empty()) CheckName(query.orderByField, "field name");
-          const std::string direction = order->value("direction", std::string("DESCENDING"));
-          if (direction != "DESCENDING" && direction != "ASCENDING") throw Refusal{400, "direction is ASCENDING or DESCENDING"};
-          query.descending = direction == "DESCENDING";
-        }
-        if (auto limit = body.find("limit"); limit != body.end()) {
-          if (!limit->is_number_integer() || limit->get<std::int64_t>() < 1 || limit->get<std::int64_t>() > kMaxQueryLimit) {
-            throw Refusal{400, "limit is 1 to 1000"};
-          }
-          query.limit = limit->get<int>();
-        }
+        const fb::DocumentQuery query = ParseQuery(ParseBody(request.body));
         engine::Json list = engine::Json::array();
         for (const auto& snapshot : documents->RunQuery(query)) list.push_back(DocumentJson(snapshot));
         return {{"documents", std::move(list)}};
@@ -385,13 +446,31 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   impl.server->set_payload_max_length(4 * kMaxBodyBytes);
   impl.server->set_keep_alive_max_count(1);
   impl.server->set_read_timeout(std::chrono::seconds(5));
-  const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
-  impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  const std::size_t workers = impl.options.maxWorkers;
+  impl.server->new_task_queue = [workers] { return new GrowingPool(workers); };
   impl.Routes();
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
 }
 
 CloudServer::~CloudServer() { Stop(); }
+
+std::string CloudServer::CheckPlayerWrite(std::string_view body) {
+  try {
+    CheckUserFields(FieldsOf(ParseBody(body)));
+  } catch (const Refusal& refusal) {
+    return refusal.message;
+  }
+  return {};
+}
+
+std::string CloudServer::CheckQuery(std::string_view body) {
+  try {
+    ParseQuery(ParseBody(body));
+  } catch (const Refusal& refusal) {
+    return refusal.message;
+  }
+  return {};
+}
 
 int CloudServer::Port() const { return _impl->listener->Port(); }
 

@@ -26,7 +26,8 @@ struct CloudServerOptions {
   int port = 0;                      // 0: any free port
   // Before every write is applied: time for a test to stop the server with a write in flight.
   std::chrono::milliseconds writeDelay{0};
-  std::size_t workers = 16;
+  // Connections served at once; each holds a thread while open, idle or not.
+  std::size_t maxWorkers = 1024;
   // Sign-ups one client address may make at once, and how many more it may make each minute (429 beyond).
   std::size_t signUpBurst = 20;
   double signUpsPerMinute = 10;
@@ -45,6 +46,11 @@ class CloudServer {
   ~CloudServer();
   CloudServer(const CloudServer&) = delete;
   CloudServer& operator=(const CloudServer&) = delete;
+
+  // The reading of a player document's write and of a board query, as the server makes it before
+  // the store sees them: empty when accepted, else why the 400 refuses it. Nothing else throws.
+  static std::string CheckPlayerWrite(std::string_view body);
+  static std::string CheckQuery(std::string_view body);
 
   int Port() const;
   std::string Url(std::string_view path = {}) const;

@@ -1,8 +1,13 @@
 // The development cloud server through the game's own client: accounts and tokens, the
 // owner-only player documents, the checks on every body, queries, and verified TLS.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +129,9 @@ TEST_F(CloudServerTest, MalformedOversizeAndWrongTypedBodiesGetAClear400) {
        R"({"fields": {"_name": )" + std::string(40, '[') + std::string(40, ']') + "}}", "nested deeper than 32"},
       {"bad direction", "POST", "/v1/documents:runQuery",
        R"({"from": "users", "orderBy": {"field": "_level", "direction": "SIDEWAYS"}})", "direction"},
+      // A direction that is not a text was a store failure (500).
+      {"direction not a text", "POST", "/v1/documents:runQuery",
+       R"({"from": "users", "orderBy": {"field": "_level", "direction": 1}})", "direction"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +182,29 @@ TEST_F(CloudServerTest, SignUpsFromOneAddressAreLimitedToABurstThenASteadyRate) 
 TEST_F(CloudServerTest, ASecondServerCannotBindTheSamePort) {
   EXPECT_THROW(CloudServer({dir / "data2", dir / "tls2", server.Port()}), std::runtime_error);
   EXPECT_EQ(SignUp().connection->Send("GET", "/v1/documents/users/nobody").status, 404) << "the first still answers";
+}
+
+// Each open connection held one of 16 workers until the server's 5 s read time-out, so a few idle
+// clients stalled every request behind them. The client gives up well before an idle connection
+// is let go, so only a server that serves past the idle ones answers.
+TEST_F(CloudServerTest, TwoHundredIdleConnectionsDoNotHoldUpARequest) {
+  std::vector<int> idle;
+  for (int i = 0; i < 200; ++i) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << i;
+    idle.push_back(sock);
+  }
+  fb::CloudConnection connection(server.Url(), server.CaFile().string());
+  auto answer = std::async(std::launch::async, [&] { return connection.Send("POST", "/v1/accounts:signUp", "{}"); });
+  const bool answered = answer.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  for (int sock : idle) ::close(sock);
+  ASSERT_TRUE(answered) << "the request waited behind the idle connections";
+  EXPECT_EQ(answer.get().status, 200);
 }
 
 TEST_F(CloudServerTest, TheBoardQueriesOrderFilterAndLimit) {
