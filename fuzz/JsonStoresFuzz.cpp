@@ -1,5 +1,6 @@
 // The JSON stores: the preference file (read as the store reads it at start) and the
-// once-per-installation record files, the pop-up record among them, and the collection progress.
+// once-per-installation record files, the pop-up and task records among them, the collection
+// progress and the special-level progress.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,9 +18,11 @@
 #include "engine/storage/Preferences.h"
 #include "engine/storage/RecordJson.h"
 #include "engine/storage/RecordJsonText.h"
+#include "game/catalogue/SpecialLocalData.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/foundation/PopupWindowData.h"
 #include "game/foundation/SerializeTools.h"
+#include "game/progression/DailyTask.h"
 
 namespace {
 // A record of every kind the text form reads, to read each input with the text form and the tree.
@@ -66,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::SerializeTools::StringToObj<game::PopupWindowData>(std::string(text));
   } catch (...) {
   }
+  try {
+    game::SerializeTools::StringToObj<game::TaskSystemData>(std::string(text));
+  } catch (...) {
+  }
+  // The special-level progress keeps what reads of a damaged text.
+  std::vector<std::string> problems;
+  game::PlayerAllSpecialLevelData::Read(std::string(text), nullptr, &problems).ToJson();
   // The collection progress has a reader of its own: what it reads, it writes and reads back alike.
   std::string written;
   try {
