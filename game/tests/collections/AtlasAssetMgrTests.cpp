@@ -107,7 +107,10 @@ TEST_F(AtlasAssetMgrTest, ACollectionIsReadyOnceItsCoverAndItsLevelListBothArriv
     });
   }
   EXPECT_EQ(got, nullptr) << "decoded on a worker, handed over in a later frame";
+  // The frames wait for the decode, so a busy machine needs no more of them.
+  engine.SetLockstep(true);
   ASSERT_TRUE(StepUntil([&] { return calls == 2; }, 10));
+  engine.SetLockstep(false);
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->Width(), 12);
   asset->LoadThumbnail([&](std::shared_ptr<engine::Texture> t) { EXPECT_EQ(t, got) << "at once once decoded"; ++calls; });
@@ -205,8 +208,12 @@ TEST_F(AtlasAssetMgrTest, ABundleThatDoesNotLoadIsDeletedAndTheLoadingScreenClos
   Mgr().LoadAtlasPictureAsset("garden", 0, &levels.datas[0], [&](auto) { ++calls; });
   ASSERT_TRUE(StepUntil([&] { return Mgr().IsLoadingViewOpen(); }));
   auto asset = Mgr().CurLevelAsset();
+  // From here the frames wait for the transfer: the game time it takes does not grow with the machine's load.
+  engine.SetLockstep(true);
+  const float opened = engine.Time().time;
   ASSERT_TRUE(StepUntil([&] { return !Mgr().IsLoadingViewOpen(); }, 600));
-  EXPECT_LT(engine.Time().time, LoadingView::kTimeOutSeconds / 2) << "not the loading screen's own time-out";
+  engine.SetLockstep(false);
+  EXPECT_LT(engine.Time().time - opened, LoadingView::kTimeOutSeconds / 2) << "not the loading screen's own time-out";
   EXPECT_TRUE(StepUntil([&] { return views->IsViewShow<TipView>(); }, 30));
   EXPECT_FALSE(asset->IsABAssetExists()) << "deleted, so the next opening fetches it again";
   EXPECT_EQ(calls, 0);
