@@ -6,6 +6,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/ads/ImpressionData.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/analytics/MavoAppsflyerManager.h"
 #include "framework/core/log/Log.h"
@@ -16,10 +17,6 @@
 #include "framework/core/utils/MathUtils.h"
 #include "framework/core/utils/StringExtensions.h"
 #include "platform/appsflyer/AppsFlyerSdk.h"
-#if __has_include("framework/core/ads/ImpressionData.h")
-#include "framework/core/ads/ImpressionData.h"
-#define SPOTDIFF_HAS_IMPRESSION_DATA 1
-#endif
 
 namespace mavo::sdk::framework {
 namespace {
@@ -305,7 +302,6 @@ int MavoAppsflyer::MapAdPlatformToMediationNetwork(const std::string& platform) 
 }
 
 engine::Task<TrackRevenueResult> MavoAppsflyer::TransmitAdRevenue(const ImpressionData& impression) {
-#ifdef SPOTDIFF_HAS_IMPRESSION_DATA
   auto orUnknown = [](const std::string& text) { return text.empty() ? std::string("unknown") : text; };
   const std::vector<std::pair<std::string, std::string>> extra{{"country", orUnknown(impression.Country)},
                                                                {"ad_unit", orUnknown(impression.UnitId)},
@@ -330,10 +326,6 @@ engine::Task<TrackRevenueResult> MavoAppsflyer::TransmitAdRevenue(const Impressi
     done.TrySetResult(TrackRevenueResult{AnalyticsCapabilities::AppsFlyerCapabilities(), std::move(sent)});
   });
   co_return co_await done.GetTask();
-#else
-  (void)impression;
-  co_return TrackRevenueResult::Empty();
-#endif
 }
 
 void MavoAppsflyer::SetConsent(const ConsentData& consent) {

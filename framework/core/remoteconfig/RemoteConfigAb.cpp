@@ -2,10 +2,13 @@
 #include <regex>
 
 #include "engine/storage/Json.h"
+#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/AbExperimentAssignment.h"
+#include "framework/core/remoteconfig/MavoAbTransmitter.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/startup/RevaRuv.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
 namespace mavo::sdk::framework {
@@ -18,6 +21,11 @@ std::string Join(const std::set<std::string>& names) {
   std::string text;
   for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
   return text;
+}
+
+bool EnhancedAbOn() {
+  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
+  return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
 }
 
 std::string Trim(const std::string& text) {
@@ -111,6 +119,30 @@ std::map<std::string, std::string> RemoteConfigManager::GetAbProperties() const 
   std::map<std::string, std::string> properties;
   for (const auto& [key, assignment] : GetAbExperimentAssignments()) properties[key] = assignment.Variant;
   return properties;
+}
+
+}  // namespace mavo::sdk::framework::core::firebase::remoteconfig
+
+namespace mavo::sdk::framework::core::firebase::remoteconfig {
+
+void RemoteConfigManager::PrepareAbExperiments() {
+  if (!EnhancedAbOn() || !_abAssignmentFeed.IsDisposed()) return;
+  MavoAnalytics::Instance().RegisterAbTransmitter(std::make_shared<MavoAbTransmitter>());
+  // The hub hears the assignments when they change, not at every snapshot.
+  auto last = std::make_shared<std::optional<std::map<std::string, AbExperimentAssignment>>>();
+  _abAssignmentFeed = ObserveConfigGetter().Subscribe([this, last](const Getter& snapshot) {
+    if (!snapshot || !snapshot->IsActive()) return;
+    auto current = GetAbExperimentAssignments();
+    if (*last == current) return;
+    *last = current;
+    std::vector<MavoAnalytics::AbAssignment> assignments;
+    for (const auto& [key, assignment] : current) {
+      std::vector<std::string> events;
+      if (assignment.RequiresActivation()) events.push_back(*assignment.ActivationEvent);
+      assignments.push_back({key, assignment.Variant, assignment.RequiresActivation(), std::move(events)});
+    }
+    MavoAnalytics::Instance().SetAbAssignments(std::move(assignments));
+  });
 }
 
 }  // namespace mavo::sdk::framework::core::firebase::remoteconfig

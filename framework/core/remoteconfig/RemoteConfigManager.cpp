@@ -104,6 +104,7 @@ engine::Task<void> RemoteConfigManager::Prepare() {
       Remote().SetDefaults(platform::firebase::RemoteConfig::Entries{});
     }
     Remote().Activate();
+    PrepareAbExperiments();
     PublishSnapshot();
     co_await engine::SwitchToMainThread();
     Log::D("SetDefaultsAsync2", kTag);

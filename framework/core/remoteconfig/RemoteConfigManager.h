@@ -101,6 +101,9 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   std::map<std::string, AbExperimentAssignment> GetAbExperimentAssignments() const;
   // The same reduced to property key → variant.
   std::map<std::string, std::string> GetAbProperties() const;
+  // With the deployment's enhanced A/B on: the level re-assignment transmitter registered with the
+  // analytics hub, and every active snapshot's assignments handed to the hub (part of `Prepare`).
+  void PrepareAbExperiments();
 
   engine::Observable<Getter> ObserveConfigGetter() const override;
   Getter Current() const { return _subject.Value(); }
@@ -144,6 +147,7 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   int64_t _lastFetchRequestMs = 0;  // the last fetch started because the network came back
   bool _fetchedOnReturn = false;     // whether any fetch started because the network came back
   engine::Subscription _connectivity;
+  engine::Subscription _abAssignmentFeed;
 };
 
 }  // namespace mavo::sdk::framework::core::firebase::remoteconfig

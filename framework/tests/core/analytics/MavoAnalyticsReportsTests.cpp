@@ -275,7 +275,7 @@ TEST_F(MavoAnalyticsReportsTest, AnAssignmentWaitingForActivationIsInjectedAfter
 }
 
 TEST_F(MavoAnalyticsReportsTest, WithoutAnAbTransmitterActivationEventsAreIgnored) {
-  StartHub();
+  // No start: the remote-configuration service registers the framework's A/B transmitter there.
   hub().SetAbAssignments({{"exp_b", "C", true, {"level_end"}}});
   hub().TrackAbActivationEvent("level_end");
   EXPECT_TRUE(log.Contains("[AB_ACTIVATION] ignore event because activation gate is disabled. event=level_end"));

@@ -8,6 +8,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "framework/core/ads/ImpressionData.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/analytics/MavoAppsflyerManager.h"
 #include "framework/core/storage/MavoDatabase.h"
@@ -159,7 +160,8 @@ TEST_F(MavoAppsflyerTest, AnEmptyIdReadsUnknownUntilALaterReadSucceeds) {
   ASSERT_TRUE(id);
   EXPECT_NE(*id, "unknown");
   EXPECT_EQ(*id, sdk.GetAppsFlyerId());
-  EXPECT_FALSE(log.Contains(*id)) << "the id is logged masked";
+  EXPECT_TRUE(log.Contains("AppsFlyer Id: " + id->substr(0, 2) + "*"));
+  EXPECT_FALSE(log.Contains("AppsFlyer Id: " + *id)) << "the transmitter logs the id masked";
 }
 
 TEST_F(MavoAppsflyerTest, ConversionDataBecomesMediaSourceAndCampaign) {
@@ -285,6 +287,34 @@ TEST_F(MavoAppsflyerTest, OnlyTheFirstManagerSurvivesAtTheTopOfTheScene) {
   engine::Destroy(child);
   engine.RunFrames(2, 0.016f);
   EXPECT_EQ(MavoAppsflyerManager::Instance(), nullptr);
+}
+
+TEST_F(MavoAppsflyerTest, AdRevenueAndTheMessagingTokenWaitForTheStart) {
+  sdk.FailNextStarts(1);
+  Start();
+  ImpressionData impression;
+  impression.Platform = "AdMob";
+  impression.NetworkName = "net_b";
+  impression.Currency = "USD";
+  impression.PublisherRevenue = 0.25;
+  impression.UnitId = "unit-1";
+  auto revenue = transmitter->TransmitAdRevenue(impression);
+  transmitter->OnFCMTokenReceived("sender", "token-abcdef");
+  transmitter->OnFCMTokenReceived("sender", "");
+  EXPECT_FALSE(revenue.IsCompleted());
+  EXPECT_TRUE(CallsOf("ad_revenue").empty());
+  Seconds(2.1);
+  ASSERT_TRUE(revenue.IsCompleted());
+  const auto sent = CallsOf("ad_revenue").at(0).parameters;
+  EXPECT_EQ(sent.at("mediation_network"), "1");
+  EXPECT_EQ(sent.at("monetization_network"), "net_b");
+  EXPECT_EQ(sent.at("ad_unit"), "unit-1");
+  for (const char* key : {"country", "ad_type", "placement"}) EXPECT_EQ(sent.at(key), "unknown") << key;
+  const TrackRevenueResult result = revenue.Result();
+  EXPECT_EQ(result.Capabilities, AnalyticsCapabilities::AppsFlyerCapabilities());
+  EXPECT_EQ(std::get<double>(result.Parameters.at("ad_revenue")), 0.25);
+  EXPECT_EQ(CallsOf("uninstall_token").size(), 1u) << "an empty token is not passed on";
+  EXPECT_FALSE(log.Contains("token-abcdef"));
 }
 
 }  // namespace
