@@ -393,16 +393,16 @@ TEST_F(EventRoadTest, AReturningPlayerPlaysTheWholeSampleEventFromItsPopUpToItsS
   std::ifstream in(logFile);
   std::string line;
   const std::vector<std::string> road = {
-      "event event_intro_show item_category=spring_garden",
-      "event event_intro_vanish item_name=continue item_category=spring_garden",
-      "event event_imp item_name=popup item_category=spring_garden",
-      "event help_imp",
-      "event event_start item_category=spring_garden",
-      "event event_reward item_category=spring_garden item_name=one",
-      "event event_reward item_category=spring_garden item_name=two",
-      "event event_reward item_category=spring_garden item_name=three",
-      "event event_complete item_name=spring_garden",
-      "event award_imp item_category=home"};
+      "[AAA] eventName:event_intro_show | data:<color=#00ffff>{\"item_category\":\"spring_garden\"}",
+      "[AAA] eventName:event_intro_vanish | data:<color=#00ffff>{\"item_name\":\"continue\",\"item_category\":\"spring_garden\"}",
+      "[AAA] eventName:event_imp | data:<color=#00ffff>{\"item_name\":\"popup\",\"item_category\":\"spring_garden\"}",
+      "[AAA] eventName:help_imp",
+      "[AAA] eventName:event_start | data:<color=#00ffff>{\"item_category\":\"spring_garden\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"one\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"two\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"three\"}",
+      "[AAA] eventName:event_complete | data:<color=#00ffff>{\"item_name\":\"spring_garden\"}",
+      "[AAA] eventName:award_imp | data:<color=#00ffff>{\"item_category\":\"home\"}"};
   std::size_t next = 0;
   while (next < road.size() && std::getline(in, line))
     if (line.find(road[next]) != std::string::npos) ++next;
