@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -28,6 +29,7 @@ struct PathState {
   std::optional<fs::path> cache;
   std::optional<fs::path> fallbackCache;  // used when the default cache folder is not safely ours
   std::set<fs::path> reportedFailures;    // one log line per folder that cannot be created
+  std::atomic<std::uint64_t> persistentGeneration{0};
 };
 
 PathState& State() {
@@ -132,7 +134,10 @@ void Paths::SetPersistentDataPath(fs::path folder) {
   std::lock_guard lock(state.mutex);
   state.persistent = Absolute(std::move(folder));
   state.fallbackCache.reset();
+  ++state.persistentGeneration;
 }
+
+std::uint64_t Paths::PersistentDataGeneration() { return State().persistentGeneration.load(); }
 
 fs::path Paths::AssetsPath() {
   PathState& state = State();
@@ -207,6 +212,7 @@ void Paths::Reset() {
   state.cache.reset();
   state.fallbackCache.reset();
   state.reportedFailures.clear();
+  ++state.persistentGeneration;
 }
 
 }  // namespace engine

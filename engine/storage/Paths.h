@@ -2,6 +2,7 @@
 // The app's three folders: persistent data (survives restarts; the app sets it from
 // --data-dir), packaged assets (read-only content shipped with the app), and a
 // temporary cache that the system may clear. Each getter creates its folder on demand.
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
@@ -16,6 +17,9 @@ class Paths {
   // Default: $XDG_DATA_HOME/spotdiff, else ~/.local/share/spotdiff.
   static std::filesystem::path PersistentDataPath();
   static void SetPersistentDataPath(std::filesystem::path folder);
+  // Changes whenever the persistent data folder is set or reset: a holder of a path under it can
+  // tell the path is stale without a file-system call.
+  static std::uint64_t PersistentDataGeneration();
 
   // Default: an "assets" folder next to the executable or a few levels above it, else the
   // one in the source tree. Not created: a missing assets folder means nothing is packaged.

@@ -64,12 +64,16 @@ void AnalyticsSinkFile::Append(nlohmann::json record) {
   record["channel"] = _channel;
   const std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
   std::lock_guard lock(_mutex);
-  const std::filesystem::path path = Path();
-  // Past the limit, Open moves the file to ".old" and starts a new one.
-  const bool reopen = !_out || path != _openPath || _size > kMaxFileBytes || !StillLinked();
-  if (reopen && !Open(path)) return;
+  // The data folder is looked up (a file-system call) only when it was set again since the file
+  // was opened. Past the limit, Open moves the file to ".old" and starts a new one.
+  const std::uint64_t generation = engine::Paths::PersistentDataGeneration();
+  const bool reopen = !_out || generation != _openGeneration || _size > kMaxFileBytes || !StillLinked();
+  if (reopen) {
+    if (!Open(Path())) return;
+    _openGeneration = generation;
+  }
   if (std::fwrite(line.data(), 1, line.size(), _out) != line.size() || std::fflush(_out) != 0) {
-    engine::Log::Error("Analytics sink: could not write " + path.string());
+    engine::Log::Error("Analytics sink: could not write " + _openPath.string());
     Close();
     return;
   }

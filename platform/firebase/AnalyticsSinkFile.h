@@ -37,6 +37,7 @@ class AnalyticsSinkFile {
   std::mutex _mutex;
   std::filesystem::path _openPath;
   std::FILE* _out = nullptr;
+  std::uint64_t _openGeneration = 0;  // the data folder's generation when the file was opened
   std::uintmax_t _size = 0;
 };
 
