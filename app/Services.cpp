@@ -39,6 +39,9 @@ bool StartCloud(const platform::firebase::CloudSettings& settings, std::string& 
   if (!fb::CloudSignIn::SignInInstallation(connection.get(), &signInError)) {
     engine::Log::Warning("cloud sign-in failed: " + signInError);
   }
+  // The account then signs in with its backend's custom token (the embedded backend's are
+  // accepted by the embedded store).
+  fb::CloudSignIn::AcceptCustomTokens(connection);
   return true;
 }
 

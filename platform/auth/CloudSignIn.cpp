@@ -168,4 +168,29 @@ bool CloudSignIn::SignInInstallation(CloudConnection* remote, std::string* error
   }
 }
 
+void CloudSignIn::AcceptCustomTokens(std::shared_ptr<CloudConnection> remote) {
+  if (!remote) return;
+  std::weak_ptr<CloudConnection> weak = remote;
+  FirebaseAuth::Instance().SetCustomTokenVerifier([weak](const std::string& token) -> std::optional<std::string> {
+    auto connection = weak.lock();
+    if (!connection) return std::nullopt;
+    CloudResponse response;
+    try {
+      response = connection->Send("POST", "/v1/accounts:signInWithCustomToken", engine::Json{{"token", token}}.dump());
+    } catch (const std::exception& e) {
+      engine::Log::Warning(std::string("[CloudSignIn] custom-token sign-in failed: ") + e.what());
+      return std::nullopt;
+    }
+    const engine::Json answer = engine::Json::parse(response.body, nullptr, false);
+    if (response.status != 200 || !answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string() ||
+        !answer.contains("idToken") || !answer["idToken"].is_string()) {
+      engine::Log::Warning("[CloudSignIn] the cloud server refused the custom token (" + std::to_string(response.status) +
+                           ")");
+      return std::nullopt;
+    }
+    connection->SetToken(answer["idToken"].get<std::string>());
+    return answer["localId"].get<std::string>();
+  });
+}
+
 }  // namespace platform::firebase

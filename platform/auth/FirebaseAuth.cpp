@@ -33,6 +33,11 @@ void FirebaseAuth::SetCustomTokenVerifier(CustomTokenVerifier verifier) {
   _verifier = std::move(verifier);
 }
 
+bool FirebaseAuth::HasCustomTokenVerifier() const {
+  std::lock_guard lock(_mutex);
+  return static_cast<bool>(_verifier);
+}
+
 std::optional<FirebaseUser> FirebaseAuth::SignInWithCustomToken(const std::string& token) {
   CustomTokenVerifier verifier;
   {

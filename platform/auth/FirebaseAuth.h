@@ -26,6 +26,7 @@ class FirebaseAuth {
   // The uid a custom token was issued for; none when the token is not one the issuer signed.
   using CustomTokenVerifier = std::function<std::optional<std::string>(const std::string& token)>;
   void SetCustomTokenVerifier(CustomTokenVerifier verifier);
+  bool HasCustomTokenVerifier() const;
   // Signs in as the token's uid; none (the current user unchanged) when the token is refused.
   std::optional<FirebaseUser> SignInWithCustomToken(const std::string& token);
   int CustomTokenSignInCount() const;

@@ -73,6 +73,24 @@ EVP_MAC* HmacAlgorithm() {
   return mac;
 }
 
+std::string Base64Url(std::string_view bytes);
+
+std::string SignWith(const std::string& signingKey, std::string_view text) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  std::size_t size = 0;
+  EVP_MAC_CTX* context = HmacAlgorithm() ? EVP_MAC_CTX_new(HmacAlgorithm()) : nullptr;
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
+  const bool ok = context &&
+                  EVP_MAC_init(context, reinterpret_cast<const unsigned char*>(signingKey.data()), signingKey.size(),
+                               params) == 1 &&
+                  EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1 &&
+                  EVP_MAC_final(context, mac, &size, sizeof mac) == 1;
+  EVP_MAC_CTX_free(context);
+  if (!ok) throw std::runtime_error("signing failed");
+  return Base64Url(std::string_view(reinterpret_cast<const char*>(mac), size));
+}
+
 std::string Base64Url(std::string_view bytes) {
   static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
   std::string out;
@@ -183,21 +201,7 @@ struct SaasBackend::Impl {
     fs::rename(temporary, keyFile);
   }
 
-  std::string Sign(std::string_view text) const {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    std::size_t size = 0;
-    EVP_MAC_CTX* context = HmacAlgorithm() ? EVP_MAC_CTX_new(HmacAlgorithm()) : nullptr;
-    char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string("digest", digest, 0), OSSL_PARAM_construct_end()};
-    const bool ok = context &&
-                    EVP_MAC_init(context, reinterpret_cast<const unsigned char*>(signingKey.data()), signingKey.size(),
-                                 params) == 1 &&
-                    EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1 &&
-                    EVP_MAC_final(context, mac, &size, sizeof mac) == 1;
-    EVP_MAC_CTX_free(context);
-    if (!ok) throw std::runtime_error("signing failed");
-    return Base64Url(std::string_view(reinterpret_cast<const char*>(mac), size));
-  }
+  std::string Sign(std::string_view text) const { return SignWith(signingKey, text); }
 
   // A custom token for the Firebase sign-in: header.claims.signature, signed with the key.
   std::string FirebaseToken(const std::string& uid) const {
@@ -403,28 +407,36 @@ BackendAnswer SaasBackend::Handle(const std::string& method, const std::string& 
 }
 
 bool SaasBackend::VerifyFirebaseToken(const std::string& token, const std::string& uid) const {
-  const std::size_t dot = token.rfind('.');
-  if (dot == std::string::npos) return false;
-  const std::string expected = _impl->Sign(std::string_view(token).substr(0, dot));
-  const std::string given = token.substr(dot + 1);
-  if (expected.size() != given.size() || CRYPTO_memcmp(expected.data(), given.data(), given.size()) != 0) return false;
-  const std::size_t first = token.find('.');
-  if (first == dot) return false;
-  const Json claims = Json::parse(Base64UrlDecode(token.substr(first + 1, dot - first - 1)), nullptr, false);
-  return claims.is_object() && claims.value("uid", std::string()) == uid;
+  auto signedFor = FirebaseTokenUid(token);
+  return signedFor && *signedFor == uid;
 }
 
 std::optional<std::string> SaasBackend::FirebaseTokenUid(const std::string& token) const {
+  return CustomTokenUid(_impl->signingKey, token);
+}
+
+std::optional<std::string> SaasBackend::CustomTokenUid(const std::string& signingKey, const std::string& token) {
   const std::size_t first = token.find('.');
   const std::size_t dot = token.rfind('.');
-  if (first == std::string::npos || first == dot) return std::nullopt;
+  if (signingKey.empty() || first == std::string::npos || first == dot) return std::nullopt;
+  const std::string expected = SignWith(signingKey, std::string_view(token).substr(0, dot));
+  const std::string given = token.substr(dot + 1);
+  if (expected.size() != given.size() || CRYPTO_memcmp(expected.data(), given.data(), given.size()) != 0)
+    return std::nullopt;
   const Json claims = Json::parse(Base64UrlDecode(token.substr(first + 1, dot - first - 1)), nullptr, false);
   if (!claims.is_object() || !claims.contains("uid") || !claims["uid"].is_string()) return std::nullopt;
   const auto exp = claims.find("exp");
   if (exp == claims.end() || !exp->is_number_integer() || exp->get<std::int64_t>() * 1000 <= NowMs()) return std::nullopt;
   std::string uid = claims["uid"].get<std::string>();
-  if (uid.empty() || !VerifyFirebaseToken(token, uid)) return std::nullopt;
+  if (uid.empty()) return std::nullopt;
   return uid;
+}
+
+std::string SaasBackend::ReadSigningKey(const std::filesystem::path& keyFile) {
+  std::ifstream in(keyFile);
+  std::string key;
+  std::getline(in, key);
+  return key.size() == 64 ? key : std::string();
 }
 
 }  // namespace platform::backend

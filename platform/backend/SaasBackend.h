@@ -52,6 +52,10 @@ class SaasBackend {
   bool VerifyFirebaseToken(const std::string& token, const std::string& uid) const;
   // The uid of a custom token this backend signed that has not expired; none for any other.
   std::optional<std::string> FirebaseTokenUid(const std::string& token) const;
+  // The same for the signing key of a backend (the cloud server checks tokens with it).
+  static std::optional<std::string> CustomTokenUid(const std::string& signingKey, const std::string& token);
+  // The key of a backend's key file; "" when it holds none.
+  static std::string ReadSigningKey(const std::filesystem::path& keyFile);
 
  private:
   struct Impl;

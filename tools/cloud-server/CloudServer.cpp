@@ -17,6 +17,7 @@
 
 #include "engine/storage/Json.h"
 #include "engine/testing/LoopbackListener.h"
+#include "platform/backend/SaasBackend.h"
 #include "platform/firestore/EmbeddedDocumentBackend.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "tools/content-server/DevCertificates.h"
@@ -293,6 +294,17 @@ struct CloudServer::Impl {
     }
   }
 
+  // A new token for `uid` (a backend account's). Each sign-in gets its own, so every installation
+  // of one backend user keeps writing with the token it was given.
+  std::string TokenFor(const std::string& uid) {
+    const std::string token = RandomText(32);
+    std::lock_guard lock(accountsMutex);
+    auto statement = accounts->Prepare("INSERT INTO custom_sessions(token_hash, uid) VALUES(?1, ?2)");
+    statement.Bind(1, TokenHash(token)).Bind(2, uid);
+    statement.Step();
+    return engine::Json{{"localId", uid}, {"idToken", token}}.dump();
+  }
+
   // The signed-in user of the request, or a 401.
   std::string Caller(const httplib::Request& request) {
     const std::string header = request.get_header_value("Authorization");
@@ -301,7 +313,8 @@ struct CloudServer::Impl {
       throw Refusal{401, "sign in first: no bearer token"};
     }
     std::lock_guard lock(accountsMutex);
-    auto statement = accounts->Prepare("SELECT uid FROM accounts WHERE token_hash = ?1");
+    auto statement = accounts->Prepare(
+        "SELECT uid FROM accounts WHERE token_hash = ?1 UNION ALL SELECT uid FROM custom_sessions WHERE token_hash = ?1");
     statement.Bind(1, TokenHash(std::string_view(header).substr(kBearer.size())));
     if (!statement.Step()) throw Refusal{401, "unknown token"};
     return statement.ColumnText(0);
@@ -358,6 +371,30 @@ struct CloudServer::Impl {
       }
       response.set_content(NewAccount(), "application/json");
       Log(request.method + " " + request.path + " 200");
+    });
+    server->Post("/v1/accounts:signInWithCustomToken", [this](const httplib::Request& request,
+                                                                httplib::Response& response) {
+      response.set_header("Cache-Control", "no-store");
+      int status = 200;
+      std::string message;
+      try {
+        const engine::Json body = ParseBody(request.body);
+        auto token = body.find("token");
+        if (token == body.end() || !token->is_string()) throw Refusal{400, "\"token\" is missing"};
+        auto uid = platform::backend::SaasBackend::CustomTokenUid(options.customTokenKey, token->get<std::string>());
+        if (!uid || !fb::IsValidDocumentName(*uid)) throw Refusal{401, "the custom token is not valid"};
+        response.set_content(TokenFor(*uid), "application/json");
+      } catch (const Refusal& refusal) {
+        status = refusal.status;
+        message = refusal.message;
+      } catch (const std::exception& e) {
+        status = 500;
+        message = "the store failed";
+        Log(std::string("store failure: ") + e.what());
+      }
+      if (status != 200) response.set_content(ErrorBody(status, message).dump(), "application/json");
+      response.status = status;
+      Log(request.method + " " + request.path + " " + std::to_string(status));
     });
     server->Get(R"(/v1/documents/([^/]+)/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
       Handle(request, response, [&](const std::string&) -> engine::Json {
@@ -437,6 +474,8 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   impl.accounts = std::make_unique<platform::sqlite::SqliteDatabase>(impl.options.dataFolder / "accounts.sqlite");
   impl.accounts->ExecFixed(
       "CREATE TABLE IF NOT EXISTS accounts(uid TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE) WITHOUT ROWID");
+  impl.accounts->ExecFixed(
+      "CREATE TABLE IF NOT EXISTS custom_sessions(token_hash TEXT PRIMARY KEY, uid TEXT NOT NULL) WITHOUT ROWID");
 
   impl.certificates = contentserver::PrepareDevCertificates(impl.options.certFolder);
   impl.server = std::make_unique<httplib::SSLServer>(impl.certificates.certFile.c_str(),

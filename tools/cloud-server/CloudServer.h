@@ -4,7 +4,8 @@
 // (spotdiff --cloud URL --cloud-ca FILE). Documents live in SQLite in the data folder; the
 // REST subset is described in docs/cloud.md.
 //
-// Every request but the sign-up needs a bearer token the server issued. A write to
+// Every request but the sign-ups (anonymous, or with a custom token the account backend signed
+// for its uid) needs a bearer token the server issued. A write to
 // "users/<uid>" is accepted only with that user's token (403 otherwise); queries and reads only
 // read. "users" documents are checked against the player document's field table, and oversize,
 // malformed, too deeply nested or wrong-typed bodies get a 400 naming what is wrong. No other
@@ -33,6 +34,9 @@ struct CloudServerOptions {
   double signUpsPerMinute = 10;
   std::function<std::chrono::steady_clock::time_point()> clock;  // the steady clock when empty
   std::function<void(const std::string&)> log;  // one line per request; may be empty
+  // The account backend's signing key: custom tokens it signed sign in as their uid (none: no
+  // custom-token sign-in).
+  std::string customTokenKey;
 };
 
 class CloudServer {

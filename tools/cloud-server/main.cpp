@@ -1,7 +1,10 @@
 // cloud-server: the game's cloud document store and anonymous accounts over HTTPS on
 // 127.0.0.1, for development and tests.
 //
-//   cloud-server DATA_DIR [--port N] [--cert-dir DIR] [--write-delay-ms N] [--quiet]
+//   cloud-server DATA_DIR [--port N] [--cert-dir DIR] [--write-delay-ms N] [--backend-key FILE] [--quiet]
+//
+// With --backend-key (the account backend's key file, "<backend data>/backend.key") the custom
+// tokens that backend signs sign in as the backend's uid.
 //
 // Documents and accounts are kept in SQLite files in DATA_DIR. The certificates live in DIR
 // (default: DATA_DIR's sibling folder "<DATA_DIR>-tls"); clients trust DIR/ca.pem
@@ -16,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/SaasBackend.h"
 #include "tools/cloud-server/CloudServer.h"
 #include "tools/content-server/ServerMain.h"
 
 namespace {
 
-const char* kUsage = "usage: cloud-server DATA_DIR [--port N] [--cert-dir DIR] [--write-delay-ms N] [--quiet]\n";
+const char* kUsage =
+    "usage: cloud-server DATA_DIR [--port N] [--cert-dir DIR] [--write-delay-ms N] [--backend-key FILE] [--quiet]\n";
 
 }  // namespace
 
@@ -29,7 +34,11 @@ int main(int argc, char** argv) {
   cloudserver::CloudServerOptions options;
   devserver::CommandLine line("cloud-server", kUsage, "data folder");
   line.Number("--port", [&](int n) { options.port = n; return std::string(); })
-      .Number("--write-delay-ms", [&](int n) { options.writeDelay = std::chrono::milliseconds(n); return std::string(); });
+      .Number("--write-delay-ms", [&](int n) { options.writeDelay = std::chrono::milliseconds(n); return std::string(); })
+      .Text("--backend-key", [&](const std::string& file) {
+        options.customTokenKey = platform::backend::SaasBackend::ReadSigningKey(file);
+        return options.customTokenKey.empty() ? "--backend-key: no signing key in '" + file + "'" : std::string();
+      });
   if (auto status = line.Read(argc, argv)) return *status;
   options.dataFolder = line.folder;
   options.certFolder = line.certFolder;

@@ -19,6 +19,7 @@
 #include "platform/cloud/CloudConnection.h"
 #include "platform/auth/CloudSignIn.h"
 #include "platform/auth/FirebaseAuth.h"
+#include "platform/backend/SaasBackend.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
 #include "tools/cloud-server/CloudServer.h"
 
@@ -177,6 +178,51 @@ TEST_F(CloudServerTest, SignUpsFromOneAddressAreLimitedToABurstThenASteadyRate) 
   now += std::chrono::minutes(10);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(signUp().status, 200) << "no more than the burst builds up";
   EXPECT_EQ(signUp().status, 429);
+}
+
+TEST_F(CloudServerTest, TheAccountBackendsCustomTokenSignsItsUidInAndNothingElseDoes) {
+  platform::backend::SaasBackend backend({dir / "backend" / "backend.sqlite"});
+  const auto answer = backend.Handle("POST", "/auth/api/v1/tokens/provider/secret", {{"X-APP-ID", "jix"}},
+                                     R"({"secret":"device-secret"})");
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const Json user = Json::parse(answer.body)["data"];
+  const std::string uid = user["uid"], token = user["firebaseToken"];
+  std::string forged = token;
+  forged.back() = forged.back() == 'A' ? 'B' : 'A';
+
+  CloudServerOptions options{dir / "keyed", dir / "tls"};
+  options.customTokenKey = platform::backend::SaasBackend::ReadSigningKey(dir / "backend" / "backend.key");
+  ASSERT_FALSE(options.customTokenKey.empty());
+  CloudServer keyed(options);
+  struct Case {
+    const char* name;
+    CloudServer* server;
+    std::string token;
+    bool signedIn;
+  } cases[] = {{"the backend's token", &keyed, token, true},
+               {"a forged signature", &keyed, forged, false},
+               {"a server without the key", &server, token, false}};
+  for (const Case& c : cases) {
+    auto connection = std::make_shared<fb::CloudConnection>(c.server->Url(), c.server->CaFile().string());
+    fb::CloudSignIn::AcceptCustomTokens(connection);
+    auto signedIn = fb::FirebaseAuth::Instance().SignInWithCustomToken(c.token);
+    EXPECT_EQ(signedIn.has_value(), c.signedIn) << c.name;
+    if (!signedIn) continue;
+    EXPECT_EQ(signedIn->userId, uid) << "the cloud user is the backend user";
+    EXPECT_EQ(connection->Send("PATCH", "/v1/documents/users/" + uid + "?mode=merge", R"({"fields": {}})").status, 200)
+        << "the player writes their own document";
+  }
+
+  // Two installations of one backend user: the later sign-in leaves the earlier one's token working.
+  std::shared_ptr<fb::CloudConnection> installations[2];
+  for (auto& connection : installations) {
+    connection = std::make_shared<fb::CloudConnection>(keyed.Url(), keyed.CaFile().string());
+    fb::CloudSignIn::AcceptCustomTokens(connection);
+    ASSERT_TRUE(fb::FirebaseAuth::Instance().SignInWithCustomToken(token));
+  }
+  for (auto& connection : installations)
+    EXPECT_EQ(connection->Send("PATCH", "/v1/documents/users/" + uid + "?mode=merge", R"({"fields": {}})").status, 200);
+  fb::FirebaseAuth::Instance().Reset();
 }
 
 TEST_F(CloudServerTest, ASecondServerCannotBindTheSamePort) {

@@ -689,8 +689,14 @@ engine::Task<std::optional<FirebaseAccountAuth>> AccountManager::AuthenticateFir
 
 engine::Task<std::optional<FirebaseAccountAuth>> AccountManager::LoginFirebase(std::string token) {
   try {
-    if (auto user = platform::firebase::FirebaseAuth::Instance().SignInWithCustomToken(token))
-      co_return FirebaseAccountAuth{token, CloudUser{user->userId}};
+    // The engine is stopping (its workers are gone): no sign-in any more.
+    if (!engine::Engine::Current().HasWorkers()) co_return std::nullopt;
+    // A cloud server answers over the network: off the main thread.
+    std::optional<platform::firebase::FirebaseUser> user = co_await engine::RunOnWorker(
+        [token] { return platform::firebase::FirebaseAuth::Instance().SignInWithCustomToken(token); },
+        "the cloud custom-token sign-in");
+    co_await engine::SwitchToMainThread();
+    if (user) co_return FirebaseAccountAuth{token, CloudUser{user->userId}};
     Log::W("_loginFirebase error: the custom token was refused", kTag);
   } catch (...) {
     Log::E("_loginFirebase error: " + Describe(std::current_exception()), kTag);

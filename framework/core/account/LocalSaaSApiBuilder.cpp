@@ -22,9 +22,11 @@ class LocalBackendInterceptor final : public IHttpInterceptor {
       platform::backend::SaasBackendOptions options;
       options.databaseFile = engine::Paths::PersistentDataPath() / "backend" / "backend.sqlite";
       _backend = std::make_shared<platform::backend::SaasBackend>(std::move(options));
-      // The embedded cloud store takes the custom tokens this backend signs.
+      // The embedded cloud store takes the custom tokens this backend signs (a cloud server, when
+      // one is used, checks them itself).
       std::weak_ptr<platform::backend::SaasBackend> issuer = _backend;
-      platform::firebase::FirebaseAuth::Instance().SetCustomTokenVerifier(
+      if (!platform::firebase::FirebaseAuth::Instance().HasCustomTokenVerifier())
+        platform::firebase::FirebaseAuth::Instance().SetCustomTokenVerifier(
           [issuer](const std::string& token) -> std::optional<std::string> {
             auto backend = issuer.lock();
             return backend ? backend->FirebaseTokenUid(token) : std::nullopt;
