@@ -192,7 +192,8 @@ void ConsentLibrary::ManageOptions() {
   engine::GameObject* list = engine::GameObject::Create("Purposes", card);
   list->GetOrAddComponent<engine::RectTransform>()->sizeDelta = {820, 700};
   for (std::size_t i = 0; i < kGroups.size(); ++i)
-    AddSwitch(list, "Purpose" + std::to_string(i + 1), Translate(kGroups[i].term, kGroups[i].english), true,
+    // Off until the player switches a purpose on: a consent is given, never assumed.
+    AddSwitch(list, "Purpose" + std::to_string(i + 1), Translate(kGroups[i].term, kGroups[i].english), false,
               {820, 120}, {0, 260 - 130.0f * i});
   AddButton(card, "Confirm", Translate("consent_confirm", "Confirm choices"), ButtonStyle::Primary, {820, 124},
             {0, -420}, [] { ConsentLibrary::ConfirmChoices(); });

@@ -284,14 +284,19 @@ TEST_F(ConsentFormTest, TheChoiceIsKeptAndGivesThePurposeString) {
   const Case cases[] = {
       {"consent", [] { platform::consent::ConsentLibrary::Accept(); }, "1111111111"},
       {"do not consent", [] { platform::consent::ConsentLibrary::Reject(); }, "0000000000"},
-      {"manage options, ads off", [this] {
+      {"manage options, confirmed untouched", [this] {
+         platform::consent::ConsentLibrary::ManageOptions();
+         engine.Step(1.0f / 60);
+         platform::consent::ConsentLibrary::ConfirmChoices();
+       }, "0000000000"},
+      {"manage options, ads on", [this] {
          platform::consent::ConsentLibrary::ManageOptions();
          engine.Step(1.0f / 60);
          auto* row = engine::FindObject(platform::consent::ConsentLibrary::kFormName)->Find("Card/Purposes/Purpose2/Switch");
          ASSERT_TRUE(row);
-         row->GetComponent<engine::Toggle>()->SetIsOn(false);
+         row->GetComponent<engine::Toggle>()->SetIsOn(true);
          platform::consent::ConsentLibrary::ConfirmChoices();
-       }, "1000111111"},
+       }, "0111000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
