@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -90,8 +91,9 @@ TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndStepsBelowOne) {
 }
 
 TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalse) {
-  // A folder where the database file should be.
-  std::filesystem::create_directories(DatabaseFile());
+  // Not a database: a folder in the way of the file would only be moved aside.
+  std::filesystem::create_directories(DatabaseFile().parent_path());
+  std::ofstream(DatabaseFile()) << std::string(4096, 'x');
   auto pkg = Build();
   EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
   EXPECT_FALSE(pkg->IsGameServiceReady());

@@ -144,7 +144,9 @@ TEST_F(RevaRuvTest, TheLogStartsWithTheAppsNameAndWritesIntoTheDataFolder) {
 }
 
 TEST_F(RevaRuvTest, AFailingDatabaseIsOnlyLoggedAndTheServicesStillStart) {
-  std::ofstream(dataDir.Path() / "revaruv") << "a file where the database folder goes";
+  // Not a database: a file in the way of the folder would only be moved aside.
+  std::filesystem::create_directories(dataDir.Path() / "revaruv");
+  std::ofstream(dataDir.Path() / "revaruv" / "mavo.db") << std::string(4096, 'x');
   std::vector<bool> results;
   Start([&](bool ok) { results.push_back(ok); });
   Frames(3);
