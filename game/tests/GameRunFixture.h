@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
@@ -44,7 +45,12 @@ class GameRunTest : public ::testing::Test {
     ASSERT_NE(renderer, nullptr);
     scene = std::make_unique<engine::SceneRenderer>(*renderer);
   }
-  void TearDown() override { engine.Settle(); }
+  // The catalogue goes while the engine still runs: a screen still waiting for an asset (the rate
+  // dialog's kit data) is released instead of outliving the run.
+  void TearDown() override {
+    engine.Settle();
+    engine::AssetCatalogue::ResetDefault();
+  }
 
   // Loads the game's first scene, as the app does.
   void StartGame() {

@@ -78,6 +78,7 @@ LevelBucketFetchTransmitter::~LevelBucketFetchTransmitter() { _snapshots.Dispose
 engine::Task<void> LevelBucketFetchTransmitter::Prepare() {
   if (_prepared) co_return;
   _prepared = true;
+  const std::weak_ptr<char> alive = _alive;
   try {
     if (auto settings = ReadInitialSettings()) {
       _config = *settings;
@@ -86,8 +87,10 @@ engine::Task<void> LevelBucketFetchTransmitter::Prepare() {
     int32_t level = 0;
     if (storage::AppProperty::IsInitialized()) level = co_await storage::AppProperty::Instance().GetInt(BestLevelKey(), 0);
     co_await engine::SwitchToMainThread{};
+    if (alive.expired()) co_return;
     UpdateCurrentLevel(level);
   } catch (...) {
+    if (alive.expired()) co_return;
     Log::W(Line("subscribe config error: " + Message(std::current_exception())), kTag);
   }
   try {
@@ -180,7 +183,9 @@ engine::Task<void> LevelBucketFetchTransmitter::DispatchInternal() {
                  kTag);
           LogFetchThrottle("cooldown");
         } else {
+          const std::weak_ptr<char> alive = _alive;
           co_await StartFetch(now);
+          if (alive.expired()) co_return;
         }
       }
     } else {
@@ -209,13 +214,16 @@ engine::Task<void> LevelBucketFetchTransmitter::StartFetch(int64_t now) {
 }
 
 engine::Task<void> LevelBucketFetchTransmitter::ForceFetchAsync(int64_t start) {
+  const std::weak_ptr<char> alive = _alive;
   try {
     co_await RemoteConfigManager::Instance().ForceFetch();
+    if (alive.expired()) co_return;
     if (_options.LogFetchResults)
       Log::D("ForceFetch Scene:" + std::string(IsTrigger() ? "trigger" : "retry") + " Level:" +
                  std::to_string(_currentLevel),
              kTag);
   } catch (...) {
+    if (alive.expired()) co_return;
     Log::W(Line("force fetch exception: " + Message(std::current_exception())), kTag);
   }
   Log::I(Line("force fetch complete. cost=" + std::to_string(NowMs() - start) + "ms, intervalSinceLastFetch=" +

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // A transmitter that re-triggers experiment assignment as the player progresses: it watches the
 // user property "b_level" (the best level) and, each time the level enters a new bucket of `Step`
 // levels, forces a remote-configuration fetch, held back by a server throttle, a cooldown since
@@ -90,6 +91,9 @@ class LevelBucketFetchTransmitter : public AnalyticsTransmitter {
   bool _prepared = false;
   bool _activated = false;
   bool _dispatching = false;
+  // Expires with the transmitter: a fetch or a read that finishes after it went (a reset, a test's end)
+  // resumes into nothing of it.
+  std::shared_ptr<char> _alive = std::make_shared<char>();
   std::optional<int32_t> _currentLevelBucket;
   int32_t _lastSuccessLevelBucket = INT32_MIN;
   std::optional<int32_t> _fetchTargetLevelBucket;

@@ -259,9 +259,15 @@ TEST_F(StoreFaultsTest, EveryStoreSurvivesEveryDamageWithoutLossHangOrWritesOuts
       for (const auto& copy : KeptCopies(store.file)) fs::remove_all(copy);
     }
   }
+  bool sanitized = false;  // AddressSanitizer's shadow memory is no part of the budget
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  sanitized = true;
+#endif
+#endif
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak memory in KB";
+  if (!sanitized) EXPECT_LT(usage.ru_maxrss, 400 * 1024) << "peak memory in KB";
 }
 
 // A record the process may not read was taken for a damaged one: a fresh record (level 43 became
