@@ -15,6 +15,12 @@ namespace mavo::sdk::framework::testing {
 class HttpTest : public FrameworkTest {
  protected:
   HttpTest() { engine.SetLockstep(true); }
+  // What is still in flight (a stored header read, a sign-in) ends while the fixture's clients and
+  // servers still exist, before the services are reset.
+  void TearDown() override {
+    engine.Settle();
+    FrameworkTest::TearDown();
+  }
 
   // Steps frames until the task ended (a bounded number: lockstep frames wait for the transfers).
   template <class T>
