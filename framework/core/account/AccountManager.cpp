@@ -200,8 +200,8 @@ bool AccountManager::IsSupportGameLogin() const {
   bool hasGame = false;
   for (AuthType type : AuthCredentialManager::Instance().SupportedAuthTypes()) hasGame = hasGame || type == AuthType::Game;
   if (!hasGame) return false;
-  auto spec = CurrentSpec();
-  return spec && !spec->AppDetails().GameServiceClientId().empty();
+  auto app = CurrentSpec();
+  return app && !app->AppDetails().GameServiceClientId().empty();
 }
 
 engine::Task<bool> AccountManager::RestoreAccount(Account account) {
@@ -537,8 +537,8 @@ engine::Task<bool> AccountManager::SwitchAccount(TransitionInfo transitionInfo) 
       AccountAnalytics::LogAuthEvent("conflict_process", "internal_switch_failed", type);
       co_return false;
     }
-    auto spec = CurrentSpec();
-    const int cacheSize = spec ? spec->Deployment().PropertyCacheSize() : 0;
+    auto app = CurrentSpec();
+    const int cacheSize = app ? app->Deployment().PropertyCacheSize() : 0;
     auto storageBackend =
         std::make_shared<storage::SqlitePropertyStorage>(storage::MavoDatabase::Instance().GetDatabase());
     co_await storage::AppProperty::Initialize(storageBackend, cacheSize);
@@ -601,9 +601,9 @@ engine::Task<bool> AccountManager::CheckAndBindGaming() {
   try {
     const bool supported = IsSupportGameLogin();
     const auto lastStrategy = co_await AppPropertyAccount::GetCurrentBindCredentialStrategy(AuthType::Game);
-    auto spec = CurrentSpec();
+    auto app = CurrentSpec();
     const BindCredentialStrategy strategy =
-        spec ? spec->Deployment().BindGameCredentialStrategy() : BindCredentialStrategy::ForceBind;
+        app ? app->Deployment().BindGameCredentialStrategy() : BindCredentialStrategy::ForceBind;
       std::shared_ptr<Credential> credential;
     if (auto bound = Store().Credentials(); bound.count(AuthType::Game)) {
       credential = bound.at(AuthType::Game);
