@@ -293,13 +293,15 @@ struct WebTransport::Trust {
     }
     if (system.empty()) return std::nullopt;
     auto read = FileSystem::ReadText(extraCaFile, 1 << 20);
+    // Contents already bundled were checked then: parsing PEM costs more than the request itself.
+    if (read)
+      for (const auto& [contents, path] : bundles)
+        if (contents == *read) return path;
     if (!read || !HasCertificate(*read)) {
       error = "cannot load the extra CA file " + extraCaFile;
       return std::string{};
     }
     std::string extra = std::move(*read);
-    for (const auto& [contents, path] : bundles)
-      if (contents == extra) return path;
     if (folder.empty()) {
       std::string pattern = (std::filesystem::temp_directory_path() / "spotdiff-ca-XXXXXX").string();
       if (!::mkdtemp(pattern.data())) return std::nullopt;
