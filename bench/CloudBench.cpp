@@ -2,9 +2,15 @@
 // on the "_level" and "_country" indexes) and the client's whole round trip through the
 // development cloud server over loopback HTTPS. Goal: a board of 100 in well under 50 ms
 // either way, so the board screen's one query per day never shows as a wait.
+// A request also answers within 100 ms while 200 idle connections are open on the server.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -112,5 +118,57 @@ void BM_LeaderboardRoundTripClient(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "country board" : "world board");
 }
 BENCHMARK(BM_LeaderboardRoundTripClient)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Connections that were opened and never spoke: each one holds a server worker while it lasts.
+struct IdleConnections {
+  std::vector<int> sockets;
+  IdleConnections(int port, int count) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+      const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+      if (sock < 0) break;
+      if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(sock);
+        break;
+      }
+      sockets.push_back(sock);
+    }
+  }
+  ~IdleConnections() {
+    for (int sock : sockets) ::close(sock);
+  }
+};
+
+// A player's read of its own document while 200 other clients hold connections open without a
+// word: the idle ones are opened afresh for every round, so none has timed out yet.
+void BM_RequestBesideTwoHundredIdleConnections(benchmark::State& state) {
+  ScratchDir dir;
+  cloudserver::CloudServer server(cloudserver::CloudServerOptions{dir / "server", dir / "server-tls"});
+  fb::CloudConnection connection(server.Url(), server.CaFile().string());
+  const auto answer = engine::Json::parse(connection.Send("POST", "/v1/accounts:signUp", "{}").body);
+  connection.SetToken(answer["idToken"].get<std::string>());
+  const std::string path = "/v1/documents/users/" + answer["localId"].get<std::string>();
+  double totalMs = 0;
+  for (auto _ : state) {
+    IdleConnections idle(server.Port(), 200);
+    if (idle.sockets.size() != 200) {
+      state.SkipWithError("200 idle connections could not be opened");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const fb::CloudResponse response = connection.Send("GET", path);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (response.status != 200 && response.status != 404) state.SkipWithError("the request failed");
+    state.SetIterationTime(seconds);
+    totalMs += seconds * 1000;
+  }
+  const double ms = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0;
+  state.counters["ms_per_request"] = ms;
+  state.counters["ratio_to_100ms_goal"] = ms / 100;
+}
+BENCHMARK(BM_RequestBesideTwoHundredIdleConnections)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
