@@ -1,5 +1,6 @@
 #include "game/foundation/NativeDataBase.h"
 
+#include "engine/core/Async.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/StorePath.h"
@@ -16,16 +17,6 @@ std::filesystem::path NativeDataFiles::PathFor(const std::string& className) {
 namespace {
 
 constexpr const char* kReadFailed = " Read Persistent File Exception";
-
-std::string Describe(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
 
 // The line the log gets, naming where the bad file now is.
 void LogRejected(const std::filesystem::path& path, const std::string& fullName, const std::string& why, bool move) {
@@ -78,7 +69,7 @@ std::optional<std::string> NativeDataFiles::ReadForLoad(const std::filesystem::p
 void NativeDataFiles::RejectFile(const std::filesystem::path& path, const std::string& fullName,
                                  std::exception_ptr error) {
   Report(fullName, kReadFailed, error);
-  LogRejected(path, fullName, Describe(error), false);
+  LogRejected(path, fullName, engine::DescribeException(error), false);
 }
 
 void NativeDataFiles::Write(const std::filesystem::path& path, const std::string& text) {

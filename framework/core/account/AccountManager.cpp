@@ -45,8 +45,6 @@ Preparation& ThePreparation() {
   return preparation;
 }
 
-std::string Describe(std::exception_ptr error) { return engine::DescribeException(error); }
-
 std::shared_ptr<const AppSpec> CurrentSpec() {
   RevaRuv* reva = RevaRuv::Instance();
   if (reva && reva->GetAppSpec()) return reva->GetAppSpec();
@@ -59,7 +57,7 @@ AccountDataStore& Store() { return AccountDataStore::Instance(); }
 
 std::string AuthName(AuthType type) { return AuthUtils::GetAuthName(type); }
 
-void LogStack(const std::string& text, std::exception_ptr error) { Log::E(text + Describe(error), kTag, error); }
+void LogStack(const std::string& text, std::exception_ptr error) { Log::E(text + engine::DescribeException(error), kTag, error); }
 
 // Bumped by every reset of the process state: a task of an earlier generation that resumes
 // afterwards stops instead of writing into the new state.
@@ -121,7 +119,7 @@ engine::Task<void> AccountManager::EnsurePendingPreparationComplete() {
     try {
       done = co_await engine::WhenAll(std::move(tasks), PendingPreparationTimeoutSeconds, engine::TimeKind::Unscaled);
     } catch (...) {
-      Log::W("Prepare stage error! " + Describe(std::current_exception()), kTag);
+      Log::W("Prepare stage error! " + engine::DescribeException(std::current_exception()), kTag);
       done = true;
     }
     if (!done) Log::W("Prepare stage error! the preparations did not end in 100 s", kTag);
@@ -152,7 +150,7 @@ engine::Task<void> AccountManager::Initialize() {
     co_await ProcessUndeletedAccounts();
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    Log::E("Error processing undeleted accounts: " + Describe(error), kTag);
+    Log::E("Error processing undeleted accounts: " + engine::DescribeException(error), kTag);
     MavoAnalytics::Instance().LogException(error);
   }
   RETURN_IF_STALE(generation);
@@ -173,7 +171,7 @@ engine::Task<void> AccountManager::InitializeInternal() {
     RETURN_IF_STALE(generation);
     if (!restored) Log::W("Account restoration failed, retrying...", kTag);
   } catch (...) {
-    Log::E("Account initialization failed: " + Describe(std::current_exception()), kTag);
+    Log::E("Account initialization failed: " + engine::DescribeException(std::current_exception()), kTag);
   }
   if (!restored) {
     Retry();
@@ -260,7 +258,7 @@ engine::Task<bool> AccountManager::RestoreAccount(Account account) {
 void AccountManager::StartFirebaseSignInTimer() {
   _firebaseSignInTimer = UniTimer::Delayed(std::chrono::seconds(FirebaseSignInDelaySeconds), [this] {
     engine::Forget(AuthenticateFirebase(), [](std::exception_ptr error) {
-      Log::E("Error during Firebase authentication: " + Describe(error), kTag);
+      Log::E("Error during Firebase authentication: " + engine::DescribeException(error), kTag);
     });
   });
   _firebaseSignInTimer.Start();
@@ -273,7 +271,7 @@ engine::Task<std::optional<AccountAuth>> AccountManager::Retrieve(AuthType type,
     MavoUser user = co_await RequestMavoUser(result.Credential);
     co_return AccountAuth{std::move(user), result.Credential, false};
   } catch (...) {
-    Log::E(errorText + std::string(" ") + Describe(std::current_exception()), kTag);
+    Log::E(errorText + std::string(" ") + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return std::nullopt;
 }
@@ -293,10 +291,10 @@ engine::Task<bool> AccountManager::LoginWith(AuthType type) {
     AuthResult result = co_await AuthCredentialManager::Instance().LoginWith(type);
     if (result.IsSuccess() && result.Credential) co_return co_await AuthenticateMavoAsync(result.Credential);
     Log::W("Login failed for " + AuthName(type) + ". Error: " +
-               (result.ErrorCause ? Describe(result.ErrorCause) : std::string("none")),
+               (result.ErrorCause ? engine::DescribeException(result.ErrorCause) : std::string("none")),
            kTag);
   } catch (...) {
-    Log::E("Login failed for " + AuthName(type) + ": " + Describe(std::current_exception()), kTag);
+    Log::E("Login failed for " + AuthName(type) + ": " + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return false;
 }
@@ -331,7 +329,7 @@ engine::Task<bool> AccountManager::AuthenticateMavoAsync(std::shared_ptr<Credent
     Log::W("Authentication failed for " + AuthName(credential->Type()) + ": " + e.what(), kTag);
     status = e.StatusCode();
   } catch (...) {
-    Log::W("Authentication failed for " + AuthName(credential->Type()) + ": " + Describe(std::current_exception()),
+    Log::W("Authentication failed for " + AuthName(credential->Type()) + ": " + engine::DescribeException(std::current_exception()),
            kTag);
     co_return false;
   }
@@ -377,11 +375,11 @@ engine::Task<void> AccountManager::ProcessLogin(AccountAuth auth) {
   try {
     co_await VerifyOrReportAuthDevice(auth.User);
   } catch (...) {
-    Log::E("Error during device authentication: " + Describe(std::current_exception()), kTag);
+    Log::E("Error during device authentication: " + engine::DescribeException(std::current_exception()), kTag);
   }
   RETURN_IF_STALE(generation);
   engine::Forget(AuthenticateFirebase(), [](std::exception_ptr error) {
-    Log::E("Error during Firebase authentication: " + Describe(error), kTag);
+    Log::E("Error during Firebase authentication: " + engine::DescribeException(error), kTag);
   });
   if (auth.Credential && auth.Credential->IsAnonymous()) {
     co_await InvokeAnonymousLogin(auth);
@@ -416,7 +414,7 @@ engine::Task<bool> AccountManager::ProcessInvalidAssociateAsync(std::shared_ptr<
     co_return true;
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    Log::E("[404] loginWithCredential[" + AuthName(credential->Type()) + "] error:" + Describe(error) + ", ", kTag, error);
+    Log::E("[404] loginWithCredential[" + AuthName(credential->Type()) + "] error:" + engine::DescribeException(error) + ", ", kTag, error);
   }
   co_return false;
 }
@@ -439,7 +437,7 @@ engine::Task<bool> AccountManager::ProcessConflictAsync(std::shared_ptr<Credenti
     try {
       if (oldUser) co_await InvokeAnonymousLogout(*oldUser);
     } catch (...) {
-      Log::E("[409] InvokeAnonymousLogout error! " + Describe(std::current_exception()), kTag);
+      Log::E("[409] InvokeAnonymousLogout error! " + engine::DescribeException(std::current_exception()), kTag);
       AccountAnalytics::LogAuthEvent("conflict_process", "logout_failed", type);
     }
     try {
@@ -456,7 +454,7 @@ engine::Task<bool> AccountManager::ProcessConflictAsync(std::shared_ptr<Credenti
       co_return true;
     } catch (...) {
       const std::exception_ptr error = std::current_exception();
-      Log::E("[409] silent loginWithCredential[" + AuthName(type) + "] error:" + Describe(error) + ", ", kTag, error);
+      Log::E("[409] silent loginWithCredential[" + AuthName(type) + "] error:" + engine::DescribeException(error) + ", ", kTag, error);
       AccountAnalytics::LogAuthEvent("conflict_process", "login_failed", type);
     }
     co_return false;
@@ -470,7 +468,7 @@ engine::Task<bool> AccountManager::ProcessConflictAsync(std::shared_ptr<Credenti
     newUser = co_await MavoApi::Instance().LoginMavoWithCredential(fresh);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    Log::E("[409] loginWithCredential[" + AuthName(type) + "] error:" + Describe(error) + ", ", kTag, error);
+    Log::E("[409] loginWithCredential[" + AuthName(type) + "] error:" + engine::DescribeException(error) + ", ", kTag, error);
     AccountAnalytics::LogAuthEvent("conflict_process", "login_failed", type);
     co_return false;
   }
@@ -486,7 +484,7 @@ engine::Task<bool> AccountManager::ProcessConflictAsync(std::shared_ptr<Credenti
   try {
     accepted = type == AuthType::Game ? co_await InvokeAutoTransition(transition) : co_await InvokeConflict();
   } catch (...) {
-    Log::E("[409] InvokeConflict error! " + Describe(std::current_exception()), kTag);
+    Log::E("[409] InvokeConflict error! " + engine::DescribeException(std::current_exception()), kTag);
     AccountAnalytics::LogAuthEvent("conflict_process", "user_switch_failed", type);
   }
   if (!accepted) {
@@ -529,7 +527,7 @@ engine::Task<bool> AccountManager::SwitchAccount(TransitionInfo transitionInfo) 
     try {
       co_await InvokeSwitch(AccountSwitchContext{transitionInfo, oldBundle});
     } catch (...) {
-      Log::E("InvokeSwitch Switch error! " + Describe(std::current_exception()), kTag);
+      Log::E("InvokeSwitch Switch error! " + engine::DescribeException(std::current_exception()), kTag);
     }
     const std::string oldUid = oldUser ? oldUser->Uid : std::string();
     if (!co_await storage::MavoDatabase::Instance().SwitchSession(oldUid, transitionInfo.User.Uid)) {
@@ -567,7 +565,7 @@ engine::Task<MavoUser> AccountManager::LogoutAsync(bool switching, std::optional
   try {
     co_await InvokeLogout(user);
   } catch (...) {
-    Log::E("invokeLogout error! " + Describe(std::current_exception()) + "!", kTag);
+    Log::E("invokeLogout error! " + engine::DescribeException(std::current_exception()) + "!", kTag);
   }
   for (AuthType type : types) {
     if (!co_await UnBindMavoAsync(type)) Log::W("logout error! ignore!", kTag);
@@ -583,14 +581,14 @@ engine::Task<bool> AccountManager::UnBindMavoAsync(AuthType type) {
     co_await AuthCredentialManager::Instance().Logout(type);
   } catch (...) {
     // A method that cannot sign out (the games service) still unbinds.
-    Log::W("Logout of " + AuthName(type) + " skipped: " + Describe(std::current_exception()), kTag);
+    Log::W("Logout of " + AuthName(type) + " skipped: " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     const CredentialMap bound = AccountDataStore::Instance().Credentials();
     auto it = bound.find(type);
     if (it != bound.end()) co_await MavoApi::Instance().UnAssociateCredential(it->second);
   } catch (...) {
-    Log::W("Logout failed for " + AuthName(type) + ": " + Describe(std::current_exception()), kTag);
+    Log::W("Logout failed for " + AuthName(type) + ": " + engine::DescribeException(std::current_exception()), kTag);
     co_return false;
   }
   engine::Forget(UnbindCredential(type));
@@ -623,7 +621,7 @@ engine::Task<bool> AccountManager::CheckAndBindGaming() {
       co_return true;
     }
   } catch (...) {
-    Log::E("loginWith game error! " + Describe(std::current_exception()), kGameTag);
+    Log::E("loginWith game error! " + engine::DescribeException(std::current_exception()), kGameTag);
   }
   co_return false;
 }
@@ -658,7 +656,7 @@ engine::Task<bool> AccountManager::AuthenticateFirebase() {
       ScheduleFirebaseTokenRefresh(user->Uid, auth->Token);
       co_return true;
     } catch (...) {
-      Log::E("authenticateFirebase error! " + Describe(std::current_exception()), kTag);
+      Log::E("authenticateFirebase error! " + engine::DescribeException(std::current_exception()), kTag);
       pause = true;
     }
     if (pause && attempt < 2) co_await engine::DelayMs(500);
@@ -682,7 +680,7 @@ engine::Task<std::optional<FirebaseAccountAuth>> AccountManager::AuthenticateFir
     }
     co_return auth;
   } catch (...) {
-    Log::E("_authenticateFirebase error: " + Describe(std::current_exception()), kTag);
+    Log::E("_authenticateFirebase error: " + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return std::nullopt;
 }
@@ -699,7 +697,7 @@ engine::Task<std::optional<FirebaseAccountAuth>> AccountManager::LoginFirebase(s
     if (user) co_return FirebaseAccountAuth{token, CloudUser{user->userId}};
     Log::W("_loginFirebase error: the custom token was refused", kTag);
   } catch (...) {
-    Log::E("_loginFirebase error: " + Describe(std::current_exception()), kTag);
+    Log::E("_loginFirebase error: " + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return std::nullopt;
 }
@@ -710,7 +708,7 @@ engine::Task<std::string> AccountManager::RefreshFirebaseToken() {
     if (!data.FirebaseToken.empty()) AccountDataStore::Instance().UpdateFirebaseTokenLastRefreshTime(Clock::now());
     co_return data.FirebaseToken;
   } catch (...) {
-    Log::E("_refreshFirebaseToken error: " + Describe(std::current_exception()), kTag);
+    Log::E("_refreshFirebaseToken error: " + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return std::string();
 }
@@ -764,7 +762,7 @@ engine::Task<void> AccountManager::RefreshFirebaseTokenIfNeeded(bool force, std:
     co_await UpdateMavoUser(user->CopyWith(token, std::nullopt, std::nullopt));
     ScheduleFirebaseTokenRefresh(user->Uid, token);
   } catch (...) {
-    Log::W("RefreshFirebaseTokenIfNeeded error: " + Describe(std::current_exception()), kTag);
+    Log::W("RefreshFirebaseTokenIfNeeded error: " + engine::DescribeException(std::current_exception()), kTag);
   }
 }
 
@@ -798,7 +796,7 @@ engine::Task<void> AccountManager::VerifyOrReportAuthDevice(std::optional<MavoUs
       co_await ProcessDeviceReport(*user);
     }
   } catch (...) {
-    Log::E("Unexpected error in VerifyOrReportAuthDeviceV2: " + Describe(std::current_exception()), kTag);
+    Log::E("Unexpected error in VerifyOrReportAuthDeviceV2: " + engine::DescribeException(std::current_exception()), kTag);
   }
   _isReportingDevice = false;
 }
@@ -837,7 +835,7 @@ engine::Task<void> AccountManager::ProcessDeviceReport(const MavoUser& user) {
   try {
     co_await MavoApi::Instance().ReportDevice(record);
   } catch (...) {
-    failure = Describe(std::current_exception());
+    failure = engine::DescribeException(std::current_exception());
     if (failure.empty()) failure = "unknown error";
   }
   RETURN_IF_STALE(generation);
@@ -927,7 +925,7 @@ engine::Task<void> AccountManager::ProcessUndeletedAccounts() {
       if (accepted) co_await storage::AppProperty::Instance().Remove(key);
     }
   } catch (...) {
-    Log::E("processUndeletedAccounts error! " + Describe(std::current_exception()), kTag);
+    Log::E("processUndeletedAccounts error! " + engine::DescribeException(std::current_exception()), kTag);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Async.h"
 #include "framework/core/log/Log.h"
 #include "platform/appsflyer/AppsFlyerSdk.h"
 
@@ -13,16 +14,6 @@ namespace mavo::sdk::framework {
 namespace {
 
 constexpr const char* kTag = "AppsFlyer";
-
-std::string Message(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 }  // namespace
 
@@ -32,14 +23,14 @@ AppsflyerConversionData::AppsflyerConversionData(const std::optional<std::string
   try {
     _data = platform::appsflyer::AppsFlyerSdk::Instance().CallbackStringToDictionary(_raw);
   } catch (...) {
-    Log::W("Failed to parse conversion data: " + Message(std::current_exception()), kTag);
+    Log::W("Failed to parse conversion data: " + engine::DescribeException(std::current_exception()), kTag);
     try {
       const auto parsed = nlohmann::json::parse(_raw);
       if (!parsed.is_object()) throw std::invalid_argument("not a JSON object");
       for (const auto& [key, value] : parsed.items())
         _data[key] = value.is_string() ? value.get<std::string>() : value.dump();
     } catch (...) {
-      Log::E("Fallback JSON parsing also failed: " + Message(std::current_exception()), kTag);
+      Log::E("Fallback JSON parsing also failed: " + engine::DescribeException(std::current_exception()), kTag);
       _data.clear();
     }
   }

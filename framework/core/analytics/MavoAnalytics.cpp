@@ -92,16 +92,6 @@ const char* StateName(TransmitterLifecycleState state) {
   return "?";
 }
 
-std::string ErrorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
-
 template <class T>
 std::string TypeName(const T& object) {
   return typeid(object).name();
@@ -167,7 +157,7 @@ engine::Task<void> MavoAnalytics::Prepare() {
     try {
       co_await hub->ApplyLatestProperties();
     } catch (...) {
-      Log::W("Failed to apply latest properties: " + ErrorText(std::current_exception()), kTag);
+      Log::W("Failed to apply latest properties: " + engine::DescribeException(std::current_exception()), kTag);
       hub->LogException(std::current_exception());
     }
   }(this));
@@ -191,7 +181,7 @@ void MavoAnalytics::StartFacebook() {
           for (auto& action : pending) MavoFoundation::SafeRun(action);
         });
       },
-      [](std::exception_ptr error) { Log::W("Failed to initialize Facebook SDK: " + ErrorText(error), kTag); });
+      [](std::exception_ptr error) { Log::W("Failed to initialize Facebook SDK: " + engine::DescribeException(error), kTag); });
 }
 
 engine::Task<void> MavoAnalytics::Initialize() {
@@ -214,12 +204,12 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
       ApplyDeviceId(id, true);
     }
   } catch (...) {
-    Log::W("GetDeviceId error " + ErrorText(std::current_exception()), kTag);
+    Log::W("GetDeviceId error " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     co_await MavoAnalyticsStrategy::Instance().Load();
   } catch (...) {
-    Log::W("MavoAnalyticsStrategy load error " + ErrorText(std::current_exception()), kTag);
+    Log::W("MavoAnalyticsStrategy load error " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     co_await engine::SwitchToMainThread{};
@@ -230,13 +220,13 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
     LogInfo();
     co_await DispatchPrepareTransmitter();
   } catch (...) {
-    Log::W("GetInstanceId error " + ErrorText(std::current_exception()), kTag);
+    Log::W("GetInstanceId error " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     const std::string consents = co_await RefreshConsents(_config);
     Log::I("RefreshConsents completed " + consents, kTag);
   } catch (...) {
-    Log::W("RefreshConsents error " + ErrorText(std::current_exception()), kTag);
+    Log::W("RefreshConsents error " + engine::DescribeException(std::current_exception()), kTag);
   }
   Log::D("DispatchInitializeTransmitter", kTag);
   engine::Forget(DispatchInitializeTransmitter());
@@ -571,7 +561,7 @@ engine::Task<void> MavoAnalytics::FlushPendingTransmitterOperations(TransmitterL
       try {
         co_await op.Operation();
       } catch (...) {
-        Log::W("Failed to flush pending transmitter operation " + op.Description + " " + ErrorText(std::current_exception()),
+        Log::W("Failed to flush pending transmitter operation " + op.Description + " " + engine::DescribeException(std::current_exception()),
                kTag);
       }
     }

@@ -44,16 +44,6 @@ void Store(const storage::PropertyKey& key, const std::string& value) {
 
 std::string Masked(const std::string& id) { return StringExtensions::ToSecretString(id, 2); }
 
-std::string ErrorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
-
 // The engine leaves a member out as an empty text; it is dropped as a missing value would be.
 void PutText(ObjectMap& map, const char* key, const std::string& value) {
   if (!value.empty()) map[key] = value;
@@ -245,7 +235,7 @@ engine::Task<std::string> MavoAnalytics::RefreshConsents(std::optional<Analytics
     DispatchConsents(data);
     LogEvent("dma_gg", ObjectMap{{"purpose", purposes}, {"result", result}});
   } catch (...) {
-    Log::W("setConsents error! " + ErrorText(std::current_exception()), kTag);
+    Log::W("setConsents error! " + engine::DescribeException(std::current_exception()), kTag);
     co_return result;
   }
   if (storage::AppProperty::IsInitialized()) co_await storage::DefaultAppPropertyExtension::UpdateGoogleDma(result);
@@ -344,7 +334,7 @@ void MavoAnalytics::TrackAdRevenue(const ImpressionData& impression) {
             failure = std::current_exception();
           }
           if (failure) {
-            Log::W("Failed to transmit ad revenue " + ErrorText(failure), kTag);
+            Log::W("Failed to transmit ad revenue " + engine::DescribeException(failure), kTag);
             continue;
           }
           if (_persistentLog && result && result->Capabilities.Value() != 0) {
@@ -446,7 +436,7 @@ engine::Task<std::set<std::string>> MavoAnalytics::AccumulateAndLogExtendedAdRev
       failure = std::current_exception();
     }
     if (failure) {
-      Log::E("Error while accumulating and logging extended ad revenue: " + ErrorText(failure), kTag);
+      Log::E("Error while accumulating and logging extended ad revenue: " + engine::DescribeException(failure), kTag);
       break;
     }
   }

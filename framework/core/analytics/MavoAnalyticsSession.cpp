@@ -30,16 +30,6 @@ constexpr const char* kTag = "Analytics";
 constexpr const char* kUserPropertyGroup = "user_property";
 constexpr const char* kRevaRuvVersion = "1.0.0";  // the framework version the uploader reports
 
-std::string ErrorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
-
 const storage::PropertyKey& FirstOpenTimeKey() {
   static const storage::PropertyKey key = storage::PropertyKey::DeviceScopeGeneral("first_open_time", "analytics");
   return key;
@@ -118,7 +108,7 @@ engine::Task<void> MavoAnalytics::RefreshIds() {
     const std::string id = co_await GetAppInstanceId();
     ApplyFirebaseId(id, true);
   } catch (...) {
-    Log::W("GetAppInstanceId error " + ErrorText(std::current_exception()), kTag);
+    Log::W("GetAppInstanceId error " + engine::DescribeException(std::current_exception()), kTag);
   }
   DispatchOrPending(
       [this]() -> engine::Task<void> {
@@ -156,10 +146,10 @@ engine::Task<void> MavoAnalytics::RefreshSdkCustomSignals() {
     try {
       co_await RemoteConfigManager::Instance().SetCustomSignals(std::move(signals));
     } catch (...) {
-      Log::W("SetCustomSignals error: " + ErrorText(std::current_exception()), kTag);
+      Log::W("SetCustomSignals error: " + engine::DescribeException(std::current_exception()), kTag);
     }
   } catch (...) {
-    Log::W("RefreshSdkCustomSignals error: " + ErrorText(std::current_exception()), kTag);
+    Log::W("RefreshSdkCustomSignals error: " + engine::DescribeException(std::current_exception()), kTag);
   }
 }
 
@@ -172,7 +162,7 @@ engine::Task<void> MavoAnalytics::InitMavo(std::string firebaseId, std::string d
   try {
     deviceInfo = (co_await DeviceUtils::BuildDeviceInfo(deviceId)).ToJson();
   } catch (...) {
-    Log::W("InitMavo device info error " + ErrorText(std::current_exception()), kTag);
+    Log::W("InitMavo device info error " + engine::DescribeException(std::current_exception()), kTag);
   }
   if (generation != _generation || _uploaderState == RevaRuvState::Initialized) co_return;
   AnalyticMavoInitBundle bundle;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/analytics/IAnalyticsDelegate.h"
 #include "framework/core/analytics/MavoAnalytics.h"
@@ -17,16 +18,6 @@ namespace mavo::sdk::framework {
 namespace {
 
 const std::string kTag = MavoAnalyticsStrategy::Tag;
-
-std::string ErrorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unknown error";
-}
 
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> out;
@@ -103,7 +94,7 @@ engine::Task<void> MavoAnalyticsStrategy::Load() {
         failure = std::current_exception();
       }
       if (failure) {
-        Log::W(kTag + ": downloadFile error! " + ErrorText(failure) + " try to fallback", kTag);
+        Log::W(kTag + ": downloadFile error! " + engine::DescribeException(failure) + " try to fallback", kTag);
       } else {
         Log::I("MavoAnalyticsStrategy: download analytics strategy[" + name + "] success", kTag);
         if (stored) co_await storage::AppProperty::Instance().SetString(properties, name);
@@ -112,7 +103,7 @@ engine::Task<void> MavoAnalyticsStrategy::Load() {
     try {
       if (files.FileSystem().FileExists(file)) text = files.FileSystem().ReadAllText(file);
     } catch (...) {
-      Log::W(kTag + ": strategy file not read: " + ErrorText(std::current_exception()), kTag);
+      Log::W(kTag + ": strategy file not read: " + engine::DescribeException(std::current_exception()), kTag);
     }
   }
   Apply(text);

@@ -26,16 +26,6 @@ constexpr const char* kTag = "Appsflyer";
 
 AppsFlyerSdk& Sdk() { return AppsFlyerSdk::Instance(); }
 
-std::string Message(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -169,7 +159,7 @@ engine::Task<void> MavoAppsflyer::Prepare() {
     Sdk().SetAdditionalData(data);
     Sdk().SetCustomerUserId(hub.DeviceId());
   } catch (...) {
-    Log::W("Failed to get AppsFlyerId " + Message(std::current_exception()), kTag);
+    Log::W("Failed to get AppsFlyerId " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     _analyticsConfig = RemoteConfigManager::Instance().GetAnalyticsConfig();
@@ -202,7 +192,7 @@ engine::Task<void> MavoAppsflyer::InitializeInternal() {
   try {
     Sdk().StartSDK();
   } catch (...) {
-    failure = Message(std::current_exception());
+    failure = engine::DescribeException(std::current_exception());
   }
   if (failure) {
     ++_retryCount;
@@ -231,7 +221,7 @@ void MavoAppsflyer::TryDispatchPendingAppsFlyerEventActions() {
     try {
       action();
     } catch (...) {
-      Log::W("Failed to run a pending AppsFlyer action " + Message(std::current_exception()), kTag);
+      Log::W("Failed to run a pending AppsFlyer action " + engine::DescribeException(std::current_exception()), kTag);
     }
   }
 }
@@ -258,7 +248,7 @@ EventParamsConvertor MavoAppsflyer::GetEventParamsConvertor(const std::string& n
     const auto& events = _config.Strategy.ExplicitEvents();
     if (const auto it = events.find(name); it != events.end()) return it->second.Convertor;
   } catch (...) {
-    Log::W("GetEventParamsConvertor failed " + Message(std::current_exception()), kTag);
+    Log::W("GetEventParamsConvertor failed " + engine::DescribeException(std::current_exception()), kTag);
   }
   return {};
 }
@@ -286,7 +276,7 @@ AnalyticsCapabilities MavoAppsflyer::Transmit(const std::string& name, const std
       DeferredRecordEvent(name, parameters, AnalyticsCapabilities::AppsFlyerCapabilities());
     });
   } catch (...) {
-    Log::W("Failed to transmit event to AppsFlyer " + Message(std::current_exception()), kTag);
+    Log::W("Failed to transmit event to AppsFlyer " + engine::DescribeException(std::current_exception()), kTag);
   }
   return AnalyticsCapabilities::EmptyCapabilities();
 }
@@ -359,7 +349,7 @@ void MavoAppsflyer::OnFCMTokenReceived(const std::string&, const std::string& to
       Log::I("FCM Token Received: " + StringExtensions::ToSecretString(token, 2), kTag);
       if (!token.empty()) Sdk().UpdateServerUninstallToken(token);
     } catch (...) {
-      Log::W("Failed to process FCM token: " + Message(std::current_exception()), kTag);
+      Log::W("Failed to process FCM token: " + engine::DescribeException(std::current_exception()), kTag);
     }
   });
 }
@@ -384,7 +374,7 @@ engine::Task<std::string> MavoAppsflyer::RefreshAppsflyerId() {
     Log::I("AppsFlyer Id: " + StringExtensions::ToSecretString(id, 2), kTag);
     co_return id;
   } catch (...) {
-    Log::W("Failed to refresh AppsFlyerId: " + Message(std::current_exception()), kTag);
+    Log::W("Failed to refresh AppsFlyerId: " + engine::DescribeException(std::current_exception()), kTag);
   }
   co_return "unknown";
 }
@@ -411,7 +401,7 @@ engine::Task<void> MavoAppsflyer::CheckAndListenAppsflyerConversionData() {
     ConversionSubscription() = manager->ObservableConversionData().Subscribe(
         [](const AppsflyerConversionData& data) { ProcessAppsflyerConversionDataChanged(data); });
   } catch (...) {
-    Log::E("Unexpected error in CheckAndFetchAppsflyerConversionData: " + Message(std::current_exception()), kTag);
+    Log::E("Unexpected error in CheckAndFetchAppsflyerConversionData: " + engine::DescribeException(std::current_exception()), kTag);
   }
 }
 

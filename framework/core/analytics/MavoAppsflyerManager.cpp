@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "engine/core/Async.h"
 #include "engine/scene/GameObject.h"
 #include "framework/core/log/Log.h"
 
@@ -10,16 +11,6 @@ namespace mavo::sdk::framework {
 namespace {
 
 constexpr const char* kTag = "AppsFlyer";
-
-std::string Message(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string TimeText(const std::optional<std::chrono::system_clock::time_point>& time) {
   if (!time) return "";
@@ -75,7 +66,7 @@ void MavoAppsflyerManager::OnConversionDataSuccess(const std::string& text) {
     }
   } catch (...) {
     Log::W("Failed to process conversion data", kTag);
-    SetIfChanged(_conversionFailed, "Failed to process: " + Message(std::current_exception()));
+    SetIfChanged(_conversionFailed, "Failed to process: " + engine::DescribeException(std::current_exception()));
   }
 }
 
@@ -103,7 +94,7 @@ void MavoAppsflyerManager::OnAppOpenAttribution(const std::string& text) {
     _appOpen.OnNext(platform::appsflyer::AppsFlyerSdk::Instance().CallbackStringToDictionary(text));
   } catch (...) {
     Log::W("Failed to process app open attribution", kTag);
-    SetIfChanged(_appOpenFailed, "Failed to process: " + Message(std::current_exception()));
+    SetIfChanged(_appOpenFailed, "Failed to process: " + engine::DescribeException(std::current_exception()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Async.h"
 #include "engine/net/WebRequest.h"
 #include "framework/core/log/Log.h"
 
@@ -62,16 +63,6 @@ const char* ResultName(const engine::WebResponse& answer) {
 
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string Describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 // Inside a catch block: a cancellation or the robot's own failure goes on as it is; anything
 // else becomes the robot's failure under `what`, its text redacted, with the cause kept.
 [[noreturn]] void RethrowAsRobotFailure(const std::string& what, const std::function<std::string(std::string)>& redact) {
@@ -84,7 +75,7 @@ std::string Describe(std::exception_ptr error) {
     throw;
   } catch (...) {
   }
-  throw WeChatRobotException(what + redact(Describe(failure)), failure);
+  throw WeChatRobotException(what + redact(engine::DescribeException(failure)), failure);
 }
 
 }  // namespace

@@ -17,16 +17,6 @@ namespace {
 
 constexpr const char* kTag = "Analytics";
 
-std::string Message(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 int64_t NowMs() { return DateTimeUtils::Clock().UtcNowMs(); }
 
 std::string Fixed(double value, int decimals) {
@@ -91,7 +81,7 @@ engine::Task<void> LevelBucketFetchTransmitter::Prepare() {
     UpdateCurrentLevel(level);
   } catch (...) {
     if (alive.expired()) co_return;
-    Log::W(Line("subscribe config error: " + Message(std::current_exception())), kTag);
+    Log::W(Line("subscribe config error: " + engine::DescribeException(std::current_exception())), kTag);
   }
   try {
     if (_config.Enabled) {
@@ -102,7 +92,7 @@ engine::Task<void> LevelBucketFetchTransmitter::Prepare() {
       Log::I(Line("transmitter disabled by config"), kTag);
     }
   } catch (...) {
-    Log::W(Line("subscribe config getter error: " + Message(std::current_exception())), kTag);
+    Log::W(Line("subscribe config getter error: " + engine::DescribeException(std::current_exception())), kTag);
   }
 }
 
@@ -195,7 +185,7 @@ engine::Task<void> LevelBucketFetchTransmitter::DispatchInternal() {
              kTag);
     }
   } catch (...) {
-    Log::W(Line("dispatch error: " + Message(std::current_exception())), kTag);
+    Log::W(Line("dispatch error: " + engine::DescribeException(std::current_exception())), kTag);
   }
   _dispatching = false;
 }
@@ -224,7 +214,7 @@ engine::Task<void> LevelBucketFetchTransmitter::ForceFetchAsync(int64_t start) {
              kTag);
   } catch (...) {
     if (alive.expired()) co_return;
-    Log::W(Line("force fetch exception: " + Message(std::current_exception())), kTag);
+    Log::W(Line("force fetch exception: " + engine::DescribeException(std::current_exception())), kTag);
   }
   Log::I(Line("force fetch complete. cost=" + std::to_string(NowMs() - start) + "ms, intervalSinceLastFetch=" +
               (_latestFetchInterval ? Fixed(*_latestFetchInterval / 1000.0, 3) : std::string("NA")) + "s"),
@@ -298,7 +288,7 @@ void LevelBucketFetchTransmitter::HandleFetchSuccess(const RemoteConfigManager::
         "rc_exp_changed", {{"step", _config.Step}, {"exp", _config.Exp}, {"level", _currentLevel}});
     Log::I(Line("updated config: step=" + std::to_string(_config.Step) + ", exp=" + _config.Exp), kTag);
   } catch (...) {
-    Log::W(Line("update config failed: " + Message(std::current_exception())), kTag);
+    Log::W(Line("update config failed: " + engine::DescribeException(std::current_exception())), kTag);
   }
 }
 
@@ -315,7 +305,7 @@ void LevelBucketFetchTransmitter::HandleFetchFailure() {
       _throttledUntil.reset();
     }
   } catch (...) {
-    Log::W(Line("read fetch failure reason error: " + Message(std::current_exception())), kTag);
+    Log::W(Line("read fetch failure reason error: " + engine::DescribeException(std::current_exception())), kTag);
     _throttledUntil.reset();
   }
   Log::W(Line(std::string("fetch failed. reason=") + ReasonName(reason) + ", throttledEndTime=" + Iso(_throttledUntil)),
