@@ -11,6 +11,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/RecordAssetLoader.h"
 #include "uikit/Common/UIEnum.h"
+#include "uikit/Util/ResourceTable.h"
 #include "uikit/Util/SpriteAtlas.h"
 
 namespace game {
@@ -19,31 +20,9 @@ using mavo::ui::MavoModuleType;
 
 namespace {
 
-std::string Line(std::string_view head, MavoModuleType module, std::string_view key) {
-  return std::string(head) + " " + mavo::ui::ModuleName(module) + " " + std::string(key);
-}
-
-template <class Table, class V>
-void Store(Table& table, MavoModuleType module, std::string_view key, V value) {
-  auto& inner = table[module];
-  auto it = inner.find(key);
-  if (it == inner.end()) inner.emplace(std::string(key), std::move(value));
-  else it->second = std::move(value);
-}
-
-// Nothing, silently, for a module never filled; the kit's line for a key the module lacks.
-template <class Table>
-auto Lookup(const Table& table, MavoModuleType module, std::string_view key, std::string_view missLine) ->
-    typename Table::mapped_type::mapped_type {
-  auto outer = table.find(module);
-  if (outer == table.end()) return {};
-  auto it = outer->second.find(key);
-  if (it == outer->second.end()) {
-    engine::Log::Info(Line(missLine, module, key));
-    return {};
-  }
-  return it->second;
-}
+using mavo::ui::resource_table::Line;
+using mavo::ui::resource_table::Lookup;
+using mavo::ui::resource_table::Store;
 
 // The asset at `address`, or the loader's error. The handle's reference goes back at once: the
 // caller keeps what it uses.

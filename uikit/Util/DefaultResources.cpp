@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
 #include "uikit/Util/MavoUIKitDefine.h"
+#include "uikit/Util/ResourceTable.h"
 #include "uikit/Util/SpriteAtlas.h"
 #include "uikit/Util/UIUtils.h"
 
@@ -27,35 +28,9 @@ Prefab LoadResourcePrefab(std::string_view path) {
   return Prefab(const_cast<engine::GameObject*>(engine::Resources::LoadTemplate(path)));
 }
 
-namespace {
-
-std::string Line(std::string_view head, MavoModuleType module, std::string_view key) {
-  return std::string(head) + " " + ModuleName(module) + " " + std::string(key);
-}
-
-template <class Table, class V>
-void Store(Table& table, MavoModuleType module, std::string_view key, V value) {
-  auto& inner = table[module];
-  auto it = inner.find(key);
-  if (it == inner.end()) inner.emplace(std::string(key), std::move(value));
-  else it->second = std::move(value);
-}
-
-// Null without a log for a module never filled; the log line for a key the module lacks.
-template <class Table>
-auto Lookup(const Table& table, MavoModuleType module, std::string_view key, std::string_view missLine) ->
-    typename Table::mapped_type::mapped_type {
-  auto outer = table.find(module);
-  if (outer == table.end()) return {};
-  auto it = outer->second.find(key);
-  if (it == outer->second.end()) {
-    engine::Log::Info(Line(missLine, module, key));
-    return {};
-  }
-  return it->second;
-}
-
-}  // namespace
+using resource_table::Line;
+using resource_table::Lookup;
+using resource_table::Store;
 
 void DefaultResources::SetPrefab(MavoModuleType module, std::string_view key, Prefab prefab) {
   if (!prefab) engine::Log::Info(Line("DefaultResources SetPrefab not find prefab", module, key));
