@@ -2,6 +2,7 @@
 
 #include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/utils/ObjectJson.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -16,15 +17,6 @@ template <class T>
 T Number(const engine::Json& json, const char* key) {
   auto it = json.find(key);
   return it != json.end() && it->is_number() ? it->get<T>() : T{};
-}
-
-ObjectValue ValueOf(const engine::Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number()) return value.get<double>();
-  if (value.is_null()) return std::monostate{};
-  return engine::DumpJson(value);
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ ImpressionData ImpressionData::FromJson(std::string_view text) {
   data.NetworkName = Text(*json, "network_name");
   data.NetworkPlacementId = Text(*json, "network_placement_id");
   data.Precision = Text(*json, "precision");
-  for (auto it = json->begin(); it != json->end(); ++it) data.Payload[it.key()] = ValueOf(it.value());
+  for (auto it = json->begin(); it != json->end(); ++it) data.Payload[it.key()] = ObjectValueOf(it.value());
   return data;
 }
 

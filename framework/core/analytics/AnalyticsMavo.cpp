@@ -38,15 +38,6 @@ int64_t UtcNowMs() {
   return systemClock.UtcNowMs();
 }
 
-ObjectValue ValueOf(const engine::Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>();
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number()) return value.get<double>();
-  if (value.is_null()) return std::monostate{};
-  return engine::DumpJson(value);
-}
-
 // A long error text loses its leading white space and is cut to 96 characters.
 std::string ErrText(const std::string& text) {
   if (text.empty()) return "Empty";
@@ -262,7 +253,7 @@ void AnalyticsMavo::Audit() {
     std::optional<engine::Json> parsed = engine::ParseJson(snapshot);
     if (parsed && parsed->is_object()) {
       ObjectMap extra;
-      for (auto it = parsed->begin(); it != parsed->end(); ++it) extra[it.key()] = ValueOf(it.value());
+      for (auto it = parsed->begin(); it != parsed->end(); ++it) extra[it.key()] = ObjectValueOf(it.value());
       ReportDevAuditEvent(0, "", "analytics_audit", extra);
     } else {
       Log::W("analytics audit snapshot is not a JSON object", kTag);

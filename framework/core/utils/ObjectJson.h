@@ -1,6 +1,6 @@
 #pragma once
-// A parameter map as a JSON object, nulls kept as JSON nulls (the debug lines and the recorder
-// show what the caller passed).
+// Parameter maps and JSON: a map as a JSON object, nulls kept as JSON nulls (the debug lines and
+// the recorder show what the caller passed), and a JSON value as a parameter.
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -26,6 +26,16 @@ inline engine::Json ParametersJson(const std::optional<ObjectMap>& parameters) {
         value);
   }
   return out;
+}
+
+// A text, flag or number as itself, null as nothing, arrays and objects as their JSON text.
+inline ObjectValue ObjectValueOf(const engine::Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) return value.get<int64_t>();
+  if (value.is_number()) return value.get<double>();
+  if (value.is_null()) return std::monostate{};
+  return engine::DumpJson(value);
 }
 
 }  // namespace mavo::sdk::framework
