@@ -113,10 +113,10 @@ void MainLevelManager::LoadMainLevelAsset(int level) {
     ReportNoAsset();
     return;
   }
-  if (asset->IsAssetExit()) {
-    LoadAssetData(asset);
-    return;
-  }
+  // A bundle on the device that does not load is deleted by that load: it is fetched again behind
+  // the loading screen, whose time-out tells the player when the fetch fails too. Only a packaged
+  // bundle stays present after a failed load, and fetching cannot mend it.
+  if (asset->IsAssetExit() && (LoadAssetData(asset) || asset->IsAssetExit())) return;
   asset->abAction = [](bool) { EventMgr::Instance().Raise(EventLevelLoadSuccess(LevelType::Main)); };
   asset->DownloadABCoroutine();
   AddLoadLevelEvent();
@@ -140,12 +140,13 @@ void MainLevelManager::OnLevelLoadSuccessEvent(const EventLevelLoadSuccess& e) {
   LoadAssetData(asset);
 }
 
-void MainLevelManager::LoadAssetData(const std::shared_ptr<LevelAsset>& asset) {
+bool MainLevelManager::LoadAssetData(const std::shared_ptr<LevelAsset>& asset) {
   asset->LoadAsset();
-  if (!asset->IsAssetLoadComplete()) return;
+  if (!asset->IsAssetLoadComplete()) return false;
   CloseLoadingView();
   if (_successCallBack) _successCallBack(asset);
   SpecialLevelManager::Instance().CacheSpecialFirstPlayPicture();
+  return true;
 }
 
 void MainLevelManager::LoadHardLevel(LevelType levelType, HardLoadedAction callback) {
@@ -165,10 +166,8 @@ void MainLevelManager::LoadMainHardLevelAsset(int level, LevelType levelType) {
     ReportNoAsset();
     return;
   }
-  if (stage->IsAllAssetExists()) {
-    LoadHardAssetData(stage, levelType);
-    return;
-  }
+  // As for a normal level: pictures whose bundles did not load are gone and are fetched again.
+  if (stage->IsAllAssetExists() && (LoadHardAssetData(stage, levelType) || stage->IsAllAssetExists())) return;
   stage->DownloadAB(nullptr, levelType, true);
   AddHardLoadEvent();
   std::weak_ptr<HardLevelPictureAssets> watched = stage;
@@ -199,12 +198,13 @@ void MainLevelManager::OnHardLevelLoadSuccessEvent(const EventHardLevelPictureDo
   LoadHardAssetData(stage, e.playType);
 }
 
-void MainLevelManager::LoadHardAssetData(const std::shared_ptr<HardLevelPictureAssets>& stage, LevelType levelType) {
+bool MainLevelManager::LoadHardAssetData(const std::shared_ptr<HardLevelPictureAssets>& stage, LevelType levelType) {
   HardLevelAssetMgr::Instance().LoadHardLevelPictureLevelAsset(stage, levelType, nullptr);
-  if (!stage->IsAllAssetLoaded()) return;
+  if (!stage->IsAllAssetLoaded()) return false;
   CloseLoadingView();
   if (_hardSuccessCallBack) _hardSuccessCallBack(stage);
   SpecialLevelManager::Instance().CacheSpecialFirstPlayPicture();
+  return true;
 }
 
 void MainLevelManager::CacheLoadNextLevel() {

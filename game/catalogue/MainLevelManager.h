@@ -55,9 +55,10 @@ class MainLevelManager : public engine::Singleton<MainLevelManager> {
 
  private:
   void LoadMainLevelAsset(int level);
-  void LoadAssetData(const std::shared_ptr<LevelAsset>& asset);
+  // True when the asset loaded and the pending action ran.
+  bool LoadAssetData(const std::shared_ptr<LevelAsset>& asset);
   void LoadMainHardLevelAsset(int level, LevelType levelType);
-  void LoadHardAssetData(const std::shared_ptr<HardLevelPictureAssets>& stage, LevelType levelType);
+  bool LoadHardAssetData(const std::shared_ptr<HardLevelPictureAssets>& stage, LevelType levelType);
   void OpenLoadingView(LevelType levelType, std::string pictureId, int level, std::function<float()> progress,
                        std::function<void()> onClosed);
   void CloseLoadingView();

@@ -1,11 +1,14 @@
 #include "game/catalogue/PlayerFollowUpLevelModel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "game/catalogue/CatalogueJson.h"
+#include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/HardLevelAssetMgr.h"
 #include "game/catalogue/LevelAssetManager.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/GameLog.h"
 #include "game/foundation/LocalStorageKit.h"
 
 namespace game {
@@ -117,8 +120,25 @@ std::string PlayerFollowUpLevelModel::GetPlayerNextLevelArrName() const {
 }
 
 PlayerFollowUpLevelModel PlayerFollowUpLevelModel::Load() {
-  return LocalStorageKit::GetData(PrefKeys::PlayerFollowUpLevelModel, PlayerFollowUpLevelModel{})
-      .value_or(PlayerFollowUpLevelModel{});
+  PlayerFollowUpLevelModel model = LocalStorageKit::GetData(PrefKeys::PlayerFollowUpLevelModel, PlayerFollowUpLevelModel{})
+                                       .value_or(PlayerFollowUpLevelModel{});
+  const int dropped = model.DropUnsafePictures();
+  if (dropped > 0) {
+    GameLog::LogError("PlayerFollowUpLevelModel",
+                      std::to_string(dropped) + " queued levels with an unsafe picture id or generation left out");
+  }
+  return model;
+}
+
+int PlayerFollowUpLevelModel::DropUnsafePictures() {
+  auto unsafe = [](const PicConfig& pic) {
+    return !content::IsSafeContentName(pic.id) || (!pic.a_g.empty() && !content::IsSafeContentName(pic.a_g));
+  };
+  auto unsafeSet = [&](const auto& set) { return std::any_of(set.pics.begin(), set.pics.end(), unsafe); };
+  // An entry without id is the null entry the queue's head check clears with its refill.
+  const auto dropped = std::erase_if(normal_levels, [&](const PicConfig& pic) { return !pic.id.empty() && unsafe(pic); }) +
+                       std::erase_if(hard_levels, unsafeSet) + std::erase_if(super_hard_levels, unsafeSet);
+  return static_cast<int>(dropped);
 }
 
 void PlayerFollowUpLevelModel::Save() const { LocalStorageKit::SetData(PrefKeys::PlayerFollowUpLevelModel, *this); }

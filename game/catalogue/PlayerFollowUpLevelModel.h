@@ -46,6 +46,11 @@ class PlayerFollowUpLevelModel {
   // Every queued id followed by ";": normal, then hard sets, then super-hard sets.
   std::string GetPlayerNextLevelArrName() const;
 
+  // Removes the normal entries and the sets that name an id or generation no file or address may
+  // carry (a damaged preference): such a head gave no picture, so play did nothing. The count removed.
+  int DropUnsafePictures();
+
+  // The stored queue, without its unsafe entries (logged).
   static PlayerFollowUpLevelModel Load();
   void Save() const;
 

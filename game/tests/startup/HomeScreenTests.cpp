@@ -7,6 +7,17 @@
 #include <vector>
 
 #include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Log.h"
+#include "engine/net/WebRequest.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/HttpsTestServer.h"
+#include "game/catalogue/CDNConfig.h"
+#include "game/catalogue/ContentLayout.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/LevelAssetManager.h"
+#include "game/catalogue/MainReplaceConfig.h"
+#include "game/catalogue/PlayerFollowUpLevelModel.h"
 #include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -210,6 +221,114 @@ TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome
   engine::Text* tip = ViewWidgets::FindText(views->GetView<TipView>(), "Panel/Title");
   ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->text, ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+}
+
+// A normal level past the packaged ones whose picture comes from the queue of coming levels, with
+// bundles on the device or behind a loopback content server.
+class HomeScreenQueueTest : public HomeScreenTest {
+ protected:
+  static constexpr const char* kOrigin = "https://origin.test";
+
+  void SetUp() override {
+    HomeScreenTest::SetUp();
+    engine::WebRequest::SetExtraCaFile(server.CaFile());
+    FirebaseConst::SetCDNRoot(kOrigin);
+    auto cdn = std::make_shared<CDNConfig>();
+    cdn->main = server.Url("/main/");
+    cdn->fallback = server.Url("/fb/");
+    cdn->replace = {std::string(kOrigin) + "/", cdn->main};
+    GameConfig::RegisterConfig<CDNConfig>(cdn);
+    // The content server's answers are work each frame waits for.
+    engine.SetLockstep(true);
+    auto kinds = GameConfig::GetConfig<HardLevelRemoteConfig>();
+    auto replace = MainReplaceConfig::Instance();
+    PicConfig replaced;
+    for (level = 5; kinds->GetLevelType(level) != HardLevelRemoteConfig::kNormal ||
+                    (replace && replace->TryGetReplaceLevel(level, replaced));
+         ++level) {
+    }
+    UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+  }
+  void TearDown() override {
+    engine::WebRequest::SetExtraCaFile("");
+    HomeScreenTest::TearDown();
+  }
+
+  // The stored queue as the next start reads it.
+  static void QueueAndLoad(std::vector<PicConfig> pictures) {
+    PlayerFollowUpLevelModel queue;
+    queue.normal_levels = std::move(pictures);
+    queue.Save();
+    DifferenceLibraryManager::Instance().LoadPlayerModels();
+  }
+  // A picture bundle with its level record, as a download leaves it: the second packaged level's.
+  static std::string GoodBundle() {
+    const auto packaged = engine::Paths::StreamingAssetsPath() /
+                          content::PackagedBundlePath(PackageLevelConfig::Instance()->GetLevelID(2));
+    auto bytes = engine::FileSystem::ReadText(packaged);
+    EXPECT_TRUE(bytes) << packaged;
+    return bytes ? *bytes : std::string();
+  }
+  static std::filesystem::path DeviceFile(const std::string& id) {
+    const PicConfig pic{id};
+    return LevelAssetManager::Instance()->GetOrCreateMainPictureAsset(LevelType::Main, &pic)->LocalABPath();
+  }
+  std::string NetworkTipShown() {
+    engine::Text* tip = views->IsViewShow<TipView>() ? ViewWidgets::FindText(views->GetView<TipView>(), "Panel/Title")
+                                                     : nullptr;
+    return tip ? tip->text : std::string();
+  }
+
+  engine::HttpsTestServer server;
+  int level = 5;
+};
+
+// A damaged preference put a picture id no file or address may carry at the head of the queue:
+// it gave no picture, so play did nothing. It is left out and the next queued picture plays.
+TEST_F(HomeScreenQueueTest, AQueuedPictureWithAnUnsafeIdIsLeftOutAndPlayOpensTheNextOne) {
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(DeviceFile("15_1_kept"), GoodBundle()));
+  engine::LogCapture log;
+  QueueAndLoad({PicConfig{"../../15_0_out"}, PicConfig{"15_1_kept"}});
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "1 queued levels with an unsafe picture id or generation left out"));
+  MainView* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  home->OnLevelStartBtnClick();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }));
+  ASSERT_NE(LevelManager::Instance().CurLevelAsset(), nullptr);
+  EXPECT_EQ(LevelManager::Instance().CurLevelAsset()->PictureId(), "15_1_kept");
+  EXPECT_EQ(PlayerFollowUpLevelModel::Load().GetPlayerNextLevelArrName().find(".."), std::string::npos);
+}
+
+// A bundle on the device that does not load used to end the request with nothing on the screen.
+// Its load deletes it and it is fetched again behind the loading screen: the level opens, or the
+// loading screen's time-out says why not.
+TEST_F(HomeScreenQueueTest, AnUnusableBundleOnTheDeviceIsFetchedAgainBehindTheLoadingScreen) {
+  const std::string good = GoodBundle();
+  for (const bool served : {false, true}) {
+    SCOPED_TRACE(served ? "served" : "server failing");
+    const std::string id = served ? "15_2_mended" : "15_3_lost";
+    const std::filesystem::path file = DeviceFile(id);
+    ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(file, good.substr(0, good.size() / 2)));
+    server.Route("/main/" + content::BundlePath(id), served ? engine::TestRoute(200, good) : engine::TestRoute(503));
+    QueueAndLoad({PicConfig{id}});
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    home->OnLevelStartBtnClick();
+    EXPECT_TRUE(views->IsViewShow<LoadingView>() || FramesUntil([&] { return views->IsViewShow<LoadingView>(); }, 2));
+    if (served) {
+      ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }));
+      EXPECT_EQ(LevelManager::Instance().CurLevelAsset()->PictureId(), id);
+      EXPECT_TRUE(engine::FileSystem::IsFile(file));
+      continue;
+    }
+    ASSERT_TRUE(FramesUntil([&] { return !NetworkTipShown().empty(); }, 20 * 60));
+    const std::string tip = NetworkTipShown();
+    EXPECT_TRUE(tip == ILTranslate::Translate(ILConsts::TipInternetTimeOut) ||
+                tip == ILTranslate::Translate(ILConsts::TipNoInternet))
+        << tip;
+    EXPECT_FALSE(views->IsViewShow<LevelView>());
+    EXPECT_FALSE(engine::FileSystem::Exists(file)) << "the damaged file is not taken for a picture again";
+  }
 }
 
 }  // namespace
