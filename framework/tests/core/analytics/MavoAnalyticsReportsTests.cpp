@@ -138,6 +138,9 @@ TEST_F(MavoAnalyticsReportsTest, ConcurrentImpressionsNeitherLoseNorDoubleATotal
 
 TEST_F(MavoAnalyticsReportsTest, PurposeConsentsBecomeTheFourGoogleConsentsOnlyInAListedCountry) {
   StartHub();
+  // The start's own consent request refreshes the consents when it ends: on a loaded machine that
+  // is after the hub is ready, so it is waited for before the cases count what reaches the sink.
+  ASSERT_TRUE(FramesUntil([&] { return log.Contains("RequestGdpr result:"); }, 600));
   const std::string here = PlatformUtils::CountryCode();
   struct Case {
     const char* purposes;
