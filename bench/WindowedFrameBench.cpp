@@ -120,6 +120,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
       } else {
         const uint64_t redrawnBefore = renderer->Stats().framesRedrawn;
+        const uint64_t partialBefore = renderer->Stats().framesPartial;
         const double cpuStart = CpuSeconds();
         int64_t frames = 0;
         for (auto _ : state) {
@@ -132,6 +133,8 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.counters["cpu_ms_per_frame"] = frames ? cpu * 1000 / static_cast<double>(frames) : 0;
         state.counters["redrawn_share"] =
             frames ? static_cast<double>(renderer->Stats().framesRedrawn - redrawnBefore) / static_cast<double>(frames) : 0;
+        state.counters["partial_share"] =
+            frames ? static_cast<double>(renderer->Stats().framesPartial - partialBefore) / static_cast<double>(frames) : 0;
         state.counters["peak_rss_mib"] = PeakRssMib();
         state.counters["scaled_copies"] = renderer->Stats().scaledCopies;
         state.counters["draw_calls"] = renderer->Stats().drawCalls;

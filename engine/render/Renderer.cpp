@@ -195,7 +195,31 @@ struct PixelRect {
   PixelRect Cut(const PixelRect& other) const {
     return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
   }
+  bool Meets(const PixelRect& other) const { return !Empty() && !other.Empty() && !Cut(other).Empty(); }
+  PixelRect Join(const PixelRect& other) const {
+    if (Empty()) return other;
+    if (other.Empty()) return *this;
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+  }
 };
+
+// Whether two recorded commands ask for the same pixels, wherever in their frames they sit.
+bool SameCommand(const RecordedFrame& nextFrame, const DrawCommand& next, const RecordedFrame& shownFrame,
+                 const DrawCommand& shown) {
+  if (next.key != shown.key || next.version != shown.version || next.vertexCount != shown.vertexCount ||
+      next.indexCount != shown.indexCount || next.clipped != shown.clipped)
+    return false;
+  if (next.clipped && !(next.clip.x == shown.clip.x && next.clip.y == shown.clip.y &&
+                        next.clip.width == shown.clip.width && next.clip.height == shown.clip.height))
+    return false;
+  if (next.key && shown.identity.lock() != next.texture) return false;
+  if (!std::equal(nextFrame.indices.begin() + static_cast<std::ptrdiff_t>(next.firstIndex),
+                  nextFrame.indices.begin() + static_cast<std::ptrdiff_t>(next.firstIndex + next.indexCount),
+                  shownFrame.indices.begin() + static_cast<std::ptrdiff_t>(shown.firstIndex)))
+    return false;
+  return SameVertices(nextFrame.vertices.data() + next.firstVertex, shownFrame.vertices.data() + shown.firstVertex,
+                      next.vertexCount);
+}
 
 bool Near(float a, float b, float tolerance) { return std::fabs(a - b) <= tolerance; }
 
@@ -318,6 +342,17 @@ struct Renderer::Impl {
   std::unordered_map<const Texture*, CachedTexture> textures;
   std::vector<CopyQuad> copies;
   std::vector<char> hidden;  // per command of the frame being rasterised
+  // Partial redraws. Per command of the frame being rasterised: the target pixels it may touch,
+  // whether SDL draws it alike under any clip (fills and 1:1 copies; stretches and triangles
+  // round differently when cut), and whether a full redraw would draw it differently from the
+  // pixels it left (its kept copy is due). `damage` holds the disjoint rectangles redrawn.
+  std::vector<PixelRect> bounds;
+  std::vector<char> clipExact;
+  std::vector<char> due;
+  std::vector<PixelRect> damage;
+  std::optional<PixelRect> region;  // the damage rectangle being redrawn; every clip is cut to it
+  PixelRect covers[4];              // opaque upright rectangles of the frame, as FindHidden found them
+  int coverCount = 0;
   std::vector<uint8_t> uploadScratch;
   RecordedFrame recording;
   RecordedFrame shown;   // what the target holds
@@ -326,6 +361,7 @@ struct Renderer::Impl {
   bool software = false;  // scaling is paid per pixel on the CPU
   std::string choice;     // why the window has the renderer it has
   bool presentPending = true;  // the window must show the target again though no pixel changed
+  std::vector<SDL_Rect> presentRects;
   int presentedWidth = 0, presentedHeight = 0;  // the window size of the last present
   RenderStats stats;
   // Views of the handles above.
@@ -517,11 +553,11 @@ struct Renderer::Impl {
 
   // False when the clip leaves nothing to draw.
   bool ApplyClip(const std::optional<Rect>& clip) {
-    if (!clip) {
+    if (!clip && !region) {
       SDL_RenderSetClipRect(renderer, nullptr);
       return true;
     }
-    const PixelRect cut = ClipPixels(clip);
+    const PixelRect cut = region ? ClipPixels(clip).Cut(*region) : ClipPixels(clip);
     if (cut.Empty()) return false;
     SDL_Rect rect{cut.x0, cut.y0, cut.x1 - cut.x0, cut.y1 - cut.y0};
     SDL_RenderSetClipRect(renderer, &rect);
@@ -533,9 +569,9 @@ struct Renderer::Impl {
   // covers are shrunk by a pixel and what they hide is grown by one, so edge rules cannot tell.
   void FindHidden(const RecordedFrame& recorded) {
     hidden.assign(recorded.commands.size(), 0);
+    bounds.assign(recorded.commands.size(), PixelRect{});
     constexpr int kCovers = 4;  // the biggest ones; most frames have one or two
-    PixelRect covers[kCovers];
-    int coverCount = 0;
+    coverCount = 0;
     for (std::size_t i = recorded.commands.size(); i-- > 0;) {
       const DrawCommand& command = recorded.commands[i];
       const SDL_Vertex* v = recorded.vertices.data() + command.firstVertex;
@@ -552,6 +588,7 @@ struct Renderer::Impl {
       const PixelRect drawn = PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
                                         static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
                                   .Cut(clip);
+      bounds[i] = drawn;
       bool covered = false;
       for (int c = 0; c < coverCount && !covered; ++c) covered = drawn.Inside(covers[c]);
       if (covered) {
@@ -673,22 +710,37 @@ struct Renderer::Impl {
     return true;
   }
 
-  // The copy of `source` at the destination's pixel size, when one is worth keeping; null draws the stretch.
-  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
-                         SDL_Color tint) {
-    if (!software) return nullptr;
+  // Whether a stretch of `source` onto `destination` is drawn through a copy kept at that size.
+  bool KeepsCopy(const SDL_Rect& source, const SDL_FRect& destination) const {
     // SDL's software renderer draws copies at the truncated size, so this copy is what it would stretch to.
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
-    if (!WorthAScaledCopy(source, w, h) || w > 2 * width || h > 2 * height) return nullptr;
-    ScaledCopy* found = nullptr;
+    return software && WorthAScaledCopy(source, w, h) && w <= 2 * width && h <= 2 * height;
+  }
+
+  static ScaledCopy* FindScaled(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                                SDL_Color tint) {
+    const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
     for (ScaledCopy& copy : texture.scaled) {
       if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
           copy.source.w == source.w && copy.source.h == source.h && copy.tint.r == tint.r && copy.tint.g == tint.g &&
-          copy.tint.b == tint.b) {
-        found = &copy;
-        break;
-      }
+          copy.tint.b == tint.b)
+        return &copy;
     }
+    return nullptr;
+  }
+
+  // The tint a kept copy of `quad` bakes in: only into opaque texels, since with per-pixel alpha
+  // SDL modulates and blends in one step, rounding otherwise.
+  static SDL_Color BakedTint(const CachedTexture& texture, const CopyQuad& quad) {
+    return texture.opaque ? quad.color : SDL_Color{255, 255, 255, 255};
+  }
+
+  // The copy of `source` at the destination's pixel size, when one is worth keeping; null draws the stretch.
+  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                         SDL_Color tint) {
+    if (!KeepsCopy(source, destination)) return nullptr;
+    const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
+    ScaledCopy* found = FindScaled(texture, source, destination, tint);
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
       texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, w, h, frame, frame, nullptr});
@@ -743,8 +795,7 @@ struct Renderer::Impl {
         SDL_FRect destination = quad.destination;
         SDL_Color modulation = quad.color;
         if (quad.flip == SDL_FLIP_NONE) {
-          // Baked only into opaque texels: with per-pixel alpha SDL modulates and blends in one step, rounding otherwise.
-          const SDL_Color baked = texture->opaque ? quad.color : SDL_Color{255, 255, 255, 255};
+          const SDL_Color baked = BakedTint(*texture, quad);
           if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, baked)) {
             sdl = scaled;
             if (texture->opaque) modulation.r = modulation.g = modulation.b = 255;
@@ -801,15 +852,205 @@ struct Renderer::Impl {
     Submit(cached ? cached->texture.get() : nullptr, v, command.vertexCount, idx, command.indexCount, clip);
   }
 
-  void Rasterise(const RecordedFrame& recorded) {
+  // The pixels a recorded command may touch on the target, as FindHidden measures them.
+  PixelRect DrawnBounds(const RecordedFrame& recorded, const DrawCommand& command) const {
+    if (command.vertexCount == 0) return {};
+    const SDL_Vertex* v = recorded.vertices.data() + command.firstVertex;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (std::size_t k = 1; k < command.vertexCount; ++k) {
+      x0 = std::min(x0, v[k].position.x);
+      x1 = std::max(x1, v[k].position.x);
+      y0 = std::min(y0, v[k].position.y);
+      y1 = std::max(y1, v[k].position.y);
+    }
+    return PixelRect{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                     static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1}
+        .Cut(ClipPixels(command.clipped ? std::optional<Rect>(command.clip) : std::nullopt));
+  }
+
+  // Whether an opaque rectangle of the frame paints every pixel of `rect`, so clearing it first is wasted.
+  bool Covered(const PixelRect& rect) const {
+    for (int c = 0; c < coverCount; ++c)
+      if (rect.Inside(covers[c])) return true;
+    return false;
+  }
+
+  // Per drawn command of `recorded` (after FindHidden): whether it draws alike under any clip and
+  // whether its kept copy is due. Marks the kept copies the frame still draws as used, as drawing them would.
+  void Probe(const RecordedFrame& recorded) {
+    const std::size_t n = recorded.commands.size();
+    clipExact.assign(n, 0);
+    due.assign(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (hidden[i]) continue;
+      const DrawCommand& command = recorded.commands[i];
+      CachedTexture* cached = nullptr;
+      if (command.texture && !(cached = Upload(command.texture))) {
+        clipExact[i] = 1;  // draws nothing
+        continue;
+      }
+      if (!AsCopies(recorded.vertices.data() + command.firstVertex, recorded.indices.data() + command.firstIndex,
+                    command.indexCount, cached ? cached->width : 0, cached ? cached->height : 0))
+        continue;  // triangles
+      bool exact = true;
+      for (const CopyQuad& quad : copies) {
+        if (!cached || cached->uniform) continue;  // a fill
+        if (quad.flip != SDL_FLIP_NONE) {
+          exact = false;
+          continue;
+        }
+        if (quad.source.w == static_cast<int>(quad.destination.w) && quad.source.h == static_cast<int>(quad.destination.h))
+          continue;
+        if (!KeepsCopy(quad.source, quad.destination)) {
+          exact = false;
+          continue;
+        }
+        ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, BakedTint(*cached, quad));
+        if (copy && copy->texture) {
+          copy->lastUsed = frame;  // a 1:1 copy of the kept one
+          continue;
+        }
+        // A full redraw would start keeping this size, or make the copy now: drawn here too.
+        exact = false;
+        due[i] = 1;
+      }
+      clipExact[i] = exact ? 1 : 0;
+    }
+  }
+
+  // Adds `rect` to the damage, joining rectangles that overlap so that no pixel is redrawn twice;
+  // past a few rectangles the two whose join wastes least are joined.
+  void AddDamage(PixelRect rect) {
+    if (rect.Empty()) return;
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (std::size_t k = 0; k < damage.size(); ++k) {
+        if (!damage[k].Meets(rect)) continue;
+        rect = rect.Join(damage[k]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+        joined = true;
+        break;
+      }
+    }
+    damage.push_back(rect);
+    constexpr std::size_t kMaxRects = 8;
+    if (damage.size() <= kMaxRects) return;
+    std::size_t bestA = 0, bestB = 1;
+    long long bestWaste = -1;
+    for (std::size_t a = 0; a < damage.size(); ++a)
+      for (std::size_t b = a + 1; b < damage.size(); ++b) {
+        const long long waste = damage[a].Join(damage[b]).Area() - damage[a].Area() - damage[b].Area();
+        if (bestWaste < 0 || waste < bestWaste) {
+          bestWaste = waste;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    const PixelRect both = damage[bestA].Join(damage[bestB]);
+    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestB));
+    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestA));
+    AddDamage(both);
+  }
+
+  long long DamageArea() const {
+    long long area = 0;
+    for (const PixelRect& rect : damage) area += rect.Area();
+    return area;
+  }
+
+  // Whether a texture the frame draws has new pixels in the object the cache holds; read before
+  // anything uploads them.
+  bool TextureChangedInPlace(const RecordedFrame& recorded) const {
+    for (const DrawCommand& command : recorded.commands) {
+      if (!command.key) continue;
+      const auto it = textures.find(command.key);
+      if (it != textures.end() && it->second.texture && it->second.version != command.version &&
+          it->second.owner.lock() == command.texture)
+        return true;
+    }
+    return false;
+  }
+
+  // The rectangles where `next` (after FindHidden) differs from `shown`, grown until a redraw cut
+  // to them draws exactly what a full redraw would. False when a full redraw is due: a new clear
+  // colour or changes over much of the screen.
+  bool FindDamage(const RecordedFrame& next, const RecordedFrame& shown) {
+    damage.clear();
+    if (next.clear.r != shown.clear.r || next.clear.g != shown.clear.g || next.clear.b != shown.clear.b ||
+        next.clear.a != shown.clear.a)
+      return false;
+    // Commands equal at both ends change no pixel that the commands between them leave alone.
+    const std::size_t n = next.commands.size(), m = shown.commands.size();
+    std::size_t head = 0, tail = 0;
+    while (head < n && head < m && SameCommand(next, next.commands[head], shown, shown.commands[head])) ++head;
+    while (tail < n - head && tail < m - head &&
+           SameCommand(next, next.commands[n - 1 - tail], shown, shown.commands[m - 1 - tail]))
+      ++tail;
+    if (n - tail - head == m - tail - head) {
+      for (std::size_t i = head; i < n - tail; ++i) {
+        if (SameCommand(next, next.commands[i], shown, shown.commands[i])) continue;
+        AddDamage(bounds[i]);
+        AddDamage(DrawnBounds(shown, shown.commands[i]));
+      }
+    } else {
+      for (std::size_t i = head; i < n - tail; ++i) AddDamage(bounds[i]);
+      for (std::size_t i = head; i < m - tail; ++i) AddDamage(DrawnBounds(shown, shown.commands[i]));
+    }
+    const long long limit = static_cast<long long>(width) * height * 3 / 5;
+    if (DamageArea() > limit) return false;
+    Probe(next);
+    // Stretches and triangles round differently when cut: each one drawn is redrawn whole.
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        if (hidden[i] || clipExact[i] || bounds[i].Empty()) continue;
+        bool meets = due[i] != 0, inside = false;
+        for (const PixelRect& rect : damage) {
+          meets = meets || bounds[i].Meets(rect);
+          inside = inside || bounds[i].Inside(rect);
+        }
+        if (meets && !inside) {
+          AddDamage(bounds[i]);
+          grown = true;
+        }
+      }
+      if (DamageArea() > limit) return false;
+    }
+    return true;
+  }
+
+  // Draws `recorded` whole, or only inside the damage against `previous` (the frame the target holds).
+  void Rasterise(const RecordedFrame& recorded, const RecordedFrame* previous) {
     ++frame;
     if (target) SDL_SetRenderTarget(renderer, direct ? nullptr : target);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
-    SDL_RenderClear(renderer);
+    const bool changedInPlace = previous && TextureChangedInPlace(recorded);
     FindHidden(recorded);
-    for (std::size_t i = 0; i < recorded.commands.size(); ++i)
-      if (!hidden[i]) Execute(recorded, recorded.commands[i]);
+    stats.partial = previous && !changedInPlace && FindDamage(recorded, *previous);
+    SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
+    if (!stats.partial) {
+      damage.assign(1, PixelRect{0, 0, width, height});
+      if (!Covered(damage.front())) SDL_RenderClear(renderer);
+      for (std::size_t i = 0; i < recorded.commands.size(); ++i)
+        if (!hidden[i]) Execute(recorded, recorded.commands[i]);
+    } else {
+      ++stats.framesPartial;
+      for (const PixelRect& rect : damage) {
+        region = rect;
+        if (!Covered(rect)) {
+          // As SDL_RenderClear sets them, but only here.
+          ApplyClip(std::nullopt);
+          const SDL_Rect fill{rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0};
+          SDL_SetRenderDrawColor(renderer, recorded.clear.r, recorded.clear.g, recorded.clear.b, recorded.clear.a);
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+          SDL_RenderFillRect(renderer, &fill);
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+        for (std::size_t i = 0; i < recorded.commands.size(); ++i)
+          if (!hidden[i] && bounds[i].Meets(rect)) Execute(recorded, recorded.commands[i]);
+      }
+      region.reset();
+    }
     SDL_RenderSetClipRect(renderer, nullptr);
     // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
     for (auto& [key, entry] : textures) {
@@ -817,8 +1058,9 @@ struct Renderer::Impl {
     }
   }
 
-  // The screen letterboxed into a window of ww x wh.
-  void Present(int ww, int wh) {
+  // The screen letterboxed into a window of ww x wh; with `partialPresent`, only the damage of a
+  // frame drawn straight into the window.
+  void Present(int ww, int wh, bool partialPresent) {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     presentPending = false;
@@ -826,7 +1068,17 @@ struct Renderer::Impl {
     presentedWidth = ww;
     presentedHeight = wh;
     if (direct) {
-      SDL_RenderPresent(renderer);
+      if (!partialPresent) {
+        SDL_RenderPresent(renderer);
+        return;
+      }
+      // Only the redrawn rectangles reach the window; the rest of it still shows the same pixels.
+      SDL_RenderFlush(renderer);
+      presentRects.clear();
+      for (const PixelRect& rect : damage) presentRects.push_back({rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0});
+      if (!presentRects.empty() &&
+          SDL_UpdateWindowSurfaceRects(window, presentRects.data(), static_cast<int>(presentRects.size())) != 0)
+        Log::Error(fmt::format("Renderer: cannot present the window: {}", SDL_GetError()));
       return;
     }
     int ow = 0, oh = 0;
@@ -958,10 +1210,11 @@ void Renderer::EndFrame() {
   impl.ChooseDirect();
   if (impl.shownValid && SameFrame(impl.recording, impl.shown)) {
     impl.stats.redrawn = false;
+    impl.stats.partial = false;
     ++impl.stats.framesKept;
   } else {
     impl.stats.drawCalls = 0;
-    impl.Rasterise(impl.recording);
+    impl.Rasterise(impl.recording, impl.shownValid ? &impl.shown : nullptr);
     impl.stats.redrawn = true;
     ++impl.stats.framesRedrawn;
     std::swap(impl.recording, impl.shown);
@@ -975,8 +1228,9 @@ void Renderer::EndFrame() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl.window, &ww, &wh);
     // What the window shows is still right: nothing to draw, nothing to present.
-    if (impl.stats.redrawn || impl.presentPending || ww != impl.presentedWidth || wh != impl.presentedHeight)
-      impl.Present(ww, wh);
+    const bool resized = ww != impl.presentedWidth || wh != impl.presentedHeight;
+    if (impl.stats.redrawn || impl.presentPending || resized)
+      impl.Present(ww, wh, impl.stats.redrawn && impl.stats.partial && !impl.presentPending && !resized);
   } else {
     SDL_RenderFlush(r);
   }

@@ -17,6 +17,12 @@
 //   when they differ from the frame the target already holds (textures compared by identity and
 //   version): an unchanged frame costs its recording, not its pixels, and a window does not
 //   present it again.
+// - A frame that differs is redrawn only inside the rectangles its changed commands touch (a
+//   bubble, a digit), cleared and drawn over with every command that meets them, cut to them; a
+//   window drawn straight into its framebuffer presents only those. Commands SDL rounds
+//   differently when cut (stretches, triangles) grow the rectangles to hold them whole, so a
+//   partial redraw gives the very pixels of a full one. Full redraws remain for a new clear
+//   colour, a texture changed in place, a new size or mode, and changes over most of the screen.
 // - A window whose OpenGL is rasterised on the CPU (Mesa's llvmpipe and kin) gets SDL's
 //   software renderer presenting through the window's own framebuffer instead: streaming the
 //   screen through a CPU-emulated GL every frame costs more than all the drawing.
@@ -65,7 +71,9 @@ struct RenderStats {
   int cachedTextures = 0;  // GPU copies alive after the last frame
   int scaledCopies = 0;    // big pictures kept at their on-screen size after the last frame
   bool redrawn = false;    // false when the frame asked for exactly what the target already shows
+  bool partial = false;    // redrawn only where its draw calls changed
   uint64_t framesRedrawn = 0;
+  uint64_t framesPartial = 0;  // of framesRedrawn
   uint64_t framesKept = 0;
   uint64_t framesPresented = 0;  // window mode: frames handed to the window
 };

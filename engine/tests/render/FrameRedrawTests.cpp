@@ -2,7 +2,10 @@
 // are drawn through a copy kept at their on-screen size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +397,237 @@ TEST_F(ScaledCopyTest, UniformTextureDrawsAsItsCopyWould) {
       EXPECT_TRUE(filled == renderer->Screenshot()->Pixels()) << c.name << ", frame " << frame;
     }
   }
+}
+
+// Partial redraws against full ones: random sequences of small and large changes to a frame of
+// every kind of draw call (fills, 1:1 and flipped copies, stretches with and without kept copies,
+// rotated quads, clips, an opaque background), compared pixel for pixel after every frame.
+class PartialRedrawTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 240, kHeight = 200;
+  enum class Kind { Fill, Copy, Flipped, Picture, SmallStretch, Rotated, Spotlight };
+  struct Item {
+    Kind kind = Kind::Fill;
+    Rect where;
+    Color tint;
+    std::shared_ptr<Texture> texture;
+    std::optional<Rect> clip;
+    float angle = 0;
+    bool shown = true;
+  };
+
+  void SetUp() override { UseHeadlessDrivers(); }
+
+  static void Draw(Renderer& r, const std::vector<Item>& items, Color clear) {
+    r.BeginFrame(clear);
+    for (const Item& item : items) {
+      if (!item.shown) continue;
+      const Rect source{0, 0, static_cast<float>(item.texture ? item.texture->Width() : 0),
+                        static_cast<float>(item.texture ? item.texture->Height() : 0)};
+      const Rect w = item.where;
+      switch (item.kind) {
+        case Kind::Fill: r.DrawRect(w, item.tint, item.clip); break;
+        case Kind::Copy:
+        case Kind::Picture:
+        case Kind::SmallStretch: r.DrawTexture(item.texture, source, QuadOver(w), item.tint, item.clip); break;
+        case Kind::Flipped:
+          r.DrawTexture(item.texture, source, {Vector2{w.XMax(), w.y}, Vector2{w.XMax(), w.YMax()}, Vector2{w.x, w.YMax()}, Vector2{w.x, w.y}},
+                        item.tint, item.clip);
+          break;
+        case Kind::Rotated: {
+          const Vector2 c = w.Center();
+          ScreenQuad q;
+          const Vector2 corners[4] = {{-w.width / 2, -w.height / 2}, {-w.width / 2, w.height / 2},
+                                      {w.width / 2, w.height / 2}, {w.width / 2, -w.height / 2}};
+          for (int k = 0; k < 4; ++k)
+            q[k] = {c.x + corners[k].x * std::cos(item.angle) - corners[k].y * std::sin(item.angle),
+                    c.y + corners[k].x * std::sin(item.angle) + corners[k].y * std::cos(item.angle)};
+          if (item.texture)
+            r.DrawTexture(item.texture, source, q, item.tint, item.clip);
+          else
+            r.DrawQuad(q, item.tint, item.clip);
+          break;
+        }
+        case Kind::Spotlight:
+          r.DrawSpotlight(w, Affine2D{}, item.tint, w.Center(), std::min(w.width, w.height) / 3, 4, item.clip);
+          break;
+      }
+    }
+    r.EndFrame();
+  }
+
+  static Color RandomColour(std::mt19937& rng, bool opaque) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    return Color{unit(rng), unit(rng), unit(rng), opaque ? 1.0f : 0.2f + 0.8f * unit(rng)};
+  }
+
+  static Item RandomItem(std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-20, kWidth), y(-20, kHeight), unit(0, 1);
+    Item item;
+    item.kind = static_cast<Kind>(std::uniform_int_distribution<int>(0, 6)(rng));
+    item.tint = RandomColour(rng, unit(rng) < 0.5f);
+    // Whole or fractional positions: both reach SDL differently.
+    auto at = [&](float v) { return unit(rng) < 0.5f ? std::round(v) : v; };
+    switch (item.kind) {
+      case Kind::Fill: item.where = {at(x(rng)), at(y(rng)), at(10 + 60 * unit(rng)), at(10 + 60 * unit(rng))}; break;
+      case Kind::Copy:
+        item.texture = Pattern(16, 12, unit(rng) < 0.5f);
+        item.where = {std::round(x(rng)), std::round(y(rng)), 16, 12};
+        break;
+      case Kind::Flipped:
+        item.texture = Pattern(16, 12, true);
+        item.where = {std::round(x(rng)), std::round(y(rng)), 16, 12};
+        break;
+      case Kind::Picture:  // big enough for a kept copy at its on-screen size
+        item.texture = Pattern(64, 48, unit(rng) < 0.3f);
+        item.where = {at(x(rng) / 2), at(y(rng) / 2), 140, 130};
+        break;
+      case Kind::SmallStretch:
+        item.texture = Pattern(8, 8, unit(rng) < 0.5f);
+        item.where = {at(x(rng)), at(y(rng)), at(20 + 30 * unit(rng)), at(20 + 30 * unit(rng))};
+        break;
+      case Kind::Rotated:
+        if (unit(rng) < 0.5f) item.texture = Pattern(8, 8);
+        item.where = {x(rng), y(rng), 20 + 40 * unit(rng), 20 + 40 * unit(rng)};
+        item.angle = unit(rng) * 3;
+        break;
+      case Kind::Spotlight:
+        item.tint = Color{0, 0, 0, 0.6f};
+        item.where = {at(x(rng) / 2), at(y(rng) / 2), 80, 70};
+        break;
+    }
+    if (unit(rng) < 0.25f) item.clip = Rect{at(x(rng) / 2), at(y(rng) / 2), 60 + 100 * unit(rng), 60 + 100 * unit(rng)};
+    return item;
+  }
+
+  // A frame's small change: a move by whole pixels or fractions, a colour, a new or repainted
+  // texture, shown or hidden, a swap of order, an item more or fewer.
+  static void Change(std::mt19937& rng, std::vector<Item>& items) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    Item& item = items[std::uniform_int_distribution<std::size_t>(1, items.size() - 1)(rng)];
+    switch (std::uniform_int_distribution<int>(0, 7)(rng)) {
+      case 0: item.where.x += std::round(unit(rng) * 6 - 3); break;
+      case 1: item.where.y += unit(rng) * 3 - 1.5f; break;
+      case 2: item.tint = RandomColour(rng, item.tint.a == 1); break;
+      case 3:
+        if (item.texture) item.texture = Pattern(item.texture->Width(), item.texture->Height(), unit(rng) < 0.5f);
+        break;
+      case 4:
+        if (item.texture) item.texture->SetPixel(1, 1, kRed);
+        break;
+      case 5: item.shown = !item.shown; break;
+      case 6: std::swap(item, items[std::uniform_int_distribution<std::size_t>(1, items.size() - 1)(rng)]); break;
+      case 7:
+        if (unit(rng) < 0.5f && items.size() > 4)
+          items.erase(items.begin() + 1 + static_cast<std::ptrdiff_t>(unit(rng) * static_cast<float>(items.size() - 2)));
+        else
+          items.insert(items.begin() + 1, RandomItem(rng));
+        break;
+    }
+  }
+
+  // Every frame of `partial` must equal the full redraw of `full`; returns how many were partial.
+  static uint64_t Compare(Renderer& partial, Renderer& full, uint32_t seed, bool opaqueBackground,
+                          bool colours = false) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<Item> items;
+    Item background;  // a full-screen opaque panel, or a small fill
+    background.kind = Kind::Fill;
+    background.where = opaqueBackground ? Rect{0, 0, kWidth, kHeight} : Rect{5, 5, 20, 20};
+    background.tint = Color{0.9f, 0.9f, 0.85f, 1};
+    items.push_back(background);
+    for (int i = 0; i < 14; ++i) items.push_back(RandomItem(rng));
+    Color clear{0.1f, 0.2f, 0.3f, 1};
+    auto withoutAlpha = [&](std::vector<uint8_t> rgba) {
+      if (colours)
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+      return rgba;
+    };
+    for (int frame = 0; frame < 160; ++frame) {
+      const float roll = unit(rng);
+      if (roll < 0.05f) {
+        clear = RandomColour(rng, true);
+      } else if (roll < 0.1f) {
+        for (int k = 0; k < 12; ++k) Change(rng, items);
+      } else if (roll > 0.2f) {
+        const int count = 1 + static_cast<int>(unit(rng) * 3);
+        for (int k = 0; k < count; ++k) Change(rng, items);
+      }  // else unchanged
+      Draw(partial, items, clear);
+      // Redrawn on the same frames, so both keep the same copies of stretched pictures.
+      if (partial.Stats().redrawn) full.Invalidate();
+      Draw(full, items, clear);
+      const bool same = withoutAlpha(partial.Screenshot()->Pixels()) == withoutAlpha(full.Screenshot()->Pixels());
+      EXPECT_TRUE(same) << "seed " << seed << ", frame " << frame
+                        << (partial.Stats().partial ? " (partial)" : partial.Stats().redrawn ? " (full)" : " (kept)");
+      if (!same) break;
+    }
+    return partial.Stats().framesPartial;
+  }
+};
+
+TEST_F(PartialRedrawTest, RandomChangesDrawTheSamePixelsAsFullRedraws) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    auto partial = Renderer::Create({RenderTarget::Offscreen, kWidth, kHeight});
+    auto full = Renderer::Create({RenderTarget::Offscreen, kWidth, kHeight});
+    ASSERT_NE(partial, nullptr);
+    ASSERT_NE(full, nullptr);
+    EXPECT_GT(Compare(*partial, *full, seed, seed % 2 == 0), 40u) << "seed " << seed << ": most changes are small";
+    EXPECT_EQ(full->Stats().framesPartial, 0u);
+  }
+}
+
+// Drawn straight into a window's framebuffer, a partial frame presents only what it redrew, and
+// the window shows what a full redraw would.
+TEST_F(PartialRedrawTest, WindowPresentsOnlyTheRedrawnRectanglesWithTheFullFramesColours) {
+  ::unsetenv("SDL_RENDER_DRIVER");
+  Engine engine;
+  auto window = Renderer::Create({RenderTarget::Window, kWidth, kHeight});
+  auto full = Renderer::Create({RenderTarget::Offscreen, kWidth, kHeight});
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(full, nullptr);
+  EXPECT_GT(Compare(*window, *full, 11, true, true), 40u);
+  EXPECT_GT(window->Stats().framesPresented, 100u);
+}
+
+// What must be drawn whole: a new clear colour, a texture repainted in place, a change of most
+// of the screen; a digit-sized change is not.
+TEST_F(PartialRedrawTest, FullRedrawFallbacks) {
+  auto r = Renderer::Create({RenderTarget::Offscreen, kWidth, kHeight});
+  ASSERT_NE(r, nullptr);
+  auto picture = Pattern(16, 16);
+  Color clear = kBlack;
+  Rect small{10, 10, 20, 20}, big{0, 0, 200, 180};
+  auto frame = [&] {
+    r->BeginFrame(clear);
+    r->DrawRect({0, 0, kWidth, kHeight}, kWhite);
+    r->DrawTexture(picture, {0, 0, 16, 16}, QuadOver({100, 100, 16, 16}), kWhite);
+    r->DrawRect(small, kRed);
+    r->DrawRect(big, Color{0, 0, 1, 0.3f});
+    r->EndFrame();
+    return r->Stats().partial;
+  };
+  frame();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool partial;
+  };
+  const Case cases[] = {
+      {"a small rectangle moved", [&] { small.x += 3; }, true},
+      {"a new texture", [&] { picture = Pattern(16, 16, true); }, true},
+      {"a texture repainted in place", [&] { picture->SetPixel(2, 2, kRed); }, false},
+      {"a new clear colour", [&] { clear = kRed; }, false},
+      {"most of the screen", [&] { big.x += 1; }, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(frame(), c.partial) << c.what;
+    EXPECT_TRUE(r->Stats().redrawn) << c.what;
+  }
+  frame();
+  EXPECT_FALSE(r->Stats().redrawn) << "unchanged";
 }
 
 }  // namespace
