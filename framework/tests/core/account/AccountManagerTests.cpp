@@ -191,15 +191,30 @@ TEST_F(AccountManagerTest, WhenEverySignInFailsTheStartRetriesAfter8_10_12UpTo30
     EXPECT_EQ(AccountManager::InitRetryDelaySeconds(count), delay) << count;
   MavoSaaSApiBuilder::Configure({"https://127.0.0.1:9", "https://127.0.0.1:9", ""});
   MavoApi::Reset();  // the client now built over an address nobody answers at
+  // Each frame waits for the refused connection, so an attempt fails in the frame it starts.
+  engine.SetLockstep(true);
   Start();
   EXPECT_EQ(Store().AccountDataStatus(), AccountDataStatus::Waiting);
   EXPECT_EQ(Store().InitRetryCount, 1);
-  for (int expected : {8, 10, 12, 14}) {
-    const int before = Store().InitRetryCount;
-    Seconds(expected - 0.3, 0.25f);
-    EXPECT_EQ(Store().InitRetryCount, before) << "not before " << expected << " s";
-    Seconds(0.6, 0.05f);
-    EXPECT_EQ(Store().InitRetryCount, before + 1) << "the attempt after " << expected << " s";
+  // The game time at which every further attempt failed, counted from the end of the start. An
+  // attempt takes a few frames (the stored account, then the refused request), so it fails a
+  // little after its delay.
+  std::vector<double> failures;
+  int seen = Store().InitRetryCount;
+  constexpr float kFrame = 0.05f;
+  for (double t = kFrame; t < 8 + 10 + 12 + 14 + 1; t += kFrame) {
+    engine.Step(kFrame);
+    if (Store().InitRetryCount != seen) failures.push_back(t);
+    seen = Store().InitRetryCount;
+  }
+  ASSERT_EQ(failures.size(), 4u);
+  double previous = 0;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    const double delay = 8 + 2.0 * static_cast<double>(i);
+    const double gap = failures[i] - previous;
+    EXPECT_GE(gap, delay - 0.3) << "attempt " << i + 2 << " not before " << delay << " s";
+    EXPECT_LE(gap, delay + 0.5) << "attempt " << i + 2 << " after " << delay << " s";
+    previous = failures[i];
   }
   MavoSaaSApiBuilder::Configure({});
 }
