@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -51,6 +52,9 @@ struct HttpsTestServer::Impl {
   mutable std::mutex mutex;
   std::condition_variable stopped;
   bool stopping = false;
+  std::size_t holding = 0;      // answers of held routes waiting now
+  std::uint64_t releases = 0;   // ReleaseHeld calls so far
+  mutable std::condition_variable heldChanged;
   std::map<std::string, TestRoute> routes;
   std::vector<RecordedRequest> requests;
 
@@ -74,6 +78,13 @@ struct HttpsTestServer::Impl {
     }
     TestRoute route = it->second;
     if (route.delay.count() > 0) stopped.wait_for(lock, route.delay, [this] { return stopping; });
+    if (route.held) {
+      const std::uint64_t release = releases;
+      ++holding;
+      heldChanged.notify_all();
+      stopped.wait(lock, [&] { return stopping || releases != release; });
+      --holding;
+    }
     lock.unlock();
 
     response.status = route.status;
@@ -153,6 +164,19 @@ std::string HttpsTestServer::Url(std::string_view path) const {
 int HttpsTestServer::Port() const { return _impl->listener->Port(); }
 
 const std::string& HttpsTestServer::CaFile() const { return _impl->caFile; }
+
+bool HttpsTestServer::WaitForHeld(std::size_t count, std::chrono::milliseconds bound) const {
+  std::unique_lock lock(_impl->mutex);
+  return _impl->heldChanged.wait_for(lock, bound, [&] { return _impl->holding >= count; });
+}
+
+void HttpsTestServer::ReleaseHeld() {
+  {
+    std::lock_guard lock(_impl->mutex);
+    ++_impl->releases;
+  }
+  _impl->stopped.notify_all();
+}
 
 std::vector<RecordedRequest> HttpsTestServer::Requests() const {
   std::lock_guard lock(_impl->mutex);

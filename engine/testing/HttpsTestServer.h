@@ -2,8 +2,9 @@
 // A scripted web server on 127.0.0.1 for tests. In the default mode it serves HTTPS with
 // a certificate for "localhost" and 127.0.0.1 signed by a CA made at start (CaFile());
 // the Untrusted mode serves a self-signed certificate that no CA vouches for, and Plain
-// serves HTTP. Paths answer as scripted; anything else is 404. Stop (or destruction)
-// ends delayed answers at once.
+// serves HTTP. Paths answer as scripted; anything else is 404. A held route keeps its answers
+// until the test lets them go, so a test can act while an answer is surely on its way. Stop (or
+// destruction) ends delayed and held answers at once.
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -24,6 +25,7 @@ struct TestRoute {
   std::string body;
   std::map<std::string, std::string> headers;
   std::chrono::milliseconds delay{0};  // before answering; cut short by Stop
+  bool held = false;                   // answers only at the next ReleaseHeld (or Stop)
 };
 
 struct RecordedRequest {
@@ -58,6 +60,11 @@ class HttpsTestServer {
   int Port() const;
   // PEM of the CA that signed the server certificate; in Untrusted mode, the self-signed certificate itself.
   const std::string& CaFile() const;
+
+  // Blocks until `count` answers of held routes wait at once; false when the bound passes first.
+  bool WaitForHeld(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(10)) const;
+  // Lets every answer that waits now go out.
+  void ReleaseHeld();
 
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;

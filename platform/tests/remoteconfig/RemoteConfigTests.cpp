@@ -3,9 +3,11 @@
 
 #include <optional>
 #include <string>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
@@ -252,32 +254,55 @@ TEST_F(RemoteConfigTest, CustomSignalsTravelWithHttpsFetchesOnly) {
   engine::WebRequest::SetExtraCaFile("");
 }
 
-// A quit while the document is on its way: the answer lands during the engine's teardown, its
-// completion sets a timer, and nothing of it may reach a destroyed part of the engine.
+// A quit while the document is on its way, 200 times in a row, each with a fresh engine: the
+// server holds the answer until the quit has begun, so it always lands in the teardown, where its
+// completion sets a timer. Nothing of it may reach a destroyed part of the engine (a timer set on
+// destroyed timers crashed), and the teardown finishes it rather than leaving it behind.
 TEST(RemoteConfigQuit, AnAnswerArrivingDuringTheEnginesTeardownIsDropped) {
   engine::TempDir data{"remote-config-quit"};
   engine::Paths::SetPersistentDataPath(data.Path());
   engine::HttpsTestServer server(engine::HttpsTestServer::Mode::Plain);
+  engine::TestRoute held(200, R"({"entries": {"k": "v"}})");
+  held.held = true;
+  server.Route("/remote.json", held);
   RemoteConfig& remote = RemoteConfig::Instance();
   remote.Reset();
+  enum class Quit { AnswerStillAway, AnswerWaitingForItsFrame, CompletionWaitingForItsLatency };
   int answeredWithoutEngine = 0;
-  for (int quit = 0; quit < 200; ++quit) {
-    // Answers that land before, during and after the teardown.
-    server.Route("/remote.json", engine::TestRoute(200, R"({"entries": {"k": "v"}})", {},
-                                                   std::chrono::milliseconds(quit % 6)));
+  for (int round = 0; round < 200; ++round) {
+    const Quit quit = static_cast<Quit>(round % 3);
+    SCOPED_TRACE("round " + std::to_string(round) + ", quit " + std::to_string(round % 3));
+    engine::LogCapture log;
     {
       engine::Engine engine;
       remote.SetSource(server.Url("/remote.json"));
-      remote.SetLatency(quit % 2 == 0 ? 0.0 : 0.5);
+      remote.SetLatency(quit == Quit::CompletionWaitingForItsLatency || round % 2 ? 0.5 : 0.0);
       remote.FetchAndActivate([&answeredWithoutEngine](bool, const std::string&) {
         if (!engine::Engine::TryCurrent()) ++answeredWithoutEngine;
       });
-      engine.Step(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::microseconds(500 * (quit % 8)));
+      ASSERT_TRUE(server.WaitForHeld(1)) << "the fetch reached the server";
+      engine.Step(1.0f / 60);  // a frame with the answer still away
+      switch (quit) {
+        case Quit::AnswerStillAway:
+          // Let go by the teardown's first pass over the main-thread queue.
+          engine.PostToMain([&server] { server.ReleaseHeld(); });
+          break;
+        case Quit::AnswerWaitingForItsFrame:
+          server.ReleaseHeld();
+          ASSERT_TRUE(engine.Awaited().WaitIdle(std::chrono::seconds(10)).empty()) << "the answer is in the queue";
+          break;
+        case Quit::CompletionWaitingForItsLatency:
+          server.ReleaseHeld();
+          ASSERT_TRUE(engine.Awaited().WaitIdle(std::chrono::seconds(10)).empty());
+          engine.Step(1.0f / 60);  // the answer is read; its completion waits 0.5 s of game time
+          break;
+      }
     }
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "still in flight")) << "the answer was finished, not left";
     remote.Reset();
   }
   EXPECT_EQ(answeredWithoutEngine, 0) << "no completion runs once the engine is gone";
+  EXPECT_EQ(server.RequestCount(), 200u);
   engine::Paths::Reset();
 }
 
