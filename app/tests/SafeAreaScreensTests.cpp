@@ -3,7 +3,9 @@
 // inside the screen's safe area (no label under a camera cut-out, no button off the edge), no
 // coin pill covers a title, no text shows a raw "{0}" or, in Arabic and Japanese, English words, and
 // a dialog's corner close sits on the reading side's end; closes and back buttons take taps on 140 x 140;
-// no button of the screen opened lies under a banner ad.
+// no button of the screen opened lies under a banner ad. The same holds for the screens the phone
+// and its libraries draw over the game: the consent form and its options, the notification prompt,
+// the store's review sheet and the legal pages in the in-app web view.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,7 +18,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Async.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/device/Permission.h"
 #include "engine/input/InputInjector.h"
 #include "engine/media/ImageCodec.h"
 #include "engine/scene/GameObject.h"
@@ -28,6 +32,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/rating/MavoRating.h"
+#include "framework/core/webview/MavoWebview.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
@@ -40,6 +47,9 @@
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/TipView.h"
 #include "game/tests/GameRunFixture.h"
+#include "platform/consent/ConsentLibrary.h"
+#include "platform/playservices/ReviewLibrary.h"
+#include "platform/webview/WebViewObject.h"
 
 using namespace engine;
 
@@ -241,16 +251,20 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     }
     return found;
   }
-  // A dialog's corner close (a small button at its panel's top) sits at the end the text starts
-  // from: the top right, in a right-to-left language the top left.
+  // A web view's done button, at its toolbar's end.
+  static bool WebViewDone(const GameObject* object) {
+    return object->Name() == "Done" && object->Parent() && object->Parent()->Name() == "Toolbar";
+  }
+  // A dialog's corner close (a small button at its panel's top) and the web view's done button sit
+  // at the end the text starts from: the right, in a right-to-left language the left.
   std::vector<std::string> ClosesOnTheWrongSide() const {
     std::vector<std::string> found;
     const bool rtl = std::string(GetParam().language) == "Arabic";
     for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
       const GameObject* object = button->GetGameObject();
       const GameObject* panel = object->Parent();
-      if (!button->IsActiveAndEnabled() || object->Name() != "CloseButton" || !panel || panel->Name() != "Panel")
-        continue;
+      if (!button->IsActiveAndEnabled() || !panel) continue;
+      if (!(object->Name() == "CloseButton" && panel->Name() == "Panel") && !WebViewDone(object)) continue;
       const Rect close = Seen(object), box = Seen(panel);
       if (close.width > 200) continue;  // a wide "Close" button at the bottom, not a corner close
       const bool left = close.x + close.width / 2 < box.x + box.width / 2;
@@ -260,14 +274,21 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
   }
   // Closes, back buttons and the top bars' round buttons take taps on at least 140 x 140 design
   // units, however small they are drawn.
-  static std::vector<std::string> SmallTargets() {
+  std::vector<std::string> SmallTargets() const {
     std::vector<std::string> found;
     for (Button* button : SceneManager::Current().FindObjectsOfType<Button>()) {
       const GameObject* object = button->GetGameObject();
       if (!button->IsActiveAndEnabled() || !button->IsInteractable()) continue;
       const GameObject* parent = object->Parent();
-      const Vector2 size = RectTransform::Of(const_cast<GameObject*>(object))->GetRect().Size();
-      const bool close = (object->Name() == "CloseButton" && size.x <= 240) || object->Name() == "Close";
+      Vector2 size = RectTransform::Of(const_cast<GameObject*>(object))->GetRect().Size();
+      if (WebViewDone(object)) {
+        // The web view is sized in screen pixels: back to design units.
+        const Rect world = RectTransform::Of(const_cast<GameObject*>(object))->WorldRect();
+        const float k = std::min(GetParam().shape.width / 1080.0f, GetParam().shape.height / 1920.0f);
+        size = {world.width / k, world.height / k};
+      }
+      const bool close =
+          (object->Name() == "CloseButton" && size.x <= 240) || object->Name() == "Close" || WebViewDone(object);
       if (!close && !(parent && parent->Name() == "TopBar")) continue;
       if (size.x < 140 - 0.5f || size.y < 140 - 0.5f)
         found.push_back("button " + PathOf(object) + " taps on " + std::to_string(static_cast<int>(size.x)) + " x " +
@@ -369,6 +390,58 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
     if (game::ViewBase* view = views.LiveView(screen.type); view && view->IsActived())
       static_cast<game::IView*>(view)->Close();
     Frames(30);
+  }
+}
+
+// The screens of the phone and its libraries over the home screen, each opened as the framework
+// opens it and answered by its own buttons.
+TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
+  using platform::consent::ConsentLibrary;
+  using platform::playservices::ReviewLibrary;
+  DeviceInfo& device = DeviceInfo::Instance();
+
+  device.SetCountry("DE");
+  engine::Forget(mavo::sdk::framework::MavoConsentFlow::Instance().RequestGdpr(std::nullopt, std::nullopt));
+  ASSERT_GE(Until([] { return ConsentLibrary::FormShowing(); }, 30), 0) << "no consent form in Germany";
+  Frames(2);
+  ExpectAllInside("ConsentForm");
+  ConsentLibrary::ManageOptions();
+  Frames(2);
+  ExpectAllInside("ConsentOptions");
+  ConsentLibrary::ConfirmChoices();
+  ASSERT_GE(Until([] { return !ConsentLibrary::FormShowing(); }, 10), 0);
+
+  device.SetAndroidSdk(Permission::kRuntimeNotificationSdk);
+  Permission::RequestUserPermission(Permission::kPostNotifications);
+  ASSERT_GE(Until([] { return Permission::PromptShowing(); }, 10), 0) << "no notification prompt";
+  Frames(2);
+  ExpectAllInside("NotificationPrompt");
+  Permission::AnswerPrompt(false);
+  Frames(2);
+
+  mavo::sdk::framework::MavoRating::ShowRating();
+  ASSERT_GE(Until([] { return ReviewLibrary::SheetShowing(); }, 60), 0) << "no review sheet";
+  ReviewLibrary::ChooseStars(4);
+  Frames(2);
+  ExpectAllInside("ReviewSheet");
+  ReviewLibrary::NotNow();
+  ASSERT_GE(Until([] { return !ReviewLibrary::SheetShowing(); }, 10), 0);
+
+  using mavo::sdk::framework::LegacySDKProxy;
+  using mavo::sdk::framework::MavoWebview;
+  for (const auto& [name, url] : {std::pair{"PrivacyPage", LegacySDKProxy::PrivacyUrl()},
+                                  std::pair{"TermsPage", LegacySDKProxy::TermsUrl()}}) {
+    MavoWebview::OpenPage(url);
+    platform::webview::WebViewObject* view = nullptr;
+    ASSERT_GE(Until([&] {
+                GameObject* object = FindObject(MavoWebview::ObjectName);
+                view = object ? object->GetComponent<platform::webview::WebViewObject>() : nullptr;
+                return view && view->IsShowing() && view->Alpha() >= 1;
+              }, 120), 0) << name << " did not open";
+    EXPECT_FALSE(view->Title().empty()) << name;
+    ExpectAllInside(name);
+    view->Close();
+    Frames(2);
   }
 }
 

@@ -90,11 +90,11 @@ void ShowPrompt(const std::string& permission) {
   // Room for a question of three lines (the longer languages) clear of the buttons.
   GameObject* card = sheet::AddCard(root, "Card", {900, 680}, {0, 0});
   sheet::AddIcon(card, "Icon", "UI/Logo", {120, 120}, {0, 240});  // the app's icon
-  sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 220}, {0, 60}, true);
+  sheet::WrapBeforeShrinking(sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 220}, {0, 60}, true));
   sheet::AddButton(card, "Allow", sheet::Translate("perm_allow", "Allow"), sheet::ButtonStyle::Primary, {780, 120},
                    {0, -140}, [] { Permission::AnswerPrompt(true); });
   sheet::AddButton(card, "DontAllow", sheet::Translate("perm_deny", "Don't allow"), sheet::ButtonStyle::Plain,
-                   {780, 110}, {0, -265}, [] { Permission::AnswerPrompt(false); });
+                   {780, 120}, {0, -270}, [] { Permission::AnswerPrompt(false); });
   State().prompt = Ref<GameObject>(root);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/SystemSheet.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/assets/AssetCatalogue.h"
@@ -120,7 +121,19 @@ Text* AddLabel(GameObject* parent, std::string name, std::string text, int size,
   label->resizeTextMinSize = size * 7 / 10;
   label->visualOrder = RightToLeft();
   label->raycastTarget = false;
+  if (!bold) WrapBeforeShrinking(label);
   return label;
+}
+
+void WrapBeforeShrinking(Text* label) {
+  const Vector2 box = label->GetRectTransform()->GetRect().Size();
+  if (box.x <= 0 || box.y <= 0) return;
+  // Best fit would shrink a sentence of two lines onto one, down to 70%: a little (to 85%) is
+  // fine, to keep a word or two from a line of their own; beyond, full size on its lines reads better.
+  if (label->Measure(label->fontSize, 0, false).x * 0.85f <= box.x * 0.96f) return;
+  // With room to spare, so a text drawn at another density than it was measured at is never cut.
+  const float height = label->Measure(label->fontSize, box.x * 0.96f, true).y;
+  if (height + label->fontSize * 0.5f <= box.y) label->resizeTextForBestFit = false;
 }
 
 Button* AddButton(GameObject* parent, std::string name, std::string label, ButtonStyle style, Vector2 size, Vector2 pos,
@@ -146,10 +159,11 @@ Toggle* AddSwitch(GameObject* parent, std::string name, std::string label, bool 
   Place(row, size, pos);
   const bool rtl = RightToLeft();
   const float knobX = size.x / 2 - 70;
+  const float trackX = rtl ? -knobX : knobX;
   AddLabel(row, "Label", std::move(label), 36, {size.x - 200, size.y}, {rtl ? 80.0f : -80.0f, 0}, false,
            rtl ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
   GameObject* track = GameObject::Create("Switch", row);
-  Place(track, {120, 64}, {rtl ? -knobX : knobX, 0});
+  Place(track, {120, 64}, {trackX, 0});
   Image* back = RoundedImage(track, kLocked);
   GameObject* mark = GameObject::Create("On", track);
   auto* markRect = mark->GetOrAddComponent<RectTransform>();
@@ -157,10 +171,23 @@ Toggle* AddSwitch(GameObject* parent, std::string name, std::string label, bool 
   markRect->sizeDelta = {0, 0};
   Image* onFace = RoundedImage(mark, kPrimary);
   onFace->raycastTarget = false;
+  // The knob says the state by its place too, not by colour alone: at the end when on.
+  GameObject* knob = GameObject::Create("Knob", track);
+  RoundedImage(knob, Color::White())->raycastTarget = false;
+  auto* knobRect = Place(knob, {52, 52}, {0, 0});
+  const auto placeKnob = [knob = Ref<RectTransform>(knobRect)](bool isOn) {
+    if (RectTransform* rect = knob.Get()) rect->anchoredPosition = {isOn ? 28.0f : -28.0f, 0};
+  };
   auto* toggle = track->AddComponent<Toggle>();
   toggle->targetGraphic = Ref<Graphic>(back);
   toggle->graphic = Ref<Graphic>(onFace);
+  toggle->onValueChanged.AddListener(placeKnob);
+  // The whole row takes the tap (at least 140 high), not only the small track.
+  GameObject* hit = GameObject::Create("TapArea", track);
+  Place(hit, {size.x, std::max(size.y, 140.0f)}, {-trackX, 0});
+  hit->AddComponent<Image>()->color = Color{1, 1, 1, 0};
   toggle->SetIsOnWithoutNotify(on);
+  placeKnob(on);
   return toggle;
 }
 

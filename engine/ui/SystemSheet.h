@@ -41,9 +41,13 @@ GameObject* AddCard(GameObject* parent, std::string name, Vector2 size, Vector2 
 Image* AddRect(GameObject* parent, std::string name, Vector2 size, Vector2 pos, Color color);
 // A sprite of the asset catalogue by key, keeping its aspect; a plain square when the catalogue has none.
 Image* AddIcon(GameObject* parent, std::string name, std::string_view key, Vector2 size, Vector2 pos);
-// A wrapping label that shrinks to fit (down to 70%) before it would be cut.
+// A wrapping label that shrinks to fit (down to 70%) before it would be cut; a regular (not bold)
+// one wraps at full size where that fits.
 Text* AddLabel(GameObject* parent, std::string name, std::string text, int size, Vector2 box, Vector2 pos,
                bool bold = false, TextAnchor alignment = TextAnchor::MiddleCenter);
+// Lets a text that best fit would shrink far to keep on one line wrap at full size instead,
+// where its wrapped lines fit the box.
+void WrapBeforeShrinking(Text* label);
 Button* AddButton(GameObject* parent, std::string name, std::string label, ButtonStyle style, Vector2 size, Vector2 pos,
                   std::function<void()> onClick);
 // A row with a label and a switch at its end (the start in right-to-left languages).

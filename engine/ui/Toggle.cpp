@@ -8,7 +8,10 @@
 namespace engine {
 
 void Toggle::Set(bool on, bool notify) {
-  if (_isOn == on) return;
+  if (_isOn == on) {
+    UpdateGraphic();  // a graphic given after the toggle was enabled shows the state it already has
+    return;
+  }
   _isOn = on;
   ToggleGroup* group = _group.Get();
   if (group && group->IsActiveAndEnabled() && IsActiveAndEnabled()) {

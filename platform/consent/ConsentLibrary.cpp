@@ -123,8 +123,8 @@ void BuildFirstPage(engine::GameObject* card) {
             [] { ConsentLibrary::Accept(); });
   AddButton(card, "DoNotConsent", Translate("consent_reject", "Do not consent"), ButtonStyle::Secondary, {820, 124},
             {0, -310}, [] { ConsentLibrary::Reject(); });
-  AddButton(card, "ManageOptions", Translate("consent_manage", "Manage options"), ButtonStyle::Plain, {820, 100},
-            {0, -430}, [] { ConsentLibrary::ManageOptions(); });
+  AddButton(card, "ManageOptions", Translate("consent_manage", "Manage options"), ButtonStyle::Plain, {820, 120},
+            {0, -440}, [] { ConsentLibrary::ManageOptions(); });
 }
 
 void ShowForm() {
@@ -194,7 +194,7 @@ void ConsentLibrary::ManageOptions() {
   for (std::size_t i = 0; i < kGroups.size(); ++i)
     // Off until the player switches a purpose on: a consent is given, never assumed.
     AddSwitch(list, "Purpose" + std::to_string(i + 1), Translate(kGroups[i].term, kGroups[i].english), false,
-              {820, 120}, {0, 260 - 130.0f * i});
+              {820, 120}, {0, 260 - 140.0f * i});
   AddButton(card, "Confirm", Translate("consent_confirm", "Confirm choices"), ButtonStyle::Primary, {820, 124},
             {0, -420}, [] { ConsentLibrary::ConfirmChoices(); });
 }

@@ -84,7 +84,7 @@ void ShowSheet() {
     const float x = (RightToLeft() ? 3 - i : i - 3) * 150.0f;
     engine::GameObject* star = engine::GameObject::Create("Star" + std::to_string(i), stars);
     auto* rect = star->GetOrAddComponent<engine::RectTransform>();
-    rect->sizeDelta = {130, 130};
+    rect->sizeDelta = {140, 140};  // a tap area of 140 x 140
     rect->anchoredPosition = {x, 0};
     auto* image = star->AddComponent<engine::Image>();
     image->sprite = StarSprite();
@@ -95,7 +95,7 @@ void ShowSheet() {
   }
   AddButton(card, "Submit", Translate("rate_submit", "Submit"), ButtonStyle::Primary, {820, 124}, {0, -150},
             [] { ReviewLibrary::Submit(); });
-  AddButton(card, "NotNow", Translate("review_later", "Not now"), ButtonStyle::Plain, {820, 100}, {0, -280},
+  AddButton(card, "NotNow", Translate("review_later", "Not now"), ButtonStyle::Plain, {820, 120}, {0, -285},
             [] { ReviewLibrary::NotNow(); });
   State().sheet = engine::Ref<engine::GameObject>(root);
   State().stars = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/i18n/LocalizationTable.h"
 #include "engine/net/WebRequest.h"
 #include "engine/scene/GameObject.h"
@@ -281,6 +282,13 @@ void WebViewObject::Rebuild() {
     auto* group = root->AddComponent<engine::CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;
+    // The screen around the frame (its cut-out and bar strips) in the toolbar's colour, so the
+    // game neither shows nor takes taps there while the page is up.
+    engine::GameObject* backdrop = engine::GameObject::Create("Backdrop", root);
+    auto* backRect = Rect(backdrop);
+    backRect->SetAnchors({0, 0}, {1, 1});
+    backRect->sizeDelta = {0, 0};
+    backdrop->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(0xF7, 0xFB, 0xFF);
   }
   if (engine::GameObject* old = root->Find("Frame")) {
     old->SetName("Frame (old)");
@@ -297,13 +305,23 @@ void WebViewObject::Rebuild() {
   rect->sizeDelta = _frameSize;
   frame->AddComponent<engine::Image>()->color = engine::Color::White();
 
+  // The parts of the frame a cut-out or a bar covers (the frame keeps the safe area's size but sits
+  // against the screen's bottom): the toolbar and the page stay clear of them.
+  const engine::DeviceInfo& device = engine::DeviceInfo::Instance();
+  const engine::SafeAreaRect safe = device.SafeArea();
+  const float screenHeight = static_cast<float>(device.ScreenHeight());
+  const float coveredTop = std::max(0.0f, (screenHeight - safe.y - safe.height) - _framePos.y);
+  const float coveredBottom = std::max(0.0f, (_framePos.y + _frameSize.y) - (screenHeight - safe.y));
+
   const float bar = _toolbar ? 150 * k : 0;
+  const float top = coveredTop + bar;  // where the page's own area starts, from the frame's top
   if (_toolbar) {
     engine::GameObject* toolbar = engine::GameObject::Create("Toolbar", frame);
     auto* barRect = Rect(toolbar);
     barRect->SetAnchors({0, 1}, {1, 1});
     barRect->pivot = {0.5f, 1};
     barRect->sizeDelta = {0, bar};
+    barRect->anchoredPosition = {0, -coveredTop};
     toolbar->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(0xF7, 0xFB, 0xFF);
     auto place = [&](engine::Button* button, float x) {
       auto* r = Rect(button->GetGameObject());
@@ -313,14 +331,15 @@ void WebViewObject::Rebuild() {
     // A right-to-left reader has the toolbar mirrored: back at the right, pointing right.
     const float side = RightToLeft() ? -1.0f : 1.0f;
     if (_navigation) {
-      place(AddButton(toolbar, "Back", side > 0 ? "<" : ">", ButtonStyle::Plain, {130 * k, 130 * k}, {},
+      // Every toolbar button takes taps on at least 140 x 140 design units.
+      place(AddButton(toolbar, "Back", side > 0 ? "<" : ">", ButtonStyle::Plain, {140 * k, 140 * k}, {},
                       [this] { GoBack(); }),
             side * 90 * k);
-      place(AddButton(toolbar, "Forward", side > 0 ? ">" : "<", ButtonStyle::Plain, {130 * k, 130 * k}, {},
+      place(AddButton(toolbar, "Forward", side > 0 ? ">" : "<", ButtonStyle::Plain, {140 * k, 140 * k}, {},
                       [this] { GoForward(); }),
-            side * 230 * k);
+            side * 240 * k);
     }
-    place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 130 * k}, {}, [this] { Close(); }),
+    place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 140 * k}, {}, [this] { Close(); }),
           -side * 95 * k);
   }
   const float margin = 60 * k;
@@ -330,14 +349,14 @@ void WebViewObject::Rebuild() {
   auto* titleRect = Rect(title->GetGameObject());
   titleRect->SetAnchors({0.5f, 1}, {0.5f, 1});
   titleRect->pivot = {0.5f, 1};
-  titleRect->anchoredPosition = {0, -bar - 30 * k};
+  titleRect->anchoredPosition = {0, -top - 30 * k};
 
   engine::GameObject* viewport = engine::GameObject::Create("Page", frame);
   auto* viewRect = Rect(viewport);
   viewRect->SetAnchors({0, 0}, {1, 1});
-  const float top = bar + 200 * k;
-  viewRect->sizeDelta = {-2 * margin, -top - margin};
-  viewRect->anchoredPosition = {0, -(top - margin) / 2};
+  const float pageTop = top + 200 * k, pageBottom = coveredBottom + margin;
+  viewRect->sizeDelta = {-2 * margin, -pageTop - pageBottom};
+  viewRect->anchoredPosition = {0, (pageBottom - pageTop) / 2};
   viewport->AddComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0};
   viewport->AddComponent<engine::RectMask2D>();
   auto* scroll = viewport->AddComponent<engine::ScrollRect>();

@@ -36,6 +36,18 @@ TEST_F(WidgetToggle, ReportsEachChangeOnce) {
   EXPECT_TRUE(toggle->IsOn());
 }
 
+// The usual build order: the toggle is added (and enabled) before its check mark is given to it.
+TEST_F(WidgetToggle, ACheckMarkGivenLaterShowsTheStateItIsSetTo) {
+  auto* object = Rect("toggle", {80, 80})->GetGameObject();
+  auto* toggle = object->AddComponent<Toggle>();
+  auto* check = Rect("check", {60, 60}, object)->GetGameObject()->AddComponent<Image>();
+  toggle->graphic = Ref<Graphic>(check);
+  toggle->SetIsOnWithoutNotify(false);
+  EXPECT_FALSE(check->Enabled()) << "an off toggle showed its check mark";
+  toggle->SetIsOnWithoutNotify(true);
+  EXPECT_TRUE(check->Enabled());
+}
+
 TEST_F(WidgetToggle, GroupKeepsOneOn) {
   auto* groupObject = Rect("tabs", {300, 80})->GetGameObject();
   auto* group = groupObject->AddComponent<ToggleGroup>();
