@@ -25,6 +25,8 @@
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "engine/ui/Image.h"
 #include "game/progression/views/TaskView.h"
+#include "game/catalogue/HardLevelAssetMgr.h"
+#include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/HardLevelRemoteConfig.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
@@ -329,6 +331,37 @@ TEST_F(HomeScreenQueueTest, AnUnusableBundleOnTheDeviceIsFetchedAgainBehindTheLo
     EXPECT_FALSE(views->IsViewShow<LevelView>());
     EXPECT_FALSE(engine::FileSystem::Exists(file)) << "the damaged file is not taken for a picture again";
   }
+}
+
+// The same for a hard stage: only its picture whose bundle did not load is fetched again.
+TEST_F(HomeScreenQueueTest, AHardStageWithAnUnusableBundleFetchesThatPictureAgainAndOpens) {
+  auto kinds = GameConfig::GetConfig<HardLevelRemoteConfig>();
+  int hard = 5;
+  while (kinds->GetLevelType(hard) != HardLevelRemoteConfig::kHard) ++hard;
+  UserInfoManager::Instance().Data().SetPlayerLevel(hard, false);
+  const std::string good = GoodBundle();
+  const std::vector<PicConfig> pics{{"15_4_h"}, {"15_5_h"}, {"15_6_h"}};
+  auto stage = HardLevelAssetMgr::Instance().GetOrCreateHardLevelPictureAssets(&pics, LevelType::Hard);
+  ASSERT_TRUE(stage);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(stage->GetPictureAsset(i)->LocalABPath(),
+                                                    i == 1 ? good.substr(0, good.size() / 2) : good));
+  }
+  server.Route("/main/" + content::BundlePath("15_5_h"), engine::TestRoute(200, good));
+  PlayerFollowUpLevelModel queue;
+  queue.hard_levels = {HardLevelPicConfig{pics}};
+  queue.Save();
+  DifferenceLibraryManager::Instance().LoadPlayerModels();
+  MainView* home = OpenHome();
+  ASSERT_NE(home, nullptr);
+  home->OnHardLevelStartBtnClick();
+  ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<LevelView>(); }));
+  int fetched = 0;
+  for (const auto& request : server.Requests()) {
+    for (const auto& pic : pics) fetched += request.path == "/main/" + content::BundlePath(pic.id) ? 1 : 0;
+  }
+  EXPECT_EQ(fetched, 1) << "the pictures that loaded are not fetched";
+  EXPECT_TRUE(stage->IsAllAssetLoaded());
 }
 
 }  // namespace
