@@ -14,7 +14,7 @@ PACKAGES=(
   libfribidi-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   libzip-dev zipcmp zipmerge ziptool
   libicu-dev libpcre2-dev
-  librsvg2-dev libcairo2-dev openclipart-svg
+  librsvg2-dev libcairo2-dev libpixman-1-dev openclipart-svg
   libboost1.81-dev
   xvfb imagemagick
 )

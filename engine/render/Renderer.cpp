@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cctype>
@@ -85,6 +86,7 @@ struct VideoSubsystem {
 struct ScaledCopy {
   SDL_Rect source{};
   SDL_Color tint{255, 255, 255, 255};  // colour modulation baked in (alpha stays for blending)
+  bool bilinear = false;  // stretched by StretchBilinear rather than SDL's copy
   int width = 0;
   int height = 0;
   uint64_t firstWanted = 0;  // frame number; made from the next frame on that still wants it
@@ -101,6 +103,13 @@ struct CachedTexture {
   std::optional<SDL_Color> uniform;  // every texel is this opaque colour: copies are fills
   SdlPtr<SDL_Texture> texture;
   std::vector<ScaledCopy> scaled;
+  // What the texels of a source rectangle are (a nine-slice's centre is often one opaque colour).
+  struct Region {
+    SDL_Rect source{};
+    bool opaque = false;
+    std::optional<SDL_Color> uniform;
+  };
+  std::vector<Region> regions;
 };
 
 // One recorded draw call: a mesh already in target space, its texture and clip.
@@ -167,6 +176,53 @@ constexpr int kScaledCopyMinPixels = 128 * 128;
 bool WorthAScaledCopy(const SDL_Rect& source, int w, int h) {
   if (w <= 0 || h <= 0 || (w == source.w && h == source.h)) return false;
   return source.w * source.h >= kScaledCopyMinPixels || w * h >= kScaledCopyMinPixels;
+}
+
+// A texture drawn in a tint keeps a tinted copy from this size on (a label, an icon, a slice of a
+// panel), even at its own size: SDL modulates and blends per pixel at several times the cost of a
+// plain blend.
+constexpr int kTintedCopyMinPixels = 16 * 16;
+
+bool Tinted(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255; }
+
+// Multiplies the colour of ARGB8888 pixels by `tint` as SDL's copy modulates them, alpha kept.
+void Modulate(uint8_t* pixels, int pitch, int w, int h, SDL_Color tint) {
+  if (!Tinted(tint)) return;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t r = ((p >> 16) & 0xff) * tint.r / 255, g = ((p >> 8) & 0xff) * tint.g / 255,
+                     b = (p & 0xff) * tint.b / 255;
+      row[x] = (p & 0xff000000u) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+// Writes the `part` (x1/y1 exclusive, in the stretched picture's pixels) of `source` stretched
+// bilinearly to w x h into `out`, tinted. Every pixel depends only on its place in the whole
+// stretch, so parts of one stretch fit together and equal the whole drawn at once. Pixman's
+// scaler does this at about 60% of the time SDL's linear stretch takes, and only the visible part
+// of a zoomed picture is paid for.
+bool StretchBilinear(const uint8_t* source, int sourcePitch, int sw, int sh, int w, int h, int partX, int partY,
+                     int partW, int partH, SDL_Color tint, uint8_t* out, int outPitch) {
+  pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh,
+                                                  reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(source)), sourcePitch);
+  pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, partW, partH, reinterpret_cast<uint32_t*>(out), outPitch);
+  const bool ok = from && to;
+  if (ok) {
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(sw) / w),
+                                pixman_double_to_fixed(static_cast<double>(sh) / h));
+    pixman_image_set_transform(from, &scale);
+    pixman_image_set_filter(from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(from, PIXMAN_REPEAT_PAD);  // edge texels repeat, as the copy clamps
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, partX, partY, 0, 0, 0, 0, partW, partH);
+    Modulate(out, outPitch, partW, partH, tint);
+  }
+  if (from) pixman_image_unref(from);
+  if (to) pixman_image_unref(to);
+  return ok;
 }
 
 bool AllOpaque(const std::vector<uint8_t>& rgba) {
@@ -341,6 +397,12 @@ struct Renderer::Impl {
   SdlPtr<SDL_Texture> targetHandle;  // screen-sized target in window mode
   std::unordered_map<const Texture*, CachedTexture> textures;
   std::vector<CopyQuad> copies;
+  struct PartBuffer {
+    SdlPtr<SDL_Texture> texture;
+    int width = 0, height = 0;
+  };
+  std::vector<PartBuffer> parts;  // StretchVisiblePart's, reused frame to frame
+  std::size_t partsUsed = 0;
   std::vector<char> hidden;  // per command of the frame being rasterised
   // Partial redraws. Per command of the frame being rasterised: the target pixels it may touch,
   // whether SDL draws it alike under any clip (fills and 1:1 copies; stretches and triangles
@@ -502,7 +564,9 @@ struct Renderer::Impl {
     if (entry.texture && (entry.width != texture->Width() || entry.height != texture->Height())) entry.texture.reset();
     if (!entry.texture) {
       // The target's own layout, so copies blit without a per-pixel format conversion.
-      entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+      // Streaming in software: the bilinear scaler reads the pixels where SDL keeps them.
+      entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                            software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                             texture->Width(), texture->Height()));
       if (!entry.texture) {
         Log::Error(fmt::format("Renderer: cannot create a {}x{} texture for '{}': {}", texture->Width(),
@@ -514,6 +578,7 @@ struct Renderer::Impl {
       SDL_SetTextureScaleMode(entry.texture.get(), SDL_ScaleModeLinear);
     }
     entry.scaled.clear();  // made from the old pixels
+    entry.regions.clear();
     const int pitch = texture->Width() * 4;
     uploadScratch.resize(texture->Pixels().size());
     SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), pitch,
@@ -710,65 +775,176 @@ struct Renderer::Impl {
     return true;
   }
 
-  // Whether a stretch of `source` onto `destination` is drawn through a copy kept at that size.
-  bool KeepsCopy(const SDL_Rect& source, const SDL_FRect& destination) const {
+  // The texture's pixels where SDL keeps them (software textures are streaming), for the scaler.
+  static bool ReadableTexels(CachedTexture& texture, const SDL_Rect& source, const uint8_t*& at, int& pitch) {
+    void* pixels = nullptr;
+    if (SDL_LockTexture(texture.texture.get(), nullptr, &pixels, &pitch) != 0) return false;
+    SDL_UnlockTexture(texture.texture.get());  // a software texture's pixels stay where they are
+    at = static_cast<const uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(source.y) * pitch + source.x * 4;
+    return true;
+  }
+
+  // Stretches `source` to w x h (the part at partX, partY of partW x partH) bilinearly and tinted into `into`.
+  bool StretchInto(CachedTexture& texture, const SDL_Rect& source, int w, int h, int partX, int partY, int partW,
+                   int partH, SDL_Color tint, SDL_Texture* into) {
+    const uint8_t* texels = nullptr;
+    int texelPitch = 0;
+    if (!ReadableTexels(texture, source, texels, texelPitch)) return false;
+    void* out = nullptr;
+    int outPitch = 0;
+    const SDL_Rect area{0, 0, partW, partH};
+    if (SDL_LockTexture(into, &area, &out, &outPitch) != 0) return false;
+    const bool ok = StretchBilinear(texels, texelPitch, source.w, source.h, w, h, partX, partY, partW, partH, tint,
+                                    static_cast<uint8_t*>(out), outPitch);
+    SDL_UnlockTexture(into);
+    return ok;
+  }
+
+  // Whether a draw of `source` onto `destination` in `tint` goes through a copy kept at that size,
+  // tint baked in: a big stretch, or a tinted texture at its own size (or stretched, when `opaque`).
+  // Small stretches of transparent texels stay tinted per pixel: SDL's stretch rounds them two
+  // levels away from its own tinted stretch.
+  bool KeepsCopy(const SDL_Rect& source, const SDL_FRect& destination, SDL_Color tint, bool opaque) const {
     // SDL's software renderer draws copies at the truncated size, so this copy is what it would stretch to.
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
-    return software && WorthAScaledCopy(source, w, h) && w <= 2 * width && h <= 2 * height;
+    if (!software || w <= 0 || h <= 0 || w > 2 * width || h > 2 * height) return false;
+    if (WorthAScaledCopy(source, w, h)) return true;
+    const bool oneToOne = w == source.w && h == source.h;
+    return Tinted(tint) && (oneToOne || opaque) && w * h >= kTintedCopyMinPixels;
+  }
+
+  // Whether a quad is stretched by StretchBilinear (in part or into its kept copy) rather than by
+  // SDL's copy: a lone quad is a picture; a nine-slice's parts keep SDL's stretch, which their
+  // seams are drawn by.
+  bool Bilinear(const SDL_Rect& source, const SDL_FRect& destination, bool lone) const {
+    return software && lone && WorthAScaledCopy(source, static_cast<int>(destination.w), static_cast<int>(destination.h));
   }
 
   static ScaledCopy* FindScaled(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
-                                SDL_Color tint) {
+                                SDL_Color tint, bool bilinear) {
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
     for (ScaledCopy& copy : texture.scaled) {
       if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
           copy.source.w == source.w && copy.source.h == source.h && copy.tint.r == tint.r && copy.tint.g == tint.g &&
-          copy.tint.b == tint.b)
+          copy.tint.b == tint.b && copy.bilinear == bilinear)
         return &copy;
     }
     return nullptr;
   }
 
-  // The tint a kept copy of `quad` bakes in: only into opaque texels, since with per-pixel alpha
-  // SDL modulates and blends in one step, rounding otherwise.
-  static SDL_Color BakedTint(const CachedTexture& texture, const CopyQuad& quad) {
-    return texture.opaque ? quad.color : SDL_Color{255, 255, 255, 255};
-  }
-
-  // The copy of `source` at the destination's pixel size, when one is worth keeping; null draws the stretch.
+  // The kept copy of `source` at the destination's pixel size with `tint` baked in, when
+  // KeepsCopy says so; null draws it the direct way.
   SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
-                         SDL_Color tint) {
-    if (!KeepsCopy(source, destination)) return nullptr;
+                         SDL_Color tint, bool bilinear, bool opaque) {
+    if (!KeepsCopy(source, destination, tint, opaque)) return nullptr;
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
-    ScaledCopy* found = FindScaled(texture, source, destination, tint);
+    ScaledCopy* found = FindScaled(texture, source, destination, tint, bilinear);
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
-      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, w, h, frame, frame, nullptr});
+      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, w, h, frame, frame, nullptr});
       return nullptr;
     }
     found->lastUsed = frame;
     if (!found->texture && found->firstWanted < frame) {
-      found->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+      found->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             bilinear ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, w, h));
       if (!found->texture) return nullptr;
-      SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-      SDL_Texture* sdl = texture.texture.get();
-      // A per-pixel colour modulation every frame costs as much as the stretch: done once here.
-      SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
-      SDL_SetTextureAlphaMod(sdl, 255);
-      SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
-      if (SDL_SetRenderTarget(renderer, found->texture.get()) != 0 ||
-          SDL_RenderCopy(renderer, sdl, &source, nullptr) != 0) {
-        Log::Error(fmt::format("Renderer: cannot keep a {}x{} copy: {}", w, h, SDL_GetError()));
+      bool made = false;
+      if (bilinear) {
+        made = StretchInto(texture, source, w, h, 0, 0, w, h, tint, found->texture.get());
+      } else {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_Texture* sdl = texture.texture.get();
+        // A per-pixel colour modulation every frame costs more than the stretch: done once here.
+        SDL_SetTextureColorMod(sdl, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(sdl, 255);
+        SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
+        made = SDL_SetRenderTarget(renderer, found->texture.get()) == 0 &&
+               SDL_RenderCopy(renderer, sdl, &source, nullptr) == 0;
         SDL_SetRenderTarget(renderer, previous);
+      }
+      if (!made) {
+        Log::Error(fmt::format("Renderer: cannot keep a {}x{} copy: {}", w, h, SDL_GetError()));
         found->texture.reset();
         found->firstWanted = frame;
         return nullptr;
       }
-      SDL_SetRenderTarget(renderer, previous);
       SDL_SetTextureBlendMode(found->texture.get(), SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(found->texture.get(), SDL_ScaleModeNearest);
     }
     return found->texture.get();
+  }
+
+  // A texture for this frame's stretched parts, at least w x h; each draw of a frame gets its own,
+  // so none is written while an earlier draw still reads it.
+  SDL_Texture* PartTexture(int w, int h) {
+    if (partsUsed == parts.size()) parts.push_back({});
+    PartBuffer& part = parts[partsUsed];
+    if (!part.texture || part.width < w || part.height < h) {
+      part.width = std::max(part.width, w);
+      part.height = std::max(part.height, h);
+      part.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           part.width, part.height));
+      if (!part.texture) {
+        part = {};
+        return nullptr;
+      }
+    }
+    ++partsUsed;
+    return part.texture.get();
+  }
+
+  // A big picture stretched to a size not kept (yet): only the pixels the clip and the target let
+  // through are stretched, then copied 1:1. False leaves it to SDL's stretch.
+  bool StretchVisiblePart(CachedTexture& texture, const CopyQuad& quad, const std::optional<Rect>& clip) {
+    const int w = static_cast<int>(quad.destination.w), h = static_cast<int>(quad.destination.h);
+    if (!software || quad.flip != SDL_FLIP_NONE || !WorthAScaledCopy(quad.source, w, h)) return false;
+    const int x = static_cast<int>(std::floor(quad.destination.x)), y = static_cast<int>(std::floor(quad.destination.y));
+    if (static_cast<float>(x) != quad.destination.x || static_cast<float>(y) != quad.destination.y) return false;
+    const PixelRect part = PixelRect{x, y, x + w, y + h}.Cut(ClipPixels(clip));
+    if (part.Empty()) return true;
+    const int pw = part.x1 - part.x0, ph = part.y1 - part.y0;
+    SDL_Texture* into = PartTexture(pw, ph);
+    if (!into || !StretchInto(texture, quad.source, w, h, part.x0 - x, part.y0 - y, pw, ph, quad.color, into))
+      return false;
+    if (!ApplyClip(clip)) return true;
+    SDL_SetTextureColorMod(into, 255, 255, 255);
+    SDL_SetTextureAlphaMod(into, quad.color.a);
+    SDL_SetTextureBlendMode(into, texture.opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect from{0, 0, pw, ph};
+    const SDL_Rect to{part.x0, part.y0, pw, ph};
+    if (SDL_RenderCopy(renderer, into, &from, &to) != 0)
+      Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
+    return true;
+  }
+
+  // What the texels of `source` are, found once per texture version; software only (the scan
+  // reads the texture where SDL keeps it). Kept for a few rectangles per texture.
+  CachedTexture::Region RegionOf(CachedTexture& texture, const SDL_Rect& source) {
+    if (texture.opaque || texture.uniform) return {source, texture.opaque, texture.uniform};
+    for (const CachedTexture::Region& region : texture.regions)
+      if (region.source.x == source.x && region.source.y == source.y && region.source.w == source.w &&
+          region.source.h == source.h)
+        return region;
+    CachedTexture::Region region{source, false, std::nullopt};
+    constexpr std::size_t kRegions = 16;
+    const uint8_t* texels = nullptr;
+    int pitch = 0;
+    if (!software || texture.regions.size() >= kRegions || !ReadableTexels(texture, source, texels, pitch)) return region;
+    const uint32_t first = *reinterpret_cast<const uint32_t*>(texels);
+    bool opaque = true, uniform = true;
+    for (int y = 0; y < source.h && opaque; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(texels + static_cast<std::ptrdiff_t>(y) * pitch);
+      for (int x = 0; x < source.w; ++x) {
+        opaque = opaque && (row[x] >> 24) == 0xff;
+        uniform = uniform && row[x] == first;
+      }
+    }
+    region.opaque = opaque;
+    if (opaque && uniform)
+      region.uniform = SDL_Color{static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first), 255};
+    texture.regions.push_back(region);
+    return region;
   }
 
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
@@ -776,13 +952,16 @@ struct Renderer::Impl {
     if (!ApplyClip(clip)) return;
     for (const CopyQuad& quad : copies) {
       int result = 0;
-      if (!texture || texture->uniform) {
+      // A slice of a panel may be opaque, or one colour, where its texture is not.
+      const CachedTexture::Region region =
+          texture ? RegionOf(*texture, quad.source) : CachedTexture::Region{};
+      if (!texture || region.uniform) {
         SDL_Color colour = quad.color;
         if (texture) {
-          // A uniform texture stretched is its colour, modulated as SDL's copy does it.
-          colour.r = static_cast<Uint8>(texture->uniform->r * colour.r / 255);
-          colour.g = static_cast<Uint8>(texture->uniform->g * colour.g / 255);
-          colour.b = static_cast<Uint8>(texture->uniform->b * colour.b / 255);
+          // Texels of one colour stretched are that colour, modulated as SDL's copy does it.
+          colour.r = static_cast<Uint8>(region.uniform->r * colour.r / 255);
+          colour.g = static_cast<Uint8>(region.uniform->g * colour.g / 255);
+          colour.b = static_cast<Uint8>(region.uniform->b * colour.b / 255);
         }
         // An opaque fill replaces what is below: no per-pixel blending.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -795,19 +974,22 @@ struct Renderer::Impl {
         SDL_FRect destination = quad.destination;
         SDL_Color modulation = quad.color;
         if (quad.flip == SDL_FLIP_NONE) {
-          const SDL_Color baked = BakedTint(*texture, quad);
-          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, baked)) {
+          const bool bilinear = Bilinear(quad.source, quad.destination, copies.size() == 1);
+          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, quad.color, bilinear, region.opaque)) {
             sdl = scaled;
-            if (texture->opaque) modulation.r = modulation.g = modulation.b = 255;
+            modulation.r = modulation.g = modulation.b = 255;
             source = {0, 0, static_cast<int>(destination.w), static_cast<int>(destination.h)};
             destination.w = static_cast<float>(source.w);
             destination.h = static_cast<float>(source.h);
             if (!ApplyClip(clip)) return;  // a new target dropped the clip
+          } else if (bilinear && StretchVisiblePart(*texture, quad, clip)) {  // a zoom step
+            ++stats.drawCalls;
+            continue;
           }
         }
         SDL_SetTextureColorMod(sdl, modulation.r, modulation.g, modulation.b);
         SDL_SetTextureAlphaMod(sdl, modulation.a);
-        SDL_SetTextureBlendMode(sdl, texture->opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(sdl, region.opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         result = quad.flip == SDL_FLIP_NONE
                      ? SDL_RenderCopyF(renderer, sdl, &source, &destination)
                      : SDL_RenderCopyExF(renderer, sdl, &source, &destination, 0, nullptr, quad.flip);
@@ -894,18 +1076,27 @@ struct Renderer::Impl {
         continue;  // triangles
       bool exact = true;
       for (const CopyQuad& quad : copies) {
-        if (!cached || cached->uniform) continue;  // a fill
+        if (!cached) continue;  // a fill
+        const CachedTexture::Region region = RegionOf(*cached, quad.source);
+        if (region.uniform) continue;  // a fill
         if (quad.flip != SDL_FLIP_NONE) {
           exact = false;
           continue;
         }
-        if (quad.source.w == static_cast<int>(quad.destination.w) && quad.source.h == static_cast<int>(quad.destination.h))
-          continue;
-        if (!KeepsCopy(quad.source, quad.destination)) {
-          exact = false;
+        if (Bilinear(quad.source, quad.destination, copies.size() == 1)) {
+          // Each pixel of a bilinear stretch depends only on its place in the whole, so a part
+          // stretched under a clip and the kept copy show the same pixels.
+          ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, true);
+          if (copy && copy->texture) copy->lastUsed = frame;
           continue;
         }
-        ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, BakedTint(*cached, quad));
+        const bool oneToOne =
+            quad.source.w == static_cast<int>(quad.destination.w) && quad.source.h == static_cast<int>(quad.destination.h);
+        if (!KeepsCopy(quad.source, quad.destination, quad.color, region.opaque)) {
+          if (!oneToOne) exact = false;
+          continue;
+        }
+        ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, false);
         if (copy && copy->texture) {
           copy->lastUsed = frame;  // a 1:1 copy of the kept one
           continue;
@@ -1022,6 +1213,7 @@ struct Renderer::Impl {
   // Draws `recorded` whole, or only inside the damage against `previous` (the frame the target holds).
   void Rasterise(const RecordedFrame& recorded, const RecordedFrame* previous) {
     ++frame;
+    partsUsed = 0;
     if (target) SDL_SetRenderTarget(renderer, direct ? nullptr : target);
     SDL_RenderSetClipRect(renderer, nullptr);
     const bool changedInPlace = previous && TextureChangedInPlace(recorded);

@@ -33,6 +33,13 @@
 //   once that size has held for two frames and dropped when a frame no longer draws it, so a
 //   still picture costs a 1:1 copy rather than a filtered stretch every frame. Such a picture keeps
 //   its rounded size wherever it lands, so panning it by fractions of a pixel reuses the copy.
+//   A picture (a lone quad) is stretched bilinearly by pixman, faster than SDL's stretch; while
+//   its size changes (a zoom) only the part its clip and the screen let through is stretched.
+// - Tints are baked into kept copies, of transparent textures too, and a texture drawn tinted at
+//   its own size keeps a tinted copy: SDL's per-pixel modulation costs several plain blends. SDL
+//   rounds its one-step modulate-and-blend differently, so such pixels may move by one level.
+// - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without
+//   blending, and one of a single opaque colour is filled.
 // - What cannot be seen is not drawn: meshes transparent everywhere, and commands wholly under a
 //   later opaque upright rectangle. Opaque fills replace pixels without blending, and a texture
 //   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.

@@ -630,5 +630,39 @@ TEST_F(PartialRedrawTest, FullRedrawFallbacks) {
   EXPECT_FALSE(r->Stats().redrawn) << "unchanged";
 }
 
+// A tint is baked into the kept copy of a texture with transparent texels too (a label, a
+// panel's slice): SDL's one-step modulate-and-blend rounds otherwise, so the copy may differ from
+// the first frame's per-pixel tint by one level, never more.
+TEST_F(ScaledCopyTest, TintedTransparentCopyMatchesThePerPixelTintWithinOneLevel) {
+  const auto below = Pattern(640, 480);
+  struct Case {
+    const char* name;
+    std::shared_ptr<Texture> texture;
+    Rect where;
+    Color tint;
+  };
+  const Case cases[] = {
+      {"at its size", Pattern(120, 40, true), {31, 17, 120, 40}, Color{0.3f, 0.6f, 0.9f, 1}},
+      {"at its size, faded", Pattern(120, 40, true), {31, 17, 120, 40}, Color{0.8f, 0.2f, 0.5f, 0.45f}},
+      {"a big stretch", Pattern(300, 200, true), {10, 150, 520, 310}, Color{0.9f, 0.7f, 0.4f, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> frames[2];
+    for (auto& pixels : frames) {
+      renderer->BeginFrame(kBlack);
+      renderer->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+      renderer->DrawTexture(c.texture, {0, 0, static_cast<float>(c.texture->Width()), static_cast<float>(c.texture->Height())},
+                            QuadOver(c.where), c.tint);
+      renderer->Invalidate();
+      renderer->EndFrame();
+      pixels = renderer->Screenshot()->Pixels();
+    }
+    EXPECT_EQ(renderer->Stats().scaledCopies, 1) << c.name << ": the tinted copy is kept";
+    int worst = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(frames[0][i] - frames[1][i]));
+    EXPECT_LE(worst, 1) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine
