@@ -1,6 +1,10 @@
 #include "app/KitDemo.h"
 
+#include <cctype>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/input/EventSystem.h"
@@ -48,6 +52,54 @@ PropsRef<DialogProps> PresetProps(int number) {
     case 8: return DialogPreset8::Props();
     default: return nullptr;
   }
+}
+
+template <class T>
+T& Ensure(PropsRef<T>& slot) {
+  if (!slot) slot = std::make_shared<T>();
+  return *slot;
+}
+
+// The presets' sample texts in the reader's language (a number, like a price, stays).
+std::string SampleText(const std::string& english) {
+  static const std::map<std::string, std::string> kTerms{
+      {"Main Title", "kit_demo_sample_title"},
+      {"This is a short text, because it is shorter.", "kit_demo_sample_text"},
+      {"Button", "kit_demo_sample_button"},
+      {"Secondary", "kit_demo_sample_secondary"},
+      {"Quit", "kit_demo_sample_quit"},
+      {"QUIT", "kit_demo_sample_quit"},
+      {"Free", "kit_demo_sample_free"}};
+  const auto term = kTerms.find(english);
+  if (term == kTerms.end()) return english;
+  std::string text = ILTranslate::Translate(term->second);
+  if (text.empty()) return english;
+  if (english == "QUIT")  // the preset's capitals, where the script has them
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Gives the customized dialog the preset's sample texts translated: its title (presets 1 and 8
+// leave theirs to the caller), its description and its buttons' parts.
+void TranslateSamples(const DialogProps& preset, DialogPropsBuilder& custom) {
+  const std::string title =
+      preset.Title && preset.Title->TextAreaProps ? preset.Title->TextAreaProps->Text : std::string();
+  custom.SetTitle(SampleText(title.empty() ? "Main Title" : title));
+  DialogPropsCustomized& props = *custom.props;
+  if (preset.Desc && preset.Desc->TextAreaProps && !preset.Desc->TextAreaProps->Text.empty())
+    Ensure(Ensure(props.Desc).TextAreaProps).Text = SampleText(preset.Desc->TextAreaProps->Text);
+  if (!preset.Operation) return;
+  const auto parts = [](const PropsRef<ButtonProps>& from, PropsRef<ButtonProps>& to) {
+    if (!from) return;
+    for (auto [source, target] : {std::pair{&from->FirstPart, &ButtonProps::FirstPart},
+                                  std::pair{&from->SecondPart, &ButtonProps::SecondPart}}) {
+      const PropsRef<ButtonPartProps>& part = *source;
+      if (part && part->Text && !part->Text->Text.empty())
+        Ensure(Ensure(Ensure(to).*target).Text).Text = SampleText(part->Text->Text);
+    }
+  };
+  parts(preset.Operation->PrimaryButton, Ensure(props.Operation).PrimaryButton);
+  parts(preset.Operation->SecondaryButton, Ensure(props.Operation).SecondaryButton);
 }
 
 // Translations of a right-to-left language arrive in display order: the texts must not reorder them again.
@@ -163,7 +215,7 @@ void KitDemoGallery::OpenPreset(int number) {
     };
   };
   DialogPropsBuilder custom(preset);
-  if (number == 1 || number == 8) custom.SetTitle("Main Title");  // their templates leave the title to the caller
+  TranslateSamples(*preset, custom);
   if (preset->Operation && preset->Operation->PrimaryButton)
     custom.SetPrimaryButtonClickHandler(closing(preset->Operation->PrimaryButton->ButtonHandler));
   if (preset->Operation && preset->Operation->SecondaryButton)

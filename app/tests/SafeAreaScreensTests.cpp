@@ -18,6 +18,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "app/KitDemo.h"
 #include "engine/core/Async.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/Permission.h"
@@ -50,6 +51,9 @@
 #include "platform/consent/ConsentLibrary.h"
 #include "platform/playservices/ReviewLibrary.h"
 #include "platform/webview/WebViewObject.h"
+#include "uikit/Dialog/DialogViews.h"
+#include "uikit/Setting/SettingViews.h"
+#include "uikit/Util/UIUtils.h"
 
 using namespace engine;
 
@@ -101,8 +105,9 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
         {"level_interstitial", "10"}, {"interstitial_cold_time", "120"}, {"level_end_success_num", "100"},
         {"events_open", "30"}});
     game::FirebaseConst::SetCDNRoot(std::string("file://") + SPOTDIFF_SAMPLE_CONTENT_DIR);
-    StartReturning(3);
+    Start();
   }
+  virtual void Start() { StartReturning(3); }
   void TearDown() override {
     GameRunTest::TearDown();
     DeviceInfo::Instance().Reset();
@@ -446,5 +451,55 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SafeAreaScreensTest, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The kit gallery of `--kit-demo`, each preset dialog and the declarative settings page, whose back
+// button and row arrows a right-to-left reader finds mirrored.
+// It runs instead of the game, as `spotdiff --kit-demo` does.
+class SafeAreaKitTest : public SafeAreaScreensTest {
+ protected:
+  void Start() override {
+    mavo::ui::UIUtils::ResetForTesting();  // the kit remembers the first screen size it read
+    app::KitDemoGallery::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(app::KitDemoGallery::kScene));
+    Frames(2);
+  }
+};
+
+TEST_P(SafeAreaKitTest, TheKitGalleryItsDialogsAndItsSettingsPageLieInsideTheSafeArea) {
+  GameObject* galleryObject = FindObject("KitDemo");
+  ASSERT_NE(galleryObject, nullptr);
+  auto* gallery = galleryObject->GetComponent<app::KitDemoGallery>();
+  ExpectAllInside("KitGallery");
+  for (int preset = 1; preset <= app::KitDemoGallery::kPresetCount; ++preset) {
+    gallery->OpenPreset(preset);
+    ASSERT_NE(gallery->OpenDialog(), nullptr) << "preset " << preset;
+    Frames(60);  // slid in
+    ExpectAllInside("KitPreset" + std::to_string(preset));
+    gallery->OpenDialog()->Close();
+    ASSERT_GE(Until([&] { return gallery->OpenDialog() == nullptr; }, 60), 0) << "preset " << preset << " stayed";
+  }
+  gallery->OpenSettingPage();
+  ASSERT_NE(gallery->SettingPage(), nullptr);
+  Frames(3);
+  ExpectAllInside("KitSettingPage");
+  const bool rtl = std::string(GetParam().language) == "Arabic";
+  auto* title = gallery->SettingPage()->GetGameObject()->GetComponentInChildren<mavo::ui::v4::UISettingTitle>();
+  ASSERT_NE(title, nullptr);
+  const Rect back = Seen(title->button->GetGameObject());
+  EXPECT_EQ(back.x + back.width / 2 > GetParam().shape.width / 2.0f, rtl) << "the back button is not where reading starts";
+  EXPECT_EQ(RectTransform::Of(title->button->GetGameObject())->localScale.x < 0, rtl) << "the back arrow points inwards";
+  int arrows = 0;
+  for (auto* row : gallery->SettingPage()->GetGameObject()->GetComponentsInChildren<mavo::ui::v4::UISettingItem>()) {
+    const auto& on = row->onImage ? row->onImage->sprite : nullptr;
+    const auto& off = row->offImage ? row->offImage->sprite : nullptr;
+    if (!on || !off || on->Name() != off->Name()) continue;  // a switch
+    ++arrows;
+    EXPECT_EQ(row->toggle->localScale.x < 0, rtl) << "a row's arrow points against the reading";
+  }
+  EXPECT_GT(arrows, 0);
+  gallery->CloseSettingPage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SafeAreaKitTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 }  // namespace

@@ -137,6 +137,14 @@ void UISettingTitle::Instantiate(SettingTitleProps* props) {
     backgroundImage->sprite = SpriteBuilder(props->BackgroundImage.get()).GetSprite();
     backgroundImage->color = ToColor(props->BackgroundImageColor);
   }
+  // The back button sits where reading starts and points out of the page: mirrored for a
+  // right-to-left reader, as the rows are.
+  if (engine::Button* back = button.Get(); back && IsRtl()) {
+    engine::RectTransform* rect = engine::RectTransform::Of(back->GetGameObject());
+    rect->anchorMin.x = rect->anchorMax.x = 1 - rect->anchorMin.x;
+    rect->anchoredPosition.x = -rect->anchoredPosition.x;
+    rect->localScale.x = -rect->localScale.x;
+  }
 }
 
 // ---- UISettingContent
@@ -368,6 +376,9 @@ void UISettingItem::AddToggleNode(const SettingItemProps& props) {
     picture->raycastTarget = false;
     return picture;
   };
+  _fixedMark = props.ToggleOnImage && props.ToggleOffImage &&
+               props.ToggleOnImage->ImagePathOf() == props.ToggleOffImage->ImagePathOf() &&
+               !props.ToggleOnImage->SpriteName.empty();
   onImage = image("on_image", props.ToggleOnImage, props.ToggleOnColor);
   offImage = image("off_image", props.ToggleOffImage, props.ToggleOffColor);
 }
@@ -423,6 +434,8 @@ void UISettingItem::RtlMode() {
   if (descText) descText->alignment = side;
   if (horizontalNode) horizontalNode->reverseArrangement = rtl;
   if (descNode) descNode->reverseArrangement = rtl;
+  // A row's arrow points the way the reader reads on; a switch keeps its drawing.
+  if (toggle && _fixedMark) toggle->localScale = {rtl ? -1.0f : 1.0f, 1, 1};
 }
 
 void UISettingItem::Show() {

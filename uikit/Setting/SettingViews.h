@@ -178,6 +178,7 @@ class UISettingItem : public engine::Behaviour<UISettingItem>, public AbstractUI
   engine::RectTransform* Gap(const char* name, engine::GameObject* parent, float width, float height);
   float _calculatedHeight = 0, _calculatedWidth = 0;
   bool _checked = false;
+  bool _fixedMark = false;  // the same picture on and off: a pointer (an arrow), not a switch
   std::function<void(bool)> _itemHandler;
 };
 
