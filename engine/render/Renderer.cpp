@@ -1187,7 +1187,7 @@ struct Renderer::Impl {
       for (std::size_t i = head; i < n - tail; ++i) AddDamage(bounds[i]);
       for (std::size_t i = head; i < m - tail; ++i) AddDamage(DrawnBounds(shown, shown.commands[i]));
     }
-    const long long limit = static_cast<long long>(width) * height * 3 / 5;
+    const long long limit = static_cast<long long>(width) * height * 17 / 20;
     if (DamageArea() > limit) return false;
     Probe(next);
     // Stretches and triangles round differently when cut: each one drawn is redrawn whole.

@@ -598,7 +598,7 @@ TEST_F(PartialRedrawTest, FullRedrawFallbacks) {
   ASSERT_NE(r, nullptr);
   auto picture = Pattern(16, 16);
   Color clear = kBlack;
-  Rect small{10, 10, 20, 20}, big{0, 0, 200, 180};
+  Rect small{10, 10, 20, 20}, big{0, 0, 230, 190};
   auto frame = [&] {
     r->BeginFrame(clear);
     r->DrawRect({0, 0, kWidth, kHeight}, kWhite);
