@@ -119,6 +119,9 @@ struct DrawCommand {
   const Texture* key = nullptr;
   uint64_t version = 0;
   std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+  // 1 opens a fading group's layer (faded to groupAlpha when it closes), 2 closes it; no vertices.
+  uint8_t group = 0;
+  uint8_t groupAlpha = 255;
   bool clipped = false;
   Rect clip;
 };
@@ -158,7 +161,8 @@ bool SameFrame(const RecordedFrame& next, const RecordedFrame& shown) {
     const DrawCommand& a = next.commands[i];
     const DrawCommand& b = shown.commands[i];
     if (a.key != b.key || a.version != b.version || a.firstVertex != b.firstVertex || a.vertexCount != b.vertexCount ||
-        a.firstIndex != b.firstIndex || a.indexCount != b.indexCount || a.clipped != b.clipped)
+        a.firstIndex != b.firstIndex || a.indexCount != b.indexCount || a.clipped != b.clipped || a.group != b.group ||
+        a.groupAlpha != b.groupAlpha)
       return false;
     if (a.clipped && !(a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.width == b.clip.width &&
                        a.clip.height == b.clip.height))
@@ -195,6 +199,29 @@ void Modulate(uint8_t* pixels, int pitch, int w, int h, SDL_Color tint) {
       const uint32_t r = ((p >> 16) & 0xff) * tint.r / 255, g = ((p >> 8) & 0xff) * tint.g / 255,
                      b = (p & 0xff) * tint.b / 255;
       row[x] = (p & 0xff000000u) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
+// A layer drawn by blending onto transparent pixels holds colour times alpha: back to straight
+// colour, with the alpha times `fade`, as a copy blends it.
+void Unpremultiply(uint8_t* pixels, int pitch, int w, int h, uint8_t fade) {
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = row[x], a = p >> 24;
+      if (a == 0) {
+        row[x] = 0;
+        continue;
+      }
+      uint32_t rgb = p & 0xffffff;
+      if (a != 255) {
+        const uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xff) * 255 + a / 2) / a),
+                       g = std::min<uint32_t>(255, (((p >> 8) & 0xff) * 255 + a / 2) / a),
+                       b = std::min<uint32_t>(255, ((p & 0xff) * 255 + a / 2) / a);
+        rgb = (r << 16) | (g << 8) | b;
+      }
+      row[x] = ((a * fade / 255) << 24) | rgb;
     }
   }
 }
@@ -263,7 +290,8 @@ struct PixelRect {
 bool SameCommand(const RecordedFrame& nextFrame, const DrawCommand& next, const RecordedFrame& shownFrame,
                  const DrawCommand& shown) {
   if (next.key != shown.key || next.version != shown.version || next.vertexCount != shown.vertexCount ||
-      next.indexCount != shown.indexCount || next.clipped != shown.clipped)
+      next.indexCount != shown.indexCount || next.clipped != shown.clipped || next.group != shown.group ||
+      next.groupAlpha != shown.groupAlpha)
     return false;
   if (next.clipped && !(next.clip.x == shown.clip.x && next.clip.y == shown.clip.y &&
                         next.clip.width == shown.clip.width && next.clip.height == shown.clip.height))
@@ -401,7 +429,18 @@ struct Renderer::Impl {
     SdlPtr<SDL_Texture> texture;
     int width = 0, height = 0;
   };
-  std::vector<PartBuffer> parts;  // StretchVisiblePart's, reused frame to frame
+  std::vector<PartBuffer> parts;  // StretchVisiblePart's and faded layers', reused frame to frame
+  SdlPtr<SDL_Texture> layer;      // a fading group's, screen-sized; dropped after a frame without one
+  uint64_t layerUsed = 0;
+  SDL_Texture* layerReturn = nullptr;  // the target the layer's group is drawn over
+  PixelRect layerArea;
+  int layerDepth = 0;
+  uint8_t layerAlpha = 255;
+  bool layerOpen = false;
+  // Recording: per open group, whether it has a layer; the fades of those drawn per child instead.
+  std::vector<char> groupLayered;
+  std::vector<float> groupAlphas;
+  int layeredGroups = 0;
   std::size_t partsUsed = 0;
   std::vector<char> hidden;  // per command of the frame being rasterised
   // Partial redraws. Per command of the frame being rasterised: the target pixels it may touch,
@@ -637,8 +676,13 @@ struct Renderer::Impl {
     bounds.assign(recorded.commands.size(), PixelRect{});
     constexpr int kCovers = 4;  // the biggest ones; most frames have one or two
     coverCount = 0;
+    int groupDepth = 0;  // walking back: inside a fading group's layer, whose pixels are not final
     for (std::size_t i = recorded.commands.size(); i-- > 0;) {
       const DrawCommand& command = recorded.commands[i];
+      if (command.group) {
+        groupDepth += command.group == 2 ? 1 : (groupDepth > 0 ? -1 : 0);
+        continue;
+      }
       const SDL_Vertex* v = recorded.vertices.data() + command.firstVertex;
       float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
       bool opaqueColour = true;
@@ -677,7 +721,7 @@ struct Renderer::Impl {
                             y0 <= static_cast<float>(clip.y0) ? clip.y0 : static_cast<int>(std::ceil(y0)) + 1,
                             x1 >= static_cast<float>(clip.x1) ? clip.x1 : static_cast<int>(std::floor(x1)) - 1,
                             y1 >= static_cast<float>(clip.y1) ? clip.y1 : static_cast<int>(std::floor(y1)) - 1};
-      if (cover.Empty()) continue;
+      if (cover.Empty() || groupDepth > 0) continue;  // a faded opaque rectangle hides nothing
       if (coverCount < kCovers) {
         covers[coverCount++] = cover;
       } else {
@@ -1010,7 +1054,76 @@ struct Renderer::Impl {
     ++stats.drawCalls;
   }
 
+  // A fading group's layer: what the group draws lands on a transparent layer at full opacity
+  // (blended there, it holds premultiplied colour), then the layer is turned back to straight
+  // colour with the group's alpha and blended over the frame once. Fading each child instead
+  // costs SDL's per-pixel alpha modulation for every child, and shows the children below
+  // through each other.
+  void OpenLayer(const RecordedFrame& recorded, std::size_t at) {
+    if (layerDepth++ > 0) return;  // an inner group draws into the outer one as recorded
+    layerArea = {};
+    for (std::size_t j = at + 1, depth = 0; j < recorded.commands.size(); ++j) {
+      const DrawCommand& c = recorded.commands[j];
+      if (c.group == 1) ++depth;
+      if (c.group == 2 && depth-- == 0) break;
+      if (!c.group && !hidden[j]) layerArea = layerArea.Join(bounds[j]);
+    }
+    layerArea = layerArea.Cut({0, 0, width, height});
+    if (region) layerArea = layerArea.Cut(*region);
+    layerAlpha = recorded.commands[at].groupAlpha;
+    layerOpen = false;
+    if (layerArea.Empty()) return;
+    if (!layer) {
+      layer.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+      if (!layer) {
+        Log::Error(fmt::format("Renderer: cannot make a {}x{} layer: {}", width, height, SDL_GetError()));
+        return;
+      }
+    }
+    layerReturn = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, layer.get()) != 0) return;
+    layerUsed = frame;
+    layerOpen = true;
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const SDL_Rect area{layerArea.x0, layerArea.y0, layerArea.x1 - layerArea.x0, layerArea.y1 - layerArea.y0};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+
+  void CloseLayer() {
+    if (layerDepth == 0 || --layerDepth > 0 || !layerOpen) return;
+    layerOpen = false;
+    const int w = layerArea.x1 - layerArea.x0, h = layerArea.y1 - layerArea.y0;
+    const SDL_Rect area{layerArea.x0, layerArea.y0, w, h};
+    const SDL_Rect part{0, 0, w, h};
+    SDL_Texture* faded = PartTexture(w, h);
+    void* out = nullptr;
+    int pitch = 0;
+    bool read = faded && SDL_LockTexture(faded, &part, &out, &pitch) == 0;
+    if (read) {
+      read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
+      if (read) Unpremultiply(static_cast<uint8_t*>(out), pitch, w, h, layerAlpha);
+      SDL_UnlockTexture(faded);
+    }
+    SDL_SetRenderTarget(renderer, layerReturn);
+    if (!read) {
+      Log::Error(fmt::format("Renderer: cannot fade a group's layer: {}", SDL_GetError()));
+      return;
+    }
+    if (!ApplyClip(std::nullopt)) return;
+    SDL_SetTextureColorMod(faded, 255, 255, 255);
+    SDL_SetTextureAlphaMod(faded, 255);
+    SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
+    if (SDL_RenderCopy(renderer, faded, &part, &area) != 0)
+      Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
+    ++stats.drawCalls;
+  }
+
   void Execute(const RecordedFrame& recorded, const DrawCommand& command) {
+    if (command.group == 1) return OpenLayer(recorded, static_cast<std::size_t>(&command - recorded.commands.data()));
+    if (command.group == 2) return CloseLayer();
     CachedTexture* cached = nullptr;
     if (command.texture) {
       cached = Upload(command.texture);
@@ -1167,6 +1280,11 @@ struct Renderer::Impl {
   // colour or changes over much of the screen.
   bool FindDamage(const RecordedFrame& next, const RecordedFrame& shown) {
     damage.clear();
+    // A fading group changes all its pixels each frame of its fade: drawn with the whole frame.
+    auto grouped = [](const RecordedFrame& f) {
+      return std::any_of(f.commands.begin(), f.commands.end(), [](const DrawCommand& c) { return c.group != 0; });
+    };
+    if (grouped(next) || grouped(shown)) return false;
     if (next.clear.r != shown.clear.r || next.clear.g != shown.clear.g || next.clear.b != shown.clear.b ||
         next.clear.a != shown.clear.a)
       return false;
@@ -1214,6 +1332,8 @@ struct Renderer::Impl {
   void Rasterise(const RecordedFrame& recorded, const RecordedFrame* previous) {
     ++frame;
     partsUsed = 0;
+    layerDepth = 0;
+    layerOpen = false;
     if (target) SDL_SetRenderTarget(renderer, direct ? nullptr : target);
     SDL_RenderSetClipRect(renderer, nullptr);
     const bool changedInPlace = previous && TextureChangedInPlace(recorded);
@@ -1244,6 +1364,8 @@ struct Renderer::Impl {
       region.reset();
     }
     SDL_RenderSetClipRect(renderer, nullptr);
+    if (layerOpen) CloseLayer();  // a group left open by its recorder
+    if (layer && layerUsed != frame) layer.reset();
     // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
     for (auto& [key, entry] : textures) {
       std::erase_if(entry.scaled, [&](const ScaledCopy& copy) { return copy.lastUsed != frame; });
@@ -1387,6 +1509,9 @@ void Renderer::ResizeWindow(int width, int height) {
 }
 
 void Renderer::BeginFrame(Color clear) {
+  _impl->groupLayered.clear();
+  _impl->groupAlphas.clear();
+  _impl->layeredGroups = 0;
   _impl->stats.uploads = 0;
   _impl->recording.Clear();
   _impl->recording.clear = ToSdl(clear);
@@ -1439,8 +1564,11 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
       return;
     }
   }
+  float fade = 1;
+  for (float alpha : _impl->groupAlphas) fade *= alpha;
   // Fully transparent everywhere (a tap area): blended source-over, it changes no pixel.
-  if (std::all_of(mesh.vertices.begin(), mesh.vertices.end(), [](const MeshVertex& v) { return ToByte(v.color.a) == 0; }))
+  if (std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
+                  [fade](const MeshVertex& v) { return ToByte(v.color.a * fade) == 0; }))
     return;
   RecordedFrame& frame = _impl->recording;
   DrawCommand command;
@@ -1459,12 +1587,48 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
     command.clip = *clip;
   }
   for (const MeshVertex& v : mesh.vertices) {
-    frame.vertices.push_back({_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color), {v.uv.x, v.uv.y}});
+    frame.vertices.push_back(
+        {_impl->ToTarget(toScreen.Apply(v.position)), ToSdl(v.color.WithAlpha(v.color.a * fade)), {v.uv.x, v.uv.y}});
   }
   SnapUprightQuads(frame.vertices.data() + command.firstVertex, mesh.indices.data(), mesh.indices.size(),
                    texture ? texture->Width() : 0, texture ? texture->Height() : 0);
   frame.indices.insert(frame.indices.end(), mesh.indices.begin(), mesh.indices.end());
   frame.commands.push_back(std::move(command));
+}
+
+void Renderer::BeginGroup(float alpha) {
+  Impl& impl = *_impl;
+  // A layer needs the pixels on the CPU: software renderers only, and one layer at a time.
+  const bool layered = impl.software && impl.layeredGroups == 0 && alpha < 1;
+  impl.groupLayered.push_back(layered ? 1 : 0);
+  if (!layered) {
+    impl.groupAlphas.push_back(Clamp01(alpha));
+    return;
+  }
+  ++impl.layeredGroups;
+  DrawCommand marker;
+  marker.group = 1;
+  marker.groupAlpha = ToByte(alpha);
+  marker.firstVertex = impl.recording.vertices.size();
+  marker.firstIndex = impl.recording.indices.size();
+  impl.recording.commands.push_back(std::move(marker));
+}
+
+void Renderer::EndGroup() {
+  Impl& impl = *_impl;
+  if (impl.groupLayered.empty()) return;
+  const bool layered = impl.groupLayered.back() != 0;
+  impl.groupLayered.pop_back();
+  if (!layered) {
+    impl.groupAlphas.pop_back();
+    return;
+  }
+  --impl.layeredGroups;
+  DrawCommand marker;
+  marker.group = 2;
+  marker.firstVertex = impl.recording.vertices.size();
+  marker.firstIndex = impl.recording.indices.size();
+  impl.recording.commands.push_back(std::move(marker));
 }
 
 void Renderer::DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,

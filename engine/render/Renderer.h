@@ -38,6 +38,8 @@
 // - Tints are baked into kept copies, of transparent textures too, and a texture drawn tinted at
 //   its own size keeps a tinted copy: SDL's per-pixel modulation costs several plain blends. SDL
 //   rounds its one-step modulate-and-blend differently, so such pixels may move by one level.
+// - A fading group (BeginGroup) is drawn into a layer at full opacity and faded once, rather
+//   than SDL modulating the alpha of every child per pixel; frames with one are redrawn whole.
 // - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without
 //   blending, and one of a single opaque colour is filled.
 // - What cannot be seen is not drawn: meshes transparent everywhere, and commands wholly under a
@@ -124,6 +126,12 @@ class Renderer {
   // uncovered or its contents lost); otherwise an unchanged frame is not presented again.
   void RepaintWindow();
 
+  // Draws from here to the matching EndGroup as one picture faded to `alpha` (a fading group):
+  // the draws land at full opacity on a layer that is blended over the frame once. Children that
+  // do not overlap look as if each were faded; overlapping ones do not show through each other.
+  // A group inside a layered one, or on a GPU renderer, fades each draw instead.
+  void BeginGroup(float alpha);
+  void EndGroup();
   // A rectangle of the texture (pixels, origin at the bottom left as sprites give it) onto four screen corners.
   void DrawTexture(const std::shared_ptr<Texture>& texture, Rect source, const ScreenQuad& corners, Color tint,
                    const std::optional<Rect>& clip = std::nullopt);

@@ -92,9 +92,21 @@ void SceneRenderer::DrawFrame() {
   }
   std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  _layerAlpha = 1;
   _renderer.BeginFrame(clearColor);
   for (const auto& [order, object] : layers) DrawObject(object, true);
   _renderer.EndFrame();
+}
+
+// Whether the fading group at `object` is drawn as one layer: worth it with two graphics or more,
+// and right only when every graphic in it fades with it.
+bool FadesAsLayer(GameObject* object) {
+  int graphics = 0;
+  for (Graphic* graphic : object->GetComponentsInChildren<Graphic>()) graphics += graphic->Enabled() ? 1 : 0;
+  if (graphics < 2) return false;
+  for (CanvasGroup* group : object->GetComponentsInChildren<CanvasGroup>())
+    if (group->GetGameObject() != object && group->ignoreParentGroups) return false;
+  return true;
 }
 
 void SceneRenderer::DrawObject(GameObject* object, bool layerRoot) {
@@ -102,17 +114,31 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot) {
   if (!layerRoot) {
     if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->overrideSorting && canvas->Enabled()) return;
   }
+  // The outermost fading group draws its children at full opacity into a layer, faded once.
+  bool layered = false;
+  if (_layerAlpha == 1 && object->GetComponent<CanvasGroup>()) {
+    const float alpha = CanvasGroup::EffectiveAlpha(object);
+    if (alpha > 0 && alpha < 1 && FadesAsLayer(object)) {
+      _renderer.BeginGroup(alpha);
+      _layerAlpha = alpha;
+      layered = true;
+    }
+  }
   std::vector<Graphic*> graphics = object->GetComponents<Graphic>();
   if (!graphics.empty()) {
     auto* mask = object->GetComponent<Mask>();
     const bool hidden = mask && mask->Enabled() && !mask->showMaskGraphic;
-    const float alpha = CanvasGroup::EffectiveAlpha(object);
+    const float alpha = std::min(1.0f, CanvasGroup::EffectiveAlpha(object) / _layerAlpha);
     if (!hidden && alpha > 0) {
       for (Graphic* graphic : graphics)
         if (graphic->Enabled()) DrawGraphic(graphic, alpha);
     }
   }
   for (GameObject* child : object->Children()) DrawObject(child, false);
+  if (layered) {
+    _renderer.EndGroup();
+    _layerAlpha = 1;
+  }
 }
 
 void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {

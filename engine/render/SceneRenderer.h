@@ -5,7 +5,8 @@
 // hierarchy order (parents before children, siblings in order); a nested canvas with its own
 // sorting draws as a layer of its own among the roots. Per graphic: canvas-group alpha
 // multiplies its colour, masks above it clip it (to their screen bounding box), a mask's own
-// graphic is skipped when the mask hides it.
+// graphic is skipped when the mask hides it. A fading group of several graphics is drawn as one
+// layer faded once (Renderer::BeginGroup), so its children do not show through each other.
 //
 // A graphic whose material has "_Center" or "_Slider" is a spotlight: its rectangle darkens in
 // the graphic's colour except for a clear circle of radius "_Slider" at "_Center" (x, y), both in
@@ -62,6 +63,7 @@ class SceneRenderer {
   Engine* _engine = nullptr;  // not owned
   int _hook = 0;
   int _drawn = 0;
+  float _layerAlpha = 1;  // the fade of the group being drawn as a layer; its children are drawn relative to it
   uint64_t _measurerGeneration = 0;  // the measurer installed by this object
 };
 

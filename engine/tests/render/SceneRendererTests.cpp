@@ -229,5 +229,52 @@ TEST_F(RenderSceneTest, WidgetsMeasureWithTheTextEngineWhileTheSceneRendererLive
                   EstimatingTextMeasurer().Measure(request).x);  // the estimate is back
 }
 
+// A fading group of several graphics is faded once, as one layer: where its children do not
+// overlap it looks as if each were faded on its own (to within the layer's rounding); where they
+// overlap, the one on top hides the one below instead of letting it show through.
+TEST_F(RenderSceneTest, FadingGroupLooksLikeItsChildrenFadedOnceAndHidesWhatItCovers) {
+  auto gradient = std::make_shared<Texture>(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) gradient->SetPixel(x, y, Color{x / float(kW), y / float(kH), 0.4f, 1});
+  auto soft = std::make_shared<Texture>(40, 30);  // alpha falling off to the edge, as text's ink does
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) soft->SetPixel(x, y, Color{0.9f, 0.3f, 0.7f, (x % 20) / 19.0f});
+  Place("Back", {0, 0, kW, kH})->GetGameObject()->AddComponent<Image>()->sprite = Sprite::Create(gradient);
+  GameObject* group = Place("Group", {0, 0, kW, kH})->GetGameObject();
+  auto* fade = group->AddComponent<CanvasGroup>();
+  std::vector<GameObject*> apart;
+  auto* softImage = Place("Soft", {10, 10, 40, 30}, group)->GetGameObject()->AddComponent<Image>();
+  softImage->sprite = Sprite::Create(soft);
+  apart.push_back(softImage->GetGameObject());
+  auto* tinted = Place("Tinted", {60, 10, 30, 50}, group)->GetGameObject()->AddComponent<Image>();
+  tinted->color = Color{0.2f, 0.8f, 0.5f, 0.7f};
+  apart.push_back(tinted->GetGameObject());
+  auto* label = Place("Label", {10, 70, 120, 40}, group)->GetGameObject()->AddComponent<Text>();
+  label->text = "Fade";
+  label->fontSize = 28;
+  label->color = Color{1, 1, 0.6f, 1};
+  apart.push_back(label->GetGameObject());
+  Place("Below", {140, 10, 40, 40}, group)->GetGameObject()->AddComponent<Image>()->color = kBlue;
+  Place("Above", {150, 20, 40, 40}, group)->GetGameObject()->AddComponent<Image>()->color = kRed;
+
+  fade->alpha = 0.6f;
+  const auto layered = Screenshot();
+  fade->alpha = 1;
+  for (GameObject* child : apart) child->AddComponent<CanvasGroup>()->alpha = 0.6f;
+  const auto each = Screenshot();
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < 135; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4 + c;
+        worst = std::max(worst, std::abs(layered->Pixels()[i] - each->Pixels()[i]));
+      }
+  EXPECT_LE(worst, 2) << "children apart look as if each were faded";
+  // Where red covers blue: red faded over the background, no blue through it.
+  const Color gradientThere = gradient->GetPixel(165, kH - 1 - 35);
+  const Color expected{0.6f + 0.4f * gradientThere.r, 0.4f * gradientThere.g, 0.4f * gradientThere.b, 1};
+  EXPECT_TRUE(Near(At(*layered, 165, 35), expected, 3.0f / 255));
+}
+
 }  // namespace
 }  // namespace engine
