@@ -1,9 +1,9 @@
 // Every screen and overlay the game can show, on the phone and tablet shapes players have, in a
 // left-to-right, a right-to-left and a CJK language: every text and button a player can see lies
 // inside the screen's safe area (no label under a camera cut-out, no button off the edge), no
-// coin pill covers a title, no text shows a raw "{0}" or, in Arabic and Japanese, English words, and
-// a dialog's corner close sits on the reading side's end; closes and back buttons take taps on 140 x 140;
-// no button of the screen opened lies under a banner ad. The same holds for the screens the phone
+// coin pill covers a title, no text shows a raw "{0}", a character no font has or, in Arabic and
+// Japanese, English words, and a dialog's corner close sits on the reading side's end; closes and
+// back buttons take taps on 140 x 140; no button of the screen opened lies under a banner ad. The same holds for the screens the phone
 // and its libraries draw over the game: the consent form and its options, the notification prompt,
 // the store's review sheet and the legal pages in the in-app web view.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "engine/device/Permission.h"
 #include "engine/input/InputInjector.h"
 #include "engine/media/ImageCodec.h"
+#include "engine/render/TextEngine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/MaskUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/consent/MavoConsentFlow.h"
 #include "framework/core/rating/MavoRating.h"
@@ -260,6 +262,28 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
   static bool WebViewDone(const GameObject* object) {
     return object->Name() == "Done" && object->Parent() && object->Parent()->Name() == "Toolbar";
   }
+  // Visible characters no font of the text's chain has: they would show as empty boxes.
+  static std::vector<std::string> Tofu() {
+    std::vector<std::string> found;
+    for (Text* text : SceneManager::Current().FindObjectsOfType<Text>()) {
+      const GameObject* object = text->GetGameObject();
+      if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
+      TextSettings settings;
+      settings.font = text->font;
+      settings.style = text->fontStyle;
+      for (char32_t c : Utf8::Decode(text->text)) {
+        // Blanks, joiners, direction marks and variation selectors draw nothing of their own.
+        const bool invisible = c <= 0x20 || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+                               (c >= 0x2060 && c <= 0x206F) || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
+        if (invisible || !TextEngine::Default().FontFor(c, settings).empty()) continue;
+        std::ostringstream code;
+        code << std::hex << std::uppercase << static_cast<uint32_t>(c);
+        found.push_back("text " + PathOf(object) + " '" + text->text + "' has no glyph for U+" + code.str());
+        break;
+      }
+    }
+    return found;
+  }
   // A dialog's corner close (a small button at its panel's top) and the web view's done button sit
   // at the end the text starts from: the right, in a right-to-left language the left.
   std::vector<std::string> ClosesOnTheWrongSide() const {
@@ -330,14 +354,17 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     return found;
   }
   void ExpectAllInside(const std::string& screen) {
+    // As the player sees it: a drawn frame has every canvas laid out over the screen (a canvas
+    // given its scaler after it was made takes it at its first drawing).
+    scene->DrawFrame();
     for (const std::string& covered : UnderTheBanner(screen)) ADD_FAILURE() << screen << ": " << covered;
     for (const std::string& small : SmallTargets()) ADD_FAILURE() << screen << ": " << small;
     for (const std::string& overlap : PillsOverTitles()) ADD_FAILURE() << screen << ": " << overlap;
     for (const std::string& close : ClosesOnTheWrongSide()) ADD_FAILURE() << screen << ": " << close;
     for (const std::string& text : Untranslated()) ADD_FAILURE() << screen << ": untranslated " << text;
+    for (const std::string& text : Tofu()) ADD_FAILURE() << screen << ": " << text;
     // SPOTDIFF_SCREENS_SHOT=DIR: a picture of every screen checked, to look at.
     if (const char* dir = std::getenv("SPOTDIFF_SCREENS_SHOT")) {
-      scene->DrawFrame();
       if (auto shot = renderer->Screenshot())
         ImageCodec::SavePng(*shot, std::string(dir) + "/" + CaseName({GetParam(), 0}) + "-" + screen + ".png");
     }
