@@ -442,6 +442,16 @@ struct Renderer::Impl {
   std::vector<float> groupAlphas;
   int layeredGroups = 0;
   std::size_t partsUsed = 0;
+  // This frame's stretched parts of pictures, by what they are a part of.
+  struct StretchedPart {
+    const CachedTexture* texture;
+    SDL_Rect source;
+    int width, height;
+    SDL_Color tint;
+    PixelRect area;  // in the stretched picture's pixels
+    SDL_Texture* into;
+  };
+  std::vector<StretchedPart> stretched;
   std::vector<char> hidden;  // per command of the frame being rasterised
   // Partial redraws. Per command of the frame being rasterised: the target pixels it may touch,
   // whether SDL draws it alike under any clip (fills and 1:1 copies; stretches and triangles
@@ -948,14 +958,31 @@ struct Renderer::Impl {
     const PixelRect part = PixelRect{x, y, x + w, y + h}.Cut(ClipPixels(clip));
     if (part.Empty()) return true;
     const int pw = part.x1 - part.x0, ph = part.y1 - part.y0;
-    SDL_Texture* into = PartTexture(pw, ph);
-    if (!into || !StretchInto(texture, quad.source, w, h, part.x0 - x, part.y0 - y, pw, ph, quad.color, into))
-      return false;
+    // In the stretched picture's own pixels: the two pictures of a board zoom and pan together,
+    // so the second one's part is often the first one's, stretched already.
+    const PixelRect wanted{part.x0 - x, part.y0 - y, part.x1 - x, part.y1 - y};
+    SDL_Texture* into = nullptr;
+    SDL_Rect from{0, 0, pw, ph};
+    for (const StretchedPart& made : stretched) {
+      if (made.texture == &texture && made.width == w && made.height == h && made.source.x == quad.source.x &&
+          made.source.y == quad.source.y && made.source.w == quad.source.w && made.source.h == quad.source.h &&
+          made.tint.r == quad.color.r && made.tint.g == quad.color.g && made.tint.b == quad.color.b &&
+          wanted.Inside(made.area)) {
+        into = made.into;
+        from.x = wanted.x0 - made.area.x0;
+        from.y = wanted.y0 - made.area.y0;
+        break;
+      }
+    }
+    if (!into) {
+      into = PartTexture(pw, ph);
+      if (!into || !StretchInto(texture, quad.source, w, h, wanted.x0, wanted.y0, pw, ph, quad.color, into)) return false;
+      stretched.push_back({&texture, quad.source, w, h, quad.color, wanted, into});
+    }
     if (!ApplyClip(clip)) return true;
     SDL_SetTextureColorMod(into, 255, 255, 255);
     SDL_SetTextureAlphaMod(into, quad.color.a);
     SDL_SetTextureBlendMode(into, texture.opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect from{0, 0, pw, ph};
     const SDL_Rect to{part.x0, part.y0, pw, ph};
     if (SDL_RenderCopy(renderer, into, &from, &to) != 0)
       Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
@@ -1332,6 +1359,7 @@ struct Renderer::Impl {
   void Rasterise(const RecordedFrame& recorded, const RecordedFrame* previous) {
     ++frame;
     partsUsed = 0;
+    stretched.clear();
     layerDepth = 0;
     layerOpen = false;
     if (target) SDL_SetRenderTarget(renderer, direct ? nullptr : target);
