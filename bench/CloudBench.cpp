@@ -20,6 +20,7 @@
 
 #include "engine/storage/Json.h"
 #include "platform/cloud/CloudConnection.h"
+#include "platform/firestore/DocumentBackend.h"
 #include "platform/firestore/EmbeddedDocumentBackend.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
 #include "tools/cloud-server/CloudServer.h"
@@ -159,9 +160,17 @@ void BM_RequestBesideTwoHundredIdleConnections(benchmark::State& state) {
       break;
     }
     const auto start = std::chrono::steady_clock::now();
-    const fb::CloudResponse response = connection.Send("GET", path);
+    int status = 0;
+    try {
+      status = connection.Send("GET", path).status;
+    } catch (const fb::FirestoreException&) {
+      // The client gave up: the request waited behind the idle connections.
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (response.status != 200 && response.status != 404) state.SkipWithError("the request failed");
+    if (status != 200 && status != 404) {
+      state.SkipWithError("the request got no answer");
+      break;
+    }
     state.SetIterationTime(seconds);
     totalMs += seconds * 1000;
   }
