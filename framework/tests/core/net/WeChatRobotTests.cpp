@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -200,8 +201,10 @@ TEST_F(WeChatRobotTest, CancellingDuringTheUploadGivesFalse) {
   engine::CancellationTokenSource cancel;
   WeChatRobot robot(Webhook(), 30);
   auto task = robot.SendFileAsync(File("log.zip", 10), cancel.Token());
-  // Frames until the upload reached the server, which holds its answer back.
-  for (int frame = 0; frame < 1000000 && server.RequestCount() == 0; ++frame) engine.Step(1.0f / 60);
+  // Frames of no game time until the upload reached the server, which holds its answer back: on a
+  // loaded machine the request may take long in wall time, and the send's 30 s must not run out.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (server.RequestCount() == 0 && std::chrono::steady_clock::now() < deadline) engine.Step(0);
   ASSERT_EQ(server.RequestCount(), 1u);
   cancel.Cancel();
   engine.SetLockstep(true);  // the aborted transfer is waited for
