@@ -1594,9 +1594,11 @@ void Renderer::DrawMesh(const Mesh& mesh, const Affine2D& toScreen, const std::s
   }
   float fade = 1;
   for (float alpha : _impl->groupAlphas) fade *= alpha;
-  // Fully transparent everywhere (a tap area): blended source-over, it changes no pixel.
+  // Transparent everywhere (a tap area, or a list's hit area at alpha 1/255): blended
+  // source-over, it moves no pixel by more than a level of rounding, and a full-screen blend costs
+  // milliseconds.
   if (std::all_of(mesh.vertices.begin(), mesh.vertices.end(),
-                  [fade](const MeshVertex& v) { return ToByte(v.color.a * fade) == 0; }))
+                  [fade](const MeshVertex& v) { return ToByte(v.color.a * fade) <= 1; }))
     return;
   RecordedFrame& frame = _impl->recording;
   DrawCommand command;

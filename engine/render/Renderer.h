@@ -42,7 +42,8 @@
 //   than SDL modulating the alpha of every child per pixel; frames with one are redrawn whole.
 // - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without
 //   blending, and one of a single opaque colour is filled.
-// - What cannot be seen is not drawn: meshes transparent everywhere, and commands wholly under a
+// - What cannot be seen is not drawn: meshes transparent everywhere (alpha 1/255 at most, a hit
+//   area's, moves no pixel by more than a level), and commands wholly under a
 //   later opaque upright rectangle. Opaque fills replace pixels without blending, and a texture
 //   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.
 //

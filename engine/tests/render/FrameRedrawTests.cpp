@@ -360,6 +360,11 @@ TEST_F(ScaledCopyTest, DrawsThatCannotBeSeenAreSkippedWithTheSamePixels) {
                                         [&](Renderer& r) { r.DrawRect({10, 10, 50, 50}, kBlue); });
   EXPECT_EQ(tapCalls, beforeCalls);
   EXPECT_TRUE(tapArea == before);
+  // A hit area at alpha 1/255 (a list's) would move no pixel by more than a level: not drawn either.
+  const auto [hitArea, hitCalls] = draw([&](Renderer& r) { r.DrawRect({0, 0, 300, 300}, Color{1, 1, 1, 1.0f / 255}); },
+                                        [&](Renderer& r) { r.DrawRect({10, 10, 50, 50}, kBlue); });
+  EXPECT_EQ(hitCalls, beforeCalls);
+  EXPECT_TRUE(hitArea == before);
 }
 
 // A texture of one colour stretched is drawn as a fill; a copy of the same texels must match it.
