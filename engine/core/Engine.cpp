@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/FlushRegistry.h"
 #include "engine/core/LastMainThread.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -83,6 +84,7 @@ Engine::~Engine() {
   _timers.reset();
   _scenes.reset();
   _scheduler.reset();
+  FlushRegistry::FlushAll();  // what the teardown logged too
   gCurrent = nullptr;
 }
 
@@ -148,7 +150,11 @@ void Engine::DrainWorkers() { _workers->WaitIdle(); }
 
 std::size_t Engine::FlushMainQueue() { return _mainQueue.Drain(); }
 
-void Engine::Settle() { FinishInFlightWork(*this); }
+// Then what services write on threads of their own reaches the disk, for the test that reads it.
+void Engine::Settle() {
+  FinishInFlightWork(*this);
+  FlushRegistry::FlushAll();
+}
 
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
   int id = _nextHookId++;
@@ -181,7 +187,10 @@ void Engine::SetApplicationPause(bool paused) {
   _scenes->BroadcastPause(paused);
   // The system may end a paused app without notice: every store's unsaved changes go out now,
   // together (the preferences, the records waiting for the worker, delayed saves of the game's).
-  if (paused) WriteGroup::CommitAll();
+  if (paused) {
+    WriteGroup::CommitAll();
+    FlushRegistry::FlushAll();
+  }
 }
 
 void Engine::SetApplicationFocus(bool focused) {
@@ -207,6 +216,7 @@ void Engine::Quit() {
   _quitting = true;
   _scenes->BroadcastQuit();
   WriteGroup::CommitAll();
+  FlushRegistry::FlushAll();
 }
 
 }  // namespace engine

@@ -31,11 +31,14 @@ void FacebookAppEvents::Initialize(std::function<void()> onInitialized) {
 }
 
 void FacebookAppEvents::Record(AppEventCall call) {
-  nlohmann::json record{{"kind", call.kind}};
-  if (!call.name.empty()) record["name"] = call.name;
-  if (!call.parameters.empty()) record["params"] = call.parameters;
-  if (call.value) record["value"] = *call.value;
-  _file.Append(std::move(record));
+  // The line is made on the sink's writer thread.
+  _file.AppendLater([copy = call] {
+    nlohmann::json record{{"kind", copy.kind}};
+    if (!copy.name.empty()) record["name"] = copy.name;
+    if (!copy.parameters.empty()) record["params"] = copy.parameters;
+    if (copy.value) record["value"] = *copy.value;
+    return record;
+  });
   _calls.push_back(std::move(call));
   while (_calls.size() > kMaxCallsInMemory) _calls.pop_front();
 }
@@ -51,8 +54,8 @@ void FacebookAppEvents::SetAutoLogAppEventsEnabled(bool enabled) {
 }
 
 void FacebookAppEvents::LogEvent(std::string_view name, std::optional<double> valueToSum,
-                                 const std::map<std::string, std::string>& parameters) {
-  Record({"event", std::string(name), parameters, valueToSum});
+                                 std::map<std::string, std::string> parameters) {
+  Record({"event", std::string(name), std::move(parameters), valueToSum});
 }
 
 void FacebookAppEvents::LogPurchase(double amount, std::string_view currency,

@@ -38,7 +38,7 @@ class FacebookAppEvents {
   void SetAdvertiserIdCollectionEnabled(bool enabled);
   void SetAutoLogAppEventsEnabled(bool enabled);
   void LogEvent(std::string_view name, std::optional<double> valueToSum,
-                const std::map<std::string, std::string>& parameters);
+                std::map<std::string, std::string> parameters);
   void LogPurchase(double amount, std::string_view currency, const std::map<std::string, std::string>& parameters);
 
   const std::deque<AppEventCall>& Calls() const { return _calls; }

@@ -37,42 +37,52 @@ FirebaseAnalytics& FirebaseAnalytics::Instance() {
   return instance;
 }
 
-void FirebaseAnalytics::Record(AnalyticsCall call, nlohmann::json record) {
+// The line of one call, made on the sink's writer thread.
+static nlohmann::json RecordJson(const AnalyticsCall& call) {
+  nlohmann::json record;
+  if (call.kind == "event") {
+    record = {{"name", call.name}, {"params", ParameterJson(call.parameters)}};
+  } else if (call.kind == "user_property") {
+    record = {{"name", call.name}, {"value", call.value}};
+  } else if (call.kind == "screen") {
+    record = {{"name", call.name}};
+  } else if (call.kind == "user_id") {
+    record = {{"value", call.value}};
+  } else {
+    record = {{"params", ParameterJson(call.parameters)}};
+  }
   record["kind"] = call.kind;
-  _file.Append(std::move(record));
+  return record;
+}
+
+void FirebaseAnalytics::Record(AnalyticsCall call) {
+  _file.AppendLater([copy = call] { return RecordJson(copy); });
   std::lock_guard lock(_mutex);
   _calls.push_back(std::move(call));
   while (_calls.size() > kMaxCallsInMemory) _calls.pop_front();
 }
 
-void FirebaseAnalytics::LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
-  Record(AnalyticsCall{"event", std::string(name), parameters, {}},
-         {{"name", name}, {"params", ParameterJson(parameters)}});
+void FirebaseAnalytics::LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters) {
+  Record(AnalyticsCall{"event", std::string(name), std::move(parameters), {}});
 }
 
 void FirebaseAnalytics::SetUserProperty(std::string_view key, std::string_view value) {
-  Record(AnalyticsCall{"user_property", std::string(key), {}, std::string(value)}, {{"name", key}, {"value", value}});
+  Record(AnalyticsCall{"user_property", std::string(key), {}, std::string(value)});
 }
 
 void FirebaseAnalytics::SetScreenName(std::string_view screen) {
-  Record(AnalyticsCall{"screen", std::string(screen), {}, {}}, {{"name", screen}});
+  Record(AnalyticsCall{"screen", std::string(screen), {}, {}});
 }
 
-void FirebaseAnalytics::SetUserId(std::string_view id) {
-  Record(AnalyticsCall{"user_id", {}, {}, std::string(id)}, {{"value", id}});
-}
+void FirebaseAnalytics::SetUserId(std::string_view id) { Record(AnalyticsCall{"user_id", {}, {}, std::string(id)}); }
 
 void FirebaseAnalytics::SetConsent(const std::map<ConsentType, ConsentStatus>& consent) {
   static constexpr const char* kTypes[] = {"ad_storage", "analytics_storage", "ad_user_data", "ad_personalization"};
-  nlohmann::json params = nlohmann::json::object();
   std::vector<AnalyticsParameter> list;
   for (const auto& [type, status] : consent) {
-    const std::string name = kTypes[static_cast<int>(type)];
-    const std::string text = status == ConsentStatus::Granted ? "granted" : "denied";
-    params[name] = text;
-    list.push_back({name, text});
+    list.push_back({kTypes[static_cast<int>(type)], std::string(status == ConsentStatus::Granted ? "granted" : "denied")});
   }
-  Record(AnalyticsCall{"consent", {}, std::move(list), {}}, {{"params", params}});
+  Record(AnalyticsCall{"consent", {}, std::move(list), {}});
 }
 
 std::string FirebaseAnalytics::GetAppInstanceId() {

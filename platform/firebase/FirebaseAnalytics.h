@@ -38,7 +38,7 @@ class FirebaseAnalytics {
 
   static FirebaseAnalytics& Instance();
 
-  void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters);
+  void LogEvent(std::string_view name, std::vector<AnalyticsParameter> parameters);
   void SetUserProperty(std::string_view key, std::string_view value);
   void SetScreenName(std::string_view screen);
   void SetUserId(std::string_view id);
@@ -50,7 +50,7 @@ class FirebaseAnalytics {
   void Reset();
 
  private:
-  void Record(AnalyticsCall call, nlohmann::json record);
+  void Record(AnalyticsCall call);
 
   mutable std::mutex _mutex;
   std::deque<AnalyticsCall> _calls;

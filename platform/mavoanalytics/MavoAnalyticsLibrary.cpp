@@ -223,6 +223,7 @@ void Append(std::string_view type, std::string_view name, std::string_view paylo
     record.payload = payload;
     record.priority = priority;
     record.timeMs = NowMs();
+    if (u.pending.empty()) u.pending.reserve(2 * kWriteBatch);  // the writer took the last batch's vector
     u.pending.push_back(std::move(record));
     if (type == "event") ++u.eventTotal;
     full = u.initialized && !u.uploading && ++u.sincePump >= MavoAnalyticsLibrary::kBatchSize;

@@ -101,9 +101,9 @@ void AnalyticsRecorder::TransmitProperty(const std::string& key, const std::stri
 
 void AnalyticsRecorder::Publish(AnalyticsRecord record) {
   std::lock_guard lock(_stream->mutex);
-  _stream->replay.push_back(record);
+  _stream->replay.push_back(std::move(record));
+  _stream->subject.OnNext(_stream->replay.back());  // subscribers come in under this lock only
   while (_stream->replay.size() > ReplayCount) _stream->replay.pop_front();
-  _stream->subject.OnNext(record);
 }
 
 engine::Observable<AnalyticsRecord> AnalyticsRecorder::OnNewRecord() const {

@@ -75,10 +75,17 @@ std::map<std::string, std::string> TextParameters(const std::optional<ObjectMap>
   return out;
 }
 
-std::optional<ObjectMap> Convert(const EventParamsConvertor& convertor, const std::optional<ObjectMap>& parameters) {
+// The parameters a channel sends: the convertor's answer (kept in `held`), else the event's own.
+const std::optional<ObjectMap>& Convert(const EventParamsConvertor& convertor, const std::optional<ObjectMap>& parameters,
+                                        std::optional<ObjectMap>& held) {
   if (!convertor) return parameters;
-  auto converted = convertor(parameters);
-  return converted ? converted : parameters;
+  held = convertor(parameters);
+  return held ? held : parameters;
+}
+
+const ObjectMap& OrEmpty(const std::optional<ObjectMap>& parameters) {
+  static const ObjectMap kEmpty;
+  return parameters ? *parameters : kEmpty;
 }
 
 const char* StateName(TransmitterLifecycleState state) {
@@ -271,26 +278,49 @@ void MavoAnalytics::LogEvent(std::string_view eventName, const ObjectMap& parame
   if (_events.size() >= kKeptEvents) _events.pop_front();
   _events.push_back(LoggedEvent{name, *params, flags});
 
+  // A started channel is called at once, with no copy of the parameters held for later.
   if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
-    auto converted = Convert(options ? options->FirebaseParamsConvertor : nullptr, params);
+    std::optional<ObjectMap> held;
+    const auto& converted = Convert(options ? options->FirebaseParamsConvertor : nullptr, params, held);
     MavoFoundation::SafeRun([&] {
-      platform::firebase::FirebaseAnalytics::Instance().LogEvent(name, FirebaseParameters(converted.value_or(ObjectMap{})));
+      platform::firebase::FirebaseAnalytics::Instance().LogEvent(name, FirebaseParameters(OrEmpty(converted)));
     });
   }
   if (flags.HasCapability(AnalyticsCapabilities::Facebook)) {
-    auto converted = TextParameters(Convert(options ? options->FacebookParamsConvertor : nullptr, params));
-    PostToFacebook([name, converted] {
-      platform::facebook::FacebookAppEvents::Instance().LogEvent(name, std::nullopt, converted);
-    });
+    std::optional<ObjectMap> held;
+    auto converted = TextParameters(Convert(options ? options->FacebookParamsConvertor : nullptr, params, held));
+    if (_facebookState == FacebookSdkState::Initialized) {
+      MavoFoundation::SafeRun([&] {
+        platform::facebook::FacebookAppEvents::Instance().LogEvent(name, std::nullopt, std::move(converted));
+      });
+    } else {
+      PostToFacebook([name, converted = std::move(converted)]() mutable {
+        platform::facebook::FacebookAppEvents::Instance().LogEvent(name, std::nullopt, std::move(converted));  // runs once
+      });
+    }
   }
   if (flags.HasCapability(AnalyticsCapabilities::Mavo)) {
-    auto converted = Convert(options ? options->MavoParamsConvertor : nullptr, params);
-    PostToUploader([name, converted = converted.value_or(ObjectMap{})] {
-      AnalyticsMavo::Instance().LogEvent(name, converted, kUploaderPriority);
-    });
+    std::optional<ObjectMap> held;
+    const auto& converted = Convert(options ? options->MavoParamsConvertor : nullptr, params, held);
+    if (_uploaderState == RevaRuvState::Initialized) {
+      MavoFoundation::SafeRun([&] { AnalyticsMavo::Instance().LogEvent(name, OrEmpty(converted), kUploaderPriority); });
+    } else {
+      PostToUploader([name, converted = OrEmpty(converted)] {
+        AnalyticsMavo::Instance().LogEvent(name, converted, kUploaderPriority);
+      });
+    }
   }
   if (flags.HasCapability(AnalyticsCapabilities::Adjust)) flags = flags.CopyWith(std::nullopt, std::nullopt, std::nullopt, false);
 
+  if (LifecycleState() >= TransmitterLifecycleState::Initialized) {
+    // As a dispatched operation would: a failure is logged, not thrown at the caller.
+    try {
+      TransmitInternal(name, params, flags, options);
+    } catch (...) {
+      engine::Log::Error("Unobserved task failure: " + engine::DescribeException(std::current_exception()));
+    }
+    return;
+  }
   DispatchOrPending(
       [this, name, params, flags, options]() -> engine::Task<void> {
         TransmitInternal(name, params, flags, options);

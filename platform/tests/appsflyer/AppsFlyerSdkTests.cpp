@@ -73,6 +73,7 @@ TEST_F(AppsFlyerSdkTest, DeviceKeysScriptTheStartTheIdAndTheCallbacks) {
   Seconds(0.2f);
   EXPECT_EQ(receiver.seen, (std::vector<std::string>{R"(conversion {"af_status":"Non-organic"})",
                                                       R"(open {"deep_link":"x"})"}));
+  engine.Settle();
   std::ifstream file(dir.Path() / "analytics" / "appsflyer.jsonl");
   std::stringstream text;
   text << file.rdbuf();
