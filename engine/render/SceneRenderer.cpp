@@ -16,6 +16,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/MaskUtility.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/elements/ElementPanel.h"
 #include "engine/ui/TextMeasurer.h"
@@ -91,6 +92,8 @@ void SceneRenderer::DrawFrame() {
     }
   }
   std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Drawing moves nothing: each object's rect and placement are worked out once for all its graphics.
+  const RectTransform::FrozenScope frozen;
 
   _layerAlpha = 1;
   _renderer.BeginFrame(clearColor);

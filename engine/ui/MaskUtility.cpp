@@ -27,10 +27,12 @@ std::optional<Rect> ClipRectOf(const GameObject* object) {
   std::optional<Rect> clip;
   auto add = [&clip](const Rect& area) { clip = clip ? Intersect(*clip, area) : area; };
   for (const GameObject* p = object->Parent(); p; p = p->Parent()) {
-    for (auto* mask : p->GetComponents<Mask>())
+    p->ForEachComponent<Mask>([&](Mask* mask) {
       if (mask->MaskEnabled()) add(mask->WorldClipRect());
-    for (auto* mask : p->GetComponents<RectMask2D>())
+    });
+    p->ForEachComponent<RectMask2D>([&](RectMask2D* mask) {
       if (mask->IsActiveAndEnabled()) add(mask->WorldClipRect());
+    });
   }
   return clip;
 }

@@ -23,7 +23,39 @@ Vector2 RectTransform::ParentRectSize() const {
   return parent ? parent->GetRect().Size() : Vector2{0, 0};
 }
 
+namespace {
+uint64_t gFrozenScope = 0;  // the current scope's number, 0 outside one
+uint64_t gLastScope = 0;
+int gFrozenDepth = 0;
+}  // namespace
+
+RectTransform::FrozenScope::FrozenScope() {
+  if (gFrozenDepth++ == 0) gFrozenScope = ++gLastScope;
+}
+
+RectTransform::FrozenScope::~FrozenScope() {
+  if (--gFrozenDepth == 0) gFrozenScope = 0;
+}
+
 Rect RectTransform::GetRect() const {
+  if (gFrozenScope == 0) return ComputeRect();
+  if (_rectScope != gFrozenScope) {
+    _frozenRect = ComputeRect();
+    _rectScope = gFrozenScope;
+  }
+  return _frozenRect;
+}
+
+Affine2D RectTransform::WorldMatrix() const {
+  if (gFrozenScope == 0) return ComputeWorldMatrix();
+  if (_worldScope != gFrozenScope) {
+    _frozenWorld = ComputeWorldMatrix();
+    _worldScope = gFrozenScope;
+  }
+  return _frozenWorld;
+}
+
+Rect RectTransform::ComputeRect() const {
   Vector2 parentSize = ParentRectSize();
   float w = (anchorMax.x - anchorMin.x) * parentSize.x + sizeDelta.x;
   float h = (anchorMax.y - anchorMin.y) * parentSize.y + sizeDelta.y;
@@ -81,7 +113,7 @@ Affine2D RectTransform::LocalMatrix() const {
   return Affine2D::TRS(LocalPosition(), localEulerZ, {localScale.x, localScale.y});
 }
 
-Affine2D RectTransform::WorldMatrix() const {
+Affine2D RectTransform::ComputeWorldMatrix() const {
   Affine2D local = LocalMatrix();
   // Objects without a rect transform in between (plain containers) are skipped: they add no placement.
   GameObject* owner = GetGameObject();

@@ -58,13 +58,32 @@ class RectTransform : public Behaviour<RectTransform> {
   // Bounding box of the world corners.
   Rect WorldRect() const;
 
+  // While one lives (main thread, no transform may change meanwhile), rects and world matrices
+  // are computed once per object: a frame's drawing asks for them for every graphic, and each
+  // answer walks all the ancestors.
+  class FrozenScope {
+   public:
+    FrozenScope();
+    ~FrozenScope();
+    FrozenScope(const FrozenScope&) = delete;
+    FrozenScope& operator=(const FrozenScope&) = delete;
+  };
+
   // Reparents, keeping the world position, rotation and scale when `worldPositionStays`.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   void SetParent(RectTransform* parent, bool worldPositionStays = true);
 
  private:
+  Rect ComputeRect() const;
+  Affine2D ComputeWorldMatrix() const;
   Vector2 ParentRectSize() const;
   Vector2 AnchorReference() const;  // the anchor point the pivot is placed from, in parent space
+
+  // What a FrozenScope remembers, valid while `_rectScope`/`_worldScope` is the current scope's number.
+  mutable uint64_t _rectScope = 0;
+  mutable uint64_t _worldScope = 0;
+  mutable Rect _frozenRect;
+  mutable Affine2D _frozenWorld;
 };
 
 // Screen-point helpers, as the engine's UI utility offers them.

@@ -154,3 +154,35 @@ TEST(CanvasGroupRules, AlphaMultipliesAndLocksHoldUnlessIgnored) {
   EXPECT_TRUE(CanvasGroup::BlocksRaycasts(inner));
   EXPECT_FALSE(CanvasGroup::BlocksRaycasts(outer));
 }
+
+namespace {
+
+// A frozen scope answers from what it worked out first, and only while it (or an outer one) lives:
+// a transform moved after it ends is seen, also by the next scope.
+TEST_F(RectTransformTest, FrozenScopeRemembersOnlyWhileItLives) {
+  RectTransform* parent = Child("Parent");
+  RectTransform* child = Child("Child", parent->GetGameObject());
+  parent->sizeDelta = {200, 100};
+  child->anchorMin = {0, 0};
+  child->anchorMax = {1, 1};
+  child->sizeDelta = {0, 0};
+  const Vector2 before = child->WorldMatrix().Apply({0, 0});
+  {
+    const RectTransform::FrozenScope outer;
+    EXPECT_EQ(child->GetRect().width, 200);
+    {
+      const RectTransform::FrozenScope inner;
+      parent->anchoredPosition = {30, 0};
+      parent->sizeDelta = {400, 100};
+    }
+    EXPECT_EQ(child->GetRect().width, 200) << "the outer scope still lives";
+  }
+  EXPECT_EQ(child->GetRect().width, 400);
+  EXPECT_EQ(child->WorldMatrix().Apply({0, 0}).x, before.x + 30 * root->LossyScale().x);
+  const RectTransform::FrozenScope next;
+  EXPECT_EQ(child->GetRect().width, 400) << "a new scope starts afresh";
+  parent->anchoredPosition = {0, 0};
+  EXPECT_EQ(child->WorldMatrix().Apply({0, 0}).x, before.x);
+}
+
+}  // namespace
