@@ -136,6 +136,8 @@ void BM_WindowedFrame(benchmark::State& state) {
         state.counters["partial_share"] =
             frames ? static_cast<double>(renderer->Stats().framesPartial - partialBefore) / static_cast<double>(frames) : 0;
         state.counters["peak_rss_mib"] = PeakRssMib();
+        // Below 1920 the display was too small for the window at full size: the screen was scaled into it.
+        state.counters["window_height"] = renderer->ScreenViewportInWindow().height;
         state.counters["scaled_copies"] = renderer->Stats().scaledCopies;
         state.counters["draw_calls"] = renderer->Stats().drawCalls;
       }
