@@ -1,6 +1,7 @@
 // The longest frame while a level opens, headless: from the home screen's play button (on the
 // level after the tutorial) to both pictures placed on the play screen, frames stepped back to
 // back while the workers decode the pictures beside them (nothing waits for the workers).
+// Argument 1 also draws every frame offscreen, as a player sees the opening (its fades included).
 // Goal: no frame above the 16.6 ms budget.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -57,6 +61,13 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
     bench::ResetProcessState(data);
     engine::Engine engine;
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::SceneRenderer> scene;
+    if (state.range(0) != 0) {
+      renderer = engine::Renderer::Create({});
+      scene = std::make_unique<engine::SceneRenderer>(*renderer);
+      scene->Attach(engine);
+    }
     // A player on the level after the tutorial starts on the home screen; nothing has decoded its pictures.
     game::testing::SeedReturningPlayer(engine, 2);
     game::GameScene::Register();
@@ -97,6 +108,8 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
     state.PauseTiming();
     engine.DrainWorkers();
     engine.Quit();
+    scene.reset();
+    renderer.reset();
     state.ResumeTiming();
   }
   const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
@@ -107,6 +120,6 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
   state.counters["tap_ms"] = tap / n;
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_LongestFrameWhileALevelOpens)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LongestFrameWhileALevelOpens)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

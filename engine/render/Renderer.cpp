@@ -206,6 +206,14 @@ void Modulate(uint8_t* pixels, int pitch, int w, int h, SDL_Color tint) {
 // A layer drawn by blending onto transparent pixels holds colour times alpha: back to straight
 // colour, with the alpha times `fade`, as a copy blends it.
 void Unpremultiply(uint8_t* pixels, int pitch, int w, int h, uint8_t fade) {
+  // 255 / a in 16.16, so the pass divides by no alpha per pixel; faded alphas looked up alike.
+  static const std::array<uint32_t, 256> kInverse = [] {
+    std::array<uint32_t, 256> inverse{};
+    for (uint32_t a = 1; a < 256; ++a) inverse[a] = (255u * 65536u + a / 2) / a;
+    return inverse;
+  }();
+  std::array<uint32_t, 256> faded;
+  for (uint32_t a = 0; a < 256; ++a) faded[a] = (a * fade / 255) << 24;
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
     for (int x = 0; x < w; ++x) {
@@ -216,12 +224,13 @@ void Unpremultiply(uint8_t* pixels, int pitch, int w, int h, uint8_t fade) {
       }
       uint32_t rgb = p & 0xffffff;
       if (a != 255) {
-        const uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xff) * 255 + a / 2) / a),
-                       g = std::min<uint32_t>(255, (((p >> 8) & 0xff) * 255 + a / 2) / a),
-                       b = std::min<uint32_t>(255, ((p & 0xff) * 255 + a / 2) / a);
+        const uint32_t inverse = kInverse[a];
+        const uint32_t r = std::min<uint32_t>(255, (((p >> 16) & 0xff) * inverse + 0x8000) >> 16),
+                       g = std::min<uint32_t>(255, (((p >> 8) & 0xff) * inverse + 0x8000) >> 16),
+                       b = std::min<uint32_t>(255, ((p & 0xff) * inverse + 0x8000) >> 16);
         rgb = (r << 16) | (g << 8) | b;
       }
-      row[x] = ((a * fade / 255) << 24) | rgb;
+      row[x] = faded[a] | rgb;
     }
   }
 }
