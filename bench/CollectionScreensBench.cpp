@@ -108,12 +108,7 @@ void Fling(benchmark::State& state, engine::Engine& engine, engine::ListView& li
 struct ScreensRun {
   explicit ScreensRun(const char* name) : data(bench::StartGameRun(name)) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 2400);
-    game::ViewMgr::ClearViewClasses();
-    game::GameViewRegistry::RegisterGameViews();
-    engine::GameObject* root = engine::GameObject::Create("UIRoot");
-    root->AddComponent<engine::Canvas>();
-    views = root->AddComponent<game::ViewMgr>();
-    views->InitViewMgr();
+    views = bench::CreateGameViews();
   }
   ~ScreensRun() { game::ViewMgr::ClearViewClasses(); }
   template <class V>

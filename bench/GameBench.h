@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks of whole game runs share: a fresh data folder and process state, and
-// frames stepped until something shows.
+// What the benchmarks of whole game runs share: a fresh data folder and process state, the game's
+// screens under a UI root, and frames stepped until something shows.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,7 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Paths.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Canvas.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/startup/GameViewRegistry.h"
 
 namespace bench {
 
@@ -67,6 +71,17 @@ inline bool StepUntil(engine::Engine& engine, const std::function<bool()>& done,
   for (int i = 0; i < limit && !done(); ++i) engine.Step(1.0f / 60);
   engine.SetLockstep(lockstep);
   return done();
+}
+
+// The game's screens registered and their manager on a fresh UI root canvas, as the start makes them.
+inline game::ViewMgr* CreateGameViews() {
+  game::ViewMgr::ClearViewClasses();
+  game::GameViewRegistry::RegisterGameViews();
+  engine::GameObject* root = engine::GameObject::Create("UIRoot");
+  root->AddComponent<engine::Canvas>();
+  auto* views = root->AddComponent<game::ViewMgr>();
+  views->InitViewMgr();
+  return views;
 }
 
 }  // namespace bench

@@ -36,12 +36,7 @@ void BM_GloryListScrollFrame(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 2400);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
-    game::ViewMgr::ClearViewClasses();
-    game::GameViewRegistry::RegisterGameViews();
-    engine::GameObject* root = engine::GameObject::Create("UIRoot");
-    root->AddComponent<engine::Canvas>();
-    auto* views = root->AddComponent<game::ViewMgr>();
-    views->InitViewMgr();
+    game::ViewMgr* views = bench::CreateGameViews();
     game::UserInfoManager::Instance().Data().SetPlayerLevel(80, false);
     views->ShowView<game::GloryView>();
     for (int i = 0; i < 120 && !views->IsViewShow<game::GloryView>(); ++i) {

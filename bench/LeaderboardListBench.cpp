@@ -36,12 +36,7 @@ void BM_LeaderboardScrollFrame(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
-    game::ViewMgr::ClearViewClasses();
-    game::GameViewRegistry::RegisterGameViews();
-    engine::GameObject* root = engine::GameObject::Create("UIRoot");
-    root->AddComponent<engine::Canvas>();
-    auto* views = root->AddComponent<game::ViewMgr>();
-    views->InitViewMgr();
+    game::ViewMgr* views = bench::CreateGameViews();
     game::Analytics::InitAnalytics();
     auto& user = game::UserInfoManager::Instance();
     user.InitLocalUserData();

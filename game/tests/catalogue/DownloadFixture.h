@@ -27,19 +27,24 @@
 
 namespace game::testing {
 
+// Sends the content links of `origin` to "/main/..." on `server`, and a last attempt to "/fb/...".
+inline void ServeContentFrom(const engine::HttpsTestServer& server, const std::string& origin) {
+  engine::WebRequest::SetExtraCaFile(server.CaFile());
+  FirebaseConst::SetCDNRoot(origin);
+  auto cdn = std::make_shared<CDNConfig>();
+  cdn->main = server.Url("/main/");
+  cdn->fallback = server.Url("/fb/");
+  cdn->replace = {origin + "/", cdn->main};
+  GameConfig::RegisterConfig<CDNConfig>(cdn);
+}
+
 class DownloadTest : public FoundationTest {
  protected:
   static constexpr const char* kOrigin = "https://origin.test";
 
   void SetUp() override {
     FoundationTest::SetUp();
-    engine::WebRequest::SetExtraCaFile(server.CaFile());
-    FirebaseConst::SetCDNRoot(kOrigin);
-    auto cdn = std::make_shared<CDNConfig>();
-    cdn->main = server.Url("/main/");
-    cdn->fallback = server.Url("/fb/");
-    cdn->replace = {std::string(kOrigin) + "/", cdn->main};
-    GameConfig::RegisterConfig<CDNConfig>(cdn);
+    ServeContentFrom(server, kOrigin);
     tools = engine::GameObject::Create("GameRoot")->AddComponent<CoroutineTools>();
   }
   void TearDown() override {

@@ -50,6 +50,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewWidgets.h"
 #include "engine/ui/Text.h"
+#include "game/tests/catalogue/DownloadFixture.h"
 #include "game/tests/GameScreensFixture.h"
 #include "platform/crashlytics/Crashlytics.h"
 
@@ -233,13 +234,7 @@ class HomeScreenQueueTest : public HomeScreenTest {
 
   void SetUp() override {
     HomeScreenTest::SetUp();
-    engine::WebRequest::SetExtraCaFile(server.CaFile());
-    FirebaseConst::SetCDNRoot(kOrigin);
-    auto cdn = std::make_shared<CDNConfig>();
-    cdn->main = server.Url("/main/");
-    cdn->fallback = server.Url("/fb/");
-    cdn->replace = {std::string(kOrigin) + "/", cdn->main};
-    GameConfig::RegisterConfig<CDNConfig>(cdn);
+    testing::ServeContentFrom(server, kOrigin);
     // The content server's answers are work each frame waits for.
     engine.SetLockstep(true);
     auto kinds = GameConfig::GetConfig<HardLevelRemoteConfig>();
