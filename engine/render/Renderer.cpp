@@ -1131,29 +1131,36 @@ struct Renderer::Impl {
   void CloseLayer() {
     if (layerDepth == 0 || --layerDepth > 0 || !layerOpen) return;
     layerOpen = false;
-    const int w = layerArea.x1 - layerArea.x0, h = layerArea.y1 - layerArea.y0;
-    const SDL_Rect area{layerArea.x0, layerArea.y0, w, h};
-    const SDL_Rect part{0, 0, w, h};
-    SDL_Texture* faded = PartTexture(w, h);
-    void* out = nullptr;
-    int pitch = 0;
-    bool read = faded && SDL_LockTexture(faded, &part, &out, &pitch) == 0;
-    if (read) {
-      read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
-      if (read) Unpremultiply(static_cast<uint8_t*>(out), pitch, w, h, layerAlpha);
-      SDL_UnlockTexture(faded);
+    // Faded in bands of rows through one small buffer, not a second screen-sized one: each pixel
+    // is turned back and blended on its own, so bands show what the whole would.
+    constexpr int kBandRows = 64;
+    const int w = layerArea.x1 - layerArea.x0;
+    SDL_Texture* faded = PartTexture(w, std::min(kBandRows, layerArea.y1 - layerArea.y0));
+    for (int y = layerArea.y0; y < layerArea.y1; y += kBandRows) {
+      const int h = std::min(kBandRows, layerArea.y1 - y);
+      const SDL_Rect area{layerArea.x0, y, w, h};
+      const SDL_Rect part{0, 0, w, h};
+      void* out = nullptr;
+      int pitch = 0;
+      SDL_SetRenderTarget(renderer, layer.get());
+      bool read = faded && SDL_LockTexture(faded, &part, &out, &pitch) == 0;
+      if (read) {
+        read = SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
+        if (read) Unpremultiply(static_cast<uint8_t*>(out), pitch, w, h, layerAlpha);
+        SDL_UnlockTexture(faded);
+      }
+      SDL_SetRenderTarget(renderer, layerReturn);
+      if (!read) {
+        Log::Error(fmt::format("Renderer: cannot fade a group's layer: {}", SDL_GetError()));
+        return;
+      }
+      if (!ApplyClip(std::nullopt)) return;
+      SDL_SetTextureColorMod(faded, 255, 255, 255);
+      SDL_SetTextureAlphaMod(faded, 255);
+      SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
+      if (SDL_RenderCopy(renderer, faded, &part, &area) != 0)
+        Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
     }
-    SDL_SetRenderTarget(renderer, layerReturn);
-    if (!read) {
-      Log::Error(fmt::format("Renderer: cannot fade a group's layer: {}", SDL_GetError()));
-      return;
-    }
-    if (!ApplyClip(std::nullopt)) return;
-    SDL_SetTextureColorMod(faded, 255, 255, 255);
-    SDL_SetTextureAlphaMod(faded, 255);
-    SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
-    if (SDL_RenderCopy(renderer, faded, &part, &area) != 0)
-      Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
     ++stats.drawCalls;
   }
 
