@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
@@ -863,6 +864,24 @@ struct Renderer::Impl {
     return ok;
   }
 
+  // The texels of `source` with their colour multiplied by `tint` into `into`, as SDL's
+  // modulating copy writes them.
+  static bool TintInto(CachedTexture& texture, const SDL_Rect& source, SDL_Color tint, SDL_Texture* into) {
+    const uint8_t* texels = nullptr;
+    int texelPitch = 0;
+    if (!ReadableTexels(texture, source, texels, texelPitch)) return false;
+    void* out = nullptr;
+    int outPitch = 0;
+    if (SDL_LockTexture(into, nullptr, &out, &outPitch) != 0) return false;
+    auto* rows = static_cast<uint8_t*>(out);
+    for (int y = 0; y < source.h; ++y)
+      std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * outPitch, texels + static_cast<std::ptrdiff_t>(y) * texelPitch,
+                  static_cast<std::size_t>(source.w) * 4);
+    Modulate(rows, outPitch, source.w, source.h, tint);
+    SDL_UnlockTexture(into);
+    return true;
+  }
+
   // Whether a draw of `source` onto `destination` in `tint` goes through a copy kept at that size,
   // tint baked in: a big stretch, or a tinted texture at its own size (or stretched, when `opaque`).
   // Small stretches of transparent texels stay tinted per pixel: SDL's stretch rounds them two
@@ -901,20 +920,27 @@ struct Renderer::Impl {
                          SDL_Color tint, bool bilinear, bool opaque) {
     if (!KeepsCopy(source, destination, tint, opaque)) return nullptr;
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
+    // At its own size the copy is the texels tinted: made on the CPU at once (a row's new label
+    // would otherwise pay SDL's per-pixel tint on its first frame and a target switch on its second).
+    const bool oneToOne = !bilinear && software && w == source.w && h == source.h;
     ScaledCopy* found = FindScaled(texture, source, destination, tint, bilinear);
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
       texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, w, h, frame, frame, nullptr});
-      return nullptr;
+      if (!oneToOne) return nullptr;
+      found = &texture.scaled.back();
     }
     found->lastUsed = frame;
-    if (!found->texture && found->firstWanted < frame) {
+    if (!found->texture && (found->firstWanted < frame || oneToOne)) {
       found->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             bilinear ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, w, h));
+                                             bilinear || oneToOne ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
+                                             w, h));
       if (!found->texture) return nullptr;
       bool made = false;
       if (bilinear) {
         made = StretchInto(texture, source, w, h, 0, 0, w, h, tint, found->texture.get());
+      } else if (oneToOne) {
+        made = TintInto(texture, source, tint, found->texture.get());
       } else {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         SDL_Texture* sdl = texture.texture.get();
@@ -1257,6 +1283,7 @@ struct Renderer::Impl {
           copy->lastUsed = frame;  // a 1:1 copy of the kept one
           continue;
         }
+        if (oneToOne) continue;  // its tinted copy is made as soon as it is drawn, whole or cut
         // A full redraw would start keeping this size, or make the copy now: drawn here too.
         exact = false;
         due[i] = 1;

@@ -36,8 +36,9 @@
 //   A picture (a lone quad) is stretched bilinearly by pixman, faster than SDL's stretch; while
 //   its size changes (a zoom) only the part its clip and the screen let through is stretched.
 // - Tints are baked into kept copies, of transparent textures too, and a texture drawn tinted at
-//   its own size keeps a tinted copy: SDL's per-pixel modulation costs several plain blends. SDL
-//   rounds its one-step modulate-and-blend differently, so such pixels may move by one level.
+//   its own size keeps a tinted copy, made on the CPU the first frame it is drawn (a list row's
+//   new label): SDL's per-pixel modulation costs several plain blends. SDL rounds its one-step
+//   modulate-and-blend differently, so such pixels may move by one level.
 // - A fading group (BeginGroup) is drawn into a layer at full opacity and faded once, rather
 //   than SDL modulating the alpha of every child per pixel; frames with one are redrawn whole.
 // - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without

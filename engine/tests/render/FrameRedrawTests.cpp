@@ -667,6 +667,36 @@ TEST_F(ScaledCopyTest, TintedTransparentCopyMatchesThePerPixelTintWithinOneLevel
     for (std::size_t i = 0; i < frames[0].size(); ++i) worst = std::max(worst, std::abs(frames[0][i] - frames[1][i]));
     EXPECT_LE(worst, 1) << c.name;
   }
+  // At its own size the tinted copy is made on the first frame: against SDL's per-pixel tint
+  // (the texture drawn as pieces too small for a copy), a whole texture and an atlas's part.
+  const auto atlas = Pattern(200, 90, true);
+  const Case oneToOne[] = {
+      {"whole", Pattern(120, 40, true), {31, 17, 120, 40}, Color{0.3f, 0.6f, 0.9f, 1}},
+      {"whole, faded", Pattern(120, 40, true), {31, 17, 120, 40}, Color{0.8f, 0.2f, 0.5f, 0.45f}},
+      {"an atlas's part", atlas, {300, 211, 90, 40}, Color{0.55f, 0.6f, 0.7f, 1}},
+  };
+  for (const Case& c : oneToOne) {
+    const Rect source = c.texture == atlas ? Rect{70, 33, 90, 40} : Rect{0, 0, c.where.width, c.where.height};
+    auto draw = [&](int piece) {
+      auto r = Renderer::Create({RenderTarget::Offscreen, 640, 480});
+      r->BeginFrame(kBlack);
+      r->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+      for (float y = 0; y < source.height; y += static_cast<float>(piece))
+        for (float x = 0; x < source.width; x += static_cast<float>(piece)) {
+          const float w = std::min(static_cast<float>(piece), source.width - x), h = std::min(static_cast<float>(piece), source.height - y);
+          r->DrawTexture(c.texture, {source.x + x, source.y + y, w, h}, QuadOver({c.where.x + x, c.where.y + y, w, h}), c.tint);
+        }
+      r->EndFrame();
+      return std::make_pair(r->Screenshot()->Pixels(), r->Stats().scaledCopies);
+    };
+    const auto [perPixel, noCopies] = draw(10);
+    const auto [copied, copies] = draw(1000);
+    EXPECT_EQ(noCopies, 0) << c.name;
+    EXPECT_EQ(copies, 1) << c.name << ": kept from the first frame";
+    int worst = 0;
+    for (std::size_t i = 0; i < perPixel.size(); ++i) worst = std::max(worst, std::abs(perPixel[i] - copied[i]));
+    EXPECT_LE(worst, 1) << c.name;
+  }
 }
 
 }  // namespace
