@@ -475,6 +475,14 @@ struct Renderer::Impl {
   PixelRect covers[4];              // opaque upright rectangles of the frame, as FindHidden found them
   int coverCount = 0;
   std::vector<uint8_t> uploadScratch;
+  // Per colour of a translucent fill, what SDL's blend makes of each level of each byte of a pixel.
+  struct BlendTable {
+    Uint32 format = 0;
+    SDL_Color colour{};
+    bool exact = false;  // the bytes blend apart, so the table gives SDL's very pixels
+    std::array<uint32_t, 4 * 256> bytes{};
+  };
+  std::vector<BlendTable> blendTables;
   RecordedFrame recording;
   RecordedFrame shown;   // what the target holds
   bool shownValid = false;
@@ -1053,6 +1061,85 @@ struct Renderer::Impl {
     return region;
   }
 
+  // The pixels being drawn on, when the CPU may write them itself: the offscreen surface or the
+  // window's framebuffer, not a texture.
+  SDL_Surface* DrawnSurface() const {
+    if (SDL_GetRenderTarget(renderer)) return nullptr;
+    if (surfaceHandle) return surfaceHandle.get();
+    return direct && window ? SDL_GetWindowSurface(window) : nullptr;
+  }
+
+  // What SDL's blended fill in `colour` makes of every level of every byte, learnt by letting it
+  // fill a strip of all the levels, and checked on a strip of mixed pixels.
+  const BlendTable& BlendTableFor(Uint32 format, SDL_Color colour) {
+    for (const BlendTable& table : blendTables)
+      if (table.format == format && table.colour.r == colour.r && table.colour.g == colour.g &&
+          table.colour.b == colour.b && table.colour.a == colour.a)
+        return table;
+    constexpr std::size_t kTables = 32;  // a fade's steps come and go
+    if (blendTables.size() >= kTables) blendTables.erase(blendTables.begin());
+    BlendTable& table = blendTables.emplace_back();
+    table.format = format;
+    table.colour = colour;
+    SdlPtr<SDL_Surface> probe(SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format));
+    if (!probe || probe->format->BytesPerPixel != 4 || SDL_MUSTLOCK(probe.get())) return table;
+    auto row = [&](int y) {
+      return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(probe->pixels) + static_cast<std::ptrdiff_t>(y) * probe->pitch);
+    };
+    auto mixed = [](uint32_t k) {
+      return k | ((k * 7 + 3) & 0xff) << 8 | ((k * 13 + 5) & 0xff) << 16 | (255 - k) << 24;
+    };
+    for (uint32_t k = 0; k < 256; ++k) {
+      row(0)[k] = k * 0x01010101u;
+      row(1)[k] = mixed(k);
+    }
+    SdlPtr<SDL_Renderer> blender(SDL_CreateSoftwareRenderer(probe.get()));
+    if (!blender) return table;
+    SDL_SetRenderDrawBlendMode(blender.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(blender.get(), colour.r, colour.g, colour.b, colour.a);
+    if (SDL_RenderFillRect(blender.get(), nullptr) != 0) return table;
+    SDL_RenderFlush(blender.get());
+    for (uint32_t k = 0; k < 256; ++k)
+      for (int byte = 0; byte < 4; ++byte) table.bytes[byte * 256 + k] = row(0)[k] & (0xffu << (8 * byte));
+    bool exact = true;
+    for (uint32_t k = 0; k < 256 && exact; ++k) {
+      const uint32_t in = mixed(k);
+      exact = (table.bytes[in & 0xff] | table.bytes[256 + ((in >> 8) & 0xff)] | table.bytes[512 + ((in >> 16) & 0xff)] |
+               table.bytes[768 + (in >> 24)]) == row(1)[k];
+    }
+    table.exact = exact;
+    return table;
+  }
+
+  // A translucent fill blended here by table, the pixels SDL's fill gives: SDL divides per byte
+  // per pixel, which made a darkened picture cost milliseconds. False leaves it to SDL.
+  bool BlendFill(const SDL_FRect& destination, SDL_Color colour) {
+    SDL_Surface* surface = DrawnSurface();
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+    // Whole pixels as SDL's software renderer takes them, cut to its clip.
+    const int x = static_cast<int>(destination.x), y = static_cast<int>(destination.y);
+    PixelRect rect{x, y, x + std::max(static_cast<int>(destination.w), 1), y + std::max(static_cast<int>(destination.h), 1)};
+    rect = rect.Cut({0, 0, surface->w, surface->h});
+    if (SDL_RenderIsClipEnabled(renderer)) {
+      SDL_Rect clip{};
+      SDL_RenderGetClipRect(renderer, &clip);
+      rect = rect.Cut({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
+    }
+    const BlendTable& table = BlendTableFor(surface->format->format, colour);
+    if (!table.exact) return false;
+    if (rect.Empty()) return true;
+    SDL_RenderFlush(renderer);  // what was drawn before lands first
+    const uint32_t* t = table.bytes.data();
+    for (int row = rect.y0; row < rect.y1; ++row) {
+      auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+      for (int col = rect.x0; col < rect.x1; ++col) {
+        const uint32_t v = p[col];
+        p[col] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
+      }
+    }
+    return true;
+  }
+
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
     if (copies.empty()) return;
     if (!ApplyClip(clip)) return;
@@ -1068,6 +1155,10 @@ struct Renderer::Impl {
           colour.r = static_cast<Uint8>(region.uniform->r * colour.r / 255);
           colour.g = static_cast<Uint8>(region.uniform->g * colour.g / 255);
           colour.b = static_cast<Uint8>(region.uniform->b * colour.b / 255);
+        }
+        if (colour.a < 255 && BlendFill(quad.destination, colour)) {
+          ++stats.drawCalls;
+          continue;
         }
         // An opaque fill replaces what is below: no per-pixel blending.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

@@ -47,6 +47,9 @@
 //   area's, moves no pixel by more than a level), and commands wholly under a
 //   later opaque upright rectangle. Opaque fills replace pixels without blending, and a texture
 //   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.
+// - Translucent fills drawn on the screen itself (a spotlight's darkening, a dimmer) are blended
+//   through per-byte tables that SDL's own fill made once per colour: its very pixels, without
+//   its division per channel per pixel.
 //
 // Main thread only.
 #include <array>

@@ -1,5 +1,6 @@
 // When the renderer rasterises a frame (only when what is drawn changed) and how big pictures
 // are drawn through a copy kept at their on-screen size.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -696,6 +697,62 @@ TEST_F(ScaledCopyTest, TintedTransparentCopyMatchesThePerPixelTintWithinOneLevel
     int worst = 0;
     for (std::size_t i = 0; i < perPixel.size(); ++i) worst = std::max(worst, std::abs(perPixel[i] - copied[i]));
     EXPECT_LE(worst, 1) << c.name;
+  }
+}
+
+// Translucent fills (a spotlight's darkening, a pop-up's dimmer) are blended by the renderer
+// itself: every pixel must be what SDL's own blended fill makes of it.
+TEST_F(ScaledCopyTest, TranslucentFillsGiveTheBlendSdlsFillGives) {
+  const auto below = Pattern(640, 480, true);  // every level of every channel, alpha 0 and 255
+  struct Case {
+    const char* name;
+    Rect where;  // whole pixels, y up
+    Color colour;
+    std::optional<Rect> clip;
+  };
+  const Case cases[] = {
+      {"dark, most of the screen", {0, 0, 640, 470}, Color{0, 0, 0, 0.55f}, std::nullopt},
+      {"tinted, nearly clear", {13, 29, 301, 187}, Color{0.9f, 0.3f, 0.6f, 0.02f}, std::nullopt},
+      {"light, nearly opaque", {100, 50, 400, 300}, Color{1, 1, 0.8f, 0.98f}, std::nullopt},
+      {"clipped", {0, 0, 640, 480}, Color{0.2f, 0.4f, 1, 0.4f}, Rect{50, 60, 200, 100}},
+      {"off the target", {-40, 400, 300, 200}, Color{0, 0.5f, 0, 0.7f}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+    renderer->Invalidate();
+    renderer->EndFrame();
+    std::vector<uint8_t> expected = renderer->Screenshot()->Pixels();
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(below, {0, 0, 640, 480}, QuadOver({0, 0, 640, 480}), kWhite);
+    renderer->DrawRect(c.where, c.colour, c.clip);
+    renderer->Invalidate();
+    renderer->EndFrame();
+    const std::vector<uint8_t> drawn = renderer->Screenshot()->Pixels();
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_ConvertPixels(640, 480, SDL_PIXELFORMAT_RGBA32, expected.data(), 640 * 4, SDL_PIXELFORMAT_ARGB8888,
+                      surface->pixels, surface->pitch);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    auto toTarget = [](Rect r) {
+      return SDL_Rect{static_cast<int>(r.x), 480 - static_cast<int>(r.YMax()), static_cast<int>(r.width),
+                      static_cast<int>(r.height)};
+    };
+    if (c.clip) {
+      const SDL_Rect clip = toTarget(*c.clip);
+      SDL_RenderSetClipRect(sdl, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
+    SDL_SetRenderDrawColor(sdl, byte(c.colour.r), byte(c.colour.g), byte(c.colour.b), byte(c.colour.a));
+    const SDL_Rect fill = toTarget(c.where);
+    SDL_RenderFillRect(sdl, &fill);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.data(), 640 * 4);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_TRUE(drawn == expected) << c.name;
   }
 }
 
