@@ -186,6 +186,9 @@ struct AssetBundle::Impl {
       return {};
     }
     texture->SetName(info.name);
+    // A picture converted here, beside the frames, costs the frame that first shows it a copy only.
+    constexpr int64_t kScreenPixelsFrom = 256 * 256;
+    if (pixels >= kScreenPixelsFrom) texture->PrepareScreenPixels();
     Rect rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
     auto sprite = std::make_shared<Sprite>(texture, rect, info.pivot, info.border, info.pixelsPerUnit);
     sprite->SetName(info.name);

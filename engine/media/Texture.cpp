@@ -34,18 +34,21 @@ void Texture::SetPixel(int x, int y, Color color) {
   _rgba[i + 2] = ToByte(color.b);
   _rgba[i + 3] = ToByte(color.a);
   ++_version;
+  _screen.reset();
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
   rgba.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0);
   _rgba = std::move(rgba);
   ++_version;
+  _screen.reset();
 }
 
 void Texture::Fill(Color color) {
   uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
   for (std::size_t i = 0; i < _rgba.size(); i += 4) std::copy(px, px + 4, _rgba.begin() + static_cast<std::ptrdiff_t>(i));
   ++_version;
+  _screen.reset();
 }
 
 std::shared_ptr<Texture> Texture::Copy() const {
@@ -58,7 +61,26 @@ std::vector<uint8_t> Texture::TakePixels() {
   _width = 0;
   _height = 0;
   ++_version;
+  _screen.reset();
   return std::exchange(_rgba, {});
+}
+
+void Texture::PrepareScreenPixels() {
+  auto screen = std::make_unique<ScreenPixels>();
+  const std::size_t count = _rgba.size() / 4;
+  screen->argb.resize(count);
+  const uint8_t* p = _rgba.data();
+  uint32_t* out = screen->argb.data();
+  uint32_t alphas = 0xff;
+  for (std::size_t i = 0; i < count; ++i, p += 4) {
+    out[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    alphas &= p[3];
+  }
+  screen->opaque = alphas == 0xff;
+  if (screen->opaque && count > 0 &&
+      std::all_of(out + 1, out + count, [first = out[0]](uint32_t word) { return word == first; }))
+    screen->uniform = out[0];
+  _screen = std::move(screen);
 }
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, Vector4 border, float pixelsPerUnit)

@@ -4,6 +4,7 @@
 // re-uploads when `Version()` changes.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,21 @@ class Texture {
   // Hands the pixel buffer over (for reuse by whoever made it), leaving an empty 0x0 texture.
   std::vector<uint8_t> TakePixels();
 
+  // The pixels as the screen lays them out (32-bit words, alpha in the top byte, then red, green,
+  // blue), with what a renderer would scan them for. Converting a big picture costs the frame that
+  // first shows it milliseconds, so whoever decodes one on a worker prepares them there; the
+  // renderer takes them at upload. Any change to the pixels drops them.
+  struct ScreenPixels {
+    std::vector<uint32_t> argb;
+    bool opaque = false;              // every alpha is 255
+    std::optional<uint32_t> uniform;  // every pixel is this one opaque word
+  };
+  // On any thread, while no other one uses the texture (before it is handed on).
+  void PrepareScreenPixels();
+  bool HasScreenPixels() const { return _screen != nullptr; }
+  // The prepared pixels, once; null when none were prepared or the pixels changed since.
+  std::unique_ptr<ScreenPixels> TakeScreenPixels() { return std::move(_screen); }
+
  private:
   int _width;
   int _height;
@@ -41,6 +57,7 @@ class Texture {
   std::vector<uint8_t> _rgba;
   bool _readable = true;
   uint64_t _version = 1;
+  std::unique_ptr<ScreenPixels> _screen;
 };
 
 // A sprite: a rectangle of a texture (pixels, origin bottom left like canvas space),

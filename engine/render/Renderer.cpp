@@ -647,12 +647,24 @@ struct Renderer::Impl {
     entry.scaled.clear();  // made from the old pixels
     entry.regions.clear();
     const int pitch = texture->Width() * 4;
-    uploadScratch.resize(texture->Pixels().size());
-    SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), pitch,
-                      SDL_PIXELFORMAT_ARGB8888, uploadScratch.data(), pitch);
-    SDL_UpdateTexture(entry.texture.get(), nullptr, uploadScratch.data(), pitch);
-    entry.opaque = AllOpaque(texture->Pixels());
-    entry.uniform = entry.opaque ? UniformColour(texture->Pixels()) : std::nullopt;
+    if (const std::unique_ptr<Texture::ScreenPixels> ready = texture->TakeScreenPixels();
+        ready && ready->argb.size() == static_cast<std::size_t>(texture->Width()) * texture->Height()) {
+      // Converted and scanned where it was decoded: the upload is one copy.
+      SDL_UpdateTexture(entry.texture.get(), nullptr, ready->argb.data(), pitch);
+      entry.opaque = ready->opaque;
+      entry.uniform = std::nullopt;
+      if (ready->uniform) {
+        const uint32_t word = *ready->uniform;
+        entry.uniform = SDL_Color{static_cast<Uint8>(word >> 16), static_cast<Uint8>(word >> 8), static_cast<Uint8>(word), 255};
+      }
+    } else {
+      uploadScratch.resize(texture->Pixels().size());
+      SDL_ConvertPixels(texture->Width(), texture->Height(), SDL_PIXELFORMAT_RGBA32, texture->Pixels().data(), pitch,
+                        SDL_PIXELFORMAT_ARGB8888, uploadScratch.data(), pitch);
+      SDL_UpdateTexture(entry.texture.get(), nullptr, uploadScratch.data(), pitch);
+      entry.opaque = AllOpaque(texture->Pixels());
+      entry.uniform = entry.opaque ? UniformColour(texture->Pixels()) : std::nullopt;
+    }
     entry.owner = texture;
     entry.version = texture->Version();
     entry.width = texture->Width();

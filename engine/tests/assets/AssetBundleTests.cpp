@@ -238,6 +238,34 @@ TEST_F(Bundle, AsynchronousOpenAndReadsCompleteOnALaterFrame) {
   EXPECT_FALSE(missing->Asset());
 }
 
+// A big picture read on a worker comes with its pixels already in the screen's layout, so the
+// frame that first draws it does not convert them; small ones are left to the upload.
+TEST_F(Bundle, BigPicturesArePreparedForTheScreenWhereTheyDecode) {
+  engine::BundleBuilder builder;
+  ASSERT_TRUE(builder.AddSprite("base", Checker(300, 240, 0)));
+  ASSERT_TRUE(builder.AddSprite("mix_1", Checker(40, 30, 1)));
+  const fs::path file = dir / "bundles" / "big";
+  ASSERT_TRUE(builder.Write(file));
+  auto bundle = engine::AssetBundle::LoadFromFile(file);
+  ASSERT_TRUE(bundle);
+  auto big = bundle->LoadAssetAsync<Sprite>("base");
+  auto small = bundle->LoadAssetAsync<Sprite>("mix_1");
+  engine.DrainWorkers();
+  engine.Step(kFrame);
+  ASSERT_TRUE(big->IsDone() && small->IsDone());
+  const auto& texture = big->Asset().As<Sprite>()->GetTexture();
+  EXPECT_TRUE(texture->HasScreenPixels());
+  EXPECT_FALSE(small->Asset().As<Sprite>()->GetTexture()->HasScreenPixels());
+  auto screen = texture->TakeScreenPixels();
+  ASSERT_TRUE(screen);
+  const auto& rgba = texture->Pixels();
+  ASSERT_EQ(screen->argb.size() * 4, rgba.size());
+  EXPECT_EQ(screen->argb[301], (uint32_t{rgba[1207]} << 24) | (uint32_t{rgba[1204]} << 16) |
+                                   (uint32_t{rgba[1205]} << 8) | rgba[1206]);
+  EXPECT_TRUE(screen->opaque);
+  EXPECT_FALSE(screen->uniform);
+}
+
 // The picture bundle's sprites: base 8x6, patches 4x3, frames 5x5 (122 pixels in all).
 TEST_F(Bundle, PicturesOverTheBundlesBudgetAreRefusedAndTheRestLoad) {
   struct Case {

@@ -366,5 +366,51 @@ TEST_F(RenderDeviceTest, SameFrameGivesTheSameBytes) {
   EXPECT_EQ(drawOnce(), drawOnce());
 }
 
+// Pixels prepared where a picture was decoded are the texture's own: the screen shows the same
+// bytes as after converting at upload, and a texture changed since is drawn as it is now.
+TEST_F(RenderDeviceTest, PreparedScreenPixelsDrawAsTheTextureDoes) {
+  auto pattern = [](int w, int h, bool holes) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        t->SetPixel(x, y, Color{((x * 37) % 256) / 255.0f, ((y * 53) % 256) / 255.0f, (((x ^ y) * 11) % 256) / 255.0f,
+                                holes && (x + y) % 5 == 0 ? 0.3f : 1.0f});
+    return t;
+  };
+  struct Case {
+    const char* name;
+    std::shared_ptr<Texture> texture;
+  };
+  const Case cases[] = {
+      {"opaque", pattern(48, 32, false)},
+      {"with transparency", pattern(48, 32, true)},
+      {"one colour", Solid(48, 32, Color{0.2f, 0.6f, 0.9f, 1})},
+  };
+  const ScreenQuad stretched{Vector2{5, 5}, Vector2{5, 150}, Vector2{190, 150}, Vector2{190, 5}};
+  const ScreenQuad own{Vector2{20, 30}, Vector2{20, 62}, Vector2{68, 62}, Vector2{68, 30}};
+  auto shot = [&](const std::shared_ptr<Texture>& texture) {
+    renderer->BeginFrame(kBlack);
+    renderer->DrawTexture(texture, {0, 0, 48, 32}, stretched, kWhite);
+    renderer->DrawTexture(texture, {0, 0, 48, 32}, own, Color{0.9f, 0.5f, 0.7f, 0.8f});
+    renderer->EndFrame();
+    return renderer->Screenshot()->Pixels();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto converted = shot(c.texture->Copy());
+    auto prepared = c.texture->Copy();
+    prepared->PrepareScreenPixels();
+    EXPECT_EQ(shot(prepared), converted);
+    EXPECT_FALSE(prepared->HasScreenPixels()) << "handed over at upload";
+
+    auto changed = c.texture->Copy();
+    changed->PrepareScreenPixels();
+    changed->Fill(kRed);
+    EXPECT_FALSE(changed->HasScreenPixels());
+    shot(changed);
+    EXPECT_TRUE(Near(At(*renderer->Screenshot(), 100, 100), kRed));
+  }
+}
+
 }  // namespace
 }  // namespace engine
