@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -481,6 +485,10 @@ struct Renderer::Impl {
     SDL_Color colour{};
     bool exact = false;  // the bytes blend apart, so the table gives SDL's very pixels
     std::array<uint32_t, 4 * 256> bytes{};
+    // When every byte's table is level * scale / 255 (rounded down) + offset, as SDL's blend
+    // computes it: the same sums done sixteen bytes at a time.
+    bool arithmetic = false;
+    std::array<uint16_t, 4> scale{}, offset{};
   };
   std::vector<BlendTable> blendTables;
   RecordedFrame recording;
@@ -1120,6 +1128,24 @@ struct Renderer::Impl {
                table.bytes[768 + (in >> 24)]) == row(1)[k];
     }
     table.exact = exact;
+    table.arithmetic = exact;
+    for (int byte = 0; byte < 4 && table.arithmetic; ++byte) {
+      const uint32_t offset = table.bytes[byte * 256] >> (8 * byte);
+      bool found = false;
+      for (uint32_t scale : {255u - colour.a, 0u}) {
+        found = true;
+        for (uint32_t k = 0; k < 256 && found; ++k) {
+          const uint32_t x = k * scale;
+          found = ((x + 1 + (x >> 8)) >> 8) + offset == table.bytes[byte * 256 + k] >> (8 * byte);
+        }
+        if (found) {
+          table.scale[byte] = static_cast<uint16_t>(scale);
+          table.offset[byte] = static_cast<uint16_t>(offset);
+          break;
+        }
+      }
+      table.arithmetic = found;
+    }
     return table;
   }
 
@@ -1144,7 +1170,26 @@ struct Renderer::Impl {
     const uint32_t* t = table.bytes.data();
     for (int row = rect.y0; row < rect.y1; ++row) {
       auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-      for (int col = rect.x0; col < rect.x1; ++col) {
+      int col = rect.x0;
+#if defined(__SSE2__)
+      if (table.arithmetic) {
+        const __m128i scale = _mm_setr_epi16(table.scale[0], table.scale[1], table.scale[2], table.scale[3], table.scale[0],
+                                             table.scale[1], table.scale[2], table.scale[3]);
+        const __m128i offset = _mm_setr_epi16(table.offset[0], table.offset[1], table.offset[2], table.offset[3],
+                                              table.offset[0], table.offset[1], table.offset[2], table.offset[3]);
+        const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+        auto blend = [&](__m128i half) {
+          const __m128i x = _mm_mullo_epi16(half, scale);  // at most 255 * 255: no overflow
+          return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), offset);
+        };
+        for (; col + 4 <= rect.x1; col += 4) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col));
+          const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(v, zero)), blend(_mm_unpackhi_epi8(v, zero)));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(p + col), out);
+        }
+      }
+#endif
+      for (; col < rect.x1; ++col) {
         const uint32_t v = p[col];
         p[col] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
       }
@@ -1896,10 +1941,16 @@ void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, V
     if (square.XMax() < cut.XMax()) fills.AddQuad({square.XMax(), square.y, cut.XMax() - square.XMax(), square.height}, Rect{}, dark);
     if (!fills.indices.empty()) DrawMesh(fills, Affine2D{}, nullptr, cut);
     cut = square;
+    // The ring need only reach the square's corners: SDL visits every pixel of each triangle's
+    // bounds, and slivers out to the rectangle's far corners cost a millisecond.
+    const Affine2D toLocal = toScreen.Inverse();
+    farthest = 0;
+    for (Vector2 corner : {square.Min(), square.Max(), Vector2{square.x, square.YMax()}, Vector2{square.XMax(), square.y}})
+      farthest = std::max(farthest, Vector2::Distance(toLocal.Apply(corner), centre));
   }
 
   const float pixelRadius = radius * std::max(toScreen.ScaleX(), 1e-3f);
-  const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 6)), 48, 512);
+  const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 12)), 48, 512);
   const float outer = farthest / std::cos(kPi / segments) + 2;
   const float soft = std::clamp(softEdge, 0.0f, radius);
   const float inner = radius - soft;
