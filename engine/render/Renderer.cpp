@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <pixman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -240,6 +243,51 @@ void Unpremultiply(uint8_t* pixels, int pitch, int w, int h, uint8_t fade) {
   }
 }
 
+// One byte of a layer pixel faded by `fade` over a screen byte kept by `keep`: (l * fade + d *
+// keep) / 255 rounded, as (t + 128) * 257 / 65536 gives it, saturated where rounding in the layer
+// left a colour above its alpha.
+inline uint32_t FadedByte(uint32_t l, uint32_t d, uint32_t fade, uint32_t keep) {
+  const uint32_t t = std::min<uint32_t>(l * fade + d * keep + 128, 0xffff);
+  return (t * 257) >> 16;
+}
+
+inline uint32_t FadedPixel(uint32_t l, uint32_t d, uint32_t fade) {
+  const uint32_t keep = 255 - FadedByte(l >> 24, 0, fade, 0);
+  return (FadedByte(l >> 24, d >> 24, fade, keep) << 24) | (FadedByte((l >> 16) & 0xff, (d >> 16) & 0xff, fade, keep) << 16) |
+         (FadedByte((l >> 8) & 0xff, (d >> 8) & 0xff, fade, keep) << 8) | FadedByte(l & 0xff, d & 0xff, fade, keep);
+}
+
+// Blends `h` rows of a fading group's layer (colour times alpha, as drawing onto transparent
+// pixels leaves it), faded to `fade`, over 32-bit screen pixels with alpha on top, in one pass:
+// the layer's straight colour is never made, nor SDL's per-pixel blend of it paid. Four pixels at
+// a time in 16-bit lanes where SSE2 is there, with the same arithmetic.
+void BlendLayerOver(const uint32_t* layer, std::size_t layerStride, uint8_t* screen, int screenPitch, int w, int h,
+                    uint32_t fade) {
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* from = layer + static_cast<std::size_t>(y) * layerStride;
+    auto* to = reinterpret_cast<uint32_t*>(screen + static_cast<std::ptrdiff_t>(y) * screenPitch);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), f = _mm_set1_epi16(static_cast<short>(fade)),
+                  full = _mm_set1_epi16(255), half = _mm_set1_epi16(128), m257 = _mm_set1_epi16(257);
+    auto lanes = [&](__m128i l, __m128i d) {
+      const __m128i la = _mm_shufflehi_epi16(_mm_shufflelo_epi16(l, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+      const __m128i keep = _mm_sub_epi16(full, _mm_mulhi_epu16(_mm_adds_epu16(_mm_mullo_epi16(la, f), half), m257));
+      const __m128i t = _mm_adds_epu16(_mm_adds_epu16(_mm_mullo_epi16(l, f), _mm_mullo_epi16(d, keep)), half);
+      return _mm_mulhi_epu16(t, m257);
+    };
+    for (; x + 4 <= w; x += 4) {
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+      const __m128i lo = lanes(_mm_unpacklo_epi8(l, zero), _mm_unpacklo_epi8(d, zero));
+      const __m128i hi = lanes(_mm_unpackhi_epi8(l, zero), _mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < w; ++x) to[x] = FadedPixel(from[x], to[x], fade);
+  }
+}
+
 // Writes the `part` (x1/y1 exclusive, in the stretched picture's pixels) of `source` stretched
 // bilinearly to w x h into `out`, tinted. Every pixel depends only on its place in the whole
 // stretch, so parts of one stretch fit together and equal the whole drawn at once. Pixman's
@@ -448,6 +496,7 @@ struct Renderer::Impl {
   uint64_t layerUsed = 0;
   SDL_Texture* layerReturn = nullptr;  // the target the layer's group is drawn over
   PixelRect layerArea;
+  std::vector<uint32_t> layerBand;  // a band of the layer read back to be blended on the CPU
   int layerDepth = 0;
   uint8_t layerAlpha = 255;
   bool layerOpen = false;
@@ -1302,6 +1351,37 @@ struct Renderer::Impl {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   }
 
+  // The layer blended straight onto the pixels it is drawn over, when the CPU may write them (the
+  // offscreen surface, a window's framebuffer); false leaves it to SDL's blend.
+  bool BlendLayerOnSurface(int bandRows) {
+    SDL_SetRenderTarget(renderer, layerReturn);
+    SDL_Surface* surface = DrawnSurface();
+    if (!surface || SDL_MUSTLOCK(surface) ||
+        (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888))
+      return false;
+    const PixelRect area = layerArea.Cut({0, 0, surface->w, surface->h});
+    if (area.Empty()) return true;
+    const int w = area.x1 - area.x0;
+    layerBand.resize(static_cast<std::size_t>(w) * std::min(bandRows, area.y1 - area.y0));
+    for (int y = area.y0; y < area.y1; y += bandRows) {
+      const int h = std::min(bandRows, area.y1 - y);
+      const SDL_Rect band{area.x0, y, w, h};
+      SDL_SetRenderTarget(renderer, layer.get());
+      const bool read = SDL_RenderReadPixels(renderer, &band, SDL_PIXELFORMAT_ARGB8888, layerBand.data(), w * 4) == 0;
+      SDL_SetRenderTarget(renderer, layerReturn);
+      if (!read) {
+        Log::Error(fmt::format("Renderer: cannot fade a group's layer: {}", SDL_GetError()));
+        return true;
+      }
+      SDL_RenderFlush(renderer);  // what was drawn below lands first
+      BlendLayerOver(layerBand.data(), static_cast<std::size_t>(w),
+                     static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch + area.x0 * 4,
+                     surface->pitch, w, h, layerAlpha);
+    }
+    ++stats.drawCalls;
+    return true;
+  }
+
   void CloseLayer() {
     if (layerDepth == 0 || --layerDepth > 0 || !layerOpen) return;
     layerOpen = false;
@@ -1309,6 +1389,7 @@ struct Renderer::Impl {
     // is turned back and blended on its own, so bands show what the whole would.
     constexpr int kBandRows = 64;
     const int w = layerArea.x1 - layerArea.x0;
+    if (BlendLayerOnSurface(kBandRows)) return;
     SDL_Texture* faded = PartTexture(w, std::min(kBandRows, layerArea.y1 - layerArea.y0));
     for (int y = layerArea.y0; y < layerArea.y1; y += kBandRows) {
       const int h = std::min(kBandRows, layerArea.y1 - y);
