@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <cstdio>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -99,7 +98,6 @@ void BM_LongestFrameWhileALevelOpens(benchmark::State& state) {
       const auto frameStart = Clock::now();
       engine.Step(kFrame);
       longest = std::max(longest, ms(frameStart));
-      if (getenv("OPEN40_TRACE") && renderer) fprintf(stderr, "frame %d %.2f ms uploads %d scaled %d redrawn %d partial %d calls %d\n", count, ms(frameStart), renderer->Stats().uploads, renderer->Stats().scaledCopies, renderer->Stats().redrawn, renderer->Stats().partial, renderer->Stats().drawCalls);
     }
     opening += ms(start);
     frames += count;
