@@ -525,8 +525,17 @@ struct Renderer::Impl {
   std::vector<char> due;
   std::vector<PixelRect> damage;
   std::optional<PixelRect> region;  // the damage rectangle being redrawn; every clip is cut to it
-  PixelRect covers[4];              // opaque upright rectangles of the frame, as FindHidden found them
-  int coverCount = 0;
+  // Opaque upright rectangles of the frame, as FindHidden found them, and the command that paints each.
+  struct Cover {
+    PixelRect rect;
+    std::size_t by = 0;
+  };
+  std::vector<Cover> covers;
+  std::size_t executing = 0;            // the command being drawn, so only later covers hide its parts
+  std::vector<PixelRect> pieces;  // what a draw shows around the covers over it
+  std::vector<PixelRect> hits;
+  std::vector<int> edges;
+  std::vector<std::pair<int, int>> spans;
   std::vector<uint8_t> uploadScratch;
   // Per colour of a translucent fill, what SDL's blend makes of each level of each byte of a pixel.
   struct BlendTable {
@@ -765,14 +774,27 @@ struct Renderer::Impl {
     return true;
   }
 
+  // Keeps `cover` (painted by command `by`), or in place of the smallest kept when there are many.
+  void AddCover(const PixelRect& cover, std::size_t by) {
+    constexpr std::size_t kCovers = 128;  // a list's rows and their panels' slices
+    if (cover.Empty()) return;
+    if (covers.size() < kCovers) {
+      covers.push_back({cover, by});
+      return;
+    }
+    auto smallest = std::min_element(covers.begin(), covers.end(),
+                                     [](const Cover& a, const Cover& b) { return a.rect.Area() < b.rect.Area(); });
+    if (smallest->rect.Area() < cover.Area()) *smallest = {cover, by};
+  }
+
   // Marks in `hidden` the commands that a later opaque upright rectangle covers whole, so their
   // pixels would all be painted over (a background under a full-screen panel). Inside the clip the
   // covers are shrunk by a pixel and what they hide is grown by one, so edge rules cannot tell.
+  // A mesh drawn as copies (a nine-slice) covers with its opaque slices, exactly where they land.
   void FindHidden(const RecordedFrame& recorded) {
     hidden.assign(recorded.commands.size(), 0);
     bounds.assign(recorded.commands.size(), PixelRect{});
-    constexpr int kCovers = 4;  // the biggest ones; most frames have one or two
-    coverCount = 0;
+    covers.clear();
     int groupDepth = 0;  // walking back: inside a fading group's layer, whose pixels are not final
     for (std::size_t i = recorded.commands.size(); i-- > 0;) {
       const DrawCommand& command = recorded.commands[i];
@@ -796,12 +818,17 @@ struct Renderer::Impl {
                                   .Cut(clip);
       bounds[i] = drawn;
       bool covered = false;
-      for (int c = 0; c < coverCount && !covered; ++c) covered = drawn.Inside(covers[c]);
+      for (std::size_t c = 0; c < covers.size() && !covered; ++c) covered = drawn.Inside(covers[c].rect);
       if (covered) {
         hidden[i] = 1;
         continue;
       }
-      if (!opaqueColour || command.indexCount != 6) continue;
+      if (!opaqueColour || groupDepth > 0) continue;  // a faded opaque rectangle hides nothing
+      if (command.indexCount > 6) {
+        if (software) AddSliceCovers(recorded, command, i, clip);
+        continue;
+      }
+      if (command.indexCount != 6) continue;
       int corner[4];
       if (!QuadCorners(recorded.indices.data() + command.firstIndex, 0, corner)) continue;
       bool upright = true;
@@ -818,16 +845,74 @@ struct Renderer::Impl {
                             y0 <= static_cast<float>(clip.y0) ? clip.y0 : static_cast<int>(std::ceil(y0)) + 1,
                             x1 >= static_cast<float>(clip.x1) ? clip.x1 : static_cast<int>(std::floor(x1)) - 1,
                             y1 >= static_cast<float>(clip.y1) ? clip.y1 : static_cast<int>(std::floor(y1)) - 1};
-      if (cover.Empty() || groupDepth > 0) continue;  // a faded opaque rectangle hides nothing
-      if (coverCount < kCovers) {
-        covers[coverCount++] = cover;
-      } else {
-        PixelRect* smallest = std::min_element(covers, covers + kCovers, [](const PixelRect& a, const PixelRect& b) {
-          return a.Area() < b.Area();
-        });
-        if (smallest->Area() < cover.Area()) *smallest = cover;
-      }
+      AddCover(cover, i);
     }
+  }
+
+  // The opaque quads of a mesh drawn as copies: fills and copies of opaque texels land on exactly
+  // their whole-pixel rectangles.
+  void AddSliceCovers(const RecordedFrame& recorded, const DrawCommand& command, std::size_t at, const PixelRect& clip) {
+    CachedTexture* cached = command.texture ? Upload(command.texture) : nullptr;
+    if (command.texture && !cached) return;
+    if (!AsCopies(recorded.vertices.data() + command.firstVertex, recorded.indices.data() + command.firstIndex,
+                  command.indexCount, cached ? cached->width : 0, cached ? cached->height : 0))
+      return;
+    for (const CopyQuad& quad : copies) {
+      if (quad.flip != SDL_FLIP_NONE) continue;
+      if (cached && !RegionOf(*cached, quad.source).opaque) continue;
+      const PixelRect rect = PixelRectOf(quad.destination).Cut(clip);
+      AddCover(rect, at);
+    }
+  }
+
+  static PixelRect PixelRectOf(const SDL_FRect& r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::floor(r.x + r.w)),
+            static_cast<int>(std::floor(r.y + r.h))};
+  }
+
+  // Fills `pieces` with what of `area` no cover painted after the command being drawn hides, in
+  // bands of rows (a list's background: the gaps between rows, their panels' rounded corners);
+  // false when no cover meets it (draw it whole) or it falls into too many pieces to pay off.
+  bool VisiblePieces(const PixelRect& area) {
+    constexpr std::size_t kMaxPieces = 96;
+    hits.clear();
+    for (const Cover& cover : covers)
+      if (cover.by > executing && cover.rect.Meets(area)) hits.push_back(cover.rect.Cut(area));
+    if (hits.empty()) return false;
+    edges.clear();
+    edges.push_back(area.y0);
+    edges.push_back(area.y1);
+    for (const PixelRect& hit : hits) {
+      edges.push_back(hit.y0);
+      edges.push_back(hit.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    pieces.clear();
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+      const int y0 = edges[e], y1 = edges[e + 1];
+      spans.clear();
+      for (const PixelRect& hit : hits)
+        if (hit.y0 <= y0 && hit.y1 >= y1) spans.push_back({hit.x0, hit.x1});
+      std::sort(spans.begin(), spans.end());
+      auto show = [&](int x0, int x1) {
+        // The same columns as a piece of the band above: that piece grows down instead.
+        for (PixelRect& piece : pieces)
+          if (piece.x0 == x0 && piece.x1 == x1 && piece.y1 == y0) {
+            piece.y1 = y1;
+            return;
+          }
+        pieces.push_back({x0, y0, x1, y1});
+      };
+      int x = area.x0;
+      for (const auto& [from, to] : spans) {
+        if (from > x) show(x, from);
+        x = std::max(x, to);
+      }
+      if (x < area.x1) show(x, area.x1);
+      if (pieces.size() > kMaxPieces) return false;
+    }
+    return true;
   }
 
   SDL_FPoint ToTarget(Vector2 screen) const { return {screen.x, static_cast<float>(height) - screen.y}; }
@@ -1246,21 +1331,43 @@ struct Renderer::Impl {
     return true;
   }
 
+  // Draws a fill or 1:1 copy onto `destination` only around the covers painted after it (a list's
+  // background between its rows' panels): cut by any clip, such draws give the same pixels.
+  // Returns SDL's result; `drew` is false when the covers hide all of it.
+  template <class Draw>
+  int DrawAround(const SDL_FRect& destination, const PixelRect& allowed, const std::optional<Rect>& clip, bool& drew,
+                 Draw&& draw) {
+    drew = true;
+    if (!software || covers.empty()) return draw();
+    const PixelRect area = PixelRectOf(destination).Cut(allowed);
+    if (area.Empty() || !VisiblePieces(area)) return draw();
+    drew = !pieces.empty();
+    int result = 0;
+    for (const PixelRect& piece : pieces) {
+      const SDL_Rect rect{piece.x0, piece.y0, piece.x1 - piece.x0, piece.y1 - piece.y0};
+      SDL_RenderSetClipRect(renderer, &rect);
+      result |= draw();
+    }
+    ApplyClip(clip);
+    return result;
+  }
+
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
     if (copies.empty()) return;
     if (!ApplyClip(clip)) return;
+    const PixelRect allowed = region ? ClipPixels(clip).Cut(*region) : ClipPixels(clip);
     for (const CopyQuad& quad : copies) {
       int result = 0;
+      bool drew = true;
       // A slice of a panel may be opaque, or one colour, where its texture is not.
-      const CachedTexture::Region region =
-          texture ? RegionOf(*texture, quad.source) : CachedTexture::Region{};
-      if (!texture || region.uniform) {
+      const CachedTexture::Region texels = texture ? RegionOf(*texture, quad.source) : CachedTexture::Region{};
+      if (!texture || texels.uniform) {
         SDL_Color colour = quad.color;
         if (texture) {
           // Texels of one colour stretched are that colour, modulated as SDL's copy does it.
-          colour.r = static_cast<Uint8>(region.uniform->r * colour.r / 255);
-          colour.g = static_cast<Uint8>(region.uniform->g * colour.g / 255);
-          colour.b = static_cast<Uint8>(region.uniform->b * colour.b / 255);
+          colour.r = static_cast<Uint8>(texels.uniform->r * colour.r / 255);
+          colour.g = static_cast<Uint8>(texels.uniform->g * colour.g / 255);
+          colour.b = static_cast<Uint8>(texels.uniform->b * colour.b / 255);
         }
         if (colour.a < 255 && BlendFill(quad.destination, colour)) {
           ++stats.drawCalls;
@@ -1269,7 +1376,8 @@ struct Renderer::Impl {
         // An opaque fill replaces what is below: no per-pixel blending.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-        result = SDL_RenderFillRectF(renderer, &quad.destination);
+        result = DrawAround(quad.destination, allowed, clip, drew,
+                            [&] { return SDL_RenderFillRectF(renderer, &quad.destination); });
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       } else {
         SDL_Texture* sdl = texture->texture.get();
@@ -1278,7 +1386,7 @@ struct Renderer::Impl {
         SDL_Color modulation = quad.color;
         if (quad.flip == SDL_FLIP_NONE) {
           const bool bilinear = Bilinear(quad.source, quad.destination, copies.size() == 1);
-          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, quad.color, bilinear, region.opaque)) {
+          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, quad.color, bilinear, texels.opaque)) {
             sdl = scaled;
             modulation.r = modulation.g = modulation.b = 255;
             source = {0, 0, static_cast<int>(destination.w), static_cast<int>(destination.h)};
@@ -1292,13 +1400,18 @@ struct Renderer::Impl {
         }
         SDL_SetTextureColorMod(sdl, modulation.r, modulation.g, modulation.b);
         SDL_SetTextureAlphaMod(sdl, modulation.a);
-        SDL_SetTextureBlendMode(sdl, region.opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        result = quad.flip == SDL_FLIP_NONE
-                     ? SDL_RenderCopyF(renderer, sdl, &source, &destination)
-                     : SDL_RenderCopyExF(renderer, sdl, &source, &destination, 0, nullptr, quad.flip);
+        SDL_SetTextureBlendMode(sdl, texels.opaque && quad.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (quad.flip != SDL_FLIP_NONE) {
+          result = SDL_RenderCopyExF(renderer, sdl, &source, &destination, 0, nullptr, quad.flip);
+        } else if (source.w == static_cast<int>(destination.w) && source.h == static_cast<int>(destination.h)) {
+          result = DrawAround(destination, allowed, clip, drew,
+                              [&] { return SDL_RenderCopyF(renderer, sdl, &source, &destination); });
+        } else {
+          result = SDL_RenderCopyF(renderer, sdl, &source, &destination);  // a stretch rounds differently when cut
+        }
       }
       if (result != 0) Log::Error(fmt::format("Renderer: drawing failed: {}", SDL_GetError()));
-      ++stats.drawCalls;
+      if (drew) ++stats.drawCalls;
     }
   }
 
@@ -1420,6 +1533,7 @@ struct Renderer::Impl {
   }
 
   void Execute(const RecordedFrame& recorded, const DrawCommand& command) {
+    executing = static_cast<std::size_t>(&command - recorded.commands.data());
     if (command.group == 1) return OpenLayer(recorded, static_cast<std::size_t>(&command - recorded.commands.data()));
     if (command.group == 2) return CloseLayer();
     CachedTexture* cached = nullptr;
@@ -1463,8 +1577,8 @@ struct Renderer::Impl {
 
   // Whether an opaque rectangle of the frame paints every pixel of `rect`, so clearing it first is wasted.
   bool Covered(const PixelRect& rect) const {
-    for (int c = 0; c < coverCount; ++c)
-      if (rect.Inside(covers[c])) return true;
+    for (const Cover& cover : covers)
+      if (rect.Inside(cover.rect)) return true;
     return false;
   }
 

@@ -44,8 +44,10 @@
 // - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without
 //   blending, and one of a single opaque colour is filled.
 // - What cannot be seen is not drawn: meshes transparent everywhere (alpha 1/255 at most, a hit
-//   area's, moves no pixel by more than a level), and commands wholly under a
-//   later opaque upright rectangle. Opaque fills replace pixels without blending, and a texture
+//   area's, moves no pixel by more than a level), commands wholly under a later opaque upright
+//   rectangle, and the parts of fills and 1:1 copies under later opaque rectangles or opaque
+//   slices of nine-slices (a list's background is drawn only in the gaps and rounded corners
+//   around its rows' panels). Opaque fills replace pixels without blending, and a texture
 //   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.
 // - Translucent fills drawn on the screen itself (a spotlight's darkening, a dimmer) are blended
 //   through per-byte tables that SDL's own fill made once per colour: its very pixels, without

@@ -368,6 +368,56 @@ TEST_F(ScaledCopyTest, DrawsThatCannotBeSeenAreSkippedWithTheSamePixels) {
   EXPECT_TRUE(hitArea == before);
 }
 
+// A background under a list's rows is drawn only around their panels' opaque slices (the gaps,
+// the rounded corners): the pixels stay what drawing all of it gives. Against a background that
+// is not cut: the clear colour for a fill, a mirrored picture drawn flipped for a picture.
+TEST_F(ScaledCopyTest, BackgroundUnderPanelsIsDrawnAroundThemWithTheSamePixels) {
+  auto panel = Solid(24, 24, kWhite);  // rounded corners, half-transparent rim, patterned edge
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const int cx = x < 8 ? 8 - x : x >= 16 ? x - 15 : 0, cy = y < 8 ? 8 - y : y >= 16 ? y - 15 : 0;
+      if (cx * cx + cy * cy > 64) panel->SetPixel(x, y, Color{1, 1, 1, 0});
+      else if (cx * cx + cy * cy > 40) panel->SetPixel(x, y, Color{0.8f, 0.9f, 1, 0.5f});
+      else if (y < 8 && x >= 8 && x < 16) panel->SetPixel(x, y, Color{x / 24.0f, 0.5f, 0.7f, 1});
+    }
+  const Sprite row(panel, {0, 0, 24, 24}, {0.5f, 0.5f}, {8, 8, 8, 8});
+  const auto label = Pattern(90, 30, true);
+  const Rect list{0, 40, 640, 400};
+  auto rows = [&](Renderer& r, float scroll) {
+    for (int k = 0; k < 5; ++k) {
+      const float y = 20 + 95 * static_cast<float>(k) + scroll;
+      r.DrawSliced(row, {0, 0, 600, 80}, Affine2D::TRS({20, y}, 0, {1, 1}), k == 2 ? Color{0.85f, 0.9f, 0.96f, 1} : kWhite,
+                   1, true, list);
+      r.DrawSliced(row, {0, 0, 120, 40}, Affine2D::TRS({480, y + 20}, 0, {1, 1}), Color{0.84f, 0.9f, 0.96f, 1}, 1, true, list);
+      r.DrawTexture(label, {0, 0, 90, 30}, QuadOver({60, y + 25, 90, 30}), Color{0.54f, 0.6f, 0.7f, 1}, list);
+    }
+  };
+  const Rect screen{0, 0, 640, 480};
+  const auto picture = Pattern(640, 480);
+  auto mirrored = std::make_shared<Texture>(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) mirrored->SetPixel(x, y, picture->GetPixel(639 - x, y));
+  const Color teal{0.2f, 0.7f, 0.6f, 1};
+  for (float scroll : {0.0f, 7.0f, -33.0f}) {
+    auto frame = [&](Color clear, const std::function<void(Renderer&)>& background) {
+      renderer->BeginFrame(clear);
+      if (background) background(*renderer);
+      rows(*renderer, scroll);
+      renderer->Invalidate();
+      renderer->EndFrame();
+      return renderer->Screenshot()->Pixels();
+    };
+    const auto filled = frame(kBlack, [&](Renderer& r) { r.DrawRect(screen, teal); });
+    EXPECT_TRUE(filled == frame(teal, nullptr)) << "a fill, scrolled by " << scroll;
+    const auto copied = frame(kBlack, [&](Renderer& r) { r.DrawTexture(picture, {0, 0, 640, 480}, QuadOver(screen), kWhite); });
+    const auto flipped = frame(kBlack, [&](Renderer& r) {
+      r.DrawTexture(mirrored, {0, 0, 640, 480},
+                    {Vector2{640, 0}, Vector2{640, 480}, Vector2{0, 480}, Vector2{0, 0}}, kWhite);
+    });
+    EXPECT_TRUE(copied == flipped) << "a picture, scrolled by " << scroll;
+  }
+}
+
 // A texture of one colour stretched is drawn as a fill; a copy of the same texels must match it.
 TEST_F(ScaledCopyTest, UniformTextureDrawsAsItsCopyWould) {
   const Color teal{0.2f, 0.7f, 0.6f, 1};
