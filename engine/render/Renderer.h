@@ -11,7 +11,9 @@
 // - Offscreen mode needs no video subsystem (a software renderer onto an SDL surface) and is
 //   deterministic: the same frame gives byte-identical pixels run to run.
 // - CPU textures are uploaded on first use and again when their Version() changes; the cache
-//   holds them weakly and frees the GPU copy once the texture is gone.
+//   holds them weakly and frees the GPU copy once the texture is gone. A texture that comes with
+//   its pixels already in the screen's layout (a big picture prepared where it was decoded) is
+//   uploaded by one copy, with no conversion or opacity scan on the frame that first draws it.
 // - Colours are straight (not premultiplied) alpha, blended source-over.
 // - Draw calls between BeginFrame and EndFrame are recorded and rasterised at EndFrame, and only
 //   when they differ from the frame the target already holds (textures compared by identity and
@@ -41,6 +43,8 @@
 //   modulate-and-blend differently, so such pixels may move by one level.
 // - A fading group (BeginGroup) is drawn into a layer at full opacity and faded once, rather
 //   than SDL modulating the alpha of every child per pixel; frames with one are redrawn whole.
+//   Over the offscreen surface or a window's framebuffer the layer is faded and blended in one
+//   pass on the CPU (SDL's blend of it cost several times more), rounded to the nearest level.
 // - A rectangle of a texture whose texels are opaque (a panel's middle) is copied without
 //   blending, and one of a single opaque colour is filled.
 // - What cannot be seen is not drawn: meshes transparent everywhere (alpha 1/255 at most, a hit
