@@ -95,6 +95,7 @@ struct ScaledCopy {
   SDL_Rect source{};
   SDL_Color tint{255, 255, 255, 255};  // colour modulation baked in (alpha stays for blending)
   bool bilinear = false;  // stretched by StretchBilinear rather than SDL's copy
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   int width = 0;
   int height = 0;
   uint64_t firstWanted = 0;  // frame number; made from the next frame on that still wants it
@@ -294,10 +295,11 @@ void BlendLayerOver(const uint32_t* layer, std::size_t layerStride, uint8_t* scr
 // scaler does this at about 60% of the time SDL's linear stretch takes, and only the visible part
 // of a zoomed picture is paid for.
 bool StretchBilinear(const uint8_t* source, int sourcePitch, int sw, int sh, int w, int h, int partX, int partY,
-                     int partW, int partH, SDL_Color tint, uint8_t* out, int outPitch) {
+                     int partW, int partH, SDL_Color tint, uint8_t* out, int outPitch, bool outHasAlpha = true) {
   pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh,
                                                   reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(source)), sourcePitch);
-  pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, partW, partH, reinterpret_cast<uint32_t*>(out), outPitch);
+  pixman_image_t* to = pixman_image_create_bits(outHasAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, partW, partH,
+                                                reinterpret_cast<uint32_t*>(out), outPitch);
   const bool ok = from && to;
   if (ok) {
     pixman_transform_t scale;
@@ -490,6 +492,7 @@ struct Renderer::Impl {
   struct PartBuffer {
     SdlPtr<SDL_Texture> texture;
     int width = 0, height = 0;
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   };
   std::vector<PartBuffer> parts;  // StretchVisiblePart's and faded layers', reused frame to frame
   SdlPtr<SDL_Texture> layer;      // a fading group's, screen-sized; dropped after a frame without one
@@ -511,6 +514,7 @@ struct Renderer::Impl {
     SDL_Rect source;
     int width, height;
     SDL_Color tint;
+    Uint32 format;
     PixelRect area;  // in the stretched picture's pixels
     SDL_Texture* into;
   };
@@ -567,6 +571,8 @@ struct Renderer::Impl {
   // the window's framebuffer, which keeps them between presents, instead of into `target` and
   // copied over at every present.
   bool direct = false;
+  // The layout of the pixels drawn on: a window's framebuffer may have no alpha.
+  Uint32 screenFormat = SDL_PIXELFORMAT_ARGB8888;
 
   bool CreateOffscreen() {
     // SDL would zero a surface of its own page by page; calloc'd pages are mapped when first drawn
@@ -1019,9 +1025,11 @@ struct Renderer::Impl {
     void* out = nullptr;
     int outPitch = 0;
     const SDL_Rect area{0, 0, partW, partH};
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(into, &format, nullptr, nullptr, nullptr);
     if (SDL_LockTexture(into, &area, &out, &outPitch) != 0) return false;
     const bool ok = StretchBilinear(texels, texelPitch, source.w, source.h, w, h, partX, partY, partW, partH, tint,
-                                    static_cast<uint8_t*>(out), outPitch);
+                                    static_cast<uint8_t*>(out), outPitch, format != SDL_PIXELFORMAT_RGB888);
     SDL_UnlockTexture(into);
     return ok;
   }
@@ -1064,13 +1072,19 @@ struct Renderer::Impl {
     return software && lone && WorthAScaledCopy(source, static_cast<int>(destination.w), static_cast<int>(destination.h));
   }
 
+  // The layout of a picture's stretched pixels: the screen's own when they replace what is below
+  // (a window's framebuffer may have no alpha), so that copying them converts nothing.
+  Uint32 PictureFormat(bool bilinear, bool opaque, Uint8 alpha) const {
+    return bilinear && opaque && alpha == 255 ? screenFormat : SDL_PIXELFORMAT_ARGB8888;
+  }
+
   static ScaledCopy* FindScaled(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
-                                SDL_Color tint, bool bilinear) {
+                                SDL_Color tint, bool bilinear, Uint32 format) {
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
     for (ScaledCopy& copy : texture.scaled) {
       if (copy.width == w && copy.height == h && copy.source.x == source.x && copy.source.y == source.y &&
           copy.source.w == source.w && copy.source.h == source.h && copy.tint.r == tint.r && copy.tint.g == tint.g &&
-          copy.tint.b == tint.b && copy.bilinear == bilinear)
+          copy.tint.b == tint.b && copy.bilinear == bilinear && copy.format == format)
         return &copy;
     }
     return nullptr;
@@ -1085,16 +1099,17 @@ struct Renderer::Impl {
     // At its own size the copy is the texels tinted: made on the CPU at once (a row's new label
     // would otherwise pay SDL's per-pixel tint on its first frame and a target switch on its second).
     const bool oneToOne = !bilinear && software && w == source.w && h == source.h;
-    ScaledCopy* found = FindScaled(texture, source, destination, tint, bilinear);
+    const Uint32 format = PictureFormat(bilinear, opaque, tint.a);
+    ScaledCopy* found = FindScaled(texture, source, destination, tint, bilinear, format);
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
-      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, w, h, frame, frame, nullptr});
+      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, format, w, h, frame, frame, nullptr});
       if (!oneToOne) return nullptr;
       found = &texture.scaled.back();
     }
     found->lastUsed = frame;
     if (!found->texture && (found->firstWanted < frame || oneToOne)) {
-      found->texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+      found->texture.reset(SDL_CreateTexture(renderer, format,
                                              bilinear || oneToOne ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
                                              w, h));
       if (!found->texture) return nullptr;
@@ -1128,14 +1143,14 @@ struct Renderer::Impl {
 
   // A texture for this frame's stretched parts, at least w x h; each draw of a frame gets its own,
   // so none is written while an earlier draw still reads it.
-  SDL_Texture* PartTexture(int w, int h) {
+  SDL_Texture* PartTexture(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
     if (partsUsed == parts.size()) parts.push_back({});
     PartBuffer& part = parts[partsUsed];
-    if (!part.texture || part.width < w || part.height < h) {
+    if (!part.texture || part.width < w || part.height < h || part.format != format) {
       part.width = std::max(part.width, w);
       part.height = std::max(part.height, h);
-      part.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           part.width, part.height));
+      part.format = format;
+      part.texture.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, part.width, part.height));
       if (!part.texture) {
         part = {};
         return nullptr;
@@ -1160,11 +1175,12 @@ struct Renderer::Impl {
     const PixelRect wanted{part.x0 - x, part.y0 - y, part.x1 - x, part.y1 - y};
     SDL_Texture* into = nullptr;
     SDL_Rect from{0, 0, pw, ph};
+    const Uint32 format = PictureFormat(true, texture.opaque, quad.color.a);
     for (const StretchedPart& made : stretched) {
       if (made.texture == &texture && made.width == w && made.height == h && made.source.x == quad.source.x &&
           made.source.y == quad.source.y && made.source.w == quad.source.w && made.source.h == quad.source.h &&
           made.tint.r == quad.color.r && made.tint.g == quad.color.g && made.tint.b == quad.color.b &&
-          wanted.Inside(made.area)) {
+          made.format == format && wanted.Inside(made.area)) {
         into = made.into;
         from.x = wanted.x0 - made.area.x0;
         from.y = wanted.y0 - made.area.y0;
@@ -1172,9 +1188,9 @@ struct Renderer::Impl {
       }
     }
     if (!into) {
-      into = PartTexture(pw, ph);
+      into = PartTexture(pw, ph, format);
       if (!into || !StretchInto(texture, quad.source, w, h, wanted.x0, wanted.y0, pw, ph, quad.color, into)) return false;
-      stretched.push_back({&texture, quad.source, w, h, quad.color, wanted, into});
+      stretched.push_back({&texture, quad.source, w, h, quad.color, format, wanted, into});
     }
     if (!ApplyClip(clip)) return true;
     SDL_SetTextureColorMod(into, 255, 255, 255);
@@ -1611,7 +1627,8 @@ struct Renderer::Impl {
         if (Bilinear(quad.source, quad.destination, copies.size() == 1)) {
           // Each pixel of a bilinear stretch depends only on its place in the whole, so a part
           // stretched under a clip and the kept copy show the same pixels.
-          ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, true);
+          ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, true,
+                                        PictureFormat(true, region.opaque, quad.color.a));
           if (copy && copy->texture) copy->lastUsed = frame;
           continue;
         }
@@ -1621,7 +1638,7 @@ struct Renderer::Impl {
           if (!oneToOne) exact = false;
           continue;
         }
-        ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, false);
+        ScaledCopy* copy = FindScaled(*cached, quad.source, quad.destination, quad.color, false, SDL_PIXELFORMAT_ARGB8888);
         if (copy && copy->texture) {
           copy->lastUsed = frame;  // a 1:1 copy of the kept one
           continue;
@@ -1839,6 +1856,9 @@ struct Renderer::Impl {
     if (fits != direct || (fits && (ww != presentedWidth || wh != presentedHeight))) shownValid = false;
     direct = fits;
     SDL_SetRenderTarget(renderer, direct ? nullptr : target);
+    SDL_Surface* framebuffer = direct ? SDL_GetWindowSurface(window) : nullptr;
+    screenFormat = framebuffer && framebuffer->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                                      : SDL_PIXELFORMAT_ARGB8888;
   }
 
   std::vector<uint8_t> ReadPixels() {
