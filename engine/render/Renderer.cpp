@@ -1349,14 +1349,30 @@ struct Renderer::Impl {
 
   // Draws a fill or 1:1 copy onto `destination` only around the covers painted after it (a list's
   // background between its rows' panels): cut by any clip, such draws give the same pixels.
+  // `write` puts the pixels of a rectangle on a surface the CPU may write (false: SDL draws them);
+  // SDL's opaque fill and copy stream past the cache, then whatever is drawn over them reads them back.
   // Returns SDL's result; `drew` is false when the covers hide all of it.
-  template <class Draw>
+  template <class Draw, class Write>
   int DrawAround(const SDL_FRect& destination, const PixelRect& allowed, const std::optional<Rect>& clip, bool& drew,
-                 Draw&& draw) {
+                 Draw&& draw, Write&& write) {
     drew = true;
-    if (!software || covers.empty()) return draw();
     const PixelRect area = PixelRectOf(destination).Cut(allowed);
-    if (area.Empty() || !VisiblePieces(area)) return draw();
+    const bool cut = software && !covers.empty() && !area.Empty() && VisiblePieces(area);
+    if (!cut) pieces.assign(1, area);
+    if (SDL_Surface* surface = software ? DrawnSurface() : nullptr;
+        surface && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) && surface->w == width &&
+        surface->h == height) {
+      SDL_RenderFlush(renderer);  // what was drawn before lands first
+      bool written = true;
+      for (const PixelRect& piece : pieces) written = written && (piece.Empty() || write(piece, surface));
+      if (written) {
+        drew = !pieces.empty() && !area.Empty();
+        return 0;
+      }
+      if (!cut) return draw();  // nothing written: SDL draws it whole
+    } else if (!cut) {
+      return draw();
+    }
     drew = !pieces.empty();
     int result = 0;
     for (const PixelRect& piece : pieces) {
@@ -1366,6 +1382,11 @@ struct Renderer::Impl {
     }
     ApplyClip(clip);
     return result;
+  }
+
+  // Row `y` of a 32-bit surface.
+  static uint32_t* SurfaceRow(SDL_Surface* surface, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
   }
 
   void SubmitCopies(CachedTexture* texture, const std::optional<Rect>& clip) {
@@ -1392,8 +1413,16 @@ struct Renderer::Impl {
         // An opaque fill replaces what is below: no per-pixel blending.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-        result = DrawAround(quad.destination, allowed, clip, drew,
-                            [&] { return SDL_RenderFillRectF(renderer, &quad.destination); });
+        result = DrawAround(
+            quad.destination, allowed, clip, drew, [&] { return SDL_RenderFillRectF(renderer, &quad.destination); },
+            [&](const PixelRect& piece, SDL_Surface* surface) {
+              if (colour.a != 255) return false;
+              // The value SDL's opaque fill writes.
+              const uint32_t value = SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a);
+              for (int y = piece.y0; y < piece.y1; ++y)
+                std::fill_n(SurfaceRow(surface, y) + piece.x0, piece.x1 - piece.x0, value);
+              return true;
+            });
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
       } else {
         SDL_Texture* sdl = texture->texture.get();
@@ -1420,8 +1449,25 @@ struct Renderer::Impl {
         if (quad.flip != SDL_FLIP_NONE) {
           result = SDL_RenderCopyExF(renderer, sdl, &source, &destination, 0, nullptr, quad.flip);
         } else if (source.w == static_cast<int>(destination.w) && source.h == static_cast<int>(destination.h)) {
-          result = DrawAround(destination, allowed, clip, drew,
-                              [&] { return SDL_RenderCopyF(renderer, sdl, &source, &destination); });
+          const bool replaces = texels.opaque && modulation.r == 255 && modulation.g == 255 && modulation.b == 255 &&
+                                modulation.a == 255;
+          result = DrawAround(
+              destination, allowed, clip, drew, [&] { return SDL_RenderCopyF(renderer, sdl, &source, &destination); },
+              [&](const PixelRect& piece, SDL_Surface* surface) {
+                // Opaque texels in the target's layout replace the pixels: a plain copy of rows.
+                if (!replaces || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+                void* pixels = nullptr;
+                int pitch = 0;
+                if (SDL_LockTexture(sdl, nullptr, &pixels, &pitch) != 0) return false;  // a target texture
+                SDL_UnlockTexture(sdl);  // a software texture's pixels stay where they are
+                const int dx = static_cast<int>(destination.x), dy = static_cast<int>(destination.y);
+                const auto* from = static_cast<const uint8_t*>(pixels) +
+                                   static_cast<std::ptrdiff_t>(source.y + piece.y0 - dy) * pitch +
+                                   static_cast<std::ptrdiff_t>(source.x + piece.x0 - dx) * 4;
+                for (int y = piece.y0; y < piece.y1; ++y, from += pitch)
+                  std::memcpy(SurfaceRow(surface, y) + piece.x0, from, static_cast<std::size_t>(piece.x1 - piece.x0) * 4);
+                return true;
+              });
         } else {
           result = SDL_RenderCopyF(renderer, sdl, &source, &destination);  // a stretch rounds differently when cut
         }

@@ -51,7 +51,9 @@
 //   area's, moves no pixel by more than a level), commands wholly under a later opaque upright
 //   rectangle, and the parts of fills and 1:1 copies under later opaque rectangles or opaque
 //   slices of nine-slices (a list's background is drawn only in the gaps and rounded corners
-//   around its rows' panels). Opaque fills replace pixels without blending, and a texture
+//   around its rows' panels). Opaque fills and 1:1 copies of opaque texels onto the offscreen
+//   surface or the window's framebuffer are written by the CPU: SDL's stream past the cache,
+//   and what is drawn over them then reads them back from memory. Opaque fills replace pixels without blending, and a texture
 //   of one colour (a panel's white) is drawn as a fill, with no stretched copy kept.
 // - Translucent fills drawn on the screen itself (a spotlight's darkening, a dimmer) are blended
 //   through per-byte tables that SDL's own fill made once per colour: its very pixels, without

@@ -174,9 +174,13 @@ TEST(WindowPresentTest, WindowShowsTheOffscreenColoursAtEverySize) {
   ASSERT_NE(window, nullptr);
   ASSERT_NE(offscreen, nullptr);
   // Stretches too small for kept copies: what is compared is where the frame is drawn.
+  // Opaque fills and 1:1 copies are written by the CPU where it may (not into the letterboxed
+  // window's screen target).
   auto picture = Pattern(100, 80), holes = Pattern(64, 64, true);
   auto draw = [&](Renderer& r) {
     r.BeginFrame(Color{0.1f, 0.2f, 0.3f, 1});
+    r.DrawRect({180, 120, 120, 90}, Color{0.3f, 0.8f, 0.2f, 1});
+    r.DrawTexture(picture, {20, 10, 60, 50}, QuadOver({230, 150, 60, 50}), kWhite, Rect{0, 0, 270, 190});
     r.DrawTexture(picture, {0, 0, 100, 80}, QuadOver({10.4f, 5.6f, 110.3f, 85.2f}), Color{0.9f, 1, 0.8f, 1});
     r.DrawRect({40, 30, 200, 100}, Color{1, 0, 0, 0.45f});
     r.DrawTexture(holes, {0, 0, 64, 64}, QuadOver({150, 60, 100, 100}), Color{0.5f, 0.7f, 1, 0.7f}, Rect{0, 0, 280, 200});
