@@ -1,7 +1,8 @@
 // Scrolling the glory list, headless: the 1,005-grade recycling list stepped and drawn offscreen
 // at 1/60 s frames while it scrolls end to end, by the argument in quarter rows a frame (0: a list
 // at rest, 1: a slow drag, 12: a fling). A frame should stay inside 16.6 ms, and the list recycles
-// its rows, so the row objects it ever made ("live_rows") stay a screenful.
+// its rows, so the row objects it ever made ("live_rows") stay a screenful. Goal: 4.2 ms a frame,
+// none over 8 ms ("worst_ms").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -44,6 +45,10 @@ void BM_GloryListScrollFrame(benchmark::State& state) {
       engine.Step(1.0f / 60);
     }
     engine::ListView* list = views->GetView<game::GloryView>()->_scroller.Get();
+    for (int i = 0; i < 60; ++i) {  // the view slides in first: those frames are not scroll frames
+      engine.Step(1.0f / 60);
+      scene.DrawFrame();
+    }
     float step = 229.0f * static_cast<float>(state.range(0)) / 4;  // turning back at either end
     double worst = 0;
     for (auto _ : state) {

@@ -1455,7 +1455,10 @@ struct Renderer::Impl {
               destination, allowed, clip, drew, [&] { return SDL_RenderCopyF(renderer, sdl, &source, &destination); },
               [&](const PixelRect& piece, SDL_Surface* surface) {
                 // Opaque texels in the target's layout replace the pixels: a plain copy of rows.
-                if (!replaces || surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+                Uint32 layout = 0;
+                if (!replaces || SDL_QueryTexture(sdl, &layout, nullptr, nullptr, nullptr) != 0 ||
+                    layout != surface->format->format)
+                  return false;
                 void* pixels = nullptr;
                 int pitch = 0;
                 if (SDL_LockTexture(sdl, nullptr, &pixels, &pitch) != 0) return false;  // a target texture
