@@ -1240,19 +1240,21 @@ struct Renderer::Impl {
   }
 
   // What SDL's blended fill in `colour` makes of every level of every byte, learnt by letting it
-  // fill a strip of all the levels, and checked on a strip of mixed pixels.
-  const BlendTable& BlendTableFor(Uint32 format, SDL_Color colour) {
+  // fill a strip of all the levels, and checked on a strip of mixed pixels. Null when there is
+  // none yet and `make` is false.
+  const BlendTable* BlendTableFor(Uint32 format, SDL_Color colour, bool make) {
     for (const BlendTable& table : blendTables)
       if (table.format == format && table.colour.r == colour.r && table.colour.g == colour.g &&
           table.colour.b == colour.b && table.colour.a == colour.a)
-        return table;
+        return &table;
+    if (!make) return nullptr;
     constexpr std::size_t kTables = 32;  // a fade's steps come and go
     if (blendTables.size() >= kTables) blendTables.erase(blendTables.begin());
     BlendTable& table = blendTables.emplace_back();
     table.format = format;
     table.colour = colour;
     SdlPtr<SDL_Surface> probe(SDL_CreateRGBSurfaceWithFormat(0, 256, 2, 32, format));
-    if (!probe || probe->format->BytesPerPixel != 4 || SDL_MUSTLOCK(probe.get())) return table;
+    if (!probe || probe->format->BytesPerPixel != 4 || SDL_MUSTLOCK(probe.get())) return &table;
     auto row = [&](int y) {
       return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(probe->pixels) + static_cast<std::ptrdiff_t>(y) * probe->pitch);
     };
@@ -1264,10 +1266,10 @@ struct Renderer::Impl {
       row(1)[k] = mixed(k);
     }
     SdlPtr<SDL_Renderer> blender(SDL_CreateSoftwareRenderer(probe.get()));
-    if (!blender) return table;
+    if (!blender) return &table;
     SDL_SetRenderDrawBlendMode(blender.get(), SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(blender.get(), colour.r, colour.g, colour.b, colour.a);
-    if (SDL_RenderFillRect(blender.get(), nullptr) != 0) return table;
+    if (SDL_RenderFillRect(blender.get(), nullptr) != 0) return &table;
     SDL_RenderFlush(blender.get());
     for (uint32_t k = 0; k < 256; ++k)
       for (int byte = 0; byte < 4; ++byte) table.bytes[byte * 256 + k] = row(0)[k] & (0xffu << (8 * byte));
@@ -1296,7 +1298,7 @@ struct Renderer::Impl {
       }
       table.arithmetic = found;
     }
-    return table;
+    return &table;
   }
 
   // A translucent fill blended here by table, the pixels SDL's fill gives: SDL divides per byte
@@ -1313,8 +1315,12 @@ struct Renderer::Impl {
       SDL_RenderGetClipRect(renderer, &clip);
       rect = rect.Cut({clip.x, clip.y, clip.x + clip.w, clip.y + clip.h});
     }
-    const BlendTable& table = BlendTableFor(surface->format->format, colour);
-    if (!table.exact) return false;
+    // Learning a colour's table costs about what SDL spends on a small fill: worth it for big ones
+    // (a fade's steps each bring a new colour).
+    constexpr long long kLearnPixels = 64 * 64;
+    const BlendTable* found = BlendTableFor(surface->format->format, colour, rect.Area() >= kLearnPixels);
+    if (!found || !found->exact) return false;
+    const BlendTable& table = *found;
     if (rect.Empty()) return true;
     SDL_RenderFlush(renderer);  // what was drawn before lands first
     const uint32_t* t = table.bytes.data();
