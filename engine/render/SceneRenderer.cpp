@@ -97,7 +97,13 @@ void SceneRenderer::DrawFrame() {
 
   _layerAlpha = 1;
   _renderer.BeginFrame(clearColor);
-  for (const auto& [order, object] : layers) DrawObject(object, true);
+  for (const auto& [order, object] : layers) {
+    // A layer starts inside its parents: their groups and masks apply to it as to any child.
+    Inherited above;
+    above.alpha = CanvasGroup::EffectiveAlpha(object->Parent());
+    for (const GameObject* p = object->Parent(); p; p = p->Parent()) MaskUtility::AddOwnMasks(p, above.clip);
+    DrawObject(object, true, above);
+  }
   _renderer.EndFrame();
 }
 
@@ -112,15 +118,20 @@ bool FadesAsLayer(GameObject* object) {
   return true;
 }
 
-void SceneRenderer::DrawObject(GameObject* object, bool layerRoot) {
+void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherited& above) {
   if (!object || !object->ActiveInHierarchy()) return;
   if (!layerRoot) {
     if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->overrideSorting && canvas->Enabled()) return;
   }
+  // An object without enabled groups of its own fades exactly as its parent does; one with groups
+  // works its alpha out up the hierarchy (a group may ignore its parents).
+  bool hasGroup = false;
+  object->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) { hasGroup = hasGroup || group->Enabled(); });
+  const float effectiveAlpha = hasGroup ? CanvasGroup::EffectiveAlpha(object) : above.alpha;
   // The outermost fading group draws its children at full opacity into a layer, faded once.
   bool layered = false;
   if (_layerAlpha == 1 && object->GetComponent<CanvasGroup>()) {
-    const float alpha = CanvasGroup::EffectiveAlpha(object);
+    const float alpha = effectiveAlpha;
     if (alpha > 0 && alpha < 1 && FadesAsLayer(object)) {
       _renderer.BeginGroup(alpha);
       _layerAlpha = alpha;
@@ -131,22 +142,26 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot) {
   if (!graphics.empty()) {
     auto* mask = object->GetComponent<Mask>();
     const bool hidden = mask && mask->Enabled() && !mask->showMaskGraphic;
-    const float alpha = std::min(1.0f, CanvasGroup::EffectiveAlpha(object) / _layerAlpha);
+    const float alpha = std::min(1.0f, effectiveAlpha / _layerAlpha);
     if (!hidden && alpha > 0) {
+      const std::optional<Rect> clip = above.clip.ToRect();
       for (Graphic* graphic : graphics)
-        if (graphic->Enabled()) DrawGraphic(graphic, alpha);
+        if (graphic->Enabled()) DrawGraphic(graphic, alpha, clip);
     }
   }
-  for (GameObject* child : object->Children()) DrawObject(child, false);
+  if (const int children = object->ChildCount(); children > 0) {
+    Inherited below{effectiveAlpha, above.clip};
+    MaskUtility::AddOwnMasks(object, below.clip);
+    // Drawing changes no hierarchy, so the children are walked in place.
+    for (int i = 0; i < children; ++i) DrawObject(object->GetChild(i), false, below);
+  }
   if (layered) {
     _renderer.EndGroup();
     _layerAlpha = 1;
   }
 }
 
-void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha) {
-  GameObject* object = graphic->GetGameObject();
-  std::optional<Rect> clip = MaskUtility::ClipRectOf(object);
+void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::optional<Rect>& clip) {
   if (clip && (clip->width <= 0 || clip->height <= 0)) return;
   RectTransform* rt = graphic->GetRectTransform();
   if (!rt) return;

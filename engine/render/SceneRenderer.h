@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/ui/MaskUtility.h"
 
 namespace engine {
 
@@ -53,8 +54,14 @@ class SceneRenderer {
   int GraphicsDrawnLastFrame() const { return _drawn; }
 
  private:
-  void DrawObject(GameObject* object, bool layerRoot);
-  void DrawGraphic(Graphic* graphic, float alpha);
+  // What an object gets from above: its canvas-group alpha (unless it has groups of its own) and
+  // the masks clipping it. Passed down the walk instead of looked up per graphic.
+  struct Inherited {
+    float alpha = 1;
+    MaskUtility::ClipBounds clip;
+  };
+  void DrawObject(GameObject* object, bool layerRoot, const Inherited& above);
+  void DrawGraphic(Graphic* graphic, float alpha, const std::optional<Rect>& clip);
   void DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
                     const std::optional<Rect>& clip);
 

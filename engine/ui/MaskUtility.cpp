@@ -8,33 +8,45 @@
 
 namespace engine {
 
-namespace {
+namespace MaskUtility {
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  float xMin = std::max(a.x, b.x), yMin = std::max(a.y, b.y);
-  float xMax = std::min(a.XMax(), b.XMax()), yMax = std::min(a.YMax(), b.YMax());
-  if (xMax < xMin) xMax = xMin;
-  if (yMax < yMin) yMax = yMin;
+void ClipBounds::Add(const Rect& area) {
+  if (!any) {
+    any = true;
+    xMin = area.x;
+    yMin = area.y;
+    xMax = area.XMax();
+    yMax = area.YMax();
+  } else {
+    xMin = std::max(xMin, area.x);
+    yMin = std::max(yMin, area.y);
+    xMax = std::min(xMax, area.XMax());
+    yMax = std::min(yMax, area.YMax());
+  }
+  // Disjoint areas leave a zero-size rectangle; once empty it stays empty, in any order.
+  xMax = std::max(xMax, xMin);
+  yMax = std::max(yMax, yMin);
+}
+
+std::optional<Rect> ClipBounds::ToRect() const {
+  if (!any) return std::nullopt;
   return Rect::MinMax(xMin, yMin, xMax, yMax);
 }
 
-}  // namespace
-
-namespace MaskUtility {
+void AddOwnMasks(const GameObject* object, ClipBounds& bounds) {
+  object->ForEachComponent<Mask>([&](Mask* mask) {
+    if (mask->MaskEnabled()) bounds.Add(mask->WorldClipRect());
+  });
+  object->ForEachComponent<RectMask2D>([&](RectMask2D* mask) {
+    if (mask->IsActiveAndEnabled()) bounds.Add(mask->WorldClipRect());
+  });
+}
 
 std::optional<Rect> ClipRectOf(const GameObject* object) {
   if (!object) return std::nullopt;
-  std::optional<Rect> clip;
-  auto add = [&clip](const Rect& area) { clip = clip ? Intersect(*clip, area) : area; };
-  for (const GameObject* p = object->Parent(); p; p = p->Parent()) {
-    p->ForEachComponent<Mask>([&](Mask* mask) {
-      if (mask->MaskEnabled()) add(mask->WorldClipRect());
-    });
-    p->ForEachComponent<RectMask2D>([&](RectMask2D* mask) {
-      if (mask->IsActiveAndEnabled()) add(mask->WorldClipRect());
-    });
-  }
-  return clip;
+  ClipBounds bounds;
+  for (const GameObject* p = object->Parent(); p; p = p->Parent()) AddOwnMasks(p, bounds);
+  return bounds.ToRect();
 }
 
 bool PassesMasks(const GameObject* object, Vector2 screenPoint) {

@@ -10,6 +10,17 @@ namespace engine {
 class GameObject;
 
 namespace MaskUtility {
+// An intersection of mask areas built up one mask at a time. Kept as edges, so the result is the
+// same whichever order the masks are added in (a walk from the object up, or the draw walk down).
+struct ClipBounds {
+  bool any = false;
+  float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  void Add(const Rect& area);
+  std::optional<Rect> ToRect() const;
+};
+// Adds the areas of the object's own active masks: what its children are clipped by besides the
+// masks above it.
+void AddOwnMasks(const GameObject* object, ClipBounds& bounds);
 // The screen rectangle the object is drawn inside: the intersection of the areas of the active
 // Mask and RectMask2D components above it (a zero-size rectangle when they do not overlap), or
 // nothing when no mask is above it. Rotated masks clip to their bounding box.
