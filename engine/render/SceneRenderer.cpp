@@ -34,8 +34,9 @@ bool IsSpotlight(const Graphic& graphic) {
   return graphic.material && (graphic.material->HasProperty("_Center") || graphic.material->HasProperty("_Slider"));
 }
 
-Mesh ToMesh(const UIMesh& ui, float alpha) {
-  Mesh mesh;
+// Into `mesh`, whose storage is reused from one graphic to the next.
+void ToMesh(const UIMesh& ui, float alpha, Mesh& mesh) {
+  mesh.vertices.clear();
   mesh.vertices.reserve(ui.vertices.size());
   for (const UIVertex& v : ui.vertices) {
     Color c = v.color;
@@ -43,9 +44,9 @@ Mesh ToMesh(const UIMesh& ui, float alpha) {
     // Widgets build their meshes with v counted from the texture's top row, as the renderer does.
     mesh.vertices.push_back({v.position, v.uv, c});
   }
+  mesh.indices.clear();
   mesh.indices.reserve(ui.indices.size());
   for (uint32_t i : ui.indices) mesh.indices.push_back(static_cast<int>(i));
-  return mesh;
 }
 
 }  // namespace
@@ -183,17 +184,19 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::option
     return;
   }
   if (auto* image = dynamic_cast<Image*>(graphic)) {
-    UIMesh ui;
-    image->PopulateMesh(ui);
+    _uiMesh.Clear();
+    image->PopulateMesh(_uiMesh);
+    ToMesh(_uiMesh, alpha, _mesh);
     const auto& sprite = image->ActiveSprite();
-    _renderer.DrawMesh(ToMesh(ui, alpha), toScreen, sprite ? sprite->GetTexture() : nullptr, clip);
+    _renderer.DrawMesh(_mesh, toScreen, sprite ? sprite->GetTexture() : nullptr, clip);
     ++_drawn;
     return;
   }
   if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
-    UIMesh ui;
-    raw->PopulateMesh(ui);
-    _renderer.DrawMesh(ToMesh(ui, alpha), toScreen, raw->texture, clip);
+    _uiMesh.Clear();
+    raw->PopulateMesh(_uiMesh);
+    ToMesh(_uiMesh, alpha, _mesh);
+    _renderer.DrawMesh(_mesh, toScreen, raw->texture, clip);
     ++_drawn;
     return;
   }

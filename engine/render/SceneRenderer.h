@@ -21,6 +21,8 @@
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/UIMesh.h"
 #include "engine/ui/MaskUtility.h"
 
 namespace engine {
@@ -72,6 +74,9 @@ class SceneRenderer {
   int _drawn = 0;
   float _layerAlpha = 1;  // the fade of the group being drawn as a layer; its children are drawn relative to it
   uint64_t _measurerGeneration = 0;  // the measurer installed by this object
+  // Scratch meshes of the graphic being drawn, kept so their storage is not made again per graphic.
+  UIMesh _uiMesh;
+  Mesh _mesh;
 };
 
 }  // namespace engine

@@ -899,10 +899,28 @@ void TextEngine::ClearCache() {
 RenderedText TextEngine::Render(std::string_view text, const TextSettings& settings, Vector2 box) {
   const TextSettings& s = settings;
   const std::string& language = s.language.empty() ? _defaultLanguage : s.language;
-  std::string key =
-      fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|{}|", s.font, s.fontSize, static_cast<int>(s.style),
-                  s.lineSpacing, static_cast<int>(s.alignment), s.wrap, s.truncate, s.bestFit, s.minSize, s.maxSize,
-                  static_cast<int>(s.direction), s.richText, language, s.pixelsPerUnit, box.x, box.y, text.size());
+  // The key holds every setting's bytes: looked up for each text every frame, it costs no formatting.
+  std::string key;
+  key.reserve(s.font.size() + language.size() + text.size() + 64);
+  auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(s.font.size());
+  key.append(s.font);
+  add(language.size());
+  key.append(language);
+  add(s.fontSize);
+  add(static_cast<int>(s.style));
+  add(s.lineSpacing);
+  add(static_cast<int>(s.alignment));
+  add(static_cast<char>(s.wrap));
+  add(static_cast<char>(s.truncate));
+  add(static_cast<char>(s.bestFit));
+  add(s.minSize);
+  add(s.maxSize);
+  add(static_cast<int>(s.direction));
+  add(static_cast<char>(s.richText));
+  add(s.pixelsPerUnit);
+  add(box.x);
+  add(box.y);
   key.append(text);
   if (auto hit = _cache.find(key); hit != _cache.end()) {
     _lru.splice(_lru.begin(), _lru, hit->second);
