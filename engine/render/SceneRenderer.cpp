@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextEngine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -79,7 +80,10 @@ void SceneRenderer::Detach() {
 
 void SceneRenderer::DrawFrame() {
   _drawn = 0;
-  std::vector<Canvas*> roots = Engine::TryCurrent() ? Canvas::RootCanvasesInDrawOrder() : std::vector<Canvas*>{};
+  // One walk finds every active canvas, in hierarchy order; roots and nested layers are picked from it.
+  const std::vector<Canvas*> found =
+      Engine::TryCurrent() ? SceneManager::Current().FindObjectsOfType<Canvas>() : std::vector<Canvas*>{};
+  std::vector<Canvas*> roots = Canvas::RootCanvasesInDrawOrder(found);
   for (Canvas* canvas : roots) canvas->UpdateRootLayout();
   if (!roots.empty()) UpdateAllLayouts();
 
@@ -87,8 +91,11 @@ void SceneRenderer::DrawFrame() {
   std::vector<std::pair<int, GameObject*>> layers;
   for (Canvas* canvas : roots) layers.emplace_back(canvas->sortingOrder, canvas->GetGameObject());
   for (Canvas* canvas : roots) {
-    for (Canvas* nested : canvas->GetGameObject()->GetComponentsInChildren<Canvas>()) {
-      if (nested != canvas && nested->overrideSorting && nested->IsActiveAndEnabled())
+    const GameObject* rootObject = canvas->GetGameObject();
+    for (Canvas* nested : found) {
+      const GameObject* at = nested->GetGameObject();
+      if (nested != canvas && nested->overrideSorting && nested->IsActiveAndEnabled() &&
+          (at == rootObject || at->IsChildOf(rootObject)))
         layers.emplace_back(nested->sortingOrder, nested->GetGameObject());
     }
   }

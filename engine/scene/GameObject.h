@@ -84,6 +84,14 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       if (!component->_destroyQueued)
         if (auto* typed = component->template As<T>()) fn(typed);
   }
+  // As ForEachComponent, with the component beside its T: fn(Component&, T*). An interface's
+  // component without a cross cast.
+  template <class T, class F>
+  void ForEachComponentAs(F&& fn) const {
+    for (const auto& component : _components)
+      if (!component->_destroyQueued)
+        if (auto* typed = component->template As<T>()) fn(*component, typed);
+  }
   template <class T>
   T* GetOrAddComponent() {
     if (T* existing = GetComponent<T>()) return existing;

@@ -62,8 +62,12 @@ Canvas* Canvas::Of(const GameObject* object) {
 }
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
+  return RootCanvasesInDrawOrder(SceneManager::Current().FindObjectsOfType<Canvas>());
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(const std::vector<Canvas*>& found) {
   std::vector<Canvas*> roots;
-  for (Canvas* canvas : SceneManager::Current().FindObjectsOfType<Canvas>())
+  for (Canvas* canvas : found)
     if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) roots.push_back(canvas);
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return roots;

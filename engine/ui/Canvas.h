@@ -51,6 +51,8 @@ class Canvas : public Behaviour<Canvas> {
   static Canvas* Of(const GameObject* object);
   // Every root canvas of the loaded scenes, in drawing order.
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  // The same, picked from the active canvases already found (SceneManager::FindObjectsOfType order).
+  static std::vector<Canvas*> RootCanvasesInDrawOrder(const std::vector<Canvas*>& found);
   static Vector2 ScreenSize();
 
  private:

@@ -40,33 +40,32 @@ void EnsureFrameHook() {
   });
 }
 
+// Both walks run over every laid-out subtree each frame; a layout pass changes sizes and
+// positions, never the hierarchy or the components, so they walk both in place.
 template <class Fn>
 void CalculateInputs(RectTransform* rect, Fn&& fn) {
   GameObject* object = rect->GetGameObject();
   if (!object || !object->ActiveInHierarchy()) return;
-  for (GameObject* child : object->Children())
-    if (auto* childRect = child->GetComponent<RectTransform>()) CalculateInputs(childRect, fn);
-  for (ILayoutElement* element : object->GetComponents<ILayoutElement>()) {
-    auto* component = dynamic_cast<Component*>(element);
-    if (component && component->IsActiveAndEnabled()) fn(element);
-  }
+  for (int i = 0, n = object->ChildCount(); i < n; ++i)
+    if (auto* childRect = object->GetChild(i)->GetComponent<RectTransform>()) CalculateInputs(childRect, fn);
+  object->ForEachComponentAs<ILayoutElement>([&](Component& component, ILayoutElement* element) {
+    if (component.IsActiveAndEnabled()) fn(element);
+  });
 }
 
 template <class Fn>
 void Control(RectTransform* rect, Fn&& fn) {
   GameObject* object = rect->GetGameObject();
   if (!object || !object->ActiveInHierarchy()) return;
-  auto controllers = object->GetComponents<ILayoutController>();
-  auto live = [](ILayoutController* c) {
-    auto* component = dynamic_cast<Component*>(c);
-    return component && component->IsActiveAndEnabled();
-  };
-  for (ILayoutController* c : controllers)
-    if (dynamic_cast<ILayoutSelfController*>(c) && live(c)) fn(c);
-  for (ILayoutController* c : controllers)
-    if (!dynamic_cast<ILayoutSelfController*>(c) && live(c)) fn(c);
-  for (GameObject* child : object->Children())
-    if (auto* childRect = child->GetComponent<RectTransform>()) Control(childRect, fn);
+  // Self controllers (fitters) first, then the groups that place the children.
+  object->ForEachComponentAs<ILayoutController>([&](Component& component, ILayoutController* controller) {
+    if (component.As<ILayoutSelfController>() && component.IsActiveAndEnabled()) fn(controller);
+  });
+  object->ForEachComponentAs<ILayoutController>([&](Component& component, ILayoutController* controller) {
+    if (!component.As<ILayoutSelfController>() && component.IsActiveAndEnabled()) fn(controller);
+  });
+  for (int i = 0, n = object->ChildCount(); i < n; ++i)
+    if (auto* childRect = object->GetChild(i)->GetComponent<RectTransform>()) Control(childRect, fn);
 }
 
 RectTransform* LayoutRootOf(RectTransform* rect) {
