@@ -495,8 +495,9 @@ struct Renderer::Impl {
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   };
   std::vector<PartBuffer> parts;  // StretchVisiblePart's and faded layers', reused frame to frame
-  SdlPtr<SDL_Texture> layer;      // a fading group's, screen-sized; dropped after a frame without one
-  uint64_t layerUsed = 0;
+  // A fading group's, screen-sized: made with the renderer and kept, so the first fade does not
+  // pay for fresh memory (thousands of page faults) inside its frame.
+  SdlPtr<SDL_Texture> layer;
   SDL_Texture* layerReturn = nullptr;  // the target the layer's group is drawn over
   PixelRect layerArea;
   std::vector<uint32_t> layerBand;  // a band of the layer read back to be blended on the CPU
@@ -1516,16 +1517,9 @@ struct Renderer::Impl {
     layerAlpha = recorded.commands[at].groupAlpha;
     layerOpen = false;
     if (layerArea.Empty()) return;
-    if (!layer) {
-      layer.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-      if (!layer) {
-        Log::Error(fmt::format("Renderer: cannot make a {}x{} layer: {}", width, height, SDL_GetError()));
-        return;
-      }
-    }
+    if (!MakeLayer()) return;
     layerReturn = SDL_GetRenderTarget(renderer);
     if (SDL_SetRenderTarget(renderer, layer.get()) != 0) return;
-    layerUsed = frame;
     layerOpen = true;
     SDL_RenderSetClipRect(renderer, nullptr);
     const SDL_Rect area{layerArea.x0, layerArea.y0, layerArea.x1 - layerArea.x0, layerArea.y1 - layerArea.y0};
@@ -1533,6 +1527,13 @@ struct Renderer::Impl {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer, &area);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  }
+
+  bool MakeLayer() {
+    if (layer) return true;
+    layer.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!layer) Log::Error(fmt::format("Renderer: cannot make a {}x{} layer: {}", width, height, SDL_GetError()));
+    return layer != nullptr;
   }
 
   // The layer blended straight onto the pixels it is drawn over, when the CPU may write them (the
@@ -1851,7 +1852,6 @@ struct Renderer::Impl {
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     if (layerOpen) CloseLayer();  // a group left open by its recorder
-    if (layer && layerUsed != frame) layer.reset();
     // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
     for (auto& [key, entry] : textures) {
       std::erase_if(entry.scaled, [&](const ScaledCopy& copy) { return copy.lastUsed != frame; });
@@ -1947,6 +1947,7 @@ std::unique_ptr<Renderer> Renderer::Create(RendererOptions options) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(impl->renderer, &info) == 0) {
     impl->software = (info.flags & SDL_RENDERER_ACCELERATED) == 0;
+    if (impl->software) impl->MakeLayer();  // only software renderers fade groups through it
     const char* kind = (info.flags & SDL_RENDERER_ACCELERATED) ? "accelerated" : "software";
     if (impl->window)
       Log::Info(fmt::format("Renderer: window {}x{} with SDL's {} renderer ({}): {}", impl->width, impl->height,
