@@ -2221,7 +2221,9 @@ void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, V
   }
 
   const float pixelRadius = radius * std::max(toScreen.ScaleX(), 1e-3f);
-  const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 12)), 48, 512);
+  // Segments of about 16 pixels stray from the circle by a quarter of a pixel at most; each more
+  // triangle costs SDL a blended pass over its bounds.
+  const int segments = std::clamp(static_cast<int>(std::ceil(2 * kPi * pixelRadius / 16)), 48, 512);
   const float outer = farthest / std::cos(kPi / segments) + 2;
   const float soft = std::clamp(softEdge, 0.0f, radius);
   const float inner = radius - soft;
