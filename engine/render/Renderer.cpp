@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string_view>
 #include <unordered_map>
@@ -195,6 +196,8 @@ bool WorthAScaledCopy(const SDL_Rect& source, int w, int h) {
 // panel), even at its own size: SDL modulates and blends per pixel at several times the cost of a
 // plain blend.
 constexpr int kTintedCopyMinPixels = 16 * 16;
+// Rasterised frames a part buffer is kept without being used (a second at 60 frames a second).
+constexpr uint64_t kPartFramesKept = 60;
 
 bool Tinted(SDL_Color c) { return c.r != 255 || c.g != 255 || c.b != 255; }
 
@@ -493,8 +496,9 @@ struct Renderer::Impl {
     SdlPtr<SDL_Texture> texture;
     int width = 0, height = 0;
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    uint64_t usedInFrame = 0;  // the rasterised frame that last took it
   };
-  std::vector<PartBuffer> parts;  // StretchVisiblePart's and faded layers', reused frame to frame
+  std::deque<PartBuffer> parts;  // StretchVisiblePart's and faded layers', reused frame to frame
   // A fading group's, screen-sized: made with the renderer and kept, so the first fade does not
   // pay for fresh memory (thousands of page faults) inside its frame.
   SdlPtr<SDL_Texture> layer;
@@ -508,7 +512,6 @@ struct Renderer::Impl {
   std::vector<char> groupLayered;
   std::vector<float> groupAlphas;
   int layeredGroups = 0;
-  std::size_t partsUsed = 0;
   // This frame's stretched parts of pictures, by what they are a part of.
   struct StretchedPart {
     const CachedTexture* texture;
@@ -620,6 +623,11 @@ struct Renderer::Impl {
       return false;
     }
     if (!CreateWindowRenderer()) return false;
+    return MakeTarget();
+  }
+
+  // The screen-sized texture frames are drawn into when they cannot go straight into the window.
+  bool MakeTarget() {
     targetHandle.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
     target = targetHandle.get();
     if (!target || SDL_SetRenderTarget(renderer, target) != 0) {
@@ -1145,9 +1153,20 @@ struct Renderer::Impl {
   // A texture for this frame's stretched parts, at least w x h; each draw of a frame gets its own,
   // so none is written while an earlier draw still reads it.
   SDL_Texture* PartTexture(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
-    if (partsUsed == parts.size()) parts.push_back({});
-    PartBuffer& part = parts[partsUsed];
-    if (!part.texture || part.width < w || part.height < h || part.format != format) {
+    // The smallest free buffer of this layout that holds w x h, else one of this layout to grow:
+    // buffers of two layouts never grow each other.
+    PartBuffer* fitting = nullptr;
+    PartBuffer* growable = nullptr;
+    for (PartBuffer& part : parts) {
+      if (part.usedInFrame == frame || part.format != format) continue;
+      if (part.width >= w && part.height >= h) {
+        if (!fitting || part.width * part.height < fitting->width * fitting->height) fitting = &part;
+      } else if (!growable) {
+        growable = &part;
+      }
+    }
+    PartBuffer& part = fitting ? *fitting : growable ? *growable : parts.emplace_back();
+    if (!part.texture || part.width < w || part.height < h) {
       part.width = std::max(part.width, w);
       part.height = std::max(part.height, h);
       part.format = format;
@@ -1157,7 +1176,7 @@ struct Renderer::Impl {
         return nullptr;
       }
     }
-    ++partsUsed;
+    part.usedInFrame = frame;
     return part.texture.get();
   }
 
@@ -1817,7 +1836,6 @@ struct Renderer::Impl {
   // Draws `recorded` whole, or only inside the damage against `previous` (the frame the target holds).
   void Rasterise(const RecordedFrame& recorded, const RecordedFrame* previous) {
     ++frame;
-    partsUsed = 0;
     stretched.clear();
     layerDepth = 0;
     layerOpen = false;
@@ -1852,6 +1870,8 @@ struct Renderer::Impl {
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     if (layerOpen) CloseLayer();  // a group left open by its recorder
+    // A part buffer is screen-sized at worst: one the last second of drawing did not need is let go.
+    std::erase_if(parts, [&](const PartBuffer& part) { return frame - part.usedInFrame > kPartFramesKept; });
     // Sizes no longer drawn (an animation's steps, a picture gone) are not kept.
     for (auto& [key, entry] : textures) {
       std::erase_if(entry.scaled, [&](const ScaledCopy& copy) { return copy.lastUsed != frame; });
@@ -1910,6 +1930,14 @@ struct Renderer::Impl {
     const bool fits = ww == width && wh == height && ow == width && oh == height;
     if (fits != direct || (fits && (ww != presentedWidth || wh != presentedHeight))) shownValid = false;
     direct = fits;
+    // Frames drawn straight into the window need no screen-sized target: it is let go while they
+    // are, and made again (its pixels redrawn whole) when the window stops fitting.
+    if (direct && target) {
+      targetHandle.reset();
+      target = nullptr;
+    } else if (!direct && !target && !MakeTarget()) {
+      direct = true;  // drawn unscaled into the window rather than not at all
+    }
     SDL_SetRenderTarget(renderer, direct ? nullptr : target);
     SDL_Surface* framebuffer = direct ? SDL_GetWindowSurface(window) : nullptr;
     screenFormat = framebuffer && framebuffer->format->format == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
