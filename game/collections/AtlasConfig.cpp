@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/SerialFileWrites.h"
 #include "game/catalogue/CatalogueJson.h"
 #include "game/catalogue/ContentLayout.h"
 #include "game/catalogue/GameDefine.h"
@@ -109,12 +110,16 @@ std::filesystem::path AtlasConfig::CacheFilePath() {
   return engine::Paths::PersistentDataPath() / std::string(GameDefine::AtlasConfigFile);
 }
 
+namespace {
+void ReportCacheNotWritten(const std::string& error) {
+  GameLog::LogError("AtlasConfig", "the collection list cache was not written: " + error);
+  FirebaseExtension::LogException(std::runtime_error("AtlasConfig SaveData: " + error));
+}
+}  // namespace
+
 void AtlasConfig::SaveData() {
   std::string error;
-  if (!engine::FileSystem::WriteFileAtomic(CacheFilePath(), ToJson(), &error)) {
-    GameLog::LogError("AtlasConfig", "the collection list cache was not written: " + error);
-    FirebaseExtension::LogException(std::runtime_error("AtlasConfig SaveData: " + error));
-  }
+  if (!engine::SerialFileWrites::Write(CacheFilePath(), ToJson(), &error)) ReportCacheNotWritten(error);
 }
 
 void AtlasConfig::DelaySaveData() {
@@ -124,8 +129,9 @@ void AtlasConfig::DelaySaveData() {
     return;
   }
   isSaving = true;
+  // The delayed save flushes to disk on a worker: several milliseconds a frame should not pay.
   timers.After(kSaveDelaySeconds, [this] {
-    SaveData();
+    engine::SerialFileWrites::WriteInBackground(CacheFilePath(), ToJson(), ReportCacheNotWritten);
     isSaving = false;
   });
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/RecordJsonText.h"
+#include "engine/storage/SerialFileWrites.h"
 #include "game/catalogue/GameConfig.h"
 #include "game/collections/AltasRemoteConfig.h"
 #include "game/collections/AtlasConfig.h"
@@ -207,6 +208,13 @@ void AtlasLocalData::SetServerUserPurchasedAtlas(const std::vector<std::string>&
   SaveData();
 }
 
+namespace {
+void ReportNotSaved(const std::string& error) {
+  FirebaseExtension::LogMessage("AtlasLocalDataSave Exception " + error);
+  FirebaseExtension::LogException(std::runtime_error(error));
+}
+}  // namespace
+
 void AtlasLocalData::DelaySaveData() {
   if (_isSaving) return;
   engine::Engine* engine = engine::Engine::TryCurrent();
@@ -215,18 +223,16 @@ void AtlasLocalData::DelaySaveData() {
     return;
   }
   _isSaving = true;
+  // The delayed save flushes to disk on a worker: several milliseconds a frame should not pay.
   _timers.After(kSaveDelaySeconds, [this] {
-    SaveData();
+    engine::SerialFileWrites::WriteInBackground(_localPath, AllItemPlayerData.ToJson(), ReportNotSaved);
     _isSaving = false;
   });
 }
 
 void AtlasLocalData::SaveData() {
   std::string error;
-  if (!engine::FileSystem::WriteFileAtomic(_localPath, AllItemPlayerData.ToJson(), &error)) {
-    FirebaseExtension::LogMessage("AtlasLocalDataSave Exception " + error);
-    FirebaseExtension::LogException(std::runtime_error(error));
-  }
+  if (!engine::SerialFileWrites::Write(_localPath, AllItemPlayerData.ToJson(), &error)) ReportNotSaved(error);
 }
 
 }  // namespace game

@@ -125,8 +125,11 @@ class CollectionsTest : public DownloadTest {
   ViewMgr* views = nullptr;
 
   std::filesystem::path Atlas() const { return dir.Path() / "Atlas"; }
-  // Steps whole frames of game time.
-  void Seconds(double seconds) { engine.RunFrames(static_cast<int>(seconds * 60 + 0.5), 1.0f / 60); }
+  // Steps whole frames of game time; saves started on workers in them (a few milliseconds) have landed.
+  void Seconds(double seconds) {
+    engine.RunFrames(static_cast<int>(seconds * 60 + 0.5), 1.0f / 60);
+    engine.DrainWorkers();
+  }
   bool FramesUntil(const std::function<bool()>& done, int limit = 300) {
     for (int i = 0; i < limit && !done(); ++i) {
       engine.DrainWorkers();
