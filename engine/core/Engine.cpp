@@ -3,6 +3,9 @@
 #include "engine/device/ActivityState.h"
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -51,6 +54,12 @@ Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) 
   // A write past the process's file-size limit must fail (EFBIG) like a full disk, where every
   // save keeps the previous file, rather than end the game on the spot.
   std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+  // One allocator arena for every thread: pictures are decoded on the workers, and an arena of
+  // their own keeps the freed buffers of each decode where no other thread reuses them (about
+  // 10 MiB of a windowed play screen's peak). Set before the workers first allocate.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   _workers = std::make_unique<WorkerPool>(options.workerThreads);
   _scheduler = std::make_unique<Scheduler>(*this);
   _timers = std::make_unique<Timers>(*this);
