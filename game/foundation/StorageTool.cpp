@@ -1,5 +1,6 @@
 #include "game/foundation/StorageTool.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -24,14 +25,19 @@ namespace {
 struct PendingWrite {
   fs::path path;
   StorageTool::Encoder encode;
+  uint64_t id = 0;
 };
 
+// A save stays where loads look for it (`queue`, then `committing`) until its file holds it: a
+// load between the two would read the file's older content.
 struct Store {
   std::mutex baseMutex;
   fs::path basePath;
   std::mutex lockObj;  // held by every file write
   std::mutex queueMutex;
   std::deque<PendingWrite> queue;
+  std::vector<PendingWrite> committing;  // taken by a write group whose commit has not ended
+  uint64_t nextId = 0;
 };
 
 Store& S() {
@@ -62,6 +68,10 @@ std::vector<PendingWrite> TakeQueued() {
   engine::WriteGroup::AddMember({
       [taken](std::vector<engine::WriteGroup::File>& files) {
         *taken = TakeQueued();
+        {
+          std::lock_guard lock(S().queueMutex);
+          S().committing = *taken;
+        }
         for (const auto& pending : *taken) {
           try {
             files.push_back({pending.path, pending.encode()});
@@ -71,11 +81,11 @@ std::vector<PendingWrite> TakeQueued() {
         }
       },
       [taken](bool written) {
-        if (!written) {
-          // Back in the queue, for the worker's next try.
-          std::lock_guard lock(S().queueMutex);
+        std::lock_guard lock(S().queueMutex);
+        // Back in the queue, for the worker's next try.
+        if (!written)
           for (auto& pending : *taken) S().queue.push_front(std::move(pending));
-        }
+        S().committing.clear();
         taken->clear();
       }});
   return true;
@@ -122,7 +132,7 @@ engine::Bytes StorageTool::Encode(const NrbfDocument& doc) { return NrbfWriter::
 void StorageTool::QueueWrite(fs::path path, Encoder encode) {
   {
     std::lock_guard lock(S().queueMutex);
-    S().queue.push_back(PendingWrite{std::move(path), std::move(encode)});
+    S().queue.push_back(PendingWrite{std::move(path), std::move(encode), ++S().nextId});
   }
   engine::Engine* live = engine::Engine::TryCurrent();
   if (live && live->HasWorkers()) {
@@ -144,22 +154,31 @@ void StorageTool::WriteQueued() {
   {
     std::lock_guard lock(s.queueMutex);
     if (s.queue.empty()) return;
-    next = std::move(s.queue.front());
-    s.queue.pop_front();
-    for (const auto& later : s.queue)
-      if (later.path == next.path) return;  // a newer save of the same file follows
+    for (auto it = s.queue.begin() + 1; it != s.queue.end(); ++it) {
+      if (it->path == s.queue.front().path) {  // a newer save of the same file follows
+        s.queue.pop_front();
+        return;
+      }
+    }
+    next = s.queue.front();  // left queued while it is written, for loads to find
   }
+  auto done = [&s, id = next.id] {
+    std::lock_guard lock(s.queueMutex);
+    std::erase_if(s.queue, [id](const PendingWrite& pending) { return pending.id == id; });
+  };
   engine::Bytes bytes;
   try {
     bytes = next.encode();
   } catch (const std::exception& e) {
     GameLog::LogError(kSaveFailedTag, e.what());
+    done();
     return;
   }
   std::string error;
   if (!engine::FileSystem::WriteFileAtomic(next.path, std::span<const std::uint8_t>(bytes), &error)) {
     GameLog::LogError(kSaveFailedTag, error);
   }
+  done();
 }
 
 void StorageTool::KeepRejected(const fs::path& path, bool move) {
@@ -180,12 +199,10 @@ std::optional<NrbfDocument> StorageTool::LoadDocument(const fs::path& path) {
   Encoder inFlight;
   {
     std::lock_guard lock(S().queueMutex);
-    for (auto it = S().queue.rbegin(); it != S().queue.rend(); ++it) {
-      if (it->path == path) {
-        inFlight = it->encode;
-        break;
-      }
-    }
+    for (auto it = S().queue.rbegin(); it != S().queue.rend() && !inFlight; ++it)
+      if (it->path == path) inFlight = it->encode;
+    for (const auto& pending : S().committing)
+      if (!inFlight && pending.path == path) inFlight = pending.encode;
   }
   if (inFlight) {
     SPOTDIFF_LOG(kLoadTag, path.string());

@@ -320,6 +320,21 @@ TEST_F(StorageToolTest, SavesOfOneFrameAllCompleteInOrder) {
   EXPECT_EQ(log.Count(StorageTool::kSaveFailedTag), 0);
 }
 
+// A load while the worker writes the same file sees the save being written, never the file's
+// older content: each round saves a new value and reads it back at once.
+TEST_F(StorageToolTest, ALoadDuringAWriteSeesTheSaveBeingWritten) {
+  TestRecord record;
+  int stale = 0;
+  for (int i = 1; i <= 3000; ++i) {
+    record._gold = i;
+    StorageTool::SaveClassToLocal(record);
+    TestRecord loaded;
+    if (!StorageTool::LoadClassFromLocal(loaded) || loaded._gold != i) ++stale;
+  }
+  engine.DrainWorkers();
+  EXPECT_EQ(stale, 0);
+}
+
 TEST_F(StorageToolTest, TextsFileNamesAndDeletion) {
   StorageTool::SaveFileToLocal("Notes", "some text");
   engine.DrainWorkers();
