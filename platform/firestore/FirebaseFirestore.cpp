@@ -61,19 +61,22 @@ engine::Task<T> FirebaseFirestore::Run(Work work, engine::CancellationToken toke
     outcome = _outcome;
   }
   std::shared_ptr<IDocumentBackend> backend;
-  try {
-    backend = Backend();
-  } catch (...) {
-    return _tasks.Deliver(engine::FromException<T>(std::current_exception()));
+  {
+    std::lock_guard lock(_mutex);
+    backend = _backend;
   }
-  // A store answered on this machine is awaited work, like a local file read.
+  // A store answered on this machine is awaited work, like a local file read; the embedded store
+  // made on first use is one.
   engine::AwaitedWork::Ticket ticket;
-  if (backend->AnswersLocally()) ticket = engine::Engine::Current().Awaited().Begin("document store request");
+  if (!backend || backend->AnswersLocally())
+    ticket = engine::Engine::Current().Awaited().Begin("document store request");
   return _tasks.Run(
-      [backend = std::move(backend), work = std::move(work), token, outcome]() -> T {
+      [this, backend = std::move(backend), work = std::move(work), token, outcome]() -> T {
         if (outcome == Outcome::Cancel || token.IsCancellationRequested()) throw engine::OperationCanceledException();
         if (outcome == Outcome::Fail) throw FirestoreException("the store is unavailable");
-        return work(*backend);
+        // Opening the embedded store (its file, tables and indexes) takes milliseconds: on the
+        // worker, not in the frame that asks.
+        return work(backend ? *backend : *Backend());
       },
       std::move(ticket));
 }
