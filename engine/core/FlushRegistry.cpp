@@ -1,36 +1,23 @@
 #include "engine/core/FlushRegistry.h"
 
-#include <mutex>
-#include <vector>
+#include "engine/core/CallbackList.h"
 
 namespace engine {
 namespace {
 
-// Function-local, so registrations from other files' static initialisers always find them built.
-std::mutex& RegistryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::vector<std::function<void()>>& Flushes() {
-  static std::vector<std::function<void()>> flushes;
-  return flushes;
+// Function-local, so registrations from other files' static initialisers always find it built.
+CallbackList& Flushes() {
+  static CallbackList list;
+  return list;
 }
 
 }  // namespace
 
 bool FlushRegistry::Register(std::function<void()> flush) {
-  std::lock_guard lock(RegistryMutex());
-  Flushes().push_back(std::move(flush));
+  Flushes().Add(std::move(flush));
   return true;
 }
 
-void FlushRegistry::FlushAll() {
-  std::vector<std::function<void()>> flushes;
-  {
-    std::lock_guard lock(RegistryMutex());
-    flushes = Flushes();
-  }
-  for (auto& flush : flushes) flush();
-}
+void FlushRegistry::FlushAll() { Flushes().RunAll(); }
 
 }  // namespace engine

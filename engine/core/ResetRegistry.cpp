@@ -1,36 +1,23 @@
 #include "engine/core/ResetRegistry.h"
 
-#include <mutex>
-#include <vector>
+#include "engine/core/CallbackList.h"
 
 namespace engine {
 namespace {
 
-// Function-local, so registrations from other files' static initialisers always find them built.
-std::mutex& RegistryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::vector<std::function<void()>>& Resets() {
-  static std::vector<std::function<void()>> resets;
-  return resets;
+// Function-local, so registrations from other files' static initialisers always find it built.
+CallbackList& Resets() {
+  static CallbackList list;
+  return list;
 }
 
 }  // namespace
 
 bool ResetRegistry::Register(std::function<void()> reset) {
-  std::lock_guard lock(RegistryMutex());
-  Resets().push_back(std::move(reset));
+  Resets().Add(std::move(reset));
   return true;
 }
 
-void ResetRegistry::ResetAll() {
-  std::vector<std::function<void()>> resets;
-  {
-    std::lock_guard lock(RegistryMutex());
-    resets = Resets();
-  }
-  for (auto& reset : resets) reset();
-}
+void ResetRegistry::ResetAll() { Resets().RunAll(); }
 
 }  // namespace engine
