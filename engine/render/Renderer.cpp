@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "engine/media/ImageCodec.h"
 #include "engine/media/Texture.h"
 #include "engine/render/PixelOps.h"
+#include "engine/render/RowBands.h"
 
 namespace engine {
 
@@ -132,6 +134,14 @@ struct DrawCommand {
   uint8_t groupAlpha = 255;
   bool clipped = false;
   Rect clip;
+  // A spotlight's ring around its hole (an upright ellipse, in target pixels): its triangles
+  // stand for it, and the CPU draws it from these where it writes the pixels itself.
+  struct Ring {
+    bool on = false;
+    float cx = 0, cy = 0, sx = 1, sy = 1;  // the hole's centre and the pixels per local unit
+    float inner = 0, radius = 0;           // clear inside `inner`, dark from `radius` on
+    SDL_Color dark{};
+  } ring;
 };
 
 struct RecordedFrame {
@@ -194,6 +204,10 @@ bool WorthAScaledCopy(const SDL_Rect& source, int w, int h) {
 // panel), even at its own size: SDL modulates and blends per pixel at several times the cost of a
 // plain blend.
 constexpr int kTintedCopyMinPixels = 16 * 16;
+// Rows below which a stretch or a blended fill is not split among threads: a band's work must pay
+// for waking a helper (tens of microseconds).
+constexpr int kStretchBandRows = 64;
+constexpr int kBlendBandRows = 32;
 // Rasterised frames a part buffer is kept without being used (a second at 60 frames a second).
 constexpr uint64_t kPartFramesKept = 60;
 
@@ -420,6 +434,8 @@ struct Renderer::Impl {
     std::array<uint16_t, 4> scale{}, offset{};
   };
   std::vector<BlendTable> blendTables;
+  // Big pixel loops of a frame (a zoom step's stretch, a darkened picture) run on a few cores.
+  RowBands bands;
   RecordedFrame recording;
   RecordedFrame shown;   // what the target holds
   bool shownValid = false;
@@ -900,10 +916,15 @@ struct Renderer::Impl {
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_QueryTexture(into, &format, nullptr, nullptr, nullptr);
     if (SDL_LockTexture(into, &area, &out, &outPitch) != 0) return false;
-    const bool ok = StretchBilinear(texels, texelPitch, source.w, source.h, w, h, partX, partY, partW, partH, tint,
-                                    static_cast<uint8_t*>(out), outPitch, format != SDL_PIXELFORMAT_RGB888);
+    std::atomic<bool> ok = true;
+    bands.Run(partH, kStretchBandRows, [&](int y0, int y1) {
+      const bool band = StretchBilinear(texels, texelPitch, source.w, source.h, w, h, partX, partY + y0, partW, y1 - y0,
+                                        tint, static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(y0) * outPitch,
+                                        outPitch, format != SDL_PIXELFORMAT_RGB888);
+      if (!band) ok = false;
+    });
     SDL_UnlockTexture(into);
-    return ok;
+    return ok.load();
   }
 
   // The texels of `source` with their colour multiplied by `tint` into `into`, as SDL's
@@ -1184,6 +1205,34 @@ struct Renderer::Impl {
     return &table;
   }
 
+  // Pixels [x0, x1) of a row blended by `table`, exactly as SDL's fill in its colour blends them.
+  static void BlendRow(uint32_t* p, int x0, int x1, const BlendTable& table) {
+    const uint32_t* t = table.bytes.data();
+    int col = x0;
+#if defined(__SSE2__)
+    if (table.arithmetic) {
+      const __m128i scale = _mm_setr_epi16(table.scale[0], table.scale[1], table.scale[2], table.scale[3],
+                                           table.scale[0], table.scale[1], table.scale[2], table.scale[3]);
+      const __m128i offset = _mm_setr_epi16(table.offset[0], table.offset[1], table.offset[2], table.offset[3],
+                                            table.offset[0], table.offset[1], table.offset[2], table.offset[3]);
+      const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+      auto blend = [&](__m128i half) {
+        const __m128i x = _mm_mullo_epi16(half, scale);  // at most 255 * 255: no overflow
+        return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), offset);
+      };
+      for (; col + 4 <= x1; col += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col));
+        const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(v, zero)), blend(_mm_unpackhi_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + col), out);
+      }
+    }
+#endif
+    for (; col < x1; ++col) {
+      const uint32_t v = p[col];
+      p[col] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
+    }
+  }
+
   // A translucent fill blended here by table, the pixels SDL's fill gives: SDL divides per byte
   // per pixel, which made a darkened picture cost milliseconds. False leaves it to SDL.
   bool BlendFill(const SDL_FRect& destination, SDL_Color colour) {
@@ -1206,33 +1255,72 @@ struct Renderer::Impl {
     const BlendTable& table = *found;
     if (rect.Empty()) return true;
     SDL_RenderFlush(renderer);  // what was drawn before lands first
-    const uint32_t* t = table.bytes.data();
-    for (int row = rect.y0; row < rect.y1; ++row) {
-      auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(row) * surface->pitch);
-      int col = rect.x0;
-#if defined(__SSE2__)
-      if (table.arithmetic) {
-        const __m128i scale = _mm_setr_epi16(table.scale[0], table.scale[1], table.scale[2], table.scale[3], table.scale[0],
-                                             table.scale[1], table.scale[2], table.scale[3]);
-        const __m128i offset = _mm_setr_epi16(table.offset[0], table.offset[1], table.offset[2], table.offset[3],
-                                              table.offset[0], table.offset[1], table.offset[2], table.offset[3]);
-        const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
-        auto blend = [&](__m128i half) {
-          const __m128i x = _mm_mullo_epi16(half, scale);  // at most 255 * 255: no overflow
-          return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8), offset);
-        };
-        for (; col + 4 <= rect.x1; col += 4) {
-          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + col));
-          const __m128i out = _mm_packus_epi16(blend(_mm_unpacklo_epi8(v, zero)), blend(_mm_unpackhi_epi8(v, zero)));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(p + col), out);
-        }
-      }
-#endif
-      for (; col < rect.x1; ++col) {
-        const uint32_t v = p[col];
-        p[col] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
-      }
+    bands.Run(rect.y1 - rect.y0, kBlendBandRows, [&](int b0, int b1) {
+      for (int row = rect.y0 + b0; row < rect.y0 + b1; ++row)
+        BlendRow(SurfaceRow(surface, row), rect.x0, rect.x1, table);
+    });
+    return true;
+  }
+
+  // A spotlight's ring drawn here, pixel by pixel from its circle, where the pixels are the CPU's
+  // to write: SDL's triangles visit every pixel of each one's bounds, half a millisecond per
+  // spotlight. Its dark part blends as the fills beside it do; the soft edge fades linearly, as
+  // the triangles' colours do. False leaves it to the triangles.
+  bool DrawRing(const DrawCommand::Ring& ring, const std::optional<Rect>& clip) {
+    SDL_Surface* surface = DrawnSurface();
+    if (!surface || SDL_MUSTLOCK(surface)) return false;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    const BlendTable* table = BlendTableFor(format, ring.dark, true);
+    if (!table || !table->exact) return false;
+    if (!ApplyClip(clip)) return true;
+    PixelRect rect{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(renderer)) {
+      SDL_Rect cut{};
+      SDL_RenderGetClipRect(renderer, &cut);
+      rect = rect.Cut({cut.x, cut.y, cut.x + cut.w, cut.y + cut.h});
     }
+    if (rect.Empty()) return true;
+    SDL_RenderFlush(renderer);  // what was drawn before lands first
+    const float r2 = ring.radius * ring.radius, i2 = ring.inner > 0 ? ring.inner * ring.inner : 0;
+    const float soft = ring.radius - std::max(ring.inner, 0.0f);
+    // Bytes from the lowest: blue, green, red, then alpha (or unused) in both layouts.
+    const uint32_t source[4] = {ring.dark.b, ring.dark.g, ring.dark.r, 255};
+    const uint32_t* t = table->bytes.data();
+    auto div255 = [](uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+    bands.Run(rect.y1 - rect.y0, kBlendBandRows, [&](int b0, int b1) {
+      for (int y = rect.y0 + b0; y < rect.y0 + b1; ++y) {
+        uint32_t* p = SurfaceRow(surface, y);
+        const float dy = (static_cast<float>(y) + 0.5f - ring.cy) / ring.sy, dy2 = dy * dy;
+        if (dy2 >= r2) {
+          BlendRow(p, rect.x0, rect.x1, *table);
+          continue;
+        }
+        // Pixels well outside the circle's chord on this row are dark for sure: blended as a span.
+        const float half = std::sqrt(r2 - dy2) * ring.sx;
+        const int xa = std::clamp(static_cast<int>(std::floor(ring.cx - half)) - 1, rect.x0, rect.x1);
+        const int xb = std::clamp(static_cast<int>(std::ceil(ring.cx + half)) + 1, xa, rect.x1);
+        BlendRow(p, rect.x0, xa, *table);
+        for (int x = xa; x < xb; ++x) {
+          const float dx = (static_cast<float>(x) + 0.5f - ring.cx) / ring.sx, d2 = dx * dx + dy2;
+          if (d2 <= i2) continue;
+          const uint32_t v = p[x];
+          if (d2 >= r2) {
+            p[x] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
+            continue;
+          }
+          const float share = soft > 0 ? (std::sqrt(d2) - ring.inner) / soft : 1;
+          const uint32_t a = static_cast<uint32_t>(std::lround(std::clamp(share, 0.0f, 1.0f) * ring.dark.a));
+          uint32_t out = 0;
+          for (int byte = 0; byte < 4; ++byte) {
+            const uint32_t d = (v >> (8 * byte)) & 0xff;
+            out |= std::min<uint32_t>(255, div255(d * (255 - a)) + div255(source[byte] * a)) << (8 * byte);
+          }
+          p[x] = out;
+        }
+        BlendRow(p, xb, rect.x1, *table);
+      }
+    });
     return true;
   }
 
@@ -1499,6 +1587,10 @@ struct Renderer::Impl {
     // Indices stay relative to the command's own vertices.
     const int* idx = recorded.indices.data() + command.firstIndex;
     const std::optional<Rect> clip = command.clipped ? std::optional<Rect>(command.clip) : std::nullopt;
+    if (command.ring.on && DrawRing(command.ring, clip)) {
+      ++stats.drawCalls;
+      return;
+    }
     if (AsCopies(v, idx, command.indexCount, cached ? cached->width : 0, cached ? cached->height : 0)) {
       SubmitCopies(cached, clip);
       return;
@@ -2083,7 +2175,8 @@ void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, V
   for (Vector2 corner : {local.Min(), local.Max(), Vector2{local.x, local.YMax()}, Vector2{local.XMax(), local.y}})
     farthest = std::max(farthest, Vector2::Distance(corner, centre));
   if (radius >= farthest) return;  // the hole covers the whole rectangle
-  if (toScreen.b == 0 && toScreen.c == 0) {
+  const bool upright = toScreen.b == 0 && toScreen.c == 0;
+  if (upright) {
     // Upright: outside the square around the hole the dark area is plain rectangles, which are
     // cheap fills; only the square needs the ring mesh. The square is snapped to whole pixels so
     // that fills and ring meet without a seam.
@@ -2137,7 +2230,24 @@ void Renderer::DrawSpotlight(Rect local, const Affine2D& toScreen, Color dark, V
       mesh.indices.insert(mesh.indices.end(), {a + ring, a + ring + 1, b + ring + 1, a + ring, b + ring + 1, b + ring});
     }
   }
+  RecordedFrame& recording = _impl->recording;
+  const std::size_t before = recording.commands.size();
   DrawMesh(mesh, toScreen, nullptr, cut);
+  if (recording.commands.size() == before || !upright) return;
+  // Where the renderer writes pixels itself it draws the ring from its circle instead.
+  const SDL_FPoint at = _impl->ToTarget(toScreen.Apply(centre));
+  const SDL_FPoint right = _impl->ToTarget(toScreen.Apply(centre + Vector2{1, 0}));
+  const SDL_FPoint up = _impl->ToTarget(toScreen.Apply(centre + Vector2{0, 1}));
+  DrawCommand::Ring& drawn = recording.commands.back().ring;
+  drawn.on = std::fabs(right.x - at.x) > 0 && std::fabs(up.y - at.y) > 0;
+  drawn.cx = at.x;
+  drawn.cy = at.y;
+  drawn.sx = std::fabs(right.x - at.x);
+  drawn.sy = std::fabs(up.y - at.y);
+  drawn.inner = feather ? inner : radius;
+  drawn.radius = radius;
+  const SDL_Vertex& darkVertex = recording.vertices[recording.commands.back().firstVertex + (feather ? 1 : 0)];
+  drawn.dark = darkVertex.color;
 }
 
 std::shared_ptr<Texture> Renderer::Screenshot() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -163,7 +165,8 @@ TEST_F(RenderDeviceTest, SpotlightLeavesTheCircleClearAndDarkensOutside) {
 }
 
 // Upright spotlights darken plain rectangles around the hole's square and ring only inside it:
-// every pixel away from the hole is darkened exactly once, at fractional places and scales too.
+// every pixel away from the hole is darkened exactly once, to the very same bytes inside the square
+// as beside it, at fractional places and scales too; the soft edge darkens outwards.
 TEST_F(RenderDeviceTest, SpotlightDarkensEveryPixelAwayFromTheHoleOnceWithoutSeams) {
   struct Case {
     Vector2 centre;
@@ -181,13 +184,23 @@ TEST_F(RenderDeviceTest, SpotlightDarkensEveryPixelAwayFromTheHoleOnceWithoutSea
     const float radius = c.radius * c.scale;
     const Color darkened{0.25f, 0.25f, 0.25f, 1};
     int wrong = 0;
+    std::set<std::array<uint8_t, 4>> darks;
     for (int y = 1; y < kH - 1; ++y)
       for (int x = 1; x < kW - 1; ++x) {
         const float d = Vector2::Distance({x + 0.5f, y + 0.5f}, centre);
-        if (d > radius + 2 && !Near(At(*shot, x, y), darkened, 2.5f / 255)) ++wrong;
+        if (d > radius + 2) {
+          if (!Near(At(*shot, x, y), darkened, 2.5f / 255)) ++wrong;
+          const uint8_t* p = shot->Pixels().data() + (static_cast<std::size_t>(kH - 1 - y) * kW + x) * 4;
+          darks.insert({p[0], p[1], p[2], p[3]});
+        }
         if (d < radius - 4 && !Near(At(*shot, x, y), kWhite)) ++wrong;
       }
     EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(darks.size(), 1u);
+    const int row = static_cast<int>(centre.y);
+    if (row > 0 && row < kH)
+      for (int x = static_cast<int>(centre.x) + 1; x + 1 < std::min(kW, static_cast<int>(centre.x + radius + 4)); ++x)
+        EXPECT_GE(At(*shot, x, row).r, At(*shot, x + 1, row).r) << "at " << x;
   }
 }
 
