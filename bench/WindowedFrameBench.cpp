@@ -74,13 +74,14 @@ void BM_WindowedFrame(benchmark::State& state) {
       state.SkipWithError("cannot open a window");
     } else {
       engine::SceneRenderer scene(*renderer);
+      // Drawn from the engine's frame as the app does, so the layout pass runs once a frame.
+      scene.Attach(engine);
       game::testing::SeedReturningPlayer(engine, 5);
       game::GameScene::Register();
       engine.Scenes().LoadScene(game::GameScene::kFirstScene);
       auto frame = [&] {
         engine::PumpWindowEvents(*renderer);
         engine.Step(1.0f / 60);
-        scene.DrawFrame();
       };
       auto home = [] {
         return game::ViewMgr::InstanceExists() && game::ViewMgr::Instance()->IsViewShow<game::MainView>() &&

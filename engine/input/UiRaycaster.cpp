@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
-#include <unordered_map>
 
+#include "engine/scene/ComponentKinds.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -12,21 +11,16 @@
 namespace engine {
 namespace {
 
-// What a component class is, found once per class: a dynamic_cast per component and raycast is
-// most of the cost of a busy screen otherwise.
 struct Kinds {
   bool rect = false, canvas = false, graphic = false;
 };
 
-const Kinds& KindsOf(const Component& component) {
-  thread_local std::unordered_map<const std::type_info*, Kinds> cache;
-  const std::type_info* type = &typeid(component);
-  auto it = cache.find(type);
-  if (it != cache.end()) return it->second;
-  Kinds kinds{dynamic_cast<const RectTransform*>(&component) != nullptr,
-              dynamic_cast<const Canvas*>(&component) != nullptr, dynamic_cast<const Graphic*>(&component) != nullptr};
-  return cache.emplace(type, kinds).first->second;
+Kinds ClassifyForRaycast(const Component& component) {
+  return {dynamic_cast<const RectTransform*>(&component) != nullptr, dynamic_cast<const Canvas*>(&component) != nullptr,
+          dynamic_cast<const Graphic*>(&component) != nullptr};
 }
+
+Kinds KindsOf(const Component& component) { return KindsOfComponent<Kinds, ClassifyForRaycast>(component); }
 
 struct Layer {
   int sortingOrder;
@@ -133,7 +127,7 @@ class Collector {
     for (const auto& component : components) {
       Component* c = component.get();
       if (c->IsDestroyed()) continue;
-      const Kinds& kinds = KindsOf(*c);
+      const Kinds kinds = KindsOf(*c);
       if (kinds.rect && !rt) rt = static_cast<const RectTransform*>(c);
       if (kinds.canvas && !canvas) canvas = static_cast<const Canvas*>(c);
       hasGraphic = hasGraphic || kinds.graphic;

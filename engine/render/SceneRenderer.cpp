@@ -9,6 +9,7 @@
 #include "engine/media/Texture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextEngine.h"
+#include "engine/scene/ComponentKinds.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -23,7 +24,19 @@
 #include "engine/ui/TextMeasurer.h"
 
 namespace engine {
+namespace detail {
+// The first that fits, in this order.
+enum class DrawAs : uint8_t { Other, Panel, Image, Raw, Text };
+}  // namespace detail
+
 namespace {
+
+using detail::DrawAs;
+
+struct DrawKinds {
+  bool canvas = false, group = false, mask = false, graphic = false;
+  DrawAs drawAs = DrawAs::Other;
+};
 
 // Text textures are made per on-screen density; steps keep a scaling animation from making a new one every frame.
 float DensityStep(float scale) {
@@ -49,6 +62,22 @@ void ToMesh(const UIMesh& ui, float alpha, Mesh& mesh) {
   mesh.indices.reserve(ui.indices.size());
   for (uint32_t i : ui.indices) mesh.indices.push_back(static_cast<int>(i));
 }
+
+// What a component is to drawing, found once per class.
+DrawKinds ClassifyForDrawing(const Component& c) {
+  DrawKinds kinds;
+  kinds.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
+  kinds.group = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
+  kinds.mask = dynamic_cast<const Mask*>(&c) != nullptr;
+  kinds.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+  if (dynamic_cast<const elements::ElementPanel*>(&c)) kinds.drawAs = DrawAs::Panel;
+  else if (dynamic_cast<const Image*>(&c)) kinds.drawAs = DrawAs::Image;
+  else if (dynamic_cast<const RawImage*>(&c)) kinds.drawAs = DrawAs::Raw;
+  else if (dynamic_cast<const Text*>(&c)) kinds.drawAs = DrawAs::Text;
+  return kinds;
+}
+
+DrawKinds KindsOf(const Component& c) { return KindsOfComponent<DrawKinds, ClassifyForDrawing>(c); }
 
 }  // namespace
 
@@ -128,17 +157,30 @@ bool FadesAsLayer(GameObject* object) {
 
 void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherited& above) {
   if (!object || !object->ActiveInHierarchy()) return;
-  if (!layerRoot) {
-    if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->overrideSorting && canvas->Enabled()) return;
-  }
+  // One pass over the components: the first canvas and mask (those GetComponent would find), the
+  // groups, how many graphics.
+  const Canvas* canvas = nullptr;
+  const Mask* mask = nullptr;
+  bool hasGroup = false;
+  bool hasEnabledGroup = false;
+  int graphics = 0;
+  object->ForEachLiveComponent([&](Component& c) {
+    const DrawKinds kinds = KindsOf(c);
+    if (kinds.canvas && !canvas) canvas = static_cast<const Canvas*>(&c);
+    if (kinds.mask && !mask) mask = static_cast<const Mask*>(&c);
+    if (kinds.group) {
+      hasGroup = true;
+      hasEnabledGroup = hasEnabledGroup || c.Enabled();
+    }
+    graphics += kinds.graphic ? 1 : 0;
+  });
+  if (!layerRoot && canvas && canvas->overrideSorting && canvas->Enabled()) return;
   // An object without enabled groups of its own fades exactly as its parent does; one with groups
   // works its alpha out up the hierarchy (a group may ignore its parents).
-  bool hasGroup = false;
-  object->ForEachComponent<CanvasGroup>([&](CanvasGroup* group) { hasGroup = hasGroup || group->Enabled(); });
-  const float effectiveAlpha = hasGroup ? CanvasGroup::EffectiveAlpha(object) : above.alpha;
+  const float effectiveAlpha = hasEnabledGroup ? CanvasGroup::EffectiveAlpha(object) : above.alpha;
   // The outermost fading group draws its children at full opacity into a layer, faded once.
   bool layered = false;
-  if (_layerAlpha == 1 && object->GetComponent<CanvasGroup>()) {
+  if (_layerAlpha == 1 && hasGroup) {
     const float alpha = effectiveAlpha;
     if (alpha > 0 && alpha < 1 && FadesAsLayer(object)) {
       _renderer.BeginGroup(alpha);
@@ -146,15 +188,15 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherit
       layered = true;
     }
   }
-  std::vector<Graphic*> graphics = object->GetComponents<Graphic>();
-  if (!graphics.empty()) {
-    auto* mask = object->GetComponent<Mask>();
+  if (graphics > 0) {
     const bool hidden = mask && mask->Enabled() && !mask->showMaskGraphic;
     const float alpha = std::min(1.0f, effectiveAlpha / _layerAlpha);
     if (!hidden && alpha > 0) {
       const std::optional<Rect> clip = above.clip.ToRect();
-      for (Graphic* graphic : graphics)
-        if (graphic->Enabled()) DrawGraphic(graphic, alpha, clip);
+      object->ForEachLiveComponent([&](Component& c) {
+        const DrawKinds kinds = KindsOf(c);
+        if (kinds.graphic && c.Enabled()) DrawGraphic(static_cast<Graphic*>(&c), kinds.drawAs, alpha, clip);
+      });
     }
   }
   if (const int children = object->ChildCount(); children > 0) {
@@ -169,7 +211,7 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherit
   }
 }
 
-void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::optional<Rect>& clip) {
+void SceneRenderer::DrawGraphic(Graphic* graphic, DrawAs drawAs, float alpha, const std::optional<Rect>& clip) {
   if (clip && (clip->width <= 0 || clip->height <= 0)) return;
   RectTransform* rt = graphic->GetRectTransform();
   if (!rt) return;
@@ -186,11 +228,12 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::option
     ++_drawn;
     return;
   }
-  if (auto* panel = dynamic_cast<elements::ElementPanel*>(graphic)) {
-    DrawElements(*panel, alpha, toScreen, rect, clip);
+  if (drawAs == DrawAs::Panel) {
+    DrawElements(*static_cast<elements::ElementPanel*>(graphic), alpha, toScreen, rect, clip);
     return;
   }
-  if (auto* image = dynamic_cast<Image*>(graphic)) {
+  if (drawAs == DrawAs::Image) {
+    auto* image = static_cast<Image*>(graphic);
     _uiMesh.Clear();
     image->PopulateMesh(_uiMesh);
     ToMesh(_uiMesh, alpha, _mesh);
@@ -199,7 +242,8 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::option
     ++_drawn;
     return;
   }
-  if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+  if (drawAs == DrawAs::Raw) {
+    auto* raw = static_cast<RawImage*>(graphic);
     _uiMesh.Clear();
     raw->PopulateMesh(_uiMesh);
     ToMesh(_uiMesh, alpha, _mesh);
@@ -207,7 +251,8 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, float alpha, const std::option
     ++_drawn;
     return;
   }
-  if (auto* text = dynamic_cast<Text*>(graphic)) {
+  if (drawAs == DrawAs::Text) {
+    auto* text = static_cast<Text*>(graphic);
     if (text->text.empty()) return;
     TextSettings s;
     s.font = text->font;

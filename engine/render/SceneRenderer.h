@@ -35,6 +35,9 @@ class TextEngine;
 namespace elements {
 class ElementPanel;
 }
+namespace detail {
+enum class DrawAs : uint8_t;  // which widget class a graphic is drawn as
+}
 
 class SceneRenderer {
  public:
@@ -63,7 +66,7 @@ class SceneRenderer {
     MaskUtility::ClipBounds clip;
   };
   void DrawObject(GameObject* object, bool layerRoot, const Inherited& above);
-  void DrawGraphic(Graphic* graphic, float alpha, const std::optional<Rect>& clip);
+  void DrawGraphic(Graphic* graphic, detail::DrawAs drawAs, float alpha, const std::optional<Rect>& clip);
   void DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
                     const std::optional<Rect>& clip);
 

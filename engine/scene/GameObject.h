@@ -92,6 +92,13 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
       if (!component->_destroyQueued)
         if (auto* typed = component->template As<T>()) fn(*component, typed);
   }
+  // Calls fn(Component&) for each live component, in order: one pass that sorts them by kind.
+  // fn may add components (RectTransform::Of does); those are visited too.
+  template <class F>
+  void ForEachLiveComponent(F&& fn) const {
+    for (std::size_t i = 0; i < _components.size(); ++i)
+      if (Component* component = _components[i].get(); !component->_destroyQueued) fn(*component);
+  }
   template <class T>
   T* GetOrAddComponent() {
     if (T* existing = GetComponent<T>()) return existing;
@@ -143,7 +150,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
-    for (auto* found : GetComponents<T>()) out.push_back(found);
+    ForEachComponent<T>([&out](T* found) { out.push_back(found); });
     for (const auto& child : _children) child->CollectInChildren<T>(out, includeInactive);
   }
 

@@ -78,8 +78,7 @@ class SceneManager {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> result;
     for (Scene* scene : AllScenes())
-      for (GameObject* root : scene->RootObjects())
-        for (T* found : root->GetComponentsInChildren<T>(includeInactive)) result.push_back(found);
+      for (GameObject* root : scene->RootObjects()) root->CollectInChildren<T>(result, includeInactive);
     return result;
   }
 
