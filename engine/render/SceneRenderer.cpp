@@ -18,6 +18,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/MaskUtility.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/elements/ElementPanel.h"
@@ -34,7 +35,7 @@ namespace {
 using detail::DrawAs;
 
 struct DrawKinds {
-  bool canvas = false, group = false, mask = false, graphic = false;
+  bool canvas = false, group = false, mask = false, rectMask = false, graphic = false;
   DrawAs drawAs = DrawAs::Other;
 };
 
@@ -69,6 +70,7 @@ DrawKinds ClassifyForDrawing(const Component& c) {
   kinds.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
   kinds.group = dynamic_cast<const CanvasGroup*>(&c) != nullptr;
   kinds.mask = dynamic_cast<const Mask*>(&c) != nullptr;
+  kinds.rectMask = dynamic_cast<const RectMask2D*>(&c) != nullptr;
   kinds.graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
   if (dynamic_cast<const elements::ElementPanel*>(&c)) kinds.drawAs = DrawAs::Panel;
   else if (dynamic_cast<const Image*>(&c)) kinds.drawAs = DrawAs::Image;
@@ -158,11 +160,12 @@ bool FadesAsLayer(GameObject* object) {
 void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherited& above) {
   if (!object || !object->ActiveInHierarchy()) return;
   // One pass over the components: the first canvas and mask (those GetComponent would find), the
-  // groups, how many graphics.
+  // groups, whether it clips its children, how many graphics.
   const Canvas* canvas = nullptr;
   const Mask* mask = nullptr;
   bool hasGroup = false;
   bool hasEnabledGroup = false;
+  bool hasRectMask = false;
   int graphics = 0;
   object->ForEachLiveComponent([&](Component& c) {
     const DrawKinds kinds = KindsOf(c);
@@ -172,6 +175,7 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherit
       hasGroup = true;
       hasEnabledGroup = hasEnabledGroup || c.Enabled();
     }
+    hasRectMask = hasRectMask || kinds.rectMask;
     graphics += kinds.graphic ? 1 : 0;
   });
   if (!layerRoot && canvas && canvas->overrideSorting && canvas->Enabled()) return;
@@ -201,7 +205,7 @@ void SceneRenderer::DrawObject(GameObject* object, bool layerRoot, const Inherit
   }
   if (const int children = object->ChildCount(); children > 0) {
     Inherited below{effectiveAlpha, above.clip};
-    MaskUtility::AddOwnMasks(object, below.clip);
+    if (mask || hasRectMask) MaskUtility::AddOwnMasks(object, below.clip);
     // Drawing changes no hierarchy, so the children are walked in place.
     for (int i = 0; i < children; ++i) DrawObject(object->GetChild(i), false, below);
   }

@@ -16,19 +16,20 @@ float LayoutProperty(const RectTransform* rect, Getter getter, float fallback) {
   if (!rect || !rect->GetGameObject()) return fallback;
   float value = fallback;
   int bestPriority = INT_MIN;
-  for (ILayoutElement* element : rect->GetGameObject()->GetComponents<ILayoutElement>()) {
-    if (!IsLive(element, dynamic_cast<const Component*>(element))) continue;
+  // In place, without a list or a cross cast: layout asks this for every laid-out child each frame.
+  rect->GetGameObject()->ForEachComponentAs<ILayoutElement>([&](const Component& component, ILayoutElement* element) {
+    if (!IsLive(element, &component)) return;
     int priority = element->LayoutPriority();
-    if (priority < bestPriority) continue;
+    if (priority < bestPriority) return;
     float candidate = getter(element);
-    if (candidate < 0) continue;
+    if (candidate < 0) return;
     if (priority > bestPriority) {
       value = candidate;
       bestPriority = priority;
     } else if (candidate > value) {
       value = candidate;
     }
-  }
+  });
   return value;
 }
 
@@ -55,16 +56,19 @@ float GetFlexibleSize(const RectTransform* rect, int axis) {
 
 bool HasActiveLayoutGroup(const GameObject* object) {
   if (!object) return false;
-  for (ILayoutGroup* group : object->GetComponents<ILayoutGroup>())
-    if (IsLive(group, dynamic_cast<const Component*>(group))) return true;
-  return false;
+  bool found = false;
+  object->ForEachComponentAs<ILayoutGroup>(
+      [&found](const Component& component, ILayoutGroup* group) { found = found || IsLive(group, &component); });
+  return found;
 }
 
 bool IgnoresLayout(const GameObject* object) {
   if (!object) return false;
-  for (ILayoutIgnorer* ignorer : object->GetComponents<ILayoutIgnorer>())
-    if (IsLive(ignorer, dynamic_cast<const Component*>(ignorer)) && ignorer->IgnoreLayout()) return true;
-  return false;
+  bool ignores = false;
+  object->ForEachComponentAs<ILayoutIgnorer>([&ignores](const Component& component, ILayoutIgnorer* ignorer) {
+    ignores = ignores || (IsLive(ignorer, &component) && ignorer->IgnoreLayout());
+  });
+  return ignores;
 }
 
 }  // namespace LayoutUtility
