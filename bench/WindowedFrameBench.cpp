@@ -105,7 +105,9 @@ void BM_WindowedFrame(benchmark::State& state) {
           engine::InputInjector::Tap({540, 630});
           game::LevelRectPictureWidget* board = nullptr;
           stepUntil([&] { return (board = BuiltBoard()) != nullptr; }, 2000);
-          stepUntil([] { return false; }, 90);  // the opening animation
+          // The opening animation, then the level start's own work (its events and saves land on the
+          // workers and the database thread over the first seconds): a still frame is measured after it.
+          stepUntil([] { return false; }, 600);
           zoom = board ? board->TouchScale() : nullptr;
           if (!zoom) error = "the play screen's board was not built";
           if (zoom && mode == 2) {
