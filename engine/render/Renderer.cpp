@@ -1286,7 +1286,6 @@ struct Renderer::Impl {
     const float soft = ring.radius - std::max(ring.inner, 0.0f);
     // Bytes from the lowest: blue, green, red, then alpha (or unused) in both layouts.
     const uint32_t source[4] = {ring.dark.b, ring.dark.g, ring.dark.r, 255};
-    const uint32_t* t = table->bytes.data();
     auto div255 = [](uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
     bands.Run(rect.y1 - rect.y0, kBlendBandRows, [&](int b0, int b1) {
       for (int y = rect.y0 + b0; y < rect.y0 + b1; ++y) {
@@ -1304,11 +1303,11 @@ struct Renderer::Impl {
         for (int x = xa; x < xb; ++x) {
           const float dx = (static_cast<float>(x) + 0.5f - ring.cx) / ring.sx, d2 = dx * dx + dy2;
           if (d2 <= i2) continue;
-          const uint32_t v = p[x];
           if (d2 >= r2) {
-            p[x] = t[v & 0xff] | t[256 + ((v >> 8) & 0xff)] | t[512 + ((v >> 16) & 0xff)] | t[768 + (v >> 24)];
+            BlendRow(p, x, x + 1, *table);
             continue;
           }
+          const uint32_t v = p[x];
           const float share = soft > 0 ? (std::sqrt(d2) - ring.inner) / soft : 1;
           const uint32_t a = static_cast<uint32_t>(std::lround(std::clamp(share, 0.0f, 1.0f) * ring.dark.a));
           uint32_t out = 0;
