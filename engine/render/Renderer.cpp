@@ -99,8 +99,12 @@ struct ScaledCopy {
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   int width = 0;
   int height = 0;
+  // The part of the width x height stretch the texture holds: all of it, but for a zoomed
+  // picture only what its clip shows and a margin around it.
+  SDL_Rect held{};
   uint64_t firstWanted = 0;  // frame number; made from the next frame on that still wants it
   uint64_t lastUsed = 0;
+  uint64_t lastMoved = 0;  // the frame its held part was last made or moved
   SdlPtr<SDL_Texture> texture;
 };
 
@@ -643,8 +647,13 @@ struct Renderer::Impl {
     }
     stats.cachedTextures = static_cast<int>(textures.size());
     stats.scaledCopies = 0;
+    stats.scaledPixels = 0;
     for (const auto& [key, entry] : textures)
-      for (const ScaledCopy& copy : entry.scaled) stats.scaledCopies += copy.texture ? 1 : 0;
+      for (const ScaledCopy& copy : entry.scaled) {
+        if (!copy.texture) continue;
+        ++stats.scaledCopies;
+        stats.scaledPixels += static_cast<int64_t>(copy.held.w) * copy.held.h;
+      }
   }
 
   // The target pixels a clip (screen space) lets through; the whole target without one.
@@ -905,14 +914,15 @@ struct Renderer::Impl {
   }
 
   // Stretches `source` to w x h (the part at partX, partY of partW x partH) bilinearly and tinted into `into`.
+  // Written at intoX, intoY of `into`.
   bool StretchInto(CachedTexture& texture, const SDL_Rect& source, int w, int h, int partX, int partY, int partW,
-                   int partH, SDL_Color tint, SDL_Texture* into) {
+                   int partH, SDL_Color tint, SDL_Texture* into, int intoX = 0, int intoY = 0) {
     const uint8_t* texels = nullptr;
     int texelPitch = 0;
     if (!ReadableTexels(texture, source, texels, texelPitch)) return false;
     void* out = nullptr;
     int outPitch = 0;
-    const SDL_Rect area{0, 0, partW, partH};
+    const SDL_Rect area{intoX, intoY, partW, partH};
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_QueryTexture(into, &format, nullptr, nullptr, nullptr);
     if (SDL_LockTexture(into, &area, &out, &outPitch) != 0) return false;
@@ -983,10 +993,77 @@ struct Renderer::Impl {
     return nullptr;
   }
 
+  // The pixels of a w x h stretch landing at `destination` that the clip and the target let
+  // through, in the stretch's own pixels; the whole stretch when it lands between pixels.
+  PixelRect ShownPart(const SDL_FRect& destination, int w, int h, const std::optional<Rect>& clip) const {
+    const int x = static_cast<int>(std::floor(destination.x)), y = static_cast<int>(std::floor(destination.y));
+    if (static_cast<float>(x) != destination.x || static_cast<float>(y) != destination.y) return {0, 0, w, h};
+    const PixelRect shown = PixelRect{x, y, x + w, y + h}.Cut(ClipPixels(clip));
+    if (shown.Empty()) return {};
+    return {shown.x0 - x, shown.y0 - y, shown.x1 - x, shown.y1 - y};
+  }
+
+  // What a bilinear copy of a w x h stretch holds when `shown` is what shows of it: a zoomed picture
+  // would keep up to four times the pixels on screen, so only those and a margin of an eighth of
+  // them on each side are kept, moved around the view when a pan leaves them. A picture that
+  // mostly shows is kept whole.
+  static SDL_Rect HeldPart(const PixelRect& shown, int w, int h) {
+    const int sw = shown.x1 - shown.x0, sh = shown.y1 - shown.y0;
+    const int hw = std::min(w, sw + sw / 4), hh = std::min(h, sh + sh / 4);
+    if (shown.Empty() || 3LL * hw * hh > 2LL * w * h) return {0, 0, w, h};
+    return PlacedAround(shown, hw, hh, w, h);
+  }
+
+  // A hw x hh part of a w x h stretch centred on `shown` as far as the stretch's edges let it.
+  static SDL_Rect PlacedAround(const PixelRect& shown, int hw, int hh, int w, int h) {
+    const int x = std::clamp(shown.x0 - (hw - (shown.x1 - shown.x0)) / 2, 0, w - hw);
+    const int y = std::clamp(shown.y0 - (hh - (shown.y1 - shown.y0)) / 2, 0, h - hh);
+    return {x, y, hw, hh};
+  }
+
+  static bool Holds(const SDL_Rect& held, const PixelRect& shown) {
+    return shown.Empty() || shown.Inside({held.x, held.y, held.x + held.w, held.y + held.h});
+  }
+
+  // Makes a bilinear copy hold `next` (of its held part's size): the pixels the old and the new
+  // part share move to their new place and only the rest is stretched, as every pixel of the
+  // stretch depends only on its place in it.
+  bool MoveHeld(CachedTexture& texture, const ScaledCopy& copy, const SDL_Rect& next) {
+    const SDL_Rect& old = copy.held;
+    const PixelRect from{old.x, old.y, old.x + old.w, old.y + old.h}, to{next.x, next.y, next.x + next.w, next.y + next.h};
+    const PixelRect kept = from.Cut(to);
+    auto stretch = [&](const PixelRect& part) {
+      return part.Empty() || StretchInto(texture, copy.source, copy.width, copy.height, part.x0, part.y0,
+                                         part.x1 - part.x0, part.y1 - part.y0, copy.tint, copy.texture.get(),
+                                         part.x0 - to.x0, part.y0 - to.y0);
+    };
+    if (kept.Empty()) return stretch(to);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(copy.texture.get(), nullptr, &pixels, &pitch) != 0) return false;
+    auto* base = static_cast<uint8_t*>(pixels);
+    const std::size_t bytes = static_cast<std::size_t>(kept.x1 - kept.x0) * 4;
+    auto move = [&](int y) {
+      std::memmove(base + static_cast<std::ptrdiff_t>(y - to.y0) * pitch + (kept.x0 - to.x0) * 4,
+                   base + static_cast<std::ptrdiff_t>(y - from.y0) * pitch + (kept.x0 - from.x0) * 4, bytes);
+    };
+    // Rows moving down go from the bottom up, so that none is overwritten before it has moved.
+    if (to.y0 < from.y0) {
+      for (int y = kept.y1 - 1; y >= kept.y0; --y) move(y);
+    } else {
+      for (int y = kept.y0; y < kept.y1; ++y) move(y);
+    }
+    SDL_UnlockTexture(copy.texture.get());
+    // What is new: the rows above and below the kept ones, and the ends of the kept rows.
+    return stretch({to.x0, to.y0, to.x1, kept.y0}) && stretch({to.x0, kept.y1, to.x1, to.y1}) &&
+           stretch({to.x0, kept.y0, kept.x0, kept.y1}) && stretch({kept.x1, kept.y0, to.x1, kept.y1});
+  }
+
   // The kept copy of `source` at the destination's pixel size with `tint` baked in, when
-  // KeepsCopy says so; null draws it the direct way.
-  SDL_Texture* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
-                         SDL_Color tint, bool bilinear, bool opaque) {
+  // KeepsCopy says so; null draws it the direct way. A bilinear copy may hold only the part
+  // around what `clip` shows (its `held`).
+  const ScaledCopy* ScaledFor(CachedTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                              SDL_Color tint, bool bilinear, bool opaque, const std::optional<Rect>& clip) {
     if (!KeepsCopy(source, destination, tint, opaque)) return nullptr;
     const int w = static_cast<int>(destination.w), h = static_cast<int>(destination.h);
     // At its own size the copy is the texels tinted: made on the CPU at once (a row's new label
@@ -996,19 +1073,47 @@ struct Renderer::Impl {
     ScaledCopy* found = FindScaled(texture, source, destination, tint, bilinear, format);
     if (!found) {
       // A size seen once may be a step of an animation: stretch this frame, keep it if it stays.
-      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, format, w, h, frame, frame, nullptr});
+      texture.scaled.push_back({source, {tint.r, tint.g, tint.b, 255}, bilinear, format, w, h, {0, 0, w, h}, frame,
+                                frame, 0, nullptr});
       if (!oneToOne) return nullptr;
       found = &texture.scaled.back();
     }
     found->lastUsed = frame;
+    const PixelRect shown = bilinear ? ShownPart(destination, w, h, clip) : PixelRect{0, 0, w, h};
+    if (found->texture && !Holds(found->held, shown)) {
+      // Panned out of the part held: stretched anew around the view, once a frame at most (the
+      // two pictures of a board share a copy; should their views part, the second one draws its part).
+      if (found->lastMoved == frame) return nullptr;
+      if (shown.x1 - shown.x0 > found->held.w || shown.y1 - shown.y0 > found->held.h) {
+        found->texture.reset();  // the view grew: a bigger part is made below
+      } else {
+        const SDL_Rect held = PlacedAround(shown, found->held.w, found->held.h, w, h);
+        found->lastMoved = frame;
+        if (!MoveHeld(texture, *found, held)) {
+          Log::Error(fmt::format("Renderer: cannot keep a {}x{} copy: {}", w, h, SDL_GetError()));
+          found->texture.reset();
+          found->firstWanted = frame;
+          return nullptr;
+        }
+        found->held = held;
+        return found;
+      }
+    }
     if (!found->texture && (found->firstWanted < frame || oneToOne)) {
+      if (shown.Empty()) return nullptr;  // nothing of it shows (yet)
+      // A size that stays ends the steps drawn through part buffers: those this frame does not use
+      // go before the copy takes its memory.
+      if (bilinear) std::erase_if(parts, [&](const PartBuffer& part) { return part.usedInFrame != frame; });
+      found->held = bilinear ? HeldPart(shown, w, h) : SDL_Rect{0, 0, w, h};
+      found->lastMoved = frame;
+      const SDL_Rect& held = found->held;
       found->texture.reset(SDL_CreateTexture(renderer, format,
                                              bilinear || oneToOne ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET,
-                                             w, h));
+                                             held.w, held.h));
       if (!found->texture) return nullptr;
       bool made = false;
       if (bilinear) {
-        made = StretchInto(texture, source, w, h, 0, 0, w, h, tint, found->texture.get());
+        made = StretchInto(texture, source, w, h, held.x, held.y, held.w, held.h, tint, found->texture.get());
       } else if (oneToOne) {
         made = TintInto(texture, source, tint, found->texture.get());
       } else {
@@ -1031,7 +1136,7 @@ struct Renderer::Impl {
       SDL_SetTextureBlendMode(found->texture.get(), SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(found->texture.get(), SDL_ScaleModeNearest);
     }
-    return found->texture.get();
+    return found->texture ? found : nullptr;
   }
 
   // A texture for this frame's stretched parts, at least w x h; each draw of a frame gets its own,
@@ -1407,10 +1512,13 @@ struct Renderer::Impl {
         SDL_Color modulation = quad.color;
         if (quad.flip == SDL_FLIP_NONE) {
           const bool bilinear = Bilinear(quad.source, quad.destination, copies.size() == 1);
-          if (SDL_Texture* scaled = ScaledFor(*texture, quad.source, quad.destination, quad.color, bilinear, texels.opaque)) {
-            sdl = scaled;
+          if (const ScaledCopy* scaled =
+                  ScaledFor(*texture, quad.source, quad.destination, quad.color, bilinear, texels.opaque, clip)) {
+            sdl = scaled->texture.get();
             modulation.r = modulation.g = modulation.b = 255;
-            source = {0, 0, static_cast<int>(destination.w), static_cast<int>(destination.h)};
+            source = {0, 0, scaled->held.w, scaled->held.h};
+            destination.x += static_cast<float>(scaled->held.x);
+            destination.y += static_cast<float>(scaled->held.y);
             destination.w = static_cast<float>(source.w);
             destination.h = static_cast<float>(source.h);
             if (!ApplyClip(clip)) return;  // a new target dropped the clip

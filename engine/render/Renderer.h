@@ -92,6 +92,7 @@ struct RenderStats {
   int uploads = 0;         // textures uploaded (or re-uploaded) this frame
   int cachedTextures = 0;  // GPU copies alive after the last frame
   int scaledCopies = 0;    // big pictures kept at their on-screen size after the last frame
+  int64_t scaledPixels = 0;  // the pixels those copies hold
   bool redrawn = false;    // false when the frame asked for exactly what the target already shows
   bool partial = false;    // redrawn only where its draw calls changed
   uint64_t framesRedrawn = 0;

@@ -274,6 +274,41 @@ TEST_F(ScaledCopyTest, PictureMovedByFractionsKeepsItsCopyAndItsPixels) {
   }
 }
 
+// A picture zoomed well past its clip keeps only what shows and a margin around it, not the
+// whole stretch. Panned by whole pixels within the margin and past it, by a jump past all it holds,
+// and with its clip grown, every frame shows what a renderer that never kept a copy draws.
+TEST_F(ScaledCopyTest, ZoomedPictureKeepsWhatShowsAndPansWithTheSamePixels) {
+  auto picture = Pattern(600, 400);
+  const Rect view{40, 40, 400, 300}, wider{20, 20, 560, 420};
+  struct Step {
+    float dx, dy;
+    Rect clip;
+  };
+  const Step steps[] = {{0, 0, view},       {0, 0, view},   {12, 6, view},    {12, 6, view},  {45, -30, view},
+                        {60, 40, view},     {-90, -70, view}, {-500, -300, view}, {-250, 0, view}, {3, -2, wider},
+                        {-12, 9, wider},    {700, 500, wider}};
+  for (const Color tint : {kWhite, Color{0.9f, 1, 0.8f, 1}}) {
+    Rect where{-300, -200, 1200, 800};
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const Step& step = steps[i];
+      where.x += step.dx;
+      where.y += step.dy;
+      const auto kept = Draw(picture, where, tint, step.clip);
+      if (i > 0) {
+        EXPECT_EQ(renderer->Stats().scaledCopies, 1) << "step " << i;
+        const double margin = 1.25 * 1.25 * step.clip.width * step.clip.height + 2 * (step.clip.width + step.clip.height);
+        EXPECT_LE(static_cast<double>(renderer->Stats().scaledPixels), margin) << "step " << i;
+      }
+      auto fresh = Renderer::Create({RenderTarget::Offscreen, 640, 480});  // never keeps a copy
+      ASSERT_NE(fresh, nullptr);
+      fresh->BeginFrame(kBlack);
+      fresh->DrawTexture(picture, {0, 0, 600, 400}, QuadOver(where), tint, step.clip);
+      fresh->EndFrame();
+      EXPECT_TRUE(kept == fresh->Screenshot()->Pixels()) << "step " << i;
+    }
+  }
+}
+
 TEST_F(ScaledCopyTest, CopiesFollowTheSizeThePixelsAndWhatIsStillDrawn) {
   auto picture = Pattern(600, 400);
   const Rect small{0, 0, 300, 200}, large{0, 0, 450, 300};
