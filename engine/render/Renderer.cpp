@@ -1176,12 +1176,12 @@ struct Renderer::Impl {
     if (!software || quad.flip != SDL_FLIP_NONE || !WorthAScaledCopy(quad.source, w, h)) return false;
     const int x = static_cast<int>(std::floor(quad.destination.x)), y = static_cast<int>(std::floor(quad.destination.y));
     if (static_cast<float>(x) != quad.destination.x || static_cast<float>(y) != quad.destination.y) return false;
-    const PixelRect part = PixelRect{x, y, x + w, y + h}.Cut(ClipPixels(clip));
-    if (part.Empty()) return true;
-    const int pw = part.x1 - part.x0, ph = part.y1 - part.y0;
     // In the stretched picture's own pixels: the two pictures of a board zoom and pan together,
     // so the second one's part is often the first one's, stretched already.
-    const PixelRect wanted{part.x0 - x, part.y0 - y, part.x1 - x, part.y1 - y};
+    const PixelRect wanted = ShownPart(quad.destination, w, h, clip);
+    if (wanted.Empty()) return true;
+    const PixelRect part{wanted.x0 + x, wanted.y0 + y, wanted.x1 + x, wanted.y1 + y};
+    const int pw = part.x1 - part.x0, ph = part.y1 - part.y0;
     SDL_Texture* into = nullptr;
     SDL_Rect from{0, 0, pw, ph};
     const Uint32 format = PictureFormat(true, texture.opaque, quad.color.a);
