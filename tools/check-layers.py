@@ -23,6 +23,11 @@ tools/ and bench/, and reports every include that breaks one of these rules:
                upper one through a hook or a registry the upper one fills. Of such a pair the
                includes of the direction with fewer of them are reported (both on a tie).
                game/startup sits on top: it may include every area, and no area includes it.
+  loop         inside each layer of FOLDER_LOOP_LAYERS, folders (a file's whole directory, shipping
+               code only) include each other in one direction: no group of folders includes itself
+               round a loop of any length. Each include edge of such a loop is reported once, with
+               the loop's folders and how many includes the edge has (fewest first: those are the
+               ones to turn round or move below both).
 
 Each finding is one line "file:line: error: [rule] message". Exit status 1 on any error.
 """
@@ -102,6 +107,10 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/sqlite/SqliteDatabase.h",
     "platform/webview/WebViewObject.h",
 }
+
+# The layers whose folders may not include each other round a loop. A layer joins once its own
+# loops are gone; `--folder-loops LAYER,...` checks others without editing this list.
+FOLDER_LOOP_LAYERS = ["devtools"]
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
@@ -212,6 +221,78 @@ def area_loops(edges):
     return sorted(findings)
 
 
+def folder_edge(src, dst, layers):
+    """(from folder, to folder) when this include joins two folders of one layer the loop rule weighs."""
+    if is_test_path(src) or is_test_path(dst):
+        return None
+    layer = src.split("/", 1)[0]
+    if layer not in layers or dst.split("/", 1)[0] != layer:
+        return None
+    src_folder, dst_folder = posixpath.dirname(src), posixpath.dirname(dst)
+    return None if src_folder == dst_folder else (src_folder, dst_folder)
+
+
+def strongly_connected(edges):
+    """The groups of two or more folders that reach each other, each sorted; iterative Tarjan."""
+    graph = {}
+    for a, b in edges:
+        graph.setdefault(a, set()).add(b)
+        graph.setdefault(b, set())
+    index, low, on_stack, stack, groups = {}, {}, set(), [], []
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for nxt in successors:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = len(index)
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(graph[nxt]))))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(sorted(group))
+    return sorted(groups)
+
+
+def folder_loops(edges):
+    """Findings (path, line, message): one include for each edge inside a loop of folders."""
+    findings = []
+    for group in strongly_connected(edges):
+        members = set(group)
+        inside = [(a, b) for (a, b) in edges if a in members and b in members]
+        inside.sort(key=lambda edge: (len(edges[edge]), edge))
+        for a, b in inside:
+            path, number, target = edges[(a, b)][0]
+            findings.append((path, number, f"{path} includes {target}; {a} includes {b} in {len(edges[(a, b)])} place(s), "
+                                           f"in a loop of {len(group)} folders: {', '.join(group)}; the folders of a "
+                                           "layer include each other one way only (turn the edge round, or move "
+                                           "what both need below both)"))
+    return findings
+
+
 def source_files(root):
     for top in sorted(TOP_FOLDERS):
         base = os.path.join(root, top)
@@ -249,10 +330,18 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Checks that every project include goes down the layers.")
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                         help="the source tree (default: the one holding this script)")
+    parser.add_argument("--folder-loops", metavar="LAYER,...",
+                        help="the layers the loop rule checks (default: " + ",".join(FOLDER_LOOP_LAYERS) + ")")
     args = parser.parse_args(argv)
+    loop_layers = set(FOLDER_LOOP_LAYERS if args.folder_loops is None else
+                      [layer for layer in args.folder_loops.split(",") if layer])
+    unknown = sorted(loop_layers - set(LAYERS))
+    if unknown:
+        parser.error(f"--folder-loops names no layer: {', '.join(unknown)}")
 
     errors = 0
     edges = {}
+    folders = {}
     for path, full in source_files(args.root):
         for number, written, quoted in includes(full):
             target = resolve(args.root, path, written, quoted)
@@ -263,6 +352,9 @@ def main(argv=None):
                 edge = area_edge(path, target)
                 if edge:
                     edges.setdefault(edge, []).append((path, number, target))
+                edge = folder_edge(path, target, loop_layers)
+                if edge:
+                    folders.setdefault(edge, []).append((path, number, target))
                 continue
             rule, message = finding
             errors += 1
@@ -270,6 +362,9 @@ def main(argv=None):
     for path, number, message in area_loops(edges):
         errors += 1
         print(f"{path}:{number}: error: [area] {message}")
+    for path, number, message in folder_loops(folders):
+        errors += 1
+        print(f"{path}:{number}: error: [loop] {message}")
     print(f"layer check: {errors} error(s)", file=sys.stderr)
     return 1 if errors else 0
 

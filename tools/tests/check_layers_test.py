@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The layer check over tiny trees written by each test."""
+import importlib.util
 import os
 import shutil
 import subprocess
@@ -8,17 +9,22 @@ import tempfile
 import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "check-layers.py")
+_SPEC = importlib.util.spec_from_file_location("check_layers", CHECK)
+check_layers = importlib.util.module_from_spec(_SPEC)
+_SPEC.loader.exec_module(check_layers)
 
 # Every include here is allowed; each planted case below adds one that is not.
 CLEAN_TREE = {
     "engine/core/Log.h": "#pragma once\n",
     "engine/ui/Text.h": '#include "engine/core/Log.h"\n#include "Widget.h"\n',
-    "engine/ui/Widget.h": "#pragma once\n",
+    "engine/ui/Widget.h": '#include "engine/scene/GameObject.h"\n',
+    "engine/scene/GameObject.h": '#include "engine/core/Log.h"\n',
     "engine/testing/TempDir.h": '#include "engine/core/Log.h"\n',
     "engine/tests/TextTests.cpp": '#include "engine/ui/Text.h"\n#include "engine/testing/TempDir.h"\n',
     "platform/crashlytics/Crashlytics.h": '#include "engine/core/Log.h"\n',
     "platform/firestore/FirebaseFirestore.h": '#include "platform/firestore/RemoteDocumentBackend.h"\n',
-    "platform/firestore/RemoteDocumentBackend.h": '#include "engine/core/Log.h"\n',
+    "platform/firestore/RemoteDocumentBackend.h": '#include "engine/core/Log.h"\n#include "platform/cloud/Connection.h"\n',
+    "platform/cloud/Connection.h": '#include "engine/core/Log.h"\n',
     # The framework calls a stand-in through its service header.
     "framework/core/LegacySDKProxy.h": ('#include "platform/crashlytics/Crashlytics.h"\n'
                                         '#include "platform/firestore/FirebaseFirestore.h"\n'),
@@ -38,7 +44,9 @@ CLEAN_TREE = {
     # Tests may reach below the seam and into any area.
     "game/tests/ViewTests.cpp": ('#include "game/tests/Fixture.h"\n#include "game/play/PictureDiff.h"\n'
                                  '#include "framework/ads/AdQueue.h"\n'),
-    "devtools/Console.cpp": '#include "game/integration/Analytics.h"\n',
+    "devtools/Console.cpp": '#include "game/integration/Analytics.h"\n#include "devtools/Console.h"\n',
+    "devtools/Console.h": "#pragma once\n",
+    "devtools/rpc/Server.cpp": '#include "devtools/Console.h"\n',
     "app/main.cpp": '#include "devtools/Console.cpp"\n#include "game/play/PictureDiff.h"\n',
     "app/tests/StartTests.cpp": '#include "game/tests/Fixture.h"\n',
     "tools/contentgen/Clipart.h": '#include "game/play/PictureDiff.h"\n#include "engine/testing/TempDir.h"\n',
@@ -89,6 +97,21 @@ PLANTED = [
      "game/foundation includes game/play/PictureDiff.h"),
 ]
 
+# A loop of folders inside each layer the loop rule may check: (the file and the include planted into
+# it, the loop's size in folders, each include edge of the loop as "file:line" of its first include).
+LOOPS = {
+    # Three folders round: core -> ui -> scene -> core.
+    "engine": ("engine/core/Log.h", '#include "engine/ui/Widget.h"', 3,
+               ["engine/core/Log.h:2", "engine/ui/Text.h:1", "engine/ui/Widget.h:1", "engine/scene/GameObject.h:1"]),
+    "platform": ("platform/cloud/Connection.h", '#include "platform/firestore/FirebaseFirestore.h"', 2,
+                 ["platform/cloud/Connection.h:2", "platform/firestore/RemoteDocumentBackend.h:2"]),
+    "framework": ("framework/core/LegacySDKProxy.h", '#include "framework/ads/AdQueue.h"', 2,
+                  ["framework/core/LegacySDKProxy.h:3", "framework/ads/AdQueue.h:1"]),
+    # Files at the layer's top form a folder of their own.
+    "devtools": ("devtools/Console.h", '#include "devtools/rpc/Server.cpp"', 2,
+                 ["devtools/Console.h:2", "devtools/rpc/Server.cpp:1"]),
+}
+
 
 class LayerCheckTest(unittest.TestCase):
     def write_tree(self, files):
@@ -136,6 +159,39 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual([line.split(" error: ")[0] for line in lines],
                          ["game/catalogue/LevelData.h:1:", "game/collections/Atlas.h:2:"])
         self.assertTrue(all("[area]" in line for line in lines), lines)
+
+    def loop_findings(self, layer, *options):
+        path, line, _, _ = LOOPS[layer]
+        root, _ = self.planted(path, line)
+        return self.run_check(root, *options)
+
+    def test_a_loop_of_folders_in_each_layer_fails_naming_each_edge_once(self):
+        for layer, (_, _, folders, edges) in LOOPS.items():
+            with self.subTest(layer=layer):
+                status, lines = self.loop_findings(layer, "--folder-loops", "engine,platform,framework,devtools")
+                self.assertEqual(status, 1)
+                self.assertEqual(sorted(line.split(" error: ")[0] for line in lines),
+                                 sorted(edge + ":" for edge in edges))
+                self.assertTrue(all("[loop] " in line and f"in a loop of {folders} folders" in line
+                                    for line in lines), lines)
+
+    def test_the_loop_finding_names_both_folders_and_the_loop(self):
+        status, lines = self.loop_findings("engine", "--folder-loops", "engine")
+        self.assertEqual(status, 1)
+        planted = [line for line in lines if line.startswith("engine/core/Log.h:2:")]
+        self.assertEqual(len(planted), 1, lines)
+        self.assertIn("engine/core/Log.h includes engine/ui/Widget.h; engine/core includes engine/ui in 1 place(s), "
+                      "in a loop of 3 folders: engine/core, engine/scene, engine/ui", planted[0])
+
+    def test_the_layers_on_the_list_are_checked_by_default_and_others_only_when_named(self):
+        for layer in LOOPS:
+            with self.subTest(layer=layer):
+                status, lines = self.loop_findings(layer)
+                enforced = layer in check_layers.FOLDER_LOOP_LAYERS
+                self.assertEqual(status, 1 if enforced else 0, lines)
+                status, _ = self.loop_findings(layer, "--folder-loops", layer)
+                self.assertEqual(status, 1)
+        self.assertIn("devtools", check_layers.FOLDER_LOOP_LAYERS)
 
 
 if __name__ == "__main__":
