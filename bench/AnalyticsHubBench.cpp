@@ -21,7 +21,7 @@
 #include "engine/storage/Paths.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "platform/facebook/FacebookAppEvents.h"
-#include "platform/firebase/AnalyticsSinkFile.h"
+#include "platform/analytics/AnalyticsSinkFile.h"
 
 namespace {
 

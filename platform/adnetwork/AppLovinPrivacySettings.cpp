@@ -6,6 +6,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaException.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::adnetwork {
 namespace {
@@ -22,6 +23,7 @@ Consent& State() {
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AppLovinPrivacySettings::Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&AppLovinPrivacySettings::Register);
 
 }  // namespace
 

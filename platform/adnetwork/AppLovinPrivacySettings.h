@@ -10,7 +10,7 @@ class AppLovinPrivacySettings {
  public:
   static constexpr const char* kClassName = "com.applovin.sdk.AppLovinPrivacySettings";
 
-  // Adds the class to the native-class registry (the library table calls it).
+  // Adds the class to the native-class registry (it adds itself to JavaLibraries).
   static void Register();
   // The last consent set; none before any.
   static std::optional<bool> HasUserConsent();

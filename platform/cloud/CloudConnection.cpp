@@ -1,11 +1,11 @@
-#include "engine/net/WebTransport.h"
 #include "platform/cloud/CloudConnection.h"
 
 #include <curl/curl.h>
 
 #include <stdexcept>
 
-#include "platform/firestore/DocumentBackend.h"
+#include "engine/net/WebTransport.h"
+#include "platform/cloud/FirestoreException.h"
 
 namespace platform::firebase {
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::connectivity {
 namespace {
@@ -86,5 +87,9 @@ void ConnectivityLibrary::Register() {
       .Method("checkNetConnectivity", [](Connectivity&) { return ConnectivityLibrary::CurrentConnections(); })
       .Register();
 }
+
+namespace {
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&ConnectivityLibrary::Register);
+}  // namespace
 
 }  // namespace platform::connectivity

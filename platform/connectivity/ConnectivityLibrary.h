@@ -21,7 +21,7 @@ class ConnectivityLibrary {
   static constexpr const char* kClassName = "com.mavo.artifact.Connectivity";
   static constexpr const char* kListenerInterface = "com.mavo.artifact.ConnectivityEvent";
 
-  // Adds the class to the registry (the library table calls it).
+  // Adds the class to the registry (it adds itself to JavaLibraries).
   static void Register();
   // What checkNetConnectivity answers now.
   static std::vector<std::string> CurrentConnections();

@@ -19,6 +19,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::consent {
 namespace {
@@ -151,6 +152,7 @@ void Request(const std::optional<std::string>& deviceId, int32_t debugGeography)
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { ConsentLibrary::Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&ConsentLibrary::Register);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ class ConsentLibrary {
   static constexpr const char* kFormName = "ConsentForm";
   static constexpr int kPurposeCount = 10;
 
-  // Adds the class to the native-class registry (the library table calls it).
+  // Adds the class to the native-class registry (it adds itself to JavaLibraries).
   static void Register();
 
   // --- the form's answers, as its buttons give them ---

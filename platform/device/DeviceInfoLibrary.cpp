@@ -9,6 +9,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/storage/FileSystem.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::device {
 namespace {
@@ -62,5 +63,9 @@ void DeviceInfoLibrary::Register() {
       .Method("getDeviceInfo", [](DeviceHelper&) { return DeviceInfoText(); })
       .Register();
 }
+
+namespace {
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&DeviceInfoLibrary::Register);
+}  // namespace
 
 }  // namespace platform::device

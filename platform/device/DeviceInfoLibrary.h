@@ -17,7 +17,7 @@ class DeviceInfoLibrary {
  public:
   static constexpr const char* kClassName = "com.mavo.artifact.DeviceHelper";
 
-  // Adds the class to the registry (the library table calls it).
+  // Adds the class to the registry (it adds itself to JavaLibraries).
   static void Register();
   // The text getDeviceInfo answers now.
   static std::string DeviceInfoText();

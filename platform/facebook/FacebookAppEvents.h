@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/firebase/AnalyticsSinkFile.h"
+#include "platform/analytics/AnalyticsSinkFile.h"
 
 namespace platform::facebook {
 

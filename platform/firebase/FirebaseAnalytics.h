@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/firebase/AnalyticsSinkFile.h"
+#include "platform/analytics/AnalyticsSinkFile.h"
 
 namespace platform::firebase {
 

@@ -3,19 +3,14 @@
 // calls are synchronous and thread-safe; FirebaseFirestore runs them on workers.
 // Failures throw FirestoreException.
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/storage/Json.h"
+#include "platform/cloud/FirestoreException.h"
 
 namespace platform::firebase {
-
-class FirestoreException : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct DocumentSnapshot {
   std::string id;

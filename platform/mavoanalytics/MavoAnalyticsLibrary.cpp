@@ -21,6 +21,7 @@
 #include "platform/mavoanalytics/UploadQueue.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/native/JavaObject.h"
 
 namespace platform::mavoanalytics {
@@ -448,6 +449,7 @@ void Reset() {
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&MavoAnalyticsLibrary::Register);
 
 }  // namespace
 

@@ -39,7 +39,7 @@ class MavoAnalyticsLibrary {
   };
   static void Apply(const Settings& settings);
 
-  // Adds the class to the registry (the library table calls it).
+  // Adds the class to the registry (it adds itself to JavaLibraries).
   static void Register();
 
   // What the uploader holds now (tests and the viewer).

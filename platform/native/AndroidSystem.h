@@ -25,7 +25,7 @@ class AndroidSystem {
   static constexpr const char* kApplicationClass = "android.app.Application";
   static constexpr const char* kCallbacksInterface = "android.app.Application$ActivityLifecycleCallbacks";
 
-  // Adds the classes to the registry (the library table calls it).
+  // Adds the classes to the registry (JavaLibraries runs it first).
   static void Register();
   // Callbacks registered with the application now (tests).
   static int RegisteredLifecycleCallbacks();

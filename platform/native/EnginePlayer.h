@@ -21,7 +21,7 @@ class EnginePlayer {
   static constexpr const char* kClassName = "spotdiff.engine.EnginePlayer";
   static constexpr const char* kActivityClassName = "spotdiff.engine.EngineActivity";
 
-  // Adds both classes to the registry (the library table calls it).
+  // Adds both classes to the registry (JavaLibraries runs it first).
   static void Register();
 
   // The extras of the launching intent, as `adb shell am start --ei/--ez/--es` would give them:

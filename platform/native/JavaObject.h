@@ -1,7 +1,7 @@
 #pragma once
 // The native-class seam: our stand-in for the phone's bridge between managed code and the
 // Android libraries. Java-side classes are written by this project in C++ and registered by name
-// (JavaLibraries.cpp holds the table); managed code reaches them only through handles:
+// (each library adds itself to JavaLibraries); managed code reaches them only through handles:
 //
 //   JavaObject activity = JavaClass::Find(EnginePlayer::kClassName).GetStatic<JavaObject>("currentActivity");
 //   JavaObject log = JavaObject::New("com.mavo.artifact.OfflineLog", activity);

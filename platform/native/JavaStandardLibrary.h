@@ -25,7 +25,7 @@ namespace platform::native {
 
 class JavaStandardLibrary {
  public:
-  // Adds the classes to the registry (the library table calls it).
+  // Adds the classes to the registry (JavaLibraries runs it first).
   static void Register();
 };
 

@@ -52,7 +52,7 @@ void EnsureLoaded() {
   if (registry.loaded.load(std::memory_order_relaxed)) return;
   tLoading = true;
   try {
-    RegisterJavaLibraries();
+    JavaLibraries::RegisterAll();
   } catch (...) {
     tLoading = false;
     throw;

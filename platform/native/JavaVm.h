@@ -5,7 +5,7 @@
 // The process's main thread (the engine's) is attached from the start, as the phone's engine
 // attaches its own; every other thread attaches before it calls (`JavaThread` and
 // `ScopedJavaAttach` do it for the threads the Java side or the framework start). Classes come
-// from the table of the project's Java-side libraries (JavaLibraries.cpp), loaded on first use;
+// from the project's Java-side libraries (each adds itself to JavaLibraries), loaded on first use;
 // a test may register a class of the same name over one of them until the next reset.
 #include <cstdint>
 #include <string_view>

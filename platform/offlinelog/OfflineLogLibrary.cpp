@@ -9,6 +9,7 @@
 
 #include "engine/core/ResetRegistry.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/offlinelog/RollingLogFile.h"
 
 namespace platform::offlinelog {
@@ -94,6 +95,7 @@ void Reset() {
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&OfflineLogLibrary::Register);
 
 }  // namespace
 

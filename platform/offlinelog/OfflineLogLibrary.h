@@ -24,7 +24,7 @@ class OfflineLogLibrary {
   static constexpr const char* kClassName = "com.mavo.artifact.OfflineLog";
   static constexpr const char* kFolderName = "offline_logs";
 
-  // Adds the class to the registry (the library table calls it).
+  // Adds the class to the registry (it adds itself to JavaLibraries).
   static void Register();
 
   // The writer of a created log in `root` (a getLogRootDir answer), or null: what tests read back.

@@ -5,6 +5,7 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::playservices {
 namespace {
@@ -37,5 +38,9 @@ void AdvertisingIdClient::Register() {
                     })
       .Register();
 }
+
+namespace {
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&AdvertisingIdClient::Register);
+}  // namespace
 
 }  // namespace platform::playservices

@@ -13,7 +13,7 @@ class AdvertisingIdClient {
  public:
   static constexpr const char* kClassName = "com.google.android.gms.ads.identifier.AdvertisingIdClient";
 
-  // Adds the classes to the registry (the library table calls it).
+  // Adds the classes to the registry (it adds itself to JavaLibraries).
   static void Register();
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceSettings.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/playservices/PlayTask.h"
 
@@ -92,6 +93,7 @@ Setting Current() {
 JavaObject Boxed(std::optional<int> value) { return value ? native::jdk::Box(static_cast<int32_t>(*value)) : JavaObject(); }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AgeSignalsLibrary::Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&AgeSignalsLibrary::Register);
 [[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
     "", {{"age-signals", [](std::string_view value, std::string& why) {
             if (AgeSignalsLibrary::SetAnswer(value)) return true;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 
 namespace platform::playservices {
 namespace {
@@ -78,5 +79,9 @@ PlayTask::Pending PlayTask::Create() {
 void PlayTask::Succeed(const Pending& pending, JavaValue result) { Finish(pending, true, std::move(result)); }
 
 void PlayTask::Fail(const Pending& pending, JavaObject exception) { Finish(pending, false, JavaValue(std::move(exception))); }
+
+namespace {
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&PlayTask::Register);
+}  // namespace
 
 }  // namespace platform::playservices

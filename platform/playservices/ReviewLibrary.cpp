@@ -17,6 +17,7 @@
 #include "engine/ui/SystemSheet.h"
 #include "engine/ui/Text.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/playservices/PlayTask.h"
 
 namespace platform::playservices {
@@ -117,6 +118,7 @@ std::optional<int> Code(std::string_view text) {
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { ReviewLibrary::Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&ReviewLibrary::Register);
 [[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
     "", {{"review", [](std::string_view value, std::string& why) {
             if (ReviewLibrary::SetAnswer(value)) return true;

@@ -5,6 +5,7 @@
 
 #include "engine/core/ResetRegistry.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
 namespace platform::firebase {
@@ -24,6 +25,7 @@ BridgeState& State() {
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RemoteConfigBridge::Reset(); });
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&RemoteConfigBridge::Register);
 
 }  // namespace
 

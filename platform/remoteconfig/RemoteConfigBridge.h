@@ -17,7 +17,7 @@ class RemoteConfigBridge {
   static constexpr const char* kClassName = "com.mavo.sdk.firebase.MavoFirebaseRemoteConfigBridge";
   static constexpr const char* kDefaultAppName = "[DEFAULT]";
 
-  // Adds the class to the native-class registry (the library table calls it).
+  // Adds the class to the native-class registry (it adds itself to JavaLibraries).
   static void Register();
 
   // --- test controls ---

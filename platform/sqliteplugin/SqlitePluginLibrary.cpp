@@ -18,6 +18,7 @@
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/Log.h"
 #include "platform/native/JavaClassBuilder.h"
+#include "platform/native/JavaLibraries.h"
 #include "platform/native/JavaStandardLibrary.h"
 #include "platform/native/JavaVm.h"
 #include "platform/sqlite/SqliteDatabase.h"
@@ -479,5 +480,9 @@ void SqlitePluginLibrary::Register() {
       .Method("invoke", &PluginObject::Invoke)
       .Register();
 }
+
+namespace {
+[[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&SqlitePluginLibrary::Register);
+}  // namespace
 
 }  // namespace platform::sqliteplugin

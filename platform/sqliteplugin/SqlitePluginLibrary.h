@@ -44,7 +44,7 @@ class SqlitePluginLibrary {
   static constexpr const char* kCallbackInterface = "mavo.core.sqlite.SqliteResult$ResultCallback";
   static constexpr const char* kThreadName = "SqlitePlugin";
 
-  // Adds the classes to the registry (the library table calls it).
+  // Adds the classes to the registry (it adds itself to JavaLibraries).
   static void Register();
 };
 

@@ -1,4 +1,4 @@
-#include "platform/firebase/AnalyticsSinkFile.h"
+#include "platform/analytics/AnalyticsSinkFile.h"
 
 #include <sys/stat.h>
 #include <time.h>
