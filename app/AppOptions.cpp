@@ -1,8 +1,14 @@
 #include "app/AppOptions.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <system_error>
+
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
 
 namespace app {
 
@@ -56,7 +62,52 @@ std::string FileUrl(const std::filesystem::path& folder) {
   return out;
 }
 
+namespace fs = std::filesystem;
+
+bool Writable(const fs::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+// A file the run writes: its folder must already be there (a missing one is most often a typo) and
+// take files, and the name must not be a folder.
+bool CheckOutputFile(const char* option, const std::string& file, std::string& error) {
+  if (file.empty()) return true;
+  const fs::path path(file);
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = std::string(option) + ": '" + file + "' is a folder, not a file";
+    return false;
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) {
+    error = std::string(option) + ": the folder '" + folder.string() + "' of '" + file + "' does not exist";
+    return false;
+  }
+  if (!Writable(folder)) {
+    error = std::string(option) + ": cannot write into the folder '" + folder.string() + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool CheckRunFolders(const AppOptions& options, std::string& error) {
+  if (!CheckOutputFile("--log", options.logFile, error) || !CheckOutputFile("--dump-ui", options.dumpUiFile, error) ||
+      !CheckOutputFile("--screenshot", options.screenshotFile, error))
+    return false;
+  // Without a data folder nothing the player does is kept: that must not look like a working run.
+  const fs::path data = options.dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : fs::path(options.dataDir);
+  const std::string option = options.dataDir.empty() ? "the data folder" : "--data-dir";
+  std::string why;
+  if (!engine::FileSystem::CreateDirectories(data, &why)) {
+    error = option + ": " + why;
+    return false;
+  }
+  if (!Writable(data)) {
+    error = option + ": cannot write into '" + data.string() + "'";
+    return false;
+  }
+  return true;
+}
 
 std::string ContentRootUrl(const AppOptions& options, const std::string& defaultFolder) {
   if (!options.contentRoot.empty()) return options.contentRoot;

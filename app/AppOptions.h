@@ -42,6 +42,11 @@ std::string ContentRootUrl(const AppOptions& options, const std::string& default
 // "RemoteConfig/remote_config.json" under the content root.
 std::string RemoteConfigUrl(const AppOptions& options, const std::string& contentRoot);
 
+// Before the run starts: the folders of --log, --dump-ui and --screenshot exist and take files,
+// and the data folder (the given one or the default) exists or can be made and takes files.
+// On a fault fills `error` with a message naming the option and the path.
+bool CheckRunFolders(const AppOptions& options, std::string& error);
+
 // The process-wide settings the options choose; the content root as ContentRootUrl gives it.
 AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);
 

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText();
     return 0;
   }
+  if (!app::CheckRunFolders(*options, error)) return Fail(error);
   if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
   engine::Random::RunSeed();  // drawn (and logged) now unless --device seed fixed it
   devtools::RegisterFrameworkStarts();
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   auto renderer = engine::Renderer::Create(renderOptions);
   if (!renderer) {
     return Fail(options->headless ? "cannot create the offscreen renderer"
-                                  : "cannot open a window (no display?); run with --headless");
+                                  : "cannot open a window (no display?); add --headless to run without one");
   }
   engine::SceneRenderer sceneRenderer(*renderer);
   // Headless runs draw only what a screenshot needs; the window draws every frame.

@@ -29,8 +29,9 @@ inline std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Starts `program` with `args`, its output going to `log`; the process id, or -1.
-inline pid_t Start(std::vector<std::string> args, const fs::path& log) {
+// Starts `program` with `args`, its output going to `log`, in this environment or `env`; the
+// process id, or -1.
+inline pid_t Start(std::vector<std::string> args, const fs::path& log, char** env = environ) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -39,16 +40,16 @@ inline pid_t Start(std::vector<std::string> args, const fs::path& log) {
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
   posix_spawn_file_actions_destroy(&actions);
   return started == 0 ? pid : -1;
 }
 
 // Runs the app with `args`, its output going to `log`; the exit status, or -1.
-inline int RunApp(const std::vector<std::string>& args, const fs::path& log) {
+inline int RunApp(const std::vector<std::string>& args, const fs::path& log, char** env = environ) {
   std::vector<std::string> all{SPOTDIFF_APP_BINARY};
   all.insert(all.end(), args.begin(), args.end());
-  const pid_t pid = Start(all, log);
+  const pid_t pid = Start(all, log, env);
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

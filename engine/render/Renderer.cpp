@@ -490,6 +490,14 @@ struct Renderer::Impl {
       return false;
     }
     video.started = true;
+    // Without a display SDL falls back to a driver that shows nothing: a window there would run
+    // unseen until killed. Only an explicit SDL_VIDEODRIVER asks for that.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(chosen && *chosen)) {
+      Log::Error(fmt::format("Renderer: no display to open a window on (SDL fell back to its '{}' video driver)", driver));
+      return false;
+    }
     // Portrait screens are taller than most desktops: scale the window down to fit, keeping the aspect.
     double scale = 1.0;
     SDL_Rect usable;
