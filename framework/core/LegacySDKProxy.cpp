@@ -102,6 +102,11 @@ void OnConfigGetter(const RemoteConfigManager::Getter& getter) {
   if (getter->LastFetchStatus() == RemoteConfigLastFetchStatus::Success) {
     Log::I("Remote config fetched successfully. Refreshing analytics config.");
     LegacySDKProxy::Dispatcher::Firebase::InvokeOnRemoteFetchComplete(true);
+  } else if (getter->LastFetchStatus() == RemoteConfigLastFetchStatus::Pending) {
+    // The stored values of the last run, active before this run's fetch has answered: that fetch
+    // reports its own outcome, so nothing has failed yet.
+    LegacySDKProxy::Dispatcher::Firebase::InvokeOnRemoteFetchComplete(false);
+    Log::I("Remote config active from the stored values; this run's fetch is pending.");
   } else {
     LegacySDKProxy::Dispatcher::Firebase::InvokeOnRemoteFetchComplete(false);
     Log::W(std::string("Remote config fetch failed or not successful. LastFetchStatus: ") +

@@ -155,7 +155,13 @@ engine::Task<void> MavoAnalytics::Prepare() {
   _remoteConfig = RemoteConfigManager::Instance().ObserveConfigGetter().Subscribe(
       [this, generation](const RemoteConfigManager::Getter& getter) {
         if (generation != _generation || !getter || !getter->IsActive()) return;
-        Log::I("Remote config fetched successfully. Refreshing analytics config.", kTag);
+        if (getter->LastFetchStatus() == RemoteConfigLastFetchStatus::Success) {
+          Log::I("Remote config fetched successfully. Refreshing analytics config.", kTag);
+        } else {
+          Log::I(std::string("Remote config active (LastFetchStatus: ") +
+                     RemoteConfigLastFetchStatusName(getter->LastFetchStatus()) + "). Refreshing analytics config.",
+                 kTag);
+        }
         RefreshAnalyticsConfig();
       });
   RefreshAnalyticsConfig();

@@ -16,6 +16,7 @@
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/tests/core/StartupTest.h"
 #include "platform/crashlytics/Crashlytics.h"
+#include "platform/remoteconfig/RemoteConfig.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -168,6 +169,15 @@ TEST_F(LegacySDKProxyTest, OnlyActiveSnapshotsReachTheGameAsFetchResults) {
   Frames(1);
   EXPECT_EQ(results, std::vector<bool>{false});
   EXPECT_TRUE(log.Contains("Remote config fetch failed or not successful. LastFetchStatus: Failure"));
+  // The last run's stored values, active before this run's fetch answers: not a failure (yet).
+  log.Clear();
+  platform::firebase::RemoteConfig::Instance().Reset();
+  remote.PublishSnapshot(FirebaseRemoteConfigGetter::Create(platform::firebase::RemoteConfig::Instance()));
+  Frames(1);
+  EXPECT_EQ(results, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(log.Contains("Remote config active from the stored values; this run's fetch is pending."));
+  EXPECT_FALSE(log.Contains("fetch failed")) << "a pending fetch was reported as failed";
+  EXPECT_FALSE(log.Contains("fetched successfully")) << "a pending fetch was reported as done";
 }
 
 TEST_F(LegacySDKProxyTest, ARewardedLoadFailureRaisesBothHoldersOfBothForms) {
