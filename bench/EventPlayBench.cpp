@@ -67,7 +67,7 @@ void BM_WholeSampleEventPlayedByScript(benchmark::State& state) {
     }
     engine.SetLockstep(true);
     const auto started = std::chrono::steady_clock::now();
-    const game::testing::WholeEventRun run = game::testing::WholeEventPlayer(engine, "spring_garden").Play();
+    const game::testing::WholeEventRun run = game::testing::WholeEventPlayer(engine, game::EventResource::NeedLoadEventResource()->GetPostcardEvent().GetEventID()).Play();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!run.error.empty() || run.levels != 24) {
       state.SkipWithError(("the event was not played whole: " + run.error).c_str());

@@ -18,6 +18,8 @@
 #include "game/catalogue/EventTimeModSetting.h"
 #include "game/catalogue/FireStoreConfig.h"
 #include "game/catalogue/FunctionRemoteConfig.h"
+#include "game/catalogue/HardLevelRemoteConfig.h"
+#include "game/catalogue/HardLevelSelectRemoteConfig.h"
 #include "game/catalogue/LevelRemoteConfig.h"
 #include "game/catalogue/RemoteConfigManager.h"
 #include "game/catalogue/DifferenceLibraryIgnoreConfig.h"
@@ -49,8 +51,11 @@ void AddRecordDefaults(engine::Json& entries) {
   entries[record.remoteKey()] = record.ToJson();
 }
 
-// The defaults of the game's single values and of the records that name no content host.
-std::string RemoteConfigDocument() {
+// Every key the game and its framework read, but the records that hold content addresses: those
+// follow the content root a run is given (--content), which a fixed document cannot know, and
+// the game builds them from it. The values are the game's defaults, so a run with this document
+// plays as one without it, and the game has nothing to miss.
+std::string RemoteConfigDocument(const SampleSetOptions& options) {
   engine::Json entries = engine::Json::object();
   for (const auto& [key, text] : game::RemoteConfigManager::DefaultTexts()) {
     if (!text.empty()) entries[key] = text;
@@ -59,9 +64,20 @@ std::string RemoteConfigDocument() {
   AddRecordDefaults<game::FireStoreConfig>(entries);
   AddRecordDefaults<game::FunctionRemoteConfig>(entries);
   AddRecordDefaults<game::LevelRemoteConfig>(entries);
+  AddRecordDefaults<game::HardLevelRemoteConfig>(entries);
+  AddRecordDefaults<game::HardLevelSelectRemoteConfig>(entries);
+  // The task list read again after a fetch: the same list as at start-up.
+  entries["daily_task_V300"] = game::RemoteConfigManager::DefaultDailyTasks();
+  entries["shield_analytics"] = "[]";
+  // A phone with at most 1 GB of memory counts as low end (it takes the native interstitial).
+  entries["low_end_device_rule"] = R"({"field":"memory_size","op":"<=","value":1024})";
+  // No experiments run on the sample: the level-bucket re-fetches stay off.
+  entries["mavo_ab_config"] = R"({"EnabledActivation":false,"Step":5,"Exp":"local","CooldownInSecond":15})";
+  entries["exp_rea_config"] = R"({"EnabledActivation":false,"Step":5,"Exp":"local","CooldownInSecond":15})";
+  entries["exp_assign_config"] = R"({"Enabled":false,"Step":5,"Exp":"local","CooldownInSecond":15})";
   entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
   AddSampleCollectionsRemoteConfig(entries);
-  entries[game::EventManager::postcardEvent] = SampleEventSchedule();
+  entries[game::EventManager::postcardEvent] = SampleEventSchedule(options.scheduleYear);
   engine::Json document = engine::Json::object();
   document["entries"] = std::move(entries);
   return engine::DumpJson(document, 2) + "\n";
@@ -280,7 +296,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok && WriteText(pack / (std::string(content::kMainReplaceResource) + ".json"), replace.ToJson(true), error);
   ok = ok &&
        WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
-  ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(), error);
+  ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(options), error);
   ok = ok && WriteTaskIcons(root, error);
   ok = ok && WriteSampleCollections(jobs, root, options.workers, error);
   ok = ok && WriteSampleEvents(library, libraries, root, options, error);

@@ -25,6 +25,7 @@ struct SampleSetOptions {
   int special = 10;
   int replacements = 3;
   int workers = 1;
+  int scheduleYear = 0;  // the events are scheduled around this year; 0: this year by the clock
   ComposeOptions compose;
 };
 

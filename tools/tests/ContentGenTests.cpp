@@ -25,6 +25,7 @@
 #include "tools/contentgen/SampleSet.h"
 #include "engine/media/ImageCodec.h"
 #include "game/collections/AltasRemoteConfig.h"
+#include "game/integration/ConditionRuleEvaluator.h"
 #include "game/progression/UserData.h"
 
 namespace contentgen {
@@ -270,6 +271,27 @@ TEST_F(ContentGenTest, TheCollectionsAreServedAtBothAddressesAndTheRemoteDocumen
   std::string error;
   ASSERT_TRUE(record.ReadJson((*document)["entries"]["atlas_config"].get<std::string>(), error)) << error;
   EXPECT_EQ(record.release_url, content::kAtlasListRelease);
+}
+
+// The remote document gives the game and its framework a value for every key they read but the
+// records of content addresses, which follow the run's own content root: no address in it, a
+// low-end rule the rule reader takes, and the task list read again after a fetch.
+TEST_F(ContentGenTest, TheRemoteDocumentHoldsTheReadKeysButNoContentAddress) {
+  auto document = engine::ParseJson(*engine::FileSystem::ReadText(tree->Path() / "a" / content::kRemoteConfigDocument));
+  ASSERT_TRUE(document);
+  const engine::Json& entries = (*document)["entries"];
+  for (const auto& [key, value] : entries.items()) {
+    const std::string text = value.get<std::string>();
+    EXPECT_EQ(text.find("://"), std::string::npos) << key << " names an address";
+  }
+  ASSERT_TRUE(entries.contains("low_end_device_rule"));
+  const auto rule = game::ConditionRuleEvaluator::Create(entries["low_end_device_rule"].get<std::string>());
+  EXPECT_EQ(rule.Evaluate(game::ConditionRuleEvaluator::Context{{"memory_size", 1024}}), 1);
+  EXPECT_EQ(rule.Evaluate(game::ConditionRuleEvaluator::Context{{"memory_size", 4096}}), 0);
+  for (const char* key : {"daily_task_V300", "shield_analytics", "hard_level_select", "hard_and_super_level_config",
+                          "mavo_ab_config", "exp_rea_config", "exp_assign_config"})
+    EXPECT_TRUE(entries.contains(key)) << key;
+  EXPECT_EQ(entries["daily_task_V300"], entries["new_daily_task"]);
 }
 
 TEST(ContentGenPlan, TheSampleCollectionsHoldTenThirtyOneAndFiveDistinctLibraryPictures) {

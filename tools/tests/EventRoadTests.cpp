@@ -109,6 +109,11 @@ class EventRoadTest : public game::testing::GameRunTest {
     const auto& running = game::EventResource::NeedLoadEventResource();
     return running && running->IsReady();
   }
+  // The id of the sample event running today (the schedule has one for every day).
+  static std::string RunningId() {
+    const auto& running = game::EventResource::NeedLoadEventResource();
+    return running ? running->GetPostcardEvent().GetEventID() : std::string();
+  }
   // The node of the UI dump at `path`.
   static engine::Json Node(const std::string& path) {
     std::function<engine::Json(const engine::Json&)> find = [&](const engine::Json& node) -> engine::Json {
@@ -175,9 +180,14 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
   StartReturning(31);
   ASSERT_GE(Until([] { return EventReady(); }, 1200), 0) << BundleRequests() << " bundle requests";
   const auto& running = game::EventResource::NeedLoadEventResource();
-  EXPECT_EQ(running->GetPostcardEvent().GetEventID(), "spring_garden");
-  EXPECT_EQ(running->IlData()->en, "Spring Garden");
-  EXPECT_EQ(BundleRequests(), 1u) << "the later event is not fetched";
+  const std::string id = RunningId();
+  EXPECT_FALSE(running->IlData()->en.empty());
+  const auto end = game::EventResource::ParseDataTime(running->GetPostcardEvent().endData);
+  ASSERT_TRUE(end) << id;
+  const std::int64_t left = end->Ticks() - game::DateTime::Now().Ticks();
+  EXPECT_GT(left, 0) << id;
+  EXPECT_LE(left, 14 * game::DateTime::kTicksPerDay) << id << ": the sample events last two weeks";
+  EXPECT_EQ(BundleRequests(), 1u) << "the other events are not fetched";
 
   engine.Step(1.0f / 60);
   ClosePopup();
@@ -196,7 +206,7 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
   bool clicked = false;
   for (const auto& report : game::Analytics::EventReports())
     clicked = clicked || (report.name == "event_icon_click" &&
-                          game::Analytics::ParameterOf(report, "item_category") == "spring_garden");
+                          game::Analytics::ParameterOf(report, "item_category") == id);
   EXPECT_TRUE(clicked);
 }
 
@@ -220,7 +230,7 @@ TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesTh
   ASSERT_GE(Until([] { return EventReady(); }, 1200), 0);
   // Five of the first postcard's six slots were won before: the last one completes it.
   game::EventGameData& progress = game::EventGameData::Instance();
-  for (int slot = 0; slot < 5; ++slot) progress.SetPass("spring_garden", 0, 6, slot, true);
+  for (int slot = 0; slot < 5; ++slot) progress.SetPass(RunningId(), 0, 6, slot, true);
   engine.Step(1.0f / 60);
   OpenEventScreen();
   game::NewEvent::EventView* screen = EventScreen();
@@ -251,7 +261,7 @@ TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesTh
   TapOn(timeOut->_btnClose.Get());  // give up
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventView>() && !PlayShown(); }, 600), 0)
       << "a lost event level goes back to the event screen";
-  EXPECT_FALSE(progress.GetIsPass("spring_garden", 0, 6, 5));
+  EXPECT_FALSE(progress.GetIsPass(RunningId(), 0, 6, 5));
 
   // Played again: the same picture, already on disk, and this time every difference is found.
   ASSERT_GE(Until([&] { return !screen->controlViewClick->blocksRaycasts; }, 120), 0);
@@ -278,7 +288,7 @@ TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesTh
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventLevelEndView>(); }, 600), 0);
   game::NewEvent::EventLevelEndView* end = Views()->GetView<game::NewEvent::EventLevelEndView>();
   ASSERT_GE(Until([&] { return end->_btnOnlyReturn->IsInteractable(); }, 600), 0);
-  EXPECT_TRUE(progress.GetIsPass("spring_garden", 0, 6, 5));
+  EXPECT_TRUE(progress.GetIsPass(RunningId(), 0, 6, 5));
   EXPECT_EQ(end->PassProgress(), 1);
   EXPECT_FALSE(end->_btnContinue->GetGameObject()->ActiveSelf()) << "a completed postcard leaves only return";
   Until([] { return false; }, 30);
@@ -353,13 +363,13 @@ TEST_F(EventRoadTest, AReturningPlayerPlaysTheWholeSampleEventFromItsPopUpToItsS
   game::EventGameData& progress = game::EventGameData::Instance();
   const auto started = std::chrono::steady_clock::now();
   const game::testing::WholeEventRun run =
-      game::testing::WholeEventPlayer(engine, "spring_garden", [&](const std::string& name) { Shot(name); }).Play();
+      game::testing::WholeEventPlayer(engine, RunningId(), [&](const std::string& name) { Shot(name); }).Play();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.levels, 24) << "every slot once";
   EXPECT_EQ(run.awards, 3);
   EXPECT_TRUE(run.allAward);
-  EXPECT_EQ(progress.GetPostcardCollectionProgres("spring_garden"), 3);
+  EXPECT_EQ(progress.GetPostcardCollectionProgres(RunningId()), 3);
   for (int card = 0; card < 3; ++card) EXPECT_TRUE(progress.ThisEventPageIsPass(card)) << card;
   RecordProperty("wall_seconds_per_level", std::to_string(wall / std::max(run.levels, 1)));
   Until([] { return false; }, 30);
@@ -392,16 +402,17 @@ TEST_F(EventRoadTest, AReturningPlayerPlaysTheWholeSampleEventFromItsPopUpToItsS
   engine::Log::RemoveListener(sink);
   std::ifstream in(logFile);
   std::string line;
+  const std::string id = RunningId();
   const std::vector<std::string> road = {
-      "[AAA] eventName:event_intro_show | data:<color=#00ffff>{\"item_category\":\"spring_garden\"}",
-      "[AAA] eventName:event_intro_vanish | data:<color=#00ffff>{\"item_name\":\"continue\",\"item_category\":\"spring_garden\"}",
-      "[AAA] eventName:event_imp | data:<color=#00ffff>{\"item_name\":\"popup\",\"item_category\":\"spring_garden\"}",
+      "[AAA] eventName:event_intro_show | data:<color=#00ffff>{\"item_category\":\"" + id + "\"}",
+      "[AAA] eventName:event_intro_vanish | data:<color=#00ffff>{\"item_name\":\"continue\",\"item_category\":\"" + id + "\"}",
+      "[AAA] eventName:event_imp | data:<color=#00ffff>{\"item_name\":\"popup\",\"item_category\":\"" + id + "\"}",
       "[AAA] eventName:help_imp",
-      "[AAA] eventName:event_start | data:<color=#00ffff>{\"item_category\":\"spring_garden\"}",
-      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"one\"}",
-      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"two\"}",
-      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"spring_garden\",\"item_name\":\"three\"}",
-      "[AAA] eventName:event_complete | data:<color=#00ffff>{\"item_name\":\"spring_garden\"}",
+      "[AAA] eventName:event_start | data:<color=#00ffff>{\"item_category\":\"" + id + "\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"" + id + "\",\"item_name\":\"one\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"" + id + "\",\"item_name\":\"two\"}",
+      "[AAA] eventName:event_reward | data:<color=#00ffff>{\"item_category\":\"" + id + "\",\"item_name\":\"three\"}",
+      "[AAA] eventName:event_complete | data:<color=#00ffff>{\"item_name\":\"" + id + "\"}",
       "[AAA] eventName:award_imp | data:<color=#00ffff>{\"item_category\":\"home\"}"};
   std::size_t next = 0;
   while (next < road.size() && std::getline(in, line))

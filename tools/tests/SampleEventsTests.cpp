@@ -1,9 +1,10 @@
 #if defined(CONTENTGEN_CLIPART_DIR)
-// The sample postcard events: two bundles with every asset the game reads, in the formats it
-// reads them, the built-in library from the sample pictures, and the schedule.
+// The sample postcard events: a bundle for every scheduled event with every asset the game reads,
+// in the formats it reads them, the built-in library from the sample pictures, and the schedule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/collections/EventResource.h"
 #include "game/collections/JXEventLibraryLevelConfig.h"
 #include "game/collections/LTow.h"
+#include "game/collections/PostcardEvent.h"
 #include "game/collections/PostcardLevelConfig.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/SerializeTools.h"
@@ -40,7 +42,7 @@ game::DifferenceLibraryPic Pic(const std::string& id, int diff, float median) {
   return pic;
 }
 
-TEST(SampleEvents, TwoBundlesWithEveryAssetAndTheBuiltInLibraryFromTheSamplePictures) {
+TEST(SampleEvents, EveryEventsBundleHasEveryAssetAndTheBuiltInLibraryIsTheSamplePictures) {
   std::string error;
   auto library = ClipartLibrary::Load(CONTENTGEN_CATALOGUE, CONTENTGEN_CLIPART_DIR, 4, &error);
   ASSERT_TRUE(library) << error;
@@ -50,11 +52,17 @@ TEST(SampleEvents, TwoBundlesWithEveryAssetAndTheBuiltInLibraryFromTheSamplePict
   pictures[10].datas = {Pic("d", 10, 70.6f)};
   pictures[15].datas = {Pic("e", 15, 30.0f)};
   engine::TempDir root("sample-events");
-  ASSERT_TRUE(WriteSampleEvents(*library, pictures, root.Path(), SampleSetOptions{}, &error)) << error;
+  SampleSetOptions options;
+  options.scheduleYear = 2026;
+  ASSERT_TRUE(WriteSampleEvents(*library, pictures, root.Path(), options, &error)) << error;
 
   engine::Engine engine;
-  std::set<std::string> eventPictures;
-  for (const std::string name : {"spring_garden", "winter_lights"}) {
+  std::set<std::string> eventPictures, themes;
+  for (const ScheduledSampleEvent& event : SampleEventPlan(options.scheduleYear)) {
+    const fs::path file = root.Path() / content::PostcardBundlePath(event.name);
+    ASSERT_TRUE(fs::is_regular_file(file)) << event.name << " has no bundle";
+    if (!themes.insert(event.theme).second) continue;  // the same file as the theme's first event
+    const std::string name = event.name;
     SCOPED_TRACE(name);
     auto bundle = engine::AssetBundle::LoadFromFile(root.Path() / content::PostcardBundlePath(name));
     ASSERT_NE(bundle, nullptr);
@@ -91,6 +99,7 @@ TEST(SampleEvents, TwoBundlesWithEveryAssetAndTheBuiltInLibraryFromTheSamplePict
       EXPECT_GT(texture->Width(), texture->Height()) << asset;
     }
   }
+  EXPECT_EQ(themes.size(), 4u) << "a look for each season";
   EXPECT_EQ(eventPictures, (std::set<std::string>{"a", "b", "c", "d"})) << "the pictures shared between the events";
 
   const auto builtIn = SerializeTools::StringToObj<game::JXEventLibraryLevelConfig>(*engine::FileSystem::ReadText(
@@ -102,20 +111,31 @@ TEST(SampleEvents, TwoBundlesWithEveryAssetAndTheBuiltInLibraryFromTheSamplePict
   EXPECT_EQ(builtIn.Count(), 4u) << "15 differences is not an event picture";
 }
 
-TEST(SampleEvents, TheScheduleRunsOneEventUntil2099AndAnotherAfterIt) {
-  const auto schedule = SerializeTools::StringToObj<std::vector<game::PostcardEvent>>(SampleEventSchedule());
-  ASSERT_EQ(schedule.size(), 2u);
+// Two-week events back to back from the start of the year before to the end of the second year
+// after: whenever a player of those years looks, one runs and ends within two weeks.
+TEST(SampleEvents, TheScheduleRunsTwoWeekEventsOneAfterAnotherAroundTheYear) {
+  const auto schedule = SerializeTools::StringToObj<std::vector<game::PostcardEvent>>(SampleEventSchedule(2026));
+  ASSERT_GT(schedule.size(), 100u);
+  std::set<std::string> names;
+  std::optional<game::DateTime> previousEnd;
   for (const auto& event : schedule) {
+    SCOPED_TRACE(event.assetConfig.name);
     EXPECT_TRUE(content::IsSafeContentName(event.assetConfig.name));
     EXPECT_TRUE(content::IsSafeContentName(event.assetConfig.a_g));
+    EXPECT_TRUE(names.insert(event.assetConfig.name).second) << "two events share an id";
+    const auto start = game::EventResource::ParseDataTime(event.startData);
+    const auto end = game::EventResource::ParseDataTime(event.endData);
+    ASSERT_TRUE(start && end);
+    constexpr std::int64_t kSecond = game::DateTime::kTicksPerSecond;
+    EXPECT_EQ(end->Ticks() + kSecond - start->Ticks(), 14 * game::DateTime::kTicksPerDay);
+    if (previousEnd) EXPECT_EQ(start->Ticks(), previousEnd->Ticks() + kSecond) << "a gap or an overlap";
+    previousEnd = end;
   }
-  const auto firstEnd = game::EventResource::ParseDataTime(schedule[0].endData);
-  const auto firstStart = game::EventResource::ParseDataTime(schedule[0].startData);
-  const auto secondStart = game::EventResource::ParseDataTime(schedule[1].startData);
-  ASSERT_TRUE(firstEnd && firstStart && secondStart && game::EventResource::ParseDataTime(schedule[1].endData));
-  EXPECT_EQ(firstEnd->Year(), 2099);
-  EXPECT_LE(firstStart->Year(), 2024);
-  EXPECT_GT(*secondStart, *firstEnd);
+  const auto first = game::EventResource::ParseDataTime(schedule.front().startData);
+  EXPECT_LE(first->Year(), 2025);
+  EXPECT_GE(first->Year(), 2024);
+  EXPECT_EQ(previousEnd->Year(), 2029) << "the last event runs into the year after the schedule's end";
+  EXPECT_EQ(schedule.front().assetConfig.name, "winter_lights_20241230");
 }
 
 }  // namespace
