@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/core/MavoAppVersion.h"
+#include "framework/core/settings/MavoAppVersion.h"
 #include "game/foundation/CheckSafeArea.h"
 #include "game/foundation/ILTranslate.h"
 #include "uikit/Dialog/DialogBuilders.h"

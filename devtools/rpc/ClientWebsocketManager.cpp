@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/MavoSettings.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/LaunchArgsService.h"
+#include "framework/core/settings/MavoSettings.h"
 
 namespace devtools {
 

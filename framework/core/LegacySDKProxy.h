@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/MulticastAction.h"
 #include "framework/core/account/MavoUser.h"
 #include "framework/core/ads/AdTypes.h"
 #include "framework/core/legacy/EventSetting.h"
 #include "engine/core/Task.h"
 #include "engine/reactive/Subscription.h"
+#include "framework/core/utils/MulticastAction.h"
 
 namespace mavo::sdk::framework {
 

@@ -24,7 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/net/WebRequest.h"
-#include "framework/core/MulticastAction.h"
+#include "framework/core/utils/MulticastAction.h"
 
 namespace game {
 

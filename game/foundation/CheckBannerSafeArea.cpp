@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutRegistry.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "game/foundation/AreaHooks.h"
 #include "game/foundation/CheckSafeArea.h"
 #include "game/foundation/EventMgr.h"

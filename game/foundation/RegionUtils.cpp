@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 
 namespace game {
 

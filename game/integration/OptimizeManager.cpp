@@ -6,7 +6,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "platform/native/JavaObject.h"
 

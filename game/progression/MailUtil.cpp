@@ -3,7 +3,7 @@
 #include "engine/device/Application.h"
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/MavoAppVersion.h"
+#include "framework/core/settings/MavoAppVersion.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/foundation/DateTime.h"
 #include "game/foundation/ILConsts.h"

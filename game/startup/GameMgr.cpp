@@ -7,7 +7,7 @@
 #include "engine/device/Permission.h"
 #include "engine/device/Screen.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/MavoSettings.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/MainLevelManager.h"
 #include "game/catalogue/PackageLevelConfig.h"

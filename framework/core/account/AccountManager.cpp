@@ -19,7 +19,7 @@
 #include "framework/core/net/HttpException.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/package/MavoPackage.h"
-#include "framework/core/MavoSettings.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyExtension.h"

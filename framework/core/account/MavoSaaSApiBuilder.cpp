@@ -1,10 +1,10 @@
 #include "framework/core/account/MavoSaaSApiBuilder.h"
 
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/MavoSettings.h"
 #include "framework/core/account/MavoSaaSApi.h"
 #include "framework/core/account/MavoSaaSInterceptor.h"
 #include "framework/core/net/LogInterceptor.h"
+#include "framework/core/settings/MavoSettings.h"
 
 namespace mavo::sdk::framework {
 namespace {

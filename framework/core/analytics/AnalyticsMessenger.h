@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
-#include "framework/core/MulticastAction.h"
+#include "framework/core/utils/MulticastAction.h"
 #include "platform/native/NativeMessageReceiver.h"
 
 namespace mavo::sdk::framework {

@@ -4,14 +4,14 @@
 #include <exception>
 
 #include "engine/core/Async.h"
-#include "framework/core/MavoSettings.h"
-#include "framework/core/TimeUtil.h"
-#include "framework/core/PlatformUtils.h"
 #include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/appspec/AppSpec.h"
 #include "framework/core/device/DeviceUtils.h"
+#include "framework/core/device/PlatformUtils.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "framework/core/startup/RevaRuv.h"
+#include "framework/core/utils/TimeUtil.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <regex>
 
-#include "framework/core/MavoSettings.h"
-#include "framework/core/PlatformUtils.h"
 #include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/device/PlatformUtils.h"
+#include "framework/core/settings/MavoSettings.h"
 
 namespace mavo::sdk::framework {
 namespace {

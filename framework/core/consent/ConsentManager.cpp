@@ -5,7 +5,6 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/TimeUtil.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/consent/AttCompensationCoordinator.h"
 #include "framework/core/consent/MavoConsentFlow.h"
@@ -13,6 +12,7 @@
 #include "framework/core/storage/MavoProperty.h"
 #include "framework/core/storage/PropertyKeys.h"
 #include "framework/core/utils/MavoFoundation.h"
+#include "framework/core/utils/TimeUtil.h"
 
 namespace mavo::sdk::framework {
 namespace {

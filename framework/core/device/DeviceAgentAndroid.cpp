@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DeviceInfo.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/utils/StringExtensions.h"
 

@@ -1,6 +1,6 @@
 #include "framework/core/device/RegionUtils.h"
 
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 
 namespace mavo::sdk::framework::utils::device {
 

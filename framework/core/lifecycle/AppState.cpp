@@ -1,7 +1,7 @@
 #include "framework/core/lifecycle/AppState.h"
 
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "platform/native/JavaVm.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/core/Task.h"
-#include "framework/core/MulticastAction.h"
+#include "framework/core/utils/MulticastAction.h"
 #include "platform/native/JavaObject.h"
 #include "platform/native/JavaProxy.h"
 

@@ -13,9 +13,9 @@
 
 #include "engine/core/Task.h"
 #include "engine/reactive/Observable.h"
-#include "framework/core/MulticastAction.h"
 #include "framework/core/timers/UniTimer.h"
 #include "framework/core/utils/EnumConvert.h"
+#include "framework/core/utils/MulticastAction.h"
 
 namespace mavo::sdk::framework {
 

@@ -6,15 +6,15 @@
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Preferences.h"
-#include "framework/core/MavoSettings.h"
-#include "framework/core/TimeUtil.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "framework/core/utils/StringExtensions.h"
 #include "framework/core/settings/PersistentSettings.h"
 #include "framework/core/settings/VersionManager.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
 #include "framework/core/utils/MavoUtils.h"
+#include "framework/core/utils/TimeUtil.h"
 
 namespace mavo::sdk::framework {
 

@@ -11,9 +11,9 @@
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/Paths.h"
-#include "framework/core/TimeUtil.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/Sqlite.h"
+#include "framework/core/utils/TimeUtil.h"
 
 namespace mavo::sdk::framework::storage {
 namespace {

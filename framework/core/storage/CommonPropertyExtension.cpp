@@ -1,8 +1,8 @@
 #include "framework/core/storage/CommonPropertyExtension.h"
 
-#include "framework/core/TimeUtil.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
+#include "framework/core/utils/TimeUtil.h"
 #include "framework/core/utils/Uuid.h"
 
 namespace mavo::sdk::framework::storage {

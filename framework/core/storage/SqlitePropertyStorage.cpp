@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "framework/core/TimeUtil.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/PropertyProtection.h"
 #include "framework/core/storage/PropertyTable.h"
 #include "framework/core/storage/SqliteDatabase.h"
+#include "framework/core/utils/TimeUtil.h"
 
 namespace mavo::sdk::framework::storage {
 namespace {

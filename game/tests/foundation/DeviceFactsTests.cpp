@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/device/DeviceInfo.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "game/foundation/NetworkUtil.h"
 #include "game/foundation/RegionUtils.h"
 

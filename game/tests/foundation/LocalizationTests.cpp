@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 
 #include <algorithm>
 #include <regex>

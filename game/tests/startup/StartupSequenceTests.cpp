@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutLoader.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/MavoSettings.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "game/collections/AtlasLocalData.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/DebugToolsGate.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/Async.h"
-#include "framework/core/PlatformUtils.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/PropertyKeys.h"
 #include "framework/tests/core/StartupTest.h"

@@ -7,8 +7,8 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/PlatformUtils.h"
 #include "framework/core/device/DeviceAgentAndroid.h"
+#include "framework/core/device/PlatformUtils.h"
 #include "framework/core/device/RegionUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/tests/FrameworkTest.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/MavoSettings.h"
+#include "framework/core/settings/MavoSettings.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
 #include "framework/core/storage/PropertyKeys.h"
 #include "framework/core/utils/MavoUtils.h"

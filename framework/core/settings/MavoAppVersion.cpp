@@ -1,4 +1,4 @@
-#include "framework/core/MavoAppVersion.h"
+#include "framework/core/settings/MavoAppVersion.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"

@@ -1,4 +1,4 @@
-#include "framework/core/MavoSettings.h"
+#include "framework/core/settings/MavoSettings.h"
 
 #include "framework/core/settings/PersistentSettings.h"
 #include "framework/core/storage/PropertyKeys.h"

@@ -1,4 +1,4 @@
-#include "framework/core/PlatformUtils.h"
+#include "framework/core/device/PlatformUtils.h"
 
 #include <unicode/locid.h>
 

@@ -1,4 +1,4 @@
-#include "framework/core/TimeUtil.h"
+#include "framework/core/utils/TimeUtil.h"
 
 #include "framework/core/utils/DateTimeUtils.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/testing/ScopedEnv.h"
-#include "framework/core/TimeUtil.h"
+#include "framework/core/utils/TimeUtil.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/device/DeviceInfo.h"
-#include "framework/core/MavoAppVersion.h"
+#include "framework/core/settings/MavoAppVersion.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework {
