@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "engine/core/ExceptionInfo.h"
-#include "framework/core/log/logger/Log.h"
+#include "framework/core/log/logger/Logger.h"
 #include "framework/core/native/JavaText.h"
 #include "framework/core/native/NativeGateException.h"
 
 namespace mavo::varozu::platform::native {
 namespace {
 
-namespace kit = mavo::sdk::varozu::logger;
+// The platform kits' log hub: its entries become framework log lines once that log has started.
+mavo::sdk::varozu::logger::Logger& KitLog() { return mavo::sdk::varozu::logger::Logger::Instance(); }
 using ::platform::native::JavaKind;
 using ::platform::native::JavaObject;
 using ::platform::native::JavaValue;
@@ -62,9 +63,9 @@ std::string JavaText(const JavaObject& object) {
 }
 
 void LogConverted(const NativeValue& result) {
-  if (!kit::Log::IsLoggable(kDebug)) return;
+  if (!KitLog().IsLoggable(kDebug)) return;
   if (result.IsNull()) {
-    kit::Log::Debug("null", AndroidConvertor::Tag);
+    KitLog().Debug("null", AndroidConvertor::Tag);
   } else if (const NativeMap* map = result.If<NativeMap>()) {
     std::string text = "native map result value: \n{\n";
     for (const auto& [key, value] : *map) {
@@ -75,7 +76,7 @@ void LogConverted(const NativeValue& result) {
       text += '\n';
     }
     text += "}";
-    kit::Log::Debug(text, AndroidConvertor::Tag);
+    KitLog().Debug(text, AndroidConvertor::Tag);
   } else if (const NativeList* list = result.If<NativeList>()) {
     std::string text = "native list result value:: \n[\n";
     for (const NativeValue& item : *list) {
@@ -84,7 +85,7 @@ void LogConverted(const NativeValue& result) {
       text += "\n, ";
     }
     text += "]";
-    kit::Log::Debug(text, AndroidConvertor::Tag);
+    KitLog().Debug(text, AndroidConvertor::Tag);
   }
 }
 
@@ -123,7 +124,7 @@ bool IsMap(ClassFacts& facts, const std::string& className) {
       if (Contains(name, "Map") || Contains(name, "map")) return true;
     return false;
   } catch (...) {
-    kit::Log::Warning("IsMapType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
+    KitLog().Warning("IsMapType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
     return false;
   }
 }
@@ -143,7 +144,7 @@ bool IsList(ClassFacts& facts, const std::string& className) {
       if (Contains(name, "List") || Contains(name, "list") || Contains(name, "Array")) return true;
     return false;
   } catch (...) {
-    kit::Log::Warning("IsListType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
+    KitLog().Warning("IsListType 检测失败: " + MessageOf(std::current_exception()), AndroidConvertor::Tag);
     return false;
   }
 }
@@ -156,7 +157,7 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharp(const JavaValue& value) 
   if (value.IsNull()) return NativeValue();
   DepthScope depth;
   if (tCurrentDepth > MaxDepth) {
-    kit::Log::Warning("递归深度超过限制 (" + std::to_string(MaxDepth) + ")，停止转换", Tag);
+    KitLog().Warning("递归深度超过限制 (" + std::to_string(MaxDepth) + ")，停止转换", Tag);
     return NativeValue(JavaTextOf(value));
   }
   NativeValue result = ConvertJavaObjectToCSharpInternal(value);
@@ -192,7 +193,7 @@ NativeValue AndroidConvertor::ConvertJavaObjectToCSharpInternal(const JavaValue&
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     const std::string message = MessageOf(error);
-    kit::Log::Error("ConvertJavaObjectToCSharp错误: " + message, Tag);
+    KitLog().Error("ConvertJavaObjectToCSharp错误: " + message, Tag);
     std::string className = "unknown";
     try {
       className = object.ClassName();
@@ -227,7 +228,7 @@ bool AndroidConvertor::IsFloatType(const JavaObject& object, const std::string& 
     const std::string text = JavaText(object);
     return Contains(text, ".") || Contains(text, "E-") || Contains(text, "e-");
   } catch (...) {
-    kit::Log::Warning("IsNumberType 检测失败: " + MessageOf(std::current_exception()), Tag);
+    KitLog().Warning("IsNumberType 检测失败: " + MessageOf(std::current_exception()), Tag);
     return false;
   }
 }
@@ -237,7 +238,7 @@ double AndroidConvertor::ConvertJavaFloatToDouble(const JavaObject& object) {
     (void)object.ClassName();  // fails early on a dead handle
     return RoundTrip16(object.Call<double>("doubleValue"));
   } catch (...) {
-    kit::Log::Error("ConvertJavaFloatToDouble 转换失败: " + MessageOf(std::current_exception()), Tag);
+    KitLog().Error("ConvertJavaFloatToDouble 转换失败: " + MessageOf(std::current_exception()), Tag);
   }
   try {
     return ParseNumber(JavaText(object)).value_or(0.0);
@@ -253,12 +254,12 @@ NativeMap AndroidConvertor::ConvertJavaMapToDictionary(const JavaObject& object)
     try {
       entrySet = object.Call<JavaObject>("entrySet");
     } catch (...) {
-      kit::Log::Warning("无法获取 entrySet，尝试其他方法: " + MessageOf(std::current_exception()), Tag);
+      KitLog().Warning("无法获取 entrySet，尝试其他方法: " + MessageOf(std::current_exception()), Tag);
       try {
         JavaObject copy = JavaObject::New("java.util.HashMap", object);
         entrySet = copy.Call<JavaObject>("entrySet");
       } catch (...) {
-        kit::Log::Error("HashMap 包装也失败: " + MessageOf(std::current_exception()), Tag);
+        KitLog().Error("HashMap 包装也失败: " + MessageOf(std::current_exception()), Tag);
         throw;
       }
     }
@@ -272,11 +273,11 @@ NativeMap AndroidConvertor::ConvertJavaMapToDictionary(const JavaObject& object)
     }
     return result;
   } catch (...) {
-    kit::Log::Error("ConvertJavaMapToDictionary 转换失败: " + MessageOf(std::current_exception()), Tag);
+    KitLog().Error("ConvertJavaMapToDictionary 转换失败: " + MessageOf(std::current_exception()), Tag);
     try {
-      kit::Log::Warning("Map 转换失败，返回空字典。类型: " + object.ClassName(), Tag);
+      KitLog().Warning("Map 转换失败，返回空字典。类型: " + object.ClassName(), Tag);
     } catch (...) {
-      kit::Log::Error("备用转换方法也失败", Tag);
+      KitLog().Error("备用转换方法也失败", Tag);
     }
     return result;
   }

@@ -6,14 +6,15 @@
 
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/log/logger/Log.h"
+#include "framework/core/log/logger/Logger.h"
 #include "framework/core/native/AndroidConvertor.h"
 #include "framework/core/native/AnswerLimit.h"
 
 namespace mavo::varozu::platform::native {
 namespace {
 
-namespace kit = mavo::sdk::varozu::logger;
+// The platform kits' log hub: its entries become framework log lines once that log has started.
+mavo::sdk::varozu::logger::Logger& KitLog() { return mavo::sdk::varozu::logger::Logger::Instance(); }
 
 constexpr int64_t kDefaultReplyLimitMs = 300000;
 std::atomic<int64_t> gReplyLimitMs{kDefaultReplyLimitMs};
@@ -114,7 +115,7 @@ void AndroidNativeGate::ArmLimit(const std::shared_ptr<NativeInvokeRequest>& req
     auto table = context.lock();
     std::shared_ptr<NativeInvokeRequest> expired = table ? table->PopRequest(callId) : nullptr;
     if (!expired) return;
-    kit::Log::Error("ReplyRequest: No reply for callId " + std::to_string(callId) + " within " +
+    KitLog().Error("ReplyRequest: No reply for callId " + std::to_string(callId) + " within " +
                         std::to_string(limitMs) + " ms.",
                     Tag);
     expired->Callback->OnError(NativeReplyRequestException(
@@ -125,12 +126,12 @@ void AndroidNativeGate::ArmLimit(const std::shared_ptr<NativeInvokeRequest>& req
 
 void AndroidNativeGate::ReplyRequest(const JavaValue& reply) {
   if (reply.IsNull()) {
-    kit::Log::Error("ReplyRequest: Result is null.", Tag);
+    KitLog().Error("ReplyRequest: Result is null.", Tag);
     return;
   }
   const JavaObject* object = reply.If<JavaObject>();
   if (!object) {
-    kit::Log::Error(std::string("ReplyRequest: the reply is not a Java object but a ") +
+    KitLog().Error(std::string("ReplyRequest: the reply is not a Java object but a ") +
                         ::platform::native::JavaKindName(reply.Kind()) + ".",
                     Tag);
     return;
@@ -139,14 +140,14 @@ void AndroidNativeGate::ReplyRequest(const JavaValue& reply) {
   try {
     callId = object->GetField("callId").As<int32_t>();
   } catch (...) {
-    kit::Log::Error("ReplyRequest: the reply's callId cannot be read: " + MessageOf(std::current_exception()), Tag);
+    KitLog().Error("ReplyRequest: the reply's callId cannot be read: " + MessageOf(std::current_exception()), Tag);
     return;
   }
   const std::string id = std::to_string(callId);
-  kit::Log::Debug("ReplyRequest: Received result for callId " + id + ".", Tag);
+  KitLog().Debug("ReplyRequest: Received result for callId " + id + ".", Tag);
   std::shared_ptr<NativeInvokeRequest> request = _context->PopRequest(callId);
   if (!request) {
-    kit::Log::Error("ReplyRequest: Request not found for callId " + id + ".", Tag);
+    KitLog().Error("ReplyRequest: Request not found for callId " + id + ".", Tag);
     return;
   }
   NativeResultCallback& callback = *request->Callback;
@@ -171,9 +172,9 @@ void AndroidNativeGate::ReplyRequest(const JavaValue& reply) {
     try {
       converted.emplace(AndroidConvertor::ConvertJavaObjectToCSharp(object->GetField("result")));
       if (message.empty()) {
-        kit::Log::Debug("ReplyRequest: Success for callId " + id + ".", Tag);
+        KitLog().Debug("ReplyRequest: Success for callId " + id + ".", Tag);
       } else {
-        kit::Log::Debug("ReplyRequest: Success with message: " + message + " for callId " + id + ".", Tag);
+        KitLog().Debug("ReplyRequest: Success with message: " + message + " for callId " + id + ".", Tag);
       }
     } catch (...) {
       failUnexpected(std::current_exception());
@@ -200,7 +201,7 @@ void AndroidNativeGate::ReplyRequest(const JavaValue& reply) {
         if (const NativeMap* map = converted.If<NativeMap>()) {
           for (const auto& [key, value] : *map) context.Set(key, value.ToText());
         } else {
-          kit::Log::Warning(std::string("ReplyRequest: errorDetails of callId ") + id +
+          KitLog().Warning(std::string("ReplyRequest: errorDetails of callId ") + id +
                                 " is not a string-keyed map but " + converted.TypeName() + ".",
                             Tag);
         }
@@ -211,7 +212,7 @@ void AndroidNativeGate::ReplyRequest(const JavaValue& reply) {
   } catch (...) {
     context.Set("errorDetailsError", MessageOf(std::current_exception()));
   }
-  kit::Log::Error("ReplyRequest: Error for callId " + id + ": " + errorCode + " - " + text, Tag);
+  KitLog().Error("ReplyRequest: Error for callId " + id + ": " + errorCode + " - " + text, Tag);
   callback.OnError(NativeReplyRequestException(callId, text, std::move(context)));
 }
 

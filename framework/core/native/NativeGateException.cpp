@@ -1,11 +1,16 @@
 #include "framework/core/native/NativeGateException.h"
 
 #include "engine/core/ExceptionInfo.h"
-#include "framework/core/log/logger/Log.h"
+#include "framework/core/log/logger/Logger.h"
 
 namespace mavo::varozu::platform::native {
 
-namespace kit = mavo::sdk::varozu::logger;
+namespace {
+
+// The platform kits' log hub: its entries become framework log lines once that log has started.
+mavo::sdk::varozu::logger::Logger& KitLog() { return mavo::sdk::varozu::logger::Logger::Instance(); }
+
+}  // namespace
 
 ExceptionContext::ExceptionContext(std::initializer_list<Entry> entries) {
   for (const auto& [key, value] : entries) Set(key, value);
@@ -100,9 +105,9 @@ void NativeGateException::LogException(LogLevel level) const {
   const std::string text = Message();
   constexpr std::string_view kTag = "NativeGateException";
   switch (level) {
-    case LogLevel::Warning: kit::Log::Warning(text, kTag); break;
-    case LogLevel::Error: kit::Log::Error(text, kTag); break;
-    default: kit::Log::Debug(text, kTag); break;
+    case LogLevel::Warning: KitLog().Warning(text, kTag); break;
+    case LogLevel::Error: KitLog().Error(text, kTag); break;
+    default: KitLog().Debug(text, kTag); break;
   }
 }
 

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
 #include "framework/core/log/Log.h"
-#include "framework/core/log/logger/Log.h"
+#include "framework/core/log/logger/Logger.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace mavo::sdk::framework::utils::log {
@@ -195,11 +195,11 @@ TEST_F(LogTest, TrackersHearEveryRecordUntilRemoved) {
 
 TEST_F(LogTest, PlatformKitEntriesAreDroppedBeforeInitAndBecomeFrameworkLinesAfter) {
   namespace kit = mavo::sdk::varozu::logger;
-  kit::Log::W("too early", "AndroidConvertor");
+  kit::Logger::Instance().Warning("too early", "AndroidConvertor");
   EXPECT_TRUE(console.Lines().empty());
   Log::Init("Quorrel", 10485760, 7, 1, 0);
-  kit::Log::W("IsMapType 检测失败: x", "AndroidConvertor");
-  kit::Log::Debug("Stopping AndroidNativeGate...");
+  kit::Logger::Instance().Warning("IsMapType 检测失败: x", "AndroidConvertor");
+  kit::Logger::Instance().Debug("Stopping AndroidNativeGate...");
   EXPECT_TRUE(
       console.Contains(engine::LogLevel::Warning, "[Quorrel] [ W ] [AndroidConvertor] [main-1] IsMapType 检测失败: x"));
   EXPECT_TRUE(console.Contains("[Quorrel] [ D ] [] [main-1] Stopping AndroidNativeGate..."));
