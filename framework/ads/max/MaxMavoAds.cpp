@@ -1,6 +1,6 @@
 #include "framework/ads/max/MaxMavoAds.h"
 
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace mavo::sdk::framework::ads {
@@ -18,7 +18,7 @@ engine::Task<bool> MaxMavoAds::InitSdk(std::optional<MavoUser>) {
 
 std::set<AdType> MaxMavoAds::GetSupportedAdType() const {
   std::set<AdType> types{AdType::Interstitial, AdType::Rewarded};
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   const auto& banner = reva ? reva->AdsProfile().BannerId : std::nullopt;
   if (banner && banner->Id().find_first_not_of(" \t") != std::string::npos) types.insert(AdType::Banner);
   return types;

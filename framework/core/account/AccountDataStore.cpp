@@ -8,7 +8,7 @@
 #include "framework/core/net/HttpRequest.h"
 #include "framework/core/device/DeviceUtils.h"
 #include "framework/core/appspec/MavoSpecFactory.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/storage/CommonPropertyExtension.h"
 
 namespace mavo::sdk::framework {
@@ -146,7 +146,7 @@ engine::Task<std::map<std::string, std::string>> AccountDataStore::GenerateApiHe
     device = co_await utils::device::DeviceUtils::BuildDeviceInfo(deviceId);
   }
   // The running framework's product description, else the one compiled into the app.
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   std::shared_ptr<const AppSpec> appSpec = reva ? reva->GetAppSpec() : nullptr;
   if (!appSpec) appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
   const std::string appId = appSpec ? appSpec->AppDetails().SaasAppId() : std::string();

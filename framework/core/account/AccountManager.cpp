@@ -20,7 +20,8 @@
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/package/MavoPackage.h"
 #include "framework/core/settings/MavoSettings.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyExtension.h"
 #include "framework/core/storage/MavoDatabase.h"
@@ -46,7 +47,7 @@ Preparation& ThePreparation() {
 }
 
 std::shared_ptr<const AppSpec> CurrentSpec() {
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   if (reva && reva->GetAppSpec()) return reva->GetAppSpec();
   return MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
 }
@@ -69,6 +70,11 @@ int& Generation() {
   if ((generation) != Generation()) co_return __VA_ARGS__
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AccountManager::Reset(); });
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"AccountManager.Prepare", [] { return AccountManager::Instance().Prepare(); }},
+    {"InitializeAccount", [] { return AccountManager::Instance().Initialize(); }},
+});
 
 }  // namespace
 
@@ -542,7 +548,7 @@ engine::Task<bool> AccountManager::SwitchAccount(TransitionInfo transitionInfo) 
     co_await storage::AppProperty::Initialize(storageBackend, cacheSize);
     co_await AppPropertyAccount::MigrateDeviceSharedData(oldBundle);
     co_await MavoSettings::Instance().Refresh();
-    if (RevaRuv* reva = RevaRuv::Instance(); reva && reva->MavoRoot()) co_await reva->MavoRoot()->DispatchClearAccountData();
+    if (RevaRuvCore* reva = RevaRuvCore::Instance(); reva && reva->MavoRoot()) co_await reva->MavoRoot()->DispatchClearAccountData();
     co_await ProcessLogin(AccountAuth{transitionInfo.User, transitionInfo.Credential, false});
     Log::I("[409] Switch Account completed!", kTag);
     co_return true;
@@ -932,7 +938,7 @@ engine::Task<void> AccountManager::ProcessUndeletedAccounts() {
 // ---- the game's delegate -----------------------------------------------------------------
 
 IAccountAuthDelegate& AccountManager::Delegate() {
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   IAccountAuthDelegate* delegate = reva ? reva->AccountAuthDelegate() : nullptr;
   return delegate ? *delegate : _emptyDelegate;
 }

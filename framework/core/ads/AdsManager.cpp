@@ -9,7 +9,8 @@
 #include "framework/core/ads/MavoAdsSdk.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework {
@@ -29,6 +30,12 @@ std::shared_ptr<AdsManager>& Slot() {
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AdsManager::Reset(); });
 
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"AdsManager.Prepare", [] { return AdsManager::Prepare(); }},
+    {"InitializeAds",
+     [] { return AdsManager::Instance() ? AdsManager::Instance()->Initialize() : engine::CompletedTask(); }},
+});
+
 }  // namespace
 
 AdsManagerDelegate* AdsManagerDelegate::DelegateInstance() { return Delegate(); }
@@ -46,7 +53,7 @@ void AdsManager::Reset() {
 
 engine::Task<void> AdsManager::Prepare() {
   try {
-    RevaRuv* reva = RevaRuv::Instance();
+    RevaRuvCore* reva = RevaRuvCore::Instance();
     IAdsSpecDelegate* appSpec = reva ? reva->AdsSpecDelegate() : nullptr;
     if (!appSpec) throw std::runtime_error("no ads description");
     std::shared_ptr<MavoAdsSdk> sdk = co_await appSpec->BuildAdsSdk();
@@ -61,7 +68,7 @@ engine::Task<void> AdsManager::Prepare() {
 
 engine::Task<void> AdsManager::Initialize() {
   auto self = shared_from_this();
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   if (IAdsSpecDelegate* appSpec = reva ? reva->AdsSpecDelegate() : nullptr) {
     if (DeferredInitPredictor predictor = appSpec->GetDeferredInitPredictor()) {
       try {

@@ -14,7 +14,8 @@
 #include "framework/core/log/OfflineLog.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/settings/MavoSettings.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyExtension.h"
 #include "framework/core/utils/DateTimeUtils.h"
@@ -109,6 +110,11 @@ bool DebugModeOn() { return MavoSettings::Instance().DebugMode.Get() || LegacySD
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { MavoAnalytics::Reset(); });
 
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"MavoAnalytics.Prepare", [] { return MavoAnalytics::Instance().Prepare(); }},
+    {"InitializeAnalytics", [] { return MavoAnalytics::Instance().Initialize(); }},
+});
+
 }  // namespace
 
 MavoAnalytics::MavoAnalytics()
@@ -140,7 +146,7 @@ engine::Task<std::string> MavoAnalytics::GetAppInstanceId() {
 engine::Task<void> MavoAnalytics::Prepare() {
   if (_prepared) co_return;
   _prepared = true;
-  if (auto* delegate = RevaRuv::Instance() ? RevaRuv::Instance()->AnalyticsDelegate() : nullptr) {
+  if (auto* delegate = RevaRuvCore::Instance() ? RevaRuvCore::Instance()->AnalyticsDelegate() : nullptr) {
     for (auto& transmitter : delegate->CustomTransmitters()) RegisterTransmitter(transmitter);
   }
   RegisterTransmitter(_recorder);
@@ -257,7 +263,7 @@ void MavoAnalytics::RefreshAnalyticsConfig() {
       Log::W(std::string("Failed to parse analytics_config: ") + e.what(), kTag);
     }
   }
-  if (auto* delegate = RevaRuv::Instance() ? RevaRuv::Instance()->AnalyticsDelegate() : nullptr) {
+  if (auto* delegate = RevaRuvCore::Instance() ? RevaRuvCore::Instance()->AnalyticsDelegate() : nullptr) {
     if (auto built = delegate->BuildAnalyticsConfig(config)) config = std::move(built);
   }
   _config = std::move(config);

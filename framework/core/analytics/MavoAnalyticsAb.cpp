@@ -7,7 +7,7 @@
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/PropertyKeys.h"
 #include "framework/core/utils/MavoFoundation.h"
@@ -21,7 +21,7 @@ constexpr const char* kActivationPrefix = "abactivation_";
 constexpr const char* kGroupTag = "mavo_ab";
 
 bool EnhancedAbOn() {
-  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
+  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
   return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
 }
 

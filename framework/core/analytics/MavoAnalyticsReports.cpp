@@ -17,7 +17,7 @@
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/log/OfflineLog.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/DefaultAppPropertyExtension.h"
 #include "framework/core/storage/PropertyKeys.h"
@@ -77,7 +77,7 @@ std::string Upper(std::string text) {
 bool SameCountry(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 const std::set<double>& DeploymentThresholds() {
-  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().CumulativeRevenueThresholds();
+  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().CumulativeRevenueThresholds();
   return LegacySDKProxy::AppSpec()->Deployment().CumulativeRevenueThresholds();
 }
 

@@ -10,12 +10,12 @@
 #include "framework/core/device/DeviceUtils.h"
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/settings/MavoSettings.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/storage/AppProperty.h"
 #include "framework/core/utils/TimeUtil.h"
 #include "platform/firebase/FirebaseAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
-#include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyExtension.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
 #include "framework/core/storage/DefaultAppPropertyExtension.h"
@@ -166,7 +166,7 @@ engine::Task<void> MavoAnalytics::InitMavo(std::string firebaseId, std::string d
   }
   if (generation != _generation || _uploaderState == RevaRuvState::Initialized) co_return;
   AnalyticMavoInitBundle bundle;
-  if (RevaRuv* revaRuv = RevaRuv::Instance(); revaRuv && revaRuv->GetAppSpec()) {
+  if (RevaRuvCore* revaRuv = RevaRuvCore::Instance(); revaRuv && revaRuv->GetAppSpec()) {
     bundle.appId = revaRuv->GetAppSpec()->AppDetails().AppId();
   }
   bundle.deviceInfo = std::move(deviceInfo);

@@ -9,7 +9,7 @@
 #include "framework/core/files/LocalFileUtils.h"
 #include "framework/core/files/MavoFileUtilsExtension.h"
 #include "framework/core/log/Log.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/PropertyKeys.h"
 #include "framework/core/utils/StringExtensions.h"
@@ -61,7 +61,7 @@ void MavoAnalyticsStrategy::Reset() {
 }
 
 engine::Task<void> MavoAnalyticsStrategy::Load() {
-  RevaRuv* core = RevaRuv::Instance();
+  RevaRuvCore* core = RevaRuvCore::Instance();
   if (!core || !core->Deployment().EnabledMavoAnalyticsStrategy()) {
     Log::W("MavoAnalyticsStrategy: analytics strategy disabled!", kTag);
     co_return;
@@ -147,7 +147,7 @@ void MavoAnalyticsStrategy::Apply(std::string_view text) {
     }
   }
   _priorityRules.assign(patterns.rbegin(), patterns.rend());
-  RevaRuv* core = RevaRuv::Instance();
+  RevaRuvCore* core = RevaRuvCore::Instance();
   if (auto* delegate = core ? core->AnalyticsDelegate() : nullptr) {
     for (const auto& [event, rule] : delegate->ExplicitRules()) {
       if (rule) _explicitRules[event] = rule;

@@ -11,7 +11,7 @@
 #include "framework/core/analytics/MavoAppsflyerManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/utils/DictionaryExtensions.h"
 #include "framework/core/utils/HashSetExtensions.h"
 #include "framework/core/utils/MathUtils.h"
@@ -206,7 +206,7 @@ engine::Task<void> MavoAppsflyer::InitializeInternal() {
   }
   _sdkState = AppsFlyerSdkState::Initialized;
   MavoAnalytics::Instance().LogMavoEvent(
-      "af_sdk_start", {{"latency", ObjectValue(static_cast<int64_t>(RevaRuv::ElapsedSinceSdkInitInMillis()))},
+      "af_sdk_start", {{"latency", ObjectValue(static_cast<int64_t>(RevaRuvCore::ElapsedSinceSdkInitInMillis()))},
                        {"duration", ObjectValue(static_cast<int64_t>(NowMs() - _prepareAt))}});
   const std::string id = co_await RefreshAppsflyerId();
   TryDispatchPendingAppsFlyerEventActions();

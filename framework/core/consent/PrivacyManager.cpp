@@ -1,6 +1,9 @@
 #include "framework/core/consent/PrivacyManager.h"
 
+#include "framework/core/device/RegionUtils.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaObject.h"
 
@@ -31,6 +34,27 @@ void SetHasUserConsent(bool consent, const char* start, const char* end) {
   }
   Log::I(end, kTag);
 }
+
+const char* Bool(bool value) { return value ? "True" : "False"; }
+
+// The start's last step: outside the European Economic Area, with the deployment's switch on, the
+// privacy policy counts as accepted without a dialog.
+void DispatchCheckNonGdprRegionsPrivacyPolicy() {
+  const bool enabled = RevaRuvCore::CurrentAppSpec()->Deployment().EnableNonGdprRegionsPrivacyPolicy();
+  Log::I(std::string("[SDK] DispatchCheckNonGdprRegionsPrivacyPolicyAsync config: ") + Bool(enabled));
+  if (!enabled) return;
+  const bool isEea = RegionUtils::IsEea();
+  Log::I(std::string("[SDK] DispatchCheckNonGdprRegionsPrivacyPolicyAsync isEea: ") + Bool(isEea));
+  if (!isEea) PrivacyManager::Instance().AfterAcceptPrivacy();
+}
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"DispatchCheckNonGdprRegionsPrivacyPolicy",
+     [] {
+       DispatchCheckNonGdprRegionsPrivacyPolicy();
+       return engine::CompletedTask();
+     }},
+});
 
 }  // namespace
 

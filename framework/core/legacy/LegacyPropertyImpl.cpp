@@ -2,12 +2,12 @@
 
 #include "engine/device/DeviceInfo.h"
 #include "framework/core/account/AccountDataStore.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 
 namespace mavo::sdk::framework {
 
 std::string LegacyPropertyImpl::SupportEmail() const {
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   return reva && reva->GetAppSpec() ? reva->Details().EmailUrl() : std::string();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework::utils::lifecycle {
@@ -16,6 +17,16 @@ namespace {
 constexpr const char* kTag = "LifecycleManager";
 const char* Text(bool value) { return value ? "True" : "False"; }
 int32_t Megabytes(int64_t bytes) { return static_cast<int32_t>(bytes / 1048576); }
+
+// Started between the services' prepares and their starts.
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"LifecycleManager.Init",
+     [] {
+       LifecycleManager::Instance()->Init();
+       return engine::CompletedTask();
+     }},
+});
+
 }  // namespace
 
 std::string LifecycleSnapshot::ToString() const {

@@ -6,6 +6,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MathUtils.h"
 #include "framework/core/utils/StringExtensions.h"
 
@@ -19,6 +20,10 @@ std::string Masked(const std::string& token) { return StringExtensions::ToSecret
 
 [[maybe_unused]] const bool kResetRegistered =
     engine::ResetRegistry::Register([] { FirebaseMessagingManager::Reset(); });
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"InitializeFirebaseMessaging", [] { return FirebaseMessagingManager::Instance().Initialize(); }},
+});
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
 #include "framework/core/utils/DateTimeUtils.h"
@@ -59,6 +60,12 @@ bool Contains(const std::vector<NetworkConnection>& networks, NetworkConnection 
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { NetworkUtils::Reset(); });
+
+// Prepared at the database's opening, started first of the services.
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"NetworkUtils.Prepare", [] { return NetworkUtils::Prepare(); }},
+    {"InitializeCommon", [] { return NetworkUtils::Initialize(); }},
+});
 
 }  // namespace
 

@@ -8,11 +8,13 @@
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/core/lifecycle/LifecycleManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/notification/MavoNoification.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework {
@@ -25,7 +27,43 @@ std::unique_ptr<NotificationManager>& Slot() {
 
 const char* Bool(bool value) { return value ? "True" : "False"; }
 
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { NotificationManager::Reset(); });
+// The start's own subscription: every status becomes the analytics user property "noti_perm".
+engine::Subscription& StatusProperty() {
+  static engine::Subscription subscription;
+  return subscription;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
+  StatusProperty() = engine::Subscription();
+  NotificationManager::Reset();
+});
+
+// The start's notification step: the status reported to analytics, the manager's start, the
+// reddot listener, then the status check (not awaited).
+engine::Task<void> InitNotification() {
+  Log::D("InitNotification");
+  NotificationManager& notifications = NotificationManager::Instance();
+  StatusProperty() = notifications.ObservableNotificationStatus().Subscribe([](const std::string& status) {
+    engine::Forget(MavoAnalytics::Instance().SetUserProperty("noti_perm", status));
+  });
+  notifications.InitNotification();
+  notifications.InitListenerResumedStatus();
+  Log::D("InitNotification completed");
+  try {
+    const bool autoRequest = RevaRuvCore::CurrentAppSpec()->Deployment().AutoRequestNotificationPermission();
+    engine::Forget([](bool host) -> engine::Task<void> {
+      const std::string status = co_await NotificationManager::Instance().CheckNotificationStatus(host);
+      Log::I("[SDK] --- check notification status: " + status);
+    }(autoRequest));
+    Log::D("RevaRuv: DispatchRequestCheckNotificationStatus called");
+  } catch (...) {
+    Log::E("RevaRuv: DispatchRequestCheckNotificationStatus failed", "RevaRuv", std::current_exception());
+    MavoAnalytics::Instance().LogException(std::current_exception());
+  }
+  co_return;
+}
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({{"InitializeNotification", &InitNotification}});
 
 }  // namespace
 
@@ -114,7 +152,7 @@ void NotificationManager::CheckAndConsumeNotificationReddot(bool hasFocus) {
 }
 
 bool NotificationManager::GetAutoConsumeNotificationReddot() const {
-  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().AutoConsumeNotificationReddot();
+  if (RevaRuvCore* core = RevaRuvCore::Instance()) return core->Deployment().AutoConsumeNotificationReddot();
   try {
     // The generated description, found by its registered name, before the core exists.
     auto description = SpecFactoryRegistry::CreateByName(MavoSpecFactory::TypeName, MavoSpecFactory::Flavors::main);

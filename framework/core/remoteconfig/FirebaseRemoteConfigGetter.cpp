@@ -9,7 +9,7 @@
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigSpec.h"
 #include "framework/core/appspec/MavoSpecFactory.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -20,7 +20,7 @@ constexpr const char* kTag = "Firebase";
 
 // The framework's app description, or the generated one found by name before the core exists.
 std::shared_ptr<const AppSpec> CurrentSpec() {
-  if (RevaRuv* reva = RevaRuv::Instance()) return reva->GetAppSpec();
+  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->GetAppSpec();
   static const std::shared_ptr<const AppSpec> generated =
       SpecFactoryRegistry::CreateByName(MavoSpecFactory::TypeName, MavoSpecFactory::Flavors::main);
   return generated;
@@ -71,7 +71,7 @@ std::shared_ptr<const FirebaseRemoteConfigGetter> FirebaseRemoteConfigGetter::Cr
     getter->UpdateInfo();
     return getter;
   } catch (...) {
-    RevaRuv::CrashCaptured(CrashRecord::Firebase(std::current_exception(), "Failed to update RemoteConfig Info: " +
+    RevaRuvCore::CrashCaptured(CrashRecord::Firebase(std::current_exception(), "Failed to update RemoteConfig Info: " +
                                                                                 MavoFoundation::MessageOf(std::current_exception())));
     return Failure();
   }

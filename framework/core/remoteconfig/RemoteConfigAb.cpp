@@ -8,7 +8,7 @@
 #include "framework/core/remoteconfig/AbExperimentAssignment.h"
 #include "framework/core/remoteconfig/MavoAbTransmitter.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
 namespace mavo::sdk::framework {
@@ -24,7 +24,7 @@ std::string Join(const std::set<std::string>& names) {
 }
 
 bool EnhancedAbOn() {
-  if (RevaRuv* reva = RevaRuv::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
+  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
   return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
 }
 

@@ -14,7 +14,8 @@
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
 #include "framework/core/remoteconfig/MavoPlatform.h"
 #include "framework/core/remoteconfig/RemoteConfigUtils.h"
-#include "framework/core/startup/RevaRuv.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
@@ -61,10 +62,15 @@ engine::Task<bool> PlatformFetchAndActivate() {
 }
 
 void Capture(const char* message, std::exception_ptr error) {
-  RevaRuv::CrashCaptured(CrashRecord::Firebase(error, std::string(message) + MavoFoundation::MessageOf(error)));
+  RevaRuvCore::CrashCaptured(CrashRecord::Firebase(error, std::string(message) + MavoFoundation::MessageOf(error)));
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RemoteConfigManager::Reset(); });
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"RemoteConfigManager.Prepare", [] { return RemoteConfigManager::Instance().Prepare(); }},
+    {"InitializeRemoteConfig", [] { return RemoteConfigManager::Instance().Initialize(); }},
+});
 
 }  // namespace
 
@@ -98,7 +104,7 @@ engine::Task<void> RemoteConfigManager::Prepare() {
   try {
     Log::D("PrepareTask..." + ThreadId(), kTag);
     Log::D("RemoteConfig PrepareTask Start", kTag);
-    if (RevaRuv* reva = RevaRuv::Instance()) {
+    if (RevaRuvCore* reva = RevaRuvCore::Instance()) {
       Remote().SetTypedDefaults(TypedDefaults(reva->RemoteConfigSpec().DefaultValues()));
     } else {
       Remote().SetDefaults(platform::firebase::RemoteConfig::Entries{});
@@ -109,15 +115,15 @@ engine::Task<void> RemoteConfigManager::Prepare() {
     co_await engine::SwitchToMainThread();
     Log::D("SetDefaultsAsync2", kTag);
   } catch (...) {
-    RevaRuv::CrashCaptured(CrashRecord::Firebase(std::current_exception(),
+    RevaRuvCore::CrashCaptured(CrashRecord::Firebase(std::current_exception(),
                                                  "Unable to fetch remote config. Cached or default values will be used!"));
   }
 }
 
 int64_t RemoteConfigManager::FetchIntervalMs() {
-  RevaRuv* reva = RevaRuv::Instance();
+  RevaRuvCore* reva = RevaRuvCore::Instance();
   if (!reva) {
-    RevaRuv::CrashCaptured(CrashRecord::Firebase(
+    RevaRuvCore::CrashCaptured(CrashRecord::Firebase(
         nullptr, "RevaRuv.Instance.Deployment is null, using default interval: no RevaRuv instance"));
     return DefaultFetchIntervalMs;
   }

@@ -8,6 +8,8 @@
 #include "framework/core/settings/AdjustMigrator.h"
 #include "framework/core/settings/AdsMigrator.h"
 #include "framework/core/settings/SDKMigrator.h"
+#include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework {
@@ -18,6 +20,17 @@ std::mutex gMutex;
 std::unique_ptr<LegacySDKMigrationDelegate> gInstance;
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { LegacySDKMigrationDelegate::Reset(); });
+
+// The start runs the application's migration, when its protocol has one, before the settings are read.
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"MigrationDelegate.Migrate",
+     [] {
+       RevaRuvCore* core = RevaRuvCore::Instance();
+       MigrationDelegate* migration = core ? core->MigrationDelegate() : nullptr;
+       return migration ? migration->Migrate() : engine::CompletedTask();
+     }},
+});
+
 }  // namespace
 
 engine::Task<void> MigrationDelegate::Migrate() {

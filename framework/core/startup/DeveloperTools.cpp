@@ -1,6 +1,10 @@
 #include "framework/core/startup/DeveloperTools.h"
 
 #include <mutex>
+#include <string>
+
+#include "framework/core/log/Log.h"
+#include "framework/core/startup/StartSteps.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -15,6 +19,21 @@ Starts& Registered() {
   static Starts starts;
   return starts;
 }
+
+// A developer tool's start, registered from above the framework; a build without it says so.
+engine::Task<void> StartDeveloperTool(const DeveloperTools::Start& start, const char* what) {
+  if (start) {
+    start();
+  } else {
+    Log::D(std::string("RevaRuv: no ") + what + " in this build");
+  }
+  return engine::CompletedTask();
+}
+
+[[maybe_unused]] const bool kStartSteps = StartSteps::Register({
+    {"InitializeMavoWebsocket", [] { return StartDeveloperTool(DeveloperTools::WebsocketStart(), "WebSocket bridge"); }},
+    {"InitializeAssistant", [] { return StartDeveloperTool(DeveloperTools::AssistantStart(), "diagnostics panel"); }},
+});
 
 }  // namespace
 

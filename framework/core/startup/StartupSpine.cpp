@@ -1,8 +1,9 @@
 #include "framework/core/startup/StartupSpine.h"
 
 #include "engine/core/Async.h"
-#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework {
@@ -11,7 +12,7 @@ namespace {
 void Failed(const StartStep& step, std::exception_ptr error) {
   const std::string prefix = step.failurePrefix.empty() ? step.name + " failed: " : step.failurePrefix;
   Log::W(prefix + MavoFoundation::MessageOf(error));
-  if (step.report) MavoAnalytics::Instance().LogException(error);
+  if (step.report) AnalyticsUtils::LogException(error);
 }
 
 }  // namespace
@@ -20,7 +21,7 @@ engine::Task<void> StartupSpine::RunPrepare(std::vector<PrepareStep> steps) {
   for (const PrepareStep& step : steps) {
     if (!step.before.empty()) Log::D(step.before);
     try {
-      co_await step.run();
+      co_await StartSteps::Start(step.name);
     } catch (const engine::OperationCanceledException&) {
       throw;
     } catch (...) {
@@ -39,7 +40,7 @@ void StartupSpine::RunStart(const std::vector<StartStep>& steps) {
       Log::D(step.line);
     }
     try {
-      engine::Forget(step.start(), [step](std::exception_ptr error) { Failed(step, error); });
+      engine::Forget(StartSteps::Start(step.name), [step](std::exception_ptr error) { Failed(step, error); });
     } catch (...) {
       Failed(step, std::current_exception());
     }
