@@ -83,7 +83,7 @@ GAME_FACING_FRAMEWORK_TYPES = {
 # each stand-in's service header. Its other files (backends, transports, helpers the app or the
 # tools wire) stay behind it.
 PLATFORM_SERVICE_HEADERS = {
-    "platform/adnetwork/TestAdNetwork.h",
+    "platform/adnetwork/MediationSdk.h",
     "platform/appsflyer/AppsFlyerSdk.h",
     "platform/auth/FirebaseAuth.h",
     "platform/backend/SaasBackend.h",

@@ -1,12 +1,14 @@
-// The facade's ad members, over the platform's test ad network, and the ad dispatchers.
+// The facade's ad members, over the mediation SDK the launch's MAX engine was handed, and the ad
+// dispatchers.
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
+#include "framework/ads/max/MaxMavoAds.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/AdsManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/startup/RevaRuv.h"
-#include "platform/adnetwork/TestAdNetwork.h"
+#include "platform/adnetwork/MediationSdk.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -15,7 +17,13 @@ using platform::adnetwork::AdEvent;
 using platform::adnetwork::AdFormat;
 using C = LegacySDKProxy::Callbacks;
 
-platform::adnetwork::TestAdNetwork& Network() { return platform::adnetwork::TestAdNetwork::Instance(); }
+// The SDK of the launch's engine; null before the ads manager built one (or with an engine that
+// is not over a mediation SDK).
+platform::adnetwork::MediationSdk* Network() {
+  AdsManager* manager = AdsManager::Instance();
+  auto* max = manager ? dynamic_cast<ads::MaxMavoAds*>(manager->AdsSdk().get()) : nullptr;
+  return max ? &max->Sdk() : nullptr;
+}
 
 bool AdsInitialized() {
   try {
@@ -35,7 +43,8 @@ bool FormatReady(AdFormat format) {
     NotInitialized();
     return false;
   }
-  return Network().IsReady(format);
+  platform::adnetwork::MediationSdk* network = Network();
+  return network && network->IsReady(format);
 }
 
 AdsBundle Bundle(const std::string& placement) {
@@ -94,7 +103,7 @@ void OnNetworkEvent(AdEvent event, AdFormat format, const std::string& placement
 }  // namespace
 
 engine::Subscription LegacySDKProxy::SubscribeAds() {
-  Network().SetEventListener(&OnNetworkEvent);
+  if (platform::adnetwork::MediationSdk* network = Network()) network->SetEventListener(&OnNetworkEvent);
   AdsManager* ads = AdsManager::Instance();
   if (!ads) return {};
   auto told = std::make_shared<bool>(false);
@@ -123,11 +132,13 @@ bool LegacySDKProxy::IsNativeInterstitialAdReady() {
 bool LegacySDKProxy::IsRewardAdReady() { return FormatReady(AdFormat::Rewarded); }
 
 void LegacySDKProxy::LoadInterstitialAd() {
-  if (IsInited()) Network().Load(AdFormat::Interstitial);
+  platform::adnetwork::MediationSdk* network = Network();
+  if (IsInited() && network) network->Load(AdFormat::Interstitial);
 }
 
 void LegacySDKProxy::LoadRewardAd() {
-  if (IsInited()) Network().Load(AdFormat::Rewarded);
+  platform::adnetwork::MediationSdk* network = Network();
+  if (IsInited() && network) network->Load(AdFormat::Rewarded);
 }
 
 void LegacySDKProxy::CheckAndShowInterstitial(const std::string& placement, AdsChecker checker,
@@ -138,8 +149,9 @@ void LegacySDKProxy::CheckAndShowInterstitial(const std::string& placement, AdsC
     Answer(placement, AdsResult::Build(type, AdCause::SdkNotReady), std::move(onResult), std::move(onAdsResultHandler));
     return;
   }
-  if (!Network().IsReady(AdFormat::Interstitial)) {
-    Network().Load(AdFormat::Interstitial);
+  platform::adnetwork::MediationSdk* network = Network();
+  if (!network || !network->IsReady(AdFormat::Interstitial)) {
+    if (network) network->Load(AdFormat::Interstitial);
     Answer(placement, AdsResult::Build(type, AdCause::NotReady), std::move(onResult), std::move(onAdsResultHandler));
     return;
   }
@@ -147,7 +159,7 @@ void LegacySDKProxy::CheckAndShowInterstitial(const std::string& placement, AdsC
     Answer(placement, AdsResult::Build(type, AdCause::ImpCap), std::move(onResult), std::move(onAdsResultHandler));
     return;
   }
-  Network().Show(AdFormat::Interstitial, placement,
+  network->Show(AdFormat::Interstitial, placement,
                  [placement, onResult = std::move(onResult), onAdsResultHandler = std::move(onAdsResultHandler)](bool shown) {
                    Deliver(placement, AdsResult::Build(AdType::Interstitial, shown ? AdCause::Success : AdCause::DisplayFailed),
                            onResult, onAdsResultHandler);
@@ -170,20 +182,26 @@ void LegacySDKProxy::ShowRewardAd(const std::string& placement, std::function<vo
     if (onResult) onResult(placement, false);
     return;
   }
-  Network().Show(AdFormat::Rewarded, placement, [placement, onResult = std::move(onResult)](bool rewarded) {
+  auto closed = [placement, onResult = std::move(onResult)](bool rewarded) {
     Log::I(rewarded ? "ShowRewardAd success" : "ShowRewardAd failed", "LegacyAdsImpl");
     if (onResult) onResult(placement, rewarded);
-  });
+  };
+  if (platform::adnetwork::MediationSdk* network = Network()) {
+    network->Show(AdFormat::Rewarded, placement, std::move(closed));
+  } else {
+    // No engine to show it: failed, in a later frame as a failed show is.
+    engine::PostToMain([closed = std::move(closed)] { closed(false); });
+  }
 }
 
 void LegacySDKProxy::ShowBanner(const std::string& scene) {
   if (!AdsInitialized()) return NotInitialized();
-  Network().ShowBanner(scene);
+  if (platform::adnetwork::MediationSdk* network = Network()) network->ShowBanner(scene);
 }
 
 void LegacySDKProxy::HideBanner() {
   if (!AdsInitialized()) return NotInitialized();
-  Network().HideBanner();
+  if (platform::adnetwork::MediationSdk* network = Network()) network->HideBanner();
 }
 
 // --- dispatchers: the event's own holder first, then its bundle form ---

@@ -4,6 +4,7 @@
 #include "framework/ads/max/MaxMavoAds.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ std::shared_ptr<mavo::sdk::framework::MavoAdsSdk> JixGameAdsBuilder::BuildAds() 
   Log::I("[JixGameAdsBuilder] startup ads group: requested=" + _startupAdsGroupName + ", actual=" +
              _startupAdsGroupName + ".",
          Tag);
-  return mavo::sdk::framework::ads::MaxMavoAds::Instance();
+  // The engine is handed the device's mediation SDK: on the desktop, the local test ad network.
+  return std::make_shared<mavo::sdk::framework::ads::MaxMavoAds>(platform::adnetwork::TestAdNetwork::Instance());
 }
 
 void JixGameAdsBuilder::ReportAdsGroup() const {

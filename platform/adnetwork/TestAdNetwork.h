@@ -1,10 +1,11 @@
 #pragma once
-// A local ad network standing in for the ad engines on a desktop. Its ads are real full-screen
-// screens drawn by the engine: a "Test ad" card with a countdown and a close button. A rewarded ad
-// grants only when it was watched to the end; an interstitial succeeds once it was shown and closed.
-// Load latency, fill and show failure are settable (`--device ads-...=`, registered with
-// engine::DeviceSettings, or tests), so a player sees what the game does around an ad. Main
-// thread; every result arrives in a later frame.
+// The mediation SDK on a desktop: a local ad network. Its ads are real full-screen screens drawn
+// by the engine: a "Test ad" card with a countdown and a close button. A rewarded ad grants only
+// when it was watched to the end; an interstitial succeeds once it was shown and closed. Load
+// latency, fill and show failure are settable (`--device ads-...=`, registered with
+// engine::DeviceSettings, or tests), so a player sees what the game does around an ad. The one
+// process-wide network is handed to the ad engine by whoever builds the engine. Main thread;
+// every result arrives in a later frame.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/core/TimerOwner.h"
 #include "engine/core/Timers.h"
 #include "engine/scene/Ref.h"
+#include "platform/adnetwork/MediationSdk.h"
 
 namespace engine {
 class GameObject;
@@ -19,12 +21,7 @@ class GameObject;
 
 namespace platform::adnetwork {
 
-enum class AdFormat { Rewarded, Interstitial, Banner };
-
-// What happens to an ad, as an ad engine reports it to its listeners.
-enum class AdEvent { LoadRequested, Loaded, LoadFailed, Displayed, DisplayFailed, Hidden };
-
-class TestAdNetwork {
+class TestAdNetwork final : public MediationSdk {
  public:
   struct Settings {
     bool initialize = true;         // the network comes up when asked to
@@ -36,12 +33,9 @@ class TestAdNetwork {
     bool reportTwice = false;       // a faulty engine: a failure is reported as the ad opens, and again at its close
   };
 
-  using EventListener = std::function<void(AdEvent event, AdFormat format, const std::string& placement)>;
-
   static TestAdNetwork& Instance();
 
-  // Told of every load request, fill, failure, display and close, on the main thread; one listener.
-  void SetEventListener(EventListener listener) { _listener = std::move(listener); }
+  void SetEventListener(EventListener listener) override { _listener = std::move(listener); }
 
   // One of its --device settings by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|
   // rewarded|interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds).
@@ -49,17 +43,13 @@ class TestAdNetwork {
   bool ApplySetting(std::string_view key, std::string_view value, std::string* error = nullptr);
   Settings& GetSettings() { return _settings; }
 
-  // Brings the network up (when allowed) and starts loading both formats.
-  void Initialize();
-  bool IsInitialized() const { return _initialized; }
+  // Comes up unless set not to (ads-init=0).
+  void Initialize() override;
+  bool IsInitialized() const override { return _initialized; }
 
-  // Rewarded and interstitial ads; a banner is never "ready", it shows when asked.
-  bool IsReady(AdFormat format) const;
-  // Nothing while uninitialised, loaded or already loading.
-  void Load(AdFormat format);
-  // Shows a loaded ad; `onClosed` (true = rewarded / shown) runs once, in a later frame, when the
-  // ad screen closes or the show fails. After a show the format loads again.
-  void Show(AdFormat format, std::string placement, std::function<void(bool)> onClosed);
+  bool IsReady(AdFormat format) const override;
+  void Load(AdFormat format) override;
+  void Show(AdFormat format, std::string placement, std::function<void(bool)> onClosed) override;
   bool IsShowing() const { return _showing; }
   const std::string& ShowingPlacement() const { return _placement; }
   int ShowCount(AdFormat format) const { return format == AdFormat::Rewarded ? _shownRewarded : _shownInterstitial; }
@@ -69,8 +59,8 @@ class TestAdNetwork {
   // Seconds left on the showing ad's countdown.
   double RemainingSeconds() const { return _remaining; }
 
-  void ShowBanner(std::string_view sceneName);
-  void HideBanner();
+  void ShowBanner(std::string_view sceneName) override;
+  void HideBanner() override;
   bool IsBannerShown() const { return _bannerShown; }
 
   // Back to the state at process start (tests).

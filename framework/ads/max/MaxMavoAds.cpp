@@ -1,19 +1,13 @@
 #include "framework/ads/max/MaxMavoAds.h"
 
 #include "framework/core/startup/RevaRuvCore.h"
-#include "platform/adnetwork/TestAdNetwork.h"
+#include "platform/adnetwork/MediationSdk.h"
 
 namespace mavo::sdk::framework::ads {
 
-const std::shared_ptr<MaxMavoAds>& MaxMavoAds::Instance() {
-  static const std::shared_ptr<MaxMavoAds> instance = std::make_shared<MaxMavoAds>();
-  return instance;
-}
-
 engine::Task<bool> MaxMavoAds::InitSdk(std::optional<MavoUser>) {
-  auto& network = platform::adnetwork::TestAdNetwork::Instance();
-  network.Initialize();
-  co_return network.IsInitialized();
+  _sdk.Initialize();
+  co_return _sdk.IsInitialized();
 }
 
 std::set<AdType> MaxMavoAds::GetSupportedAdType() const {

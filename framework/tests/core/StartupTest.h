@@ -19,15 +19,18 @@
 #include "framework/core/appspec/IRevaRuvProtocol.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/tests/FrameworkTest.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace mavo::sdk::framework::testing {
 
 class TestAdsSpec final : public IAdsSpecDelegate {
  public:
   bool fail = false;
+  // The mediation SDK the engine is handed; the test ad network when null.
+  platform::adnetwork::MediationSdk* sdk = nullptr;
   engine::Task<std::shared_ptr<MavoAdsSdk>> BuildAdsSdk() override {
     if (fail) throw std::runtime_error("no engine for this launch");
-    co_return ads::MaxMavoAds::Instance();
+    co_return std::make_shared<ads::MaxMavoAds>(sdk ? *sdk : platform::adnetwork::TestAdNetwork::Instance());
   }
 };
 
