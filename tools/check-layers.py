@@ -93,6 +93,7 @@ PLATFORM_SERVICE_HEADERS = {
     "platform/firebase/FirebaseMessaging.h",
     "platform/firebaseapp/FirebaseApp.h",
     "platform/firestore/FirebaseFirestore.h",
+    "platform/gamesservice/GamesService.h",
     "platform/installations/FirebaseInstallations.h",
     "platform/keystore/KeyStore.h",
     "platform/mavoanalytics/MavoAnalyticsLibrary.h",

@@ -1,32 +1,38 @@
 #include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 
-#include "engine/core/Async.h"
+#include <functional>
+
 #include "engine/core/ResetRegistry.h"
-#include "engine/device/DeviceSettings.h"
 #include "framework/core/log/Log.h"
+#include "platform/gamesservice/GamesService.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
-// The run's player; kept apart from the agent so a reset of the process state keeps it.
-std::string& DevicePlayer() {
-  static std::string player;
-  return player;
-}
+using platform::gamesservice::GamesService;
+using platform::gamesservice::SignInStatus;
+
+platform::gamesservice::GamesService& Service() { return GamesService::Instance(); }
 
 [[maybe_unused]] const bool kResetRegistered =
     engine::ResetRegistry::Register([] { GooglePlayGamesAuthAgent::Instance().Reset(); });
 
-[[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
-    "games", {engine::DeviceSettings::Key{"player", [](std::string_view value, std::string& why) {
-                if (value.size() > 64) {
-                  why = "a player id of at most 64 characters";
-                  return false;
-                }
-                DevicePlayer() = std::string(value);
-                GooglePlayGamesAuthAgent::Instance().SetPlayer(DevicePlayer());
-                return true;
-              }}});
+GooglePlayGamesAuthStatus MapStatus(SignInStatus status) {
+  switch (status) {
+    case SignInStatus::Success: return GooglePlayGamesAuthStatus::Success;
+    case SignInStatus::InternalError: return GooglePlayGamesAuthStatus::InternalError;
+    case SignInStatus::Canceled: return GooglePlayGamesAuthStatus::Canceled;
+    case SignInStatus::Failed: break;
+  }
+  return GooglePlayGamesAuthStatus::Failed;
+}
+
+// One sign-in of the service's, awaited.
+engine::Task<SignInStatus> SignIn(void (GamesService::*start)(std::function<void(SignInStatus)>)) {
+  engine::TaskCompletionSource<SignInStatus> answer;
+  (Service().*start)([answer](SignInStatus status) mutable { answer.TrySetResult(status); });
+  co_return co_await answer.GetTask();
+}
 
 }  // namespace
 
@@ -35,26 +41,26 @@ GooglePlayGamesAuthAgent& GooglePlayGamesAuthAgent::Instance() {
   return agent;
 }
 
-std::string GooglePlayGamesAuthAgent::ServerAuthCode() const {
-  return _playerId.empty() ? std::string() : "dev-auth-" + _playerId;
-}
+bool GooglePlayGamesAuthAgent::IsSignedIn() const { return Service().IsSignedIn(); }
+
+const std::string& GooglePlayGamesAuthAgent::PlayerId() const { return Service().PlayerId(); }
+
+std::string GooglePlayGamesAuthAgent::ServerAuthCode() const { return Service().ServerAuthCode(); }
+
+void GooglePlayGamesAuthAgent::SetPlayer(std::string playerId) { Service().SetPlayer(std::move(playerId)); }
 
 engine::Task<GooglePlayGamesAuthStatus> GooglePlayGamesAuthAgent::ManualAuthenticateAsync() {
   ++_attempts;
-  co_await engine::NextFrame();
-  if (IsSignedIn()) co_return GooglePlayGamesAuthStatus::Success;
-  Log::I("no game-service player on this device: sign-in failed", "game_service");
-  co_return GooglePlayGamesAuthStatus::Failed;
+  const GooglePlayGamesAuthStatus status = MapStatus(co_await SignIn(&GamesService::ManualAuthenticate));
+  if (status != GooglePlayGamesAuthStatus::Success)
+    Log::I("no game-service player on this device: sign-in failed", "game_service");
+  co_return status;
 }
 
 engine::Task<GooglePlayGamesAuthStatus> GooglePlayGamesAuthAgent::AuthenticateAsync() {
-  co_await engine::NextFrame();
-  co_return IsSignedIn() ? GooglePlayGamesAuthStatus::Success : GooglePlayGamesAuthStatus::Failed;
+  co_return MapStatus(co_await SignIn(&GamesService::Authenticate));
 }
 
-void GooglePlayGamesAuthAgent::Reset() {
-  _playerId = DevicePlayer();
-  _attempts = 0;
-}
+void GooglePlayGamesAuthAgent::Reset() { _attempts = 0; }
 
 }  // namespace mavo::sdk::framework::gameservices

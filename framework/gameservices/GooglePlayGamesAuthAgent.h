@@ -1,7 +1,7 @@
 #pragma once
-// The game-service sign-in agent. No game-service platform is reachable on this machine: the
-// player is the one the run names ("--device games-player=ID"; none: nobody signed in). A
-// sign-in takes one frame (the platform's dialog) and succeeds only with a player.
+// The game-service sign-in agent, over the device's games service (platform/gamesservice): the
+// start's silent sign-in, the one the player asks for, and the signed-in player's id and server
+// auth code.
 #include <string>
 
 #include "engine/core/Task.h"
@@ -15,8 +15,8 @@ class GooglePlayGamesAuthAgent {
   static GooglePlayGamesAuthAgent& Instance();
 
   // Whether a game-service player is signed in.
-  bool IsSignedIn() const { return !_playerId.empty(); }
-  const std::string& PlayerId() const { return _playerId; }
+  bool IsSignedIn() const;
+  const std::string& PlayerId() const;
   // The server auth code the platform hands out for the player ("" without one).
   std::string ServerAuthCode() const;
   engine::Task<GooglePlayGamesAuthStatus> ManualAuthenticateAsync();
@@ -24,12 +24,11 @@ class GooglePlayGamesAuthAgent {
   engine::Task<GooglePlayGamesAuthStatus> AuthenticateAsync();
   // How many sign-ins were asked for since the start.
   int ManualAuthenticateCount() const { return _attempts; }
-  // The device's player ("" for none).
-  void SetPlayer(std::string playerId) { _playerId = std::move(playerId); }
+  // The device's player ("" for none), until the next reset (tests).
+  void SetPlayer(std::string playerId);
   void Reset();
 
  private:
-  std::string _playerId;
   int _attempts = 0;
 };
 
