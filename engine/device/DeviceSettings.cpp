@@ -150,4 +150,17 @@ DeviceSettings::Key DeviceSettings::Choice(std::string_view name, std::vector<st
           }};
 }
 
+DeviceSettings::Key DeviceSettings::Renamed(std::string_view oldName, std::string newKey) {
+  return {oldName, [oldName, newKey = std::move(newKey)](std::string_view value, std::string& why) {
+            Log::Warning("--device " + std::string(oldName) + " is now --device " + newKey +
+                         "; the old name goes after this release");
+            std::string error;
+            if (Apply(newKey, value, &error)) return true;
+            // The reason without the new key's own "--device key=value: ".
+            const std::string own = "--device " + newKey + "=" + std::string(value) + ": ";
+            why = error.starts_with(own) ? error.substr(own.size()) : error;
+            return false;
+          }};
+}
+
 }  // namespace engine

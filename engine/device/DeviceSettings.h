@@ -43,6 +43,9 @@ class DeviceSettings {
   static Key Seconds(std::string_view name, std::function<void(double)> set);       // a number, at least 0
   static Key Choice(std::string_view name, std::vector<std::string_view> choices,  // one of the listed words
                     std::function<void(std::string_view)> set);
+  // A key's old name, kept for one release after it moved to `newKey` (a registered full key):
+  // the value goes to the new key, with a warning line naming both.
+  static Key Renamed(std::string_view oldName, std::string newKey);
 };
 
 }  // namespace engine

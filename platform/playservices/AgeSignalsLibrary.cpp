@@ -95,11 +95,14 @@ JavaObject Boxed(std::optional<int> value) { return value ? native::jdk::Box(sta
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { AgeSignalsLibrary::Reset(); });
 [[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&AgeSignalsLibrary::Register);
 [[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
-    "", {{"age-signals", [](std::string_view value, std::string& why) {
+    "play", {{"age-signals", [](std::string_view value, std::string& why) {
             if (AgeSignalsLibrary::SetAnswer(value)) return true;
             why = "expected unsupported, verified, supervised:LOW-HIGH or error:CODE";
             return false;
           }}});
+// Its name before the store's keys took their prefix.
+[[maybe_unused]] const bool kOldKeyRegistered =
+    engine::DeviceSettings::Register("", {engine::DeviceSettings::Renamed("age-signals", "play-age-signals")});
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // request and its builder, the manager factory, the manager's "checkAgeSignals" answering a task
 // (PlayTask) with a result ("userStatus", "ageLower", "ageUpper", "installId",
 // "mostRecentApprovalDate") or an "AgeSignalsException" ("getErrorCode", "getMessage").
-// The answer is a device setting: --device age-signals=unsupported (the default: no age-signals
+// The answer is a device setting: --device play-age-signals=unsupported (the default: no age-signals
 // service, the factory fails), verified, supervised:LOW-HIGH (a supervised install of that age
 // range, with an install id and an approval date) or error:CODE (a failure with that code).
 #include <string_view>

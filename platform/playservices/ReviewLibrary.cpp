@@ -120,11 +120,14 @@ std::optional<int> Code(std::string_view text) {
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { ReviewLibrary::Reset(); });
 [[maybe_unused]] const bool kJavaLibraryAdded = native::JavaLibraries::Add(&ReviewLibrary::Register);
 [[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
-    "", {{"review", [](std::string_view value, std::string& why) {
+    "play", {{"review", [](std::string_view value, std::string& why) {
             if (ReviewLibrary::SetAnswer(value)) return true;
             why = "expected ok, info-error:CODE or launch-error:CODE";
             return false;
           }}});
+// Its name before the store's keys took their prefix.
+[[maybe_unused]] const bool kOldKeyRegistered =
+    engine::DeviceSettings::Register("", {engine::DeviceSettings::Renamed("review", "play-review")});
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 // (PlayTask) with a ReviewInfo, launchReviewFlow(activity, info) shows the review sheet over the
 // game (five stars, "Submit", "Not now") and finishes its task when the sheet closes, however the
 // player closed it, as the store does. Failures are a "ReviewException" with "getErrorCode".
-// Device setting: --device review=info-error:CODE (requestReviewFlow fails) or
+// Device setting: --device play-review=info-error:CODE (requestReviewFlow fails) or
 // launch-error:CODE (launchReviewFlow fails); "ok" (the default) shows the sheet.
 #include <string_view>
 

@@ -212,7 +212,7 @@ TEST_F(ConsentManagerTest, TheStoresAgeSignalsArriveOverTheSeamAsTheDeviceSays) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     ConsentManager::Instance().ResetAgeSignalsStateForTesting();
-    ASSERT_TRUE(engine::DeviceSettings::Apply("age-signals", c.setting));
+    ASSERT_TRUE(engine::DeviceSettings::Apply("play-age-signals", c.setting));
     const AgeSignalsResult r = Run(ConsentManager::Instance().RequestAgeSignals());
     EXPECT_EQ(r.Status, c.status);
     EXPECT_EQ(r.AgeLower, c.lower);
@@ -223,7 +223,7 @@ TEST_F(ConsentManagerTest, TheStoresAgeSignalsArriveOverTheSeamAsTheDeviceSays) 
     EXPECT_EQ(r.MostRecentApprovalDateUtc.has_value(), c.status == AgeSignalsStatus::Supervised);
     EXPECT_EQ(ConsentManager::Instance().LatestAgeSignals(), r);
   }
-  EXPECT_FALSE(engine::DeviceSettings::Apply("age-signals", "supervised:15-13"));
+  EXPECT_FALSE(engine::DeviceSettings::Apply("play-age-signals", "supervised:15-13"));
 }
 
 // The native library itself: its form where consent is required, its answer and its purpose string.

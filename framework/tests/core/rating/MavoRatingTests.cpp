@@ -57,7 +57,7 @@ TEST_F(MavoRatingTest, AFailingStepIsLoggedWithItsCodeAndFreesTheFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     log.Clear();
-    ASSERT_TRUE(engine::DeviceSettings::Apply("review", c.setting));
+    ASSERT_TRUE(engine::DeviceSettings::Apply("play-review", c.setting));
     MavoRating::ShowRating();
     Frames();
     EXPECT_TRUE(log.Contains(c.line));
@@ -65,11 +65,11 @@ TEST_F(MavoRatingTest, AFailingStepIsLoggedWithItsCodeAndFreesTheFlag) {
     EXPECT_FALSE(ReviewLibrary::SheetShowing());
     EXPECT_FALSE(MavoRating::Instance().IsOnRating()) << "the next request starts a new flow";
   }
-  ASSERT_TRUE(engine::DeviceSettings::Apply("review", "ok"));
+  ASSERT_TRUE(engine::DeviceSettings::Apply("play-review", "ok"));
   MavoRating::ShowRating();
   Frames();
   EXPECT_TRUE(ReviewLibrary::SheetShowing());
-  EXPECT_FALSE(engine::DeviceSettings::Apply("review", "launch-error:x"));
+  EXPECT_FALSE(engine::DeviceSettings::Apply("play-review", "launch-error:x"));
 }
 
 }  // namespace
