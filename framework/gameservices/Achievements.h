@@ -1,5 +1,8 @@
 #pragma once
-// The game's generated table of 35 achievement definitions: seven families of five tiers.
+// The game's generated table of 35 achievement definitions: seven families of five tiers. Each is
+// bound to the games service ("google_play_games") and to the other platform's service
+// ("apple_game_center", remote id "Quorrel_<id>"), both with the tier's points (I 5 ... V 25) in
+// their metadata {"remote_id", "points"}; the definitions' own default points stay 0.
 #include <string_view>
 #include <vector>
 
@@ -9,6 +12,9 @@ namespace mavo::sdk::framework::gameservices {
 
 class Achievements {
  public:
+  static constexpr const char* PlayGamesProviderId = "google_play_games";
+  static constexpr const char* GameCenterProviderId = "apple_game_center";
+
   static const Achievement& Object_Seeker_I;
   static const Achievement& Object_Seeker_II;
   static const Achievement& Object_Seeker_III;
