@@ -2,38 +2,21 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <utility>
 
 #include "engine/core/Async.h"
-#include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
-#include "framework/core/storage/SqliteTransaction.h"
 #include "framework/gameservices/GameServiceDatabase.h"
+#include "framework/gameservices/GameServiceErrors.h"
+#include "framework/gameservices/GameServicePropertyKeys.h"
+#include "framework/gameservices/GameServices.h"
+#include "framework/gameservices/LocalAchievementProvider.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
 constexpr const char* kTag = "game_service";
-
-// Records of the device-local service before any game-service player is known.
-std::string KeyFor(std::string_view achievementId) {
-  return std::string(GameServicePackage::kLocalProviderId) + "/" + std::string(achievementId);
-}
-
-std::int64_t NowMs() {
-  if (engine::Engine* engine = engine::Engine::TryCurrent()) return engine->GetClock().UtcNowMs();
-  return 0;
-}
-
-int64_t IntegerOf(const storage::QueryRow& row, const char* column) {
-  const storage::NativeValue* value = row.Find(column);
-  if (!value) return 0;
-  if (const int64_t* wide = value->If<int64_t>()) return *wide;
-  if (const int32_t* narrow = value->If<int32_t>()) return *narrow;
-  return 0;
-}
 
 std::shared_ptr<GameServicePackage>& Installed() {
   static std::shared_ptr<GameServicePackage> package;
@@ -56,59 +39,36 @@ class Turn {
   std::shared_ptr<GameServiceDatabase> _db;
 };
 
-// Opens the database on first use; false (logged) when it cannot.
-engine::Task<bool> EnsureOpen(std::shared_ptr<GameServiceDatabase> db) {
-  if (db->GetDatabase()) co_return true;
-  std::exception_ptr error;
+void LogFailure(const std::string& what, const std::exception_ptr& error) {
+  const std::string text = what + ": " + engine::DescribeException(error);
   try {
-    co_await db->InitDatabase();
+    std::rethrow_exception(error);
+  } catch (const NotSupportedError&) {
+    Log::W(text, kTag);
+    return;
   } catch (...) {
-    error = std::current_exception();
   }
-  if (!error && db->GetDatabase()) co_return true;
-  Log::E("achievement database cannot be opened: " + engine::DescribeException(error), kTag);
-  co_return false;
+  Log::E(text, kTag);
 }
 
-struct StoredCount {
-  int64_t progress = 0;
-  bool unlocked = false;
-};
-
 // The achievement is a copy: the coroutine may resume after the caller's reference is gone.
-engine::Task<bool> Store(Achievement achievement, int addProgress, bool unlock) {
+engine::Task<bool> Count(Achievement achievement, int step, bool unlock) {
   const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
   co_await db->Gate().WaitAsync();
   Turn turn(db);
-  if (!co_await EnsureOpen(db)) co_return false;
-  const std::string key = KeyFor(achievement.Id());
-  const int target = achievement.Target();
-  std::function<engine::Task<bool>(storage::SqliteTransaction&)> write =
-      [&achievement, key, target, addProgress, unlock](storage::SqliteTransaction& txn) -> engine::Task<bool> {
-    const storage::QueryResult rows = co_await storage::detail::Inline(txn.Query(
-        GameServiceDatabase::TableName, {.columns = {"prog", "ulk"}, .where = "key = ?", .whereArgs = {key}}));
-    StoredCount stored;
-    if (!rows.empty()) stored = {IntegerOf(rows[0], "prog"), IntegerOf(rows[0], "ulk") != 0};
-    // A counted achievement never passes its target, so a long-lived counter cannot overflow.
-    const int progress = unlock ? target : static_cast<int>(std::min<int64_t>(target, stored.progress + addProgress));
-    const bool unlocked = stored.unlocked || progress >= target;
-    co_await storage::detail::Inline(txn.RawInsert(
-        "INSERT INTO achievements (key, pvd, aid, ttl, des, typ, prog, tgt, ulk, upd) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(key) DO UPDATE SET prog = excluded.prog, tgt = excluded.tgt, ulk = excluded.ulk, "
-        "upd = excluded.upd",
-        {key, GameServicePackage::kLocalProviderId, achievement.Id(), achievement.DefaultTitle(),
-         achievement.DefaultDescription(), static_cast<int64_t>(achievement.Type()), int64_t{progress},
-         int64_t{target}, int64_t{unlocked ? 1 : 0}, NowMs()}));
-    co_return true;
-  };
+  const std::shared_ptr<LocalAchievementProvider> provider = LocalAchievementProvider::Instance();
   std::exception_ptr error;
   try {
-    co_return co_await db->RunInTransaction<bool>(write);
+    if (unlock) {
+      const AchievementProviderUnlockResult result = co_await provider->Unlock(achievement);
+      co_return result.Status == AchievementUnlockStatus::Success;
+    }
+    (void)co_await provider->Increment(achievement, step);
+    co_return true;
   } catch (...) {
     error = std::current_exception();
   }
-  Log::E("achievement " + achievement.Id() + " not stored: " + engine::DescribeException(error), kTag);
+  LogFailure("achievement " + achievement.Id() + " not counted", error);
   co_return false;
 }
 
@@ -148,13 +108,13 @@ bool GameServicePackage::IsConfigured(const Achievement& achievement) const {
 }
 
 engine::Task<bool> GameServicePackage::Increment(const Achievement& achievement, int step) {
-  if (step < 1 || !IsConfigured(achievement)) return engine::FromResult(false);
-  return Store(achievement, step, false);
+  if (!IsConfigured(achievement)) return engine::FromResult(false);
+  return Count(achievement, step, false);
 }
 
 engine::Task<bool> GameServicePackage::Unlock(const Achievement& achievement) {
   if (!IsConfigured(achievement)) return engine::FromResult(false);
-  return Store(achievement, 0, true);
+  return Count(achievement, 0, true);
 }
 
 engine::Task<void> GameServicePackage::ShowUI() {
@@ -162,15 +122,13 @@ engine::Task<void> GameServicePackage::ShowUI() {
   const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
   co_await db->Gate().WaitAsync();
   Turn turn(db);
-  if (!co_await EnsureOpen(db)) co_return;
   std::exception_ptr error;
   try {
-    const storage::QueryResult rows =
-        co_await db->GetDatabase()->Query(GameServiceDatabase::TableName, {.columns = {"key"}, .where = "ulk != 0"});
-    std::vector<std::string> unlockedKeys;
-    for (const storage::QueryRow& row : rows) unlockedKeys.push_back(row.Find("key")->ToText());
+    const std::vector<AchievementItem> records = co_await LocalAchievementProvider::Instance()->LoadAchievements(
+        GameServices::Instance().Context().CurrentPlayerId());
     const auto unlocked = std::count_if(achievements.begin(), achievements.end(), [&](const Achievement* a) {
-      return std::find(unlockedKeys.begin(), unlockedKeys.end(), KeyFor(a->Id())) != unlockedKeys.end();
+      return std::any_of(records.begin(), records.end(),
+                         [&](const AchievementItem& r) { return r.AchievementId() == a->Id() && r.Unlocked(); });
     });
     Log::I("achievements unlocked: " + std::to_string(unlocked) + " of " + std::to_string(achievements.size()), kTag);
     co_return;
@@ -186,15 +144,14 @@ engine::Task<std::optional<GameServicePackage::LocalRecord>> GameServicePackage:
   const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
   co_await db->Gate().WaitAsync();
   Turn turn(db);
-  if (!co_await EnsureOpen(db)) co_return std::nullopt;
   std::exception_ptr error;
   try {
-    const storage::QueryResult rows = co_await db->GetDatabase()->Query(
-        GameServiceDatabase::TableName,
-        {.columns = {"prog", "tgt", "ulk"}, .where = "key = ?", .whereArgs = {KeyFor(achievementId)}});
-    if (rows.empty()) co_return std::nullopt;
-    co_return LocalRecord{static_cast<int>(IntegerOf(rows[0], "prog")), static_cast<int>(IntegerOf(rows[0], "tgt")),
-                          IntegerOf(rows[0], "ulk") != 0};
+    co_await LocalAchievementProvider::Instance()->Initialize();
+    const std::string key = GameServicePropertyKeys::BuildRecordId(
+        GameServicePropertyKeys::NormalizePlayerId(GameServices::Instance().Context().CurrentPlayerId()), achievementId);
+    const std::optional<AchievementItem> record = co_await db->GetAchievementByKey(key);
+    if (!record) co_return std::nullopt;
+    co_return LocalRecord{record->Progress(), record->Target(), record->Unlocked()};
   } catch (...) {
     error = std::current_exception();
   }

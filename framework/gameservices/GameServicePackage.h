@@ -1,9 +1,10 @@
 #pragma once
 // The framework's game-service package ("game_service"), the game's one entry point for
-// achievements. Only the device-local service stands behind it so far: each increment and unlock
-// is counted in the achievement database (`GameServiceDatabase`, table "achievements"), so the
-// counts survive a restart. Operations run in the order they were asked for, so a read sees the
-// writes asked for before it. Remote game services and their sign-in come later.
+// achievements. Only the device-local provider (`LocalAchievementProvider`) stands behind it so
+// far: each increment and unlock is counted in the achievement database under the current
+// game-service player, so the counts survive a restart. Operations run in the order they were
+// asked for, so a read sees the writes asked for before it. A failure (a database error, an
+// increment of a one-step achievement) never reaches the caller: the call answers false and logs.
 //
 //   auto pkg = GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
 //   bool ok = co_await pkg->Increment(Achievements::Object_Seeker_II, 1);
@@ -48,8 +49,9 @@ class GameServicePackage : public MavoPackage {
   // The definitions the package works with.
   const std::vector<const Achievement*>& ConfiguredAchievements() const { return _achievements; }
 
-  // Advances an incremental achievement by `step` (progress stops at the target, which unlocks it).
-  // False for an achievement the package was not given, a step below 1, or a store failure.
+  // Advances an incremental achievement by `step` (at least 1; progress stops at the target, which
+  // unlocks it). False for an achievement the package was not given, a one-step achievement, or a
+  // store failure.
   engine::Task<bool> Increment(const Achievement& achievement, int step);
   // Unlocks a single-step achievement; false as for Increment.
   engine::Task<bool> Unlock(const Achievement& achievement);
@@ -58,7 +60,7 @@ class GameServicePackage : public MavoPackage {
   // The device-local service is ready once its database is open.
   bool IsGameServiceReady();
 
-  // None for an achievement never counted (or a store failure, logged).
+  // The current player's record; none for an achievement never counted (or a store failure, logged).
   engine::Task<std::optional<LocalRecord>> GetLocalRecord(std::string achievementId);
 
   // The package tree's one game-service node; null until the framework started the tree (or a

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/log/Log.h"
 #include "engine/storage/Paths.h"
 #include "framework/gameservices/GameServiceDatabase.h"
 #include "platform/sqlite/SqliteDatabase.h"
@@ -81,13 +82,18 @@ TEST_F(GameServicePackageTest, IncrementsStopAtTheTargetUnlockAndSurviveANewPack
   EXPECT_TRUE(again->IsGameServiceReady());
 }
 
-TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndStepsBelowOne) {
+TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndCountsAStepBelowOneAsOne) {
   auto bare = GameServicePackage::Builder().Build();
   EXPECT_TRUE(bare->ConfiguredAchievements().empty());
   EXPECT_FALSE(Run(bare->Increment(Achievements::Object_Seeker_II, 1)));
   auto pkg = Build();
-  EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 0)));
-  EXPECT_FALSE(Record(*pkg, "Object_Seeker_II"));
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 0)));
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
+  // A one-step achievement is unlocked, not counted.
+  EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_I, 1)));
+  EXPECT_FALSE(Record(*pkg, "Object_Seeker_I"));
+  EXPECT_TRUE(Run(pkg->Unlock(Achievements::Object_Seeker_I)));
+  EXPECT_TRUE(Record(*pkg, "Object_Seeker_I")->unlocked);
 }
 
 TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalse) {
@@ -97,6 +103,22 @@ TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalse) {
   auto pkg = Build();
   EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
   EXPECT_FALSE(pkg->IsGameServiceReady());
+}
+
+TEST_F(GameServicePackageTest, AWriteTheDatabaseRefusesAnswersFalseAndIsLogged) {
+  auto pkg = Build();
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  {
+    platform::sqlite::SqliteDatabase other(DatabaseFile());
+    other.ExecFixed("CREATE TRIGGER refuse BEFORE INSERT ON achievements BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  }
+  EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  EXPECT_FALSE(Run(pkg->Unlock(Achievements::Object_Seeker_I)));
+  bool logged = false;
+  for (const auto& record : Log::DumpRecords("game_service"))
+    logged = logged || record.Message().find("achievement Object_Seeker_I not counted") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
 }
 
 TEST_F(GameServicePackageTest, AFileOfAnEarlierBuildIsMovedInOnceWithItsCounts) {
