@@ -23,7 +23,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/startup/GameMgr.h"
 #include "game/startup/GameScene.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/collections/EventManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "bench/GameBench.h"

@@ -20,6 +20,7 @@
 
 #include "app/KitDemo.h"
 #include "engine/core/Async.h"
+#include "engine/core/Utf8.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/device/Permission.h"
 #include "engine/input/InputInjector.h"
@@ -33,7 +34,6 @@
 #include "engine/ui/MaskUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/consent/MavoConsentFlow.h"
 #include "framework/core/rating/MavoRating.h"

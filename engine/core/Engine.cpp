@@ -1,7 +1,5 @@
 #include "engine/core/Engine.h"
 
-#include "engine/device/ActivityState.h"
-
 #include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -20,9 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Timers.h"
-#include "engine/scene/Scene.h"
-#include "engine/storage/Preferences.h"
-#include "engine/storage/WriteGroup.h"
 
 namespace engine {
 namespace {
@@ -47,7 +42,7 @@ bool FinishInFlightWork(Engine& engine) {
 }
 }
 
-Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) {
+Engine::Engine(EngineOptions options, Ground) : _mainThread(std::this_thread::get_id()) {
   if (gCurrent) throw std::logic_error("Only one engine may exist at a time");
   gCurrent = this;
   gLastMainThread.store(_mainThread);
@@ -63,13 +58,6 @@ Engine::Engine(EngineOptions options) : _mainThread(std::this_thread::get_id()) 
   _workers = std::make_unique<WorkerPool>(options.workerThreads);
   _scheduler = std::make_unique<Scheduler>(*this);
   _timers = std::make_unique<Timers>(*this);
-  _scenes = std::make_unique<SceneManager>(*this);
-  // Preferences reach the disk shortly after they change, not only at a clean quit: a killed
-  // process would otherwise lose them while the records written at once survive.
-  AddFrameHook(FramePhase::Update, [this] {
-    if (Preferences::Instance().SaveWhenSettled(_time.unscaledTime))
-      _workers->Post([] { Preferences::Instance().Save(); });
-  });
 }
 
 Engine::~Engine() {
@@ -78,7 +66,7 @@ Engine::~Engine() {
   }
   // Scene objects first (their destroy hooks may still use every service), then the
   // workers (they may still post), then whatever waits on the frame loop.
-  _scenes->Shutdown();
+  if (_modules) _modules->Shutdown();
   _workers.reset();
   // Pending waits and timers are dropped; posted actions still run, so resources they carry are
   // released. Such an action (a transfer's callback) may still set a timer or a wait: dropped in turn.
@@ -91,7 +79,8 @@ Engine::~Engine() {
     hooks.clear();
   } while (_mainQueue.Drain() > 0 || !_hooks.empty());
   _timers.reset();
-  _scenes.reset();
+  _scenes = nullptr;
+  _modules.reset();
   _scheduler.reset();
   FlushRegistry::FlushAll();  // what the teardown logged too
   gCurrent = nullptr;
@@ -138,15 +127,14 @@ void Engine::Step(float dt) {
   _time.time += static_cast<double>(_time.deltaTime);
 
   RunHooks(FramePhase::Input);
-  _scenes->RunStarts();
-  _scenes->RunUpdates();
+  _modules->Update();
   RunHooks(FramePhase::Update);
   _scheduler->Tick();
   _timers->Tick();
   RunHooks(FramePhase::Tweens);
-  _scenes->RunLateUpdates();
+  _modules->LateUpdate();
   _mainQueue.Drain();
-  _scenes->ProcessDestroys();
+  _modules->EndOfFrame();
   _inFrame = false;
   RunHooks(FramePhase::Draw);
 }
@@ -193,28 +181,25 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::SetApplicationPause(bool paused) {
   if (_paused == paused) return;
   _paused = paused;
-  _scenes->BroadcastPause(paused);
   // The system may end a paused app without notice: every store's unsaved changes go out now,
   // together (the preferences, the records waiting for the worker, delayed saves of the game's).
-  if (paused) {
-    WriteGroup::CommitAll();
-    FlushRegistry::FlushAll();
-  }
+  _modules->Paused(paused);
+  if (paused) FlushRegistry::FlushAll();
 }
 
 void Engine::SetApplicationFocus(bool focused) {
   if (_focused == focused) return;
   _focused = focused;
-  _scenes->BroadcastFocus(focused);
+  _modules->Focused(focused);
 }
 
 void Engine::SetApplicationVisible(bool visible) {
   if (!visible) {
     SetApplicationFocus(false);
     SetApplicationPause(true);
-    ActivityState::SetStarted(false);
+    _modules->ActivityStarted(false);
   } else {
-    ActivityState::SetStarted(true);
+    _modules->ActivityStarted(true);
     SetApplicationPause(false);
     SetApplicationFocus(true);
   }
@@ -223,8 +208,7 @@ void Engine::SetApplicationVisible(bool visible) {
 void Engine::Quit() {
   if (_quitting) return;
   _quitting = true;
-  _scenes->BroadcastQuit();
-  WriteGroup::CommitAll();
+  _modules->Quitting();
   FlushRegistry::FlushAll();
 }
 

@@ -16,6 +16,10 @@
 // The app's real-time loop calls the same Step with the measured frame time. In lockstep (the
 // app's headless runs, the game-run tests) Step first waits for the awaited work earlier frames
 // started on other threads (AwaitedWork), so a frame sees the same results on any machine.
+//
+// The frame loop is the ground every engine module stands on, so it knows none of them: the
+// engine's composition root (engine/runtime/EngineWiring.cpp, where the public constructor lives)
+// wires the scene manager, the stores and the activity state in through EngineModules.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,12 +50,30 @@ struct FrameTime {
 
 enum class FramePhase { Input, Update, Tweens, Draw };
 
+// What a frame steps between its hooks (the scene's components) and what the application's events
+// reach beyond the engine's own state; made by the composition root, one per engine.
+class EngineModules {
+ public:
+  virtual ~EngineModules() = default;
+  virtual void Update() = 0;      // phase 3: Start of new components, then Update
+  virtual void LateUpdate() = 0;  // phase 7
+  virtual void EndOfFrame() = 0;  // phase 9: the end-of-frame destroys
+  // Before the engine flushes the services' writes (on pause and at quit).
+  virtual void Paused(bool paused) = 0;
+  virtual void Focused(bool focused) = 0;
+  virtual void ActivityStarted(bool started) = 0;
+  virtual void Quitting() = 0;
+  // First of the teardown, once work in flight has finished: every service still exists.
+  virtual void Shutdown() = 0;
+};
+
 struct EngineOptions {
   int workerThreads = 2;
 };
 
 class Engine {
  public:
+  // Composed in engine/runtime/EngineWiring.cpp.
   explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -113,6 +135,9 @@ class Engine {
   bool IsQuitting() const { return _quitting; }
 
  private:
+  // The frame loop alone, which the public constructor completes with the modules.
+  struct Ground {};
+  Engine(EngineOptions options, Ground);
   void RunHooks(FramePhase phase);
   void AwaitStartedWork();
 
@@ -130,7 +155,8 @@ class Engine {
   std::unique_ptr<WorkerPool> _workers;
   std::unique_ptr<Scheduler> _scheduler;
   std::unique_ptr<Timers> _timers;
-  std::unique_ptr<SceneManager> _scenes;
+  std::unique_ptr<EngineModules> _modules;
+  SceneManager* _scenes = nullptr;  // owned by the modules
   std::vector<Hook> _hooks;
   int _nextHookId = 1;
   bool _inFrame = false;

@@ -11,7 +11,6 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
-#include "engine/ui/SystemSheet.h"
 
 namespace engine {
 namespace {
@@ -79,23 +78,10 @@ void Answer(std::vector<PermissionCallbacks> callbacks, const std::string& permi
   else run();
 }
 
-std::string PromptText(std::string_view permission) {
-  if (permission == Permission::kPostNotifications)
-    return sheet::Translate("perm_notifications", "Allow this app to send you notifications?");
-  return std::string(permission);
-}
+Permission::PromptPresenter gPresenter = nullptr;
 
 void ShowPrompt(const std::string& permission) {
-  GameObject* root = sheet::CreateOverlay(Permission::kPromptName, 0.55f);
-  // Room for a question of three lines (the longer languages) clear of the buttons.
-  GameObject* card = sheet::AddCard(root, "Card", {900, 680}, {0, 0});
-  sheet::AddIcon(card, "Icon", "UI/Logo", {120, 120}, {0, 240});  // the app's icon
-  sheet::WrapBeforeShrinking(sheet::AddLabel(card, "Message", PromptText(permission), 44, {780, 220}, {0, 60}, true));
-  sheet::AddButton(card, "Allow", sheet::Translate("perm_allow", "Allow"), sheet::ButtonStyle::Primary, {780, 120},
-                   {0, -140}, [] { Permission::AnswerPrompt(true); });
-  sheet::AddButton(card, "DontAllow", sheet::Translate("perm_deny", "Don't allow"), sheet::ButtonStyle::Plain,
-                   {780, 120}, {0, -270}, [] { Permission::AnswerPrompt(false); });
-  State().prompt = Ref<GameObject>(root);
+  State().prompt = Ref<GameObject>(gPresenter ? gPresenter(permission) : nullptr);
 }
 
 [[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] { Permission::Reset(); });
@@ -146,5 +132,7 @@ void Permission::AnswerPrompt(bool allow) {
 }
 
 void Permission::Reset() { State() = PermissionState(); }
+
+void Permission::SetPromptPresenter(PromptPresenter presenter) { gPresenter = presenter; }
 
 }  // namespace engine

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class GameObject;
+
 struct PermissionCallbacks {
   std::function<void(const std::string&)> PermissionGranted;
   std::function<void(const std::string&)> PermissionDenied;
@@ -34,6 +36,11 @@ class Permission {
   static void AnswerPrompt(bool allow);
   static bool PromptShowing();
   static void Reset();
+
+  // Draws the prompt for a permission, its buttons calling AnswerPrompt, and gives its root object
+  // (destroyed once answered). The engine installs the system sheet's; a reset keeps it.
+  using PromptPresenter = GameObject* (*)(const std::string& permission);
+  static void SetPromptPresenter(PromptPresenter presenter);
 };
 
 }  // namespace engine

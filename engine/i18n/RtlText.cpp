@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine::RtlText {
 

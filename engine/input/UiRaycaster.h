@@ -16,17 +16,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/RaycastFilter.h"
 
 namespace engine {
 
 class GameObject;
 class Graphic;
-
-// Implemented by components that clip or shape hits: masks, alpha-tested images.
-struct ICanvasRaycastFilter {
-  virtual ~ICanvasRaycastFilter() = default;
-  virtual bool IsRaycastLocationValid(Vector2 screenPoint) const = 0;
-};
 
 struct RaycastResult {
   Ref<GameObject> gameObject;

@@ -1,6 +1,6 @@
 #pragma once
 // Canvas roots, the scaler that fits the reference resolution to the screen, canvas
-// groups, materials and the Graphic base of every drawn widget.
+// groups and the Graphic base of every drawn widget (with its material).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/media/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
 
@@ -89,27 +90,6 @@ class CanvasGroupChain {
   const GameObject* _object = nullptr;
   uint64_t _version = 0;
   std::vector<CanvasGroup*> _groups;
-};
-
-// A named shader with float, vector and colour properties (a circular spotlight reads _Center and _Slider).
-class Material {
- public:
-  explicit Material(std::string shader = "UI/Default") : _shader(std::move(shader)) {}
-  const std::string& Shader() const { return _shader; }
-  void SetFloat(const std::string& name, float value) { _floats[name] = value; }
-  float GetFloat(const std::string& name, float fallback = 0) const;
-  void SetVector(const std::string& name, Vector4 value) { _vectors[name] = value; }
-  Vector4 GetVector(const std::string& name) const;
-  void SetColor(const std::string& name, Color value) { _colors[name] = value; }
-  Color GetColor(const std::string& name, Color fallback = Color::White()) const;
-  bool HasProperty(const std::string& name) const;
-  std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
-
- private:
-  std::string _shader;
-  std::map<std::string, float> _floats;
-  std::map<std::string, Vector4> _vectors;
-  std::map<std::string, Color> _colors;
 };
 
 // Base of drawn widgets: colour, raycast target and material.

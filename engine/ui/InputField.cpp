@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {

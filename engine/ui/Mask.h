@@ -2,8 +2,8 @@
 // Clips the object's descendants to the rectangle of the graphic on the same object. The
 // renderer clips to the rectangle; whether the mask's own graphic is drawn is `showMaskGraphic`.
 #include "engine/core/Math.h"
-#include "engine/input/UiRaycaster.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/RaycastFilter.h"
 
 namespace engine {
 

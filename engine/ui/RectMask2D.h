@@ -1,8 +1,8 @@
 #pragma once
 // Clips the object's descendants to its own rectangle, shrunk by `padding`; needs no graphic.
 #include "engine/core/Math.h"
-#include "engine/input/UiRaycaster.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/RaycastFilter.h"
 
 namespace engine {
 

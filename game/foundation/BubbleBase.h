@@ -4,9 +4,9 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
-class CanvasGroup;
 class ComponentSchema;
 class RectTransform;
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "game/foundation/GameLog.h"
 
 namespace game {

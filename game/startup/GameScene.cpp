@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutBinder.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/CoroutineTools.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"

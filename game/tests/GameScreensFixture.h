@@ -6,7 +6,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/tests/FoundationFixture.h"

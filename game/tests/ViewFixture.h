@@ -16,7 +16,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/CommonAnimMgr.h"
 #include "game/foundation/ViewBase.h"
 #include "game/foundation/ViewMgr.h"

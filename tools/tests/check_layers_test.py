@@ -191,7 +191,7 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertEqual(status, 1 if enforced else 0, lines)
                 status, _ = self.loop_findings(layer, "--folder-loops", layer)
                 self.assertEqual(status, 1)
-        self.assertIn("devtools", check_layers.FOLDER_LOOP_LAYERS)
+        self.assertTrue({"engine", "devtools"} <= set(check_layers.FOLDER_LOOP_LAYERS))
 
 
 if __name__ == "__main__":

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Utf8.h"
 #include "engine/i18n/LocalizationTable.h"
 #include "engine/i18n/RtlText.h"
 #include "engine/media/Texture.h"
 #include "engine/render/TextEngine.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine {
 namespace {

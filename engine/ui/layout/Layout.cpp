@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
-#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -25,16 +24,6 @@ const std::set<std::string, std::less<>> kObjectMembers = {
     "scale", "rotation", "components", "children"};
 
 }  // namespace
-
-void LayoutRectFields::ApplyTo(RectTransform& rect) const {
-  if (anchorMin) rect.anchorMin = *anchorMin;
-  if (anchorMax) rect.anchorMax = *anchorMax;
-  if (pivot) rect.pivot = *pivot;
-  if (sizeDelta) rect.sizeDelta = *sizeDelta;
-  if (anchoredPosition) rect.anchoredPosition = *anchoredPosition;
-  if (scale) rect.localScale = *scale;
-  if (rotation) rect.localEulerZ = *rotation;
-}
 
 class LayoutReader : public LayoutParseContext {
  public:

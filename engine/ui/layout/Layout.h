@@ -39,14 +39,11 @@
 
 namespace engine {
 
-class RectTransform;
-
+// The object's RectTransform members the file sets; the loader applies them.
 struct LayoutRectFields {
   std::optional<Vector2> anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
   std::optional<Vector3> scale;
   std::optional<float> rotation;
-
-  void ApplyTo(RectTransform& rect) const;
 };
 
 struct LayoutComponentEntry {

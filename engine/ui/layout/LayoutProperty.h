@@ -30,10 +30,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/media/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/layout/LayoutValue.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/CircleShaderController.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/ILTranslate.h"

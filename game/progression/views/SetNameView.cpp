@@ -3,9 +3,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "engine/core/Utf8.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/Utf8.h"
 #include "engine/ui/layout/ComponentSchema.h"
 #include "game/foundation/EventMgr.h"
 #include "game/foundation/GameEvents.h"

@@ -21,7 +21,7 @@
 #include "game/collections/AtlasPictureAsset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/tests/catalogue/DownloadFixture.h"

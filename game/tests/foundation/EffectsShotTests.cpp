@@ -17,7 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/foundation/CircleShaderController.h"
 #include "game/foundation/vfx/FlyingItemController.h"
 #include "game/play/PictureDiff.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/catalogue/GameConfig.h"

@@ -7,7 +7,7 @@
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/startup/GameMgr.h"

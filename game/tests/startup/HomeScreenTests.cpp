@@ -21,7 +21,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/catalogue/DifferenceLibraryManager.h"
 #include "engine/ui/Image.h"
 #include "game/progression/views/TaskView.h"

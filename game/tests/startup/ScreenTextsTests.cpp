@@ -11,7 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/TermText.h"

@@ -14,7 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/startup/GameViewRegistry.h"
 #include "game/foundation/ViewMgr.h"

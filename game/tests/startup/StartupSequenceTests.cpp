@@ -9,7 +9,7 @@
 #include "engine/device/Permission.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "game/collections/AtlasLocalData.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetCatalogue.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 #include "uikit/Util/SpriteAtlas.h"
 #include "uikit/tests/KitFixture.h"
 

@@ -24,8 +24,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/layout/LayoutInstance.h"
-#include "engine/ui/layout/LayoutLoader.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "engine/ui/loader/LayoutLoader.h"
 
 using namespace engine;
 using Json = nlohmann::json;

@@ -24,7 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutBinder.h"
 #include "engine/ui/layout/LayoutInstance.h"
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/ui/layout/LayoutLoader.h"
+#include "engine/ui/loader/LayoutLoader.h"
 
 #include <map>
 #include <mutex>
@@ -17,6 +17,16 @@
 
 namespace engine {
 namespace {
+
+void ApplyRect(const LayoutRectFields& fields, RectTransform& rect) {
+  if (fields.anchorMin) rect.anchorMin = *fields.anchorMin;
+  if (fields.anchorMax) rect.anchorMax = *fields.anchorMax;
+  if (fields.pivot) rect.pivot = *fields.pivot;
+  if (fields.sizeDelta) rect.sizeDelta = *fields.sizeDelta;
+  if (fields.anchoredPosition) rect.anchoredPosition = *fields.anchoredPosition;
+  if (fields.scale) rect.localScale = *fields.scale;
+  if (fields.rotation) rect.localEulerZ = *fields.rotation;
+}
 
 struct LoaderState {
   std::mutex mutex;
@@ -94,7 +104,7 @@ class Instantiation : public LayoutContext {
   void Build(const LayoutNode& node, GameObject* object, const std::string& path) {
     _where = "object '" + path + "'";
     if (node.isTemplate) _templates.emplace_back(node.name, object);
-    node.rect.ApplyTo(*RectTransform::Of(object));
+    ApplyRect(node.rect, *RectTransform::Of(object));
     for (const LayoutComponentEntry& entry : node.components) {
       _where = "object '" + path + "', component " + entry.type->name;
       Component* component = entry.type->create(*object);

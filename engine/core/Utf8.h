@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 helpers for widgets that edit or measure text by character.
+// UTF-8 by code point: for text edited, measured or reordered by character.
 #include <string>
 #include <string_view>
 #include <vector>
