@@ -204,7 +204,8 @@ TEST_F(HomeScreenTest, TheEventEntrysBubblesStayUntilTheNextTap) {
     BubbleBase* other = level == 30 ? home->noEventBubble.Get() : home->eventBubble.Get();
     EXPECT_TRUE(BubbleShown(shown));
     EXPECT_FALSE(BubbleShown(other));
-    if (level == 30) EXPECT_NE(home->_txtEventTip->text.find("30"), std::string::npos);
+    // At level 30 the player has yet to win it: events open after it, as the task tip says of its own.
+    if (level == 30) EXPECT_EQ(home->_txtEventTip->text, "Events unlock after level 30");
     FramesUntil([] { return false; }, 300);
     EXPECT_TRUE(BubbleShown(shown)) << "a bubble waits for a tap, not for a time";
     TapAway();
