@@ -47,6 +47,12 @@ std::string RemoteConfigUrl(const AppOptions& options, const std::string& conten
 // On a fault fills `error` with a message naming the option and the path.
 bool CheckRunFolders(const AppOptions& options, std::string& error);
 
+// A windowed frame's game time: the wall time it took, at most a third of a second. A frame that
+// stalls (a busy machine, a first drawing) then does not jump the game's clocks past what the
+// player saw: a tip of 1.5 s is still drawn for five frames, however slow they are.
+constexpr float kMaxWindowFrameSeconds = 1.0f / 3;
+inline float WindowFrameSeconds(float measured) { return measured < kMaxWindowFrameSeconds ? measured : kMaxWindowFrameSeconds; }
+
 // The process-wide settings the options choose; the content root as ContentRootUrl gives it.
 AppSettings SettingsOf(const AppOptions& options, const std::string& defaultContentFolder);
 

@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
       last = Clock::now();
     } else {
       auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
+      dt = app::WindowFrameSeconds(std::chrono::duration<float>(now - last).count());
       last = now;
     }
     engine.Step(dt);

@@ -62,5 +62,12 @@ TEST(AppOptionsExtra, RepeatsIntoTheLaunchExtrasInOrder) {
   EXPECT_FALSE(ParseOptions({"--extra"}, error));
 }
 
+// A stalled windowed frame (1.2 s on a busy machine) counts as a third of a second of game time,
+// so a tip opened in it is still drawn in the frames after; ordinary frames keep their time.
+TEST(AppWindowFrames, AStalledFrameCountsAsAThirdOfASecond) {
+  EXPECT_FLOAT_EQ(WindowFrameSeconds(1.0f / 60), 1.0f / 60);
+  EXPECT_FLOAT_EQ(WindowFrameSeconds(1.2f), 1.0f / 3);
+}
+
 }  // namespace
 }  // namespace app

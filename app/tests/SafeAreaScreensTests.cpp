@@ -116,6 +116,14 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
   }
   void Frames(int n) { Until([] { return false; }, n); }
 
+  // Drawn at full strength: active, and every group fader above it fully up.
+  static bool FullyShown(const GameObject* object) {
+    return object && object->ActiveInHierarchy() && CanvasGroup::EffectiveAlpha(object) >= 0.999f;
+  }
+  // The system screen `name` (the phone's or a library's) reaches full alpha within its opening.
+  void ExpectSheetSeen(const char* name) {
+    EXPECT_GE(Until([&] { return FullyShown(FindObject(name)); }, 40), 0) << name << " never reached full alpha";
+  }
   static bool Visible(const GameObject* object, const Color& color) {
     return color.a > 0.05f && CanvasGroup::EffectiveAlpha(object) > 0.05f;
   }
@@ -415,9 +423,18 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
       ADD_FAILURE() << screen.className << " has no way to open here";
       continue;
     }
-    Frames(90);
+    // What opens is seen: a screen, dialog or tip reaches full alpha within its opening (0.3 s).
+    const int seen = Until([&] {
+      game::ViewBase* view = views.LiveView(screen.type);
+      return view && view->IsActived() && FullyShown(view->GetGameObject());
+    }, 40);
+    EXPECT_GE(seen, 0) << screen.className << " opened but never reached full alpha";
+    // A tip is looked at once it has risen, before it closes itself after 1.5 s.
+    const bool tip = screen.type == typeid(game::TipView);
+    Frames(tip ? 32 : 90);
     game::ViewBase* shown = views.LiveView(screen.type);
     EXPECT_TRUE(shown && shown->IsActived()) << screen.className << " did not open";
+    if (tip) EXPECT_TRUE(shown && FullyShown(shown->GetGameObject())) << "the tip faded before its time";
     ExpectAllInside(screen.className);
     if (game::ViewBase* view = views.LiveView(screen.type); view && view->IsActived())
       static_cast<game::IView*>(view)->Close();
@@ -435,6 +452,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
   device.SetCountry("DE");
   engine::Forget(mavo::sdk::framework::MavoConsentFlow::Instance().RequestGdpr(std::nullopt, std::nullopt));
   ASSERT_GE(Until([] { return ConsentLibrary::FormShowing(); }, 30), 0) << "no consent form in Germany";
+  ExpectSheetSeen(ConsentLibrary::kFormName);
   Frames(2);
   ExpectAllInside("ConsentForm");
   ConsentLibrary::ManageOptions();
@@ -446,6 +464,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
   device.SetAndroidSdk(Permission::kRuntimeNotificationSdk);
   Permission::RequestUserPermission(Permission::kPostNotifications);
   ASSERT_GE(Until([] { return Permission::PromptShowing(); }, 10), 0) << "no notification prompt";
+  ExpectSheetSeen(Permission::kPromptName);
   Frames(2);
   ExpectAllInside("NotificationPrompt");
   Permission::AnswerPrompt(false);
@@ -453,6 +472,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
 
   mavo::sdk::framework::MavoRating::ShowRating();
   ASSERT_GE(Until([] { return ReviewLibrary::SheetShowing(); }, 60), 0) << "no review sheet";
+  ExpectSheetSeen(ReviewLibrary::kSheetName);
   ReviewLibrary::ChooseStars(4);
   Frames(2);
   ExpectAllInside("ReviewSheet");
