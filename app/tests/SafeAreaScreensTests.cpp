@@ -46,6 +46,7 @@
 #include "game/play/views/TutorialView.h"
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/BackgroundView.h"
+#include "game/progression/views/LinkView.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/TipView.h"
@@ -251,6 +252,8 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
       const GameObject* object = text->GetGameObject();
       if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
       if (text->text == "Test banner") continue;
+      // A mail or web address is written as it is in every language.
+      if (text->text.find('@') != std::string::npos || text->text.find("://") != std::string::npos) continue;
       std::string plain = text->text;  // without its colour markup and the player's own name
       if (const std::string& name = game::UserInfoManager::Instance().Data().Name(); !name.empty())
         for (std::size_t at = plain.find(name); at != std::string::npos; at = plain.find(name))
@@ -402,6 +405,12 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
        [&] {
          views.ShowView<game::MessageView>(
              game::MessageViewArgs(game::ILTranslate::Translate(game::ILConsts::Btn_Continue)));
+       }},
+      {typeid(game::LinkView),
+       [&] {
+         views.ShowView<game::LinkView>(game::LinkViewArgs(game::ILTranslate::Translate("contact_us"),
+                                                           game::ILTranslate::Translate("link_no_app_mail"),
+                                                           "support@spotdiff.invalid"));
        }},
       {typeid(game::TipView),
        [&] { views.ShowView<game::TipView>(game::TipViewArgs(game::ILTranslate::Translate(game::ILConsts::Btn_Continue))); }},

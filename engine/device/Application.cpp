@@ -10,7 +10,11 @@
 #include <thread>
 #include <utility>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/core/TaskScope.h"
 
 extern char** environ;
 
@@ -21,6 +25,18 @@ std::atomic<bool> g_launch{true};
 std::mutex g_mutex;
 std::vector<std::string> g_opened;
 Application::Launcher g_launcher;
+std::string g_clipboard;
+
+// The handlers' answers, delivered on the main thread; a reset drops those still out.
+TaskScope& Handlers() {
+  static TaskScope scope;
+  return scope;
+}
+[[maybe_unused]] const bool kResetRegistered = ResetRegistry::Register([] {
+  Handlers().Reset();
+  std::lock_guard lock(g_mutex);
+  g_clipboard.clear();
+});
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -38,7 +54,7 @@ bool Application::IsAllowedUrl(std::string_view url) {
   return StartsWithNoCase(url, "mailto:") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "http://");
 }
 
-bool Application::OpenURL(std::string_view url) {
+bool Application::OpenURL(std::string_view url, std::function<void()> notOpened) {
   if (!IsAllowedUrl(url)) {
     Log::Error("OpenURL: refused a link that is not a mail or web link");
     return false;
@@ -48,9 +64,9 @@ bool Application::OpenURL(std::string_view url) {
     g_opened.emplace_back(url);
   }
   if (!g_launch.load()) {
-    // What a desktop would open, without a mail's subject and body.
+    // What a desktop would open, without a mail's subject and body; nothing opened it.
     Log::Info("OpenURL: would open " + std::string(url.substr(0, url.find('?'))));
-    return true;
+    return false;
   }
   std::string link(url);
   if (Application::Launcher launcher = [] {
@@ -66,12 +82,34 @@ bool Application::OpenURL(std::string_view url) {
     Log::Error("OpenURL: could not start xdg-open");
     return false;
   }
-  // Reaped off the main thread: the handler may take its time.
-  std::thread([pid] {
+  // Reaped off the main thread: the handler may take its time. It fails where no program takes
+  // the link's scheme, which the caller hears of on the main thread.
+  TaskCompletionSource<bool> opened;
+  Handlers().OnCompleted(opened.GetTask(), [notOpened = std::move(notOpened)](const Task<bool>& answer) {
+    if (!answer.IsSucceeded() || answer.Result()) return;
+    Log::Error("OpenURL: no program here opens the link");
+    if (notOpened) notOpened();
+  });
+  std::thread([pid, opened]() mutable {
     int status = 0;
-    waitpid(pid, &status, 0);
+    const bool reaped = waitpid(pid, &status, 0) == pid;
+    opened.TrySetResult(!reaped || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
   }).detach();
   return true;
+}
+
+void Application::SetClipboardText(const std::string& text) {
+  {
+    std::lock_guard lock(g_mutex);
+    g_clipboard = text;
+  }
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
+    Log::Warning(std::string("Clipboard: the desktop did not take the text: ") + SDL_GetError());
+}
+
+std::string Application::ClipboardText() {
+  std::lock_guard lock(g_mutex);
+  return g_clipboard;
 }
 
 void Application::SetLaunchEnabled(bool enabled) { g_launch.store(enabled); }

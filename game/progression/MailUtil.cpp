@@ -11,7 +11,8 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/StringExtension.h"
 #include "game/progression/UserInfoManager.h"
-#include "game/progression/views/TipView.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/progression/views/LinkView.h"
 
 namespace game {
 namespace {
@@ -86,15 +87,19 @@ void MailUtil::SendMailByMailApp(const std::vector<std::string>& recipients, con
                                  const std::string& body) {
   std::string to;
   for (const std::string& recipient : recipients) to += (to.empty() ? "" : ", ") + recipient;
-  OpenLink(MailLink(recipients, subject, body), to);
+  OpenLink(MailLink(recipients, subject, body), to, "contact_us");
 }
 
-bool MailUtil::OpenLink(const std::string& link, const std::string& shown) {
-  if (engine::Application::OpenURL(link)) return true;
+bool MailUtil::OpenLink(const std::string& link, const std::string& shown, const std::string& title) {
   // Nothing here opens it (no mail program or browser): the player still learns where to go.
-  std::string tip = ILTranslate::Translate(kOpenLinkFailedTerm);
-  if (auto at = tip.find("{0}"); at != std::string::npos) tip.replace(at, 3, shown);
-  TipUtil::ShowTip(tip);
+  const bool mail = link.rfind("mailto:", 0) == 0;
+  auto explain = [shown, title, mail] {
+    if (ViewMgr* views = ViewMgr::Instance())
+      views->ShowView<LinkView>(LinkViewArgs(ILTranslate::Translate(title),
+                                             ILTranslate::Translate(mail ? kNoMailAppTerm : kNoBrowserTerm), shown));
+  };
+  if (engine::Application::OpenURL(link, explain)) return true;
+  explain();
   return false;
 }
 

@@ -23,9 +23,11 @@ class MailUtil {
                               const std::string& body);
   static void SendMailByMailApp(const std::vector<std::string>& recipients, const std::string& subject,
                                 const std::string& body);
-  // Hands `link` to the device; when nothing can open it, a tip names `shown` (the address) instead.
-  static bool OpenLink(const std::string& link, const std::string& shown);
-  static constexpr const char* kOpenLinkFailedTerm = "tip_open_link_failed";
+  // Hands `link` to the device; when nothing opens it (at once, or when the desktop's handler
+  // finds no program), a dialog titled `title` (a term) shows `shown` (the address) to copy.
+  static bool OpenLink(const std::string& link, const std::string& shown, const std::string& title);
+  static constexpr const char* kNoMailAppTerm = "link_no_app_mail";
+  static constexpr const char* kNoBrowserTerm = "link_no_app_web";
 
  private:
   static std::string AppVersionText();

@@ -6,6 +6,7 @@
 #include "game/progression/views/LoadingView.h"
 #include "game/progression/views/MainView.h"
 #include "game/progression/views/MaskLoadingView.h"
+#include "game/progression/views/LinkView.h"
 #include "game/progression/views/MessageView.h"
 #include "game/progression/views/RankView.h"
 #include "game/progression/views/RateView.h"
@@ -28,6 +29,8 @@ void RegisterProgressionScreens() {
                                                     .ViewLayer = EViewLayer::FixedLayer, .DontDestroy = true});
   ViewMgr::RegisterViewClass<MaskLoadingView>("MaskLoadingView", {.ViewAssetKey = "Views/MaskLoadingView",
                                                                   .DontDestroy = true});
+  ViewMgr::RegisterViewClass<LinkView>("LinkView", {.ViewAssetKey = "Views/LinkView", .ViewLayer = EViewLayer::TipLayer,
+                                                    .ViewShow = EViewShow::Scale});
   ViewMgr::RegisterViewClass<MessageView>("MessageView", {.ViewAssetKey = "Views/MessageView",
                                                           .ViewLayer = EViewLayer::TipLayer, .DontDestroy = true});
   ViewMgr::RegisterViewClass<RateView>("RateView", {.ViewAssetKey = "Views/RateView"});

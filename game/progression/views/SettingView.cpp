@@ -314,7 +314,7 @@ void SettingView::OnRestoreProgressClick() {
 
 void SettingView::OnContactUsClick() { MailUtil::SendContactUsMail(); }
 
-void SettingView::OnTranslateClick() { MailUtil::OpenLink(kVolunteerUrl, kVolunteerUrl); }
+void SettingView::OnTranslateClick() { MailUtil::OpenLink(kVolunteerUrl, kVolunteerUrl, "translate"); }
 
 void SettingView::OnPrivacyPolicyClick() { MavoWebview::OpenPage(LegacySDKProxy::PrivacyUrl()); }
 

@@ -23,6 +23,7 @@
 #include "game/progression/UserInfoManager.h"
 #include "game/progression/views/SetNameView.h"
 #include "game/progression/views/SettingView.h"
+#include "game/progression/views/LinkView.h"
 #include "game/progression/views/TipView.h"
 #include "game/startup/AreaWiring.h"
 #include "game/tests/GameScreensFixture.h"
@@ -136,7 +137,7 @@ TEST_F(SettingViewTest, RestoreOfflineShowsTheNoInternetTip) {
 }
 
 // Contact us and help translate open the desktop's mail program or browser; where there is none
-// the player is told where to go instead of nothing happening.
+// a dialog shows where to go, and copies the address, instead of nothing happening.
 TEST_F(SettingViewTest, ContactAndTranslateOpenTheirLinkOrSayWhereToGo) {
   SettingView* view = Open();
   ASSERT_NE(view, nullptr);
@@ -160,14 +161,20 @@ TEST_F(SettingViewTest, ContactAndTranslateOpenTheirLinkOrSayWhereToGo) {
       engine::Application::SetLaunchEnabled(false);
       ASSERT_EQ(launched.size(), 1u);
       EXPECT_EQ(launched[0].rfind(row.scheme, 0), 0u) << launched[0];
-      FramesUntil([&] { return !TipText().empty(); }, 10);
-      const std::string tip = TipText();
+      FramesUntil([&] { return views->IsViewShow<LinkView>(); }, 10);
       if (opens) {
-        EXPECT_EQ(tip, "");
+        EXPECT_FALSE(views->IsViewShow<LinkView>());
       } else {
-        EXPECT_NE(tip.find(row.shown), std::string::npos) << tip;
-        views->CloseView<TipView>();
-        FramesUntil([&] { return !views->IsViewShow<TipView>(); }, 30);
+        ASSERT_TRUE(views->IsViewShow<LinkView>());
+        LinkView* dialog = views->GetView<LinkView>();
+        EXPECT_EQ(dialog->Address(), row.shown);
+        EXPECT_EQ(dialog->TxtAddress->text, row.shown);
+        dialog->BtnCopy->onClick.Invoke();
+        EXPECT_EQ(engine::Application::ClipboardText(), row.shown);
+        EXPECT_EQ(dialog->TxtCopy->text, ILTranslate::Translate(LinkView::kCopiedTerm));
+        FramesUntil([] { return false; }, 30);  // opened
+        dialog->BtnClose->onClick.Invoke();
+        EXPECT_TRUE(FramesUntil([&] { return !views->IsViewShow<LinkView>(); }, 30));
       }
     }
   }
