@@ -81,6 +81,7 @@ void RankManager::InitLocal(Board& board) {
     if (entry.is_object()) loaded.Datas.push_back(std::make_shared<UserData>(UserData::FromJson(entry)));
   }
   board.data = std::move(loaded);
+  board.answered = true;
   InsertUserDataAndSort(board.data.Datas);
 }
 
@@ -154,6 +155,7 @@ void RankManager::Query(Board& board) {
 
 void RankManager::OnQueryDone(Board& board, std::vector<std::shared_ptr<UserData>> result) {
   // In place: the screen holds a reference to this list.
+  board.answered = true;
   board.data.Datas.clear();
   for (auto& entry : result) board.data.Datas.push_back(std::move(entry));
   InsertUserDataAndSort(board.data.Datas);
@@ -200,8 +202,10 @@ void RankManager::Reset() {
   RankManager& self = Instance();
   self._tasks.Reset();
   self._world.querying = false;
+  self._world.answered = false;
   self._world.data = {};
   self._country.querying = false;
+  self._country.answered = false;
   self._country.data = {};
   self._initialized = false;
   GameLoopCoroutine::OnBackUpdateEvent.Unsubscribe(GameLoopCoroutine::Action(&RankManager::ReQueryWorld));

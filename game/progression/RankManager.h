@@ -35,6 +35,8 @@ class RankManager {
   void QueryCountry();
   bool IsQueryingWorld() const { return _world.querying; }
   bool IsQueryingCountry() const { return _country.querying; }
+  // Whether the board is known: read from its cache, or answered by the cloud (empty or not).
+  bool HasAnswered(bool world) const { return (world ? _world : _country).answered; }
 
   std::vector<std::shared_ptr<UserData>>& WorldDatas() { return _world.data.Datas; }
   std::vector<std::shared_ptr<UserData>>& CountryDatas() { return _country.data.Datas; }
@@ -55,6 +57,7 @@ class RankManager {
     bool world = true;
     const char* file = "";
     bool querying = false;
+    bool answered = false;
     RankData data;
   };
 

@@ -6,12 +6,11 @@
 //
 // The first writes, under ASSETS_FOLDER:
 //   Sprites/Postcard/*.png              the postcard slot skins per difficulty
-//   StreamingAssets/Android/flags       bundle of country flags, one sprite per lower-case ISO 3166 code
 // The second packs every NAME.png of PNG_FOLDER as the sprite NAME into BUNDLE (the build packs
-// the glory badges it drew from their SVG sources this way).
+// the glory badges and the country flags it drew from their SVG sources this way; the flags'
+// drawings are written by tools/assetgen/flags.py).
 //
-// The pictures are plain shapes in flat colours; the flags are stand-ins made from each
-// code (stripes in colours derived from it), not real national flags.
+// The pictures are plain shapes in flat colours.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,14 +40,6 @@ Color Darker(Color c, float by) { return {c.r * (1 - by), c.g * (1 - by), c.b * 
 void FillRect(Texture& t, int x0, int y0, int x1, int y1, Color c) {
   for (int y = std::max(0, y0); y < std::min(t.Height(), y1); ++y)
     for (int x = std::max(0, x0); x < std::min(t.Width(), x1); ++x) t.SetPixel(x, y, c);
-}
-
-void FillCircle(Texture& t, float cx, float cy, float radius, Color c) {
-  for (int y = 0; y < t.Height(); ++y)
-    for (int x = 0; x < t.Width(); ++x) {
-      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-      if (dx * dx + dy * dy <= radius * radius) t.SetPixel(x, y, c);
-    }
 }
 
 void FillRoundRect(Texture& t, int x0, int y0, int x1, int y1, int radius, Color c) {
@@ -125,43 +116,6 @@ Texture SkinTile(const Skin& skin) {
   return t;
 }
 
-// --- Flags -----------------------------------------------------------------------------
-
-const char* const kCountryCodes[] = {
-    "ad", "ae", "af", "ag", "ai", "al", "am", "ao", "aq", "ar", "as", "at", "au", "aw", "ax", "az", "ba", "bb", "bd",
-    "be", "bf", "bg", "bh", "bi", "bj", "bl", "bm", "bn", "bo", "bq", "br", "bs", "bt", "bv", "bw", "by", "bz", "ca",
-    "cc", "cd", "cf", "cg", "ch", "ci", "ck", "cl", "cm", "cn", "co", "cr", "cu", "cv", "cw", "cx", "cy", "cz", "de",
-    "dj", "dk", "dm", "do", "dz", "ec", "ee", "eg", "eh", "er", "es", "et", "fi", "fj", "fk", "fm", "fo", "fr", "ga",
-    "gb", "gd", "ge", "gf", "gg", "gh", "gi", "gl", "gm", "gn", "gp", "gq", "gr", "gs", "gt", "gu", "gw", "gy", "hk",
-    "hm", "hn", "hr", "ht", "hu", "id", "ie", "il", "im", "in", "io", "iq", "ir", "is", "it", "je", "jm", "jo", "jp",
-    "ke", "kg", "kh", "ki", "km", "kn", "kp", "kr", "kw", "ky", "kz", "la", "lb", "lc", "li", "lk", "lr", "ls", "lt",
-    "lu", "lv", "ly", "ma", "mc", "md", "me", "mf", "mg", "mh", "mk", "ml", "mm", "mn", "mo", "mp", "mq", "mr", "ms",
-    "mt", "mu", "mv", "mw", "mx", "my", "mz", "na", "nc", "ne", "nf", "ng", "ni", "nl", "no", "np", "nr", "nu", "nz",
-    "om", "pa", "pe", "pf", "pg", "ph", "pk", "pl", "pm", "pn", "pr", "ps", "pt", "pw", "py", "qa", "re", "ro", "rs",
-    "ru", "rw", "sa", "sb", "sc", "sd", "se", "sg", "sh", "si", "sj", "sk", "sl", "sm", "sn", "so", "sr", "ss", "st",
-    "sv", "sx", "sy", "sz", "tc", "td", "tf", "tg", "th", "tj", "tk", "tl", "tm", "tn", "to", "tr", "tt", "tv", "tw",
-    "tz", "ua", "ug", "um", "us", "uy", "uz", "va", "vc", "ve", "vg", "vi", "vn", "vu", "wf", "ws", "xk", "ye", "yt",
-    "za", "zm", "zw"};
-
-Texture Flag(const std::string& code) {
-  static const std::uint32_t kPalette[] = {0xD52B1E, 0xFFFFFF, 0x0039A6, 0x009A44, 0xFCD116, 0x000000, 0x6CACE4, 0xF77F00};
-  std::uint32_t hash = 2166136261u;
-  for (char c : code) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  Texture t = Blank(30, 20, code);
-  const int stripes = 2 + static_cast<int>(hash % 2);
-  const bool vertical = (hash >> 3) % 2 == 0;
-  for (int i = 0; i < stripes; ++i) {
-    const Color c = Rgb(kPalette[(hash >> (5 + 3 * i)) % 8]);
-    if (vertical) {
-      FillRect(t, i * 30 / stripes, 0, (i + 1) * 30 / stripes, 20, c);
-    } else {
-      FillRect(t, 0, i * 20 / stripes, 30, (i + 1) * 20 / stripes, c);
-    }
-  }
-  if ((hash >> 20) % 3 == 0) FillCircle(t, 15, 10, 4.5f, Rgb(kPalette[(hash >> 24) % 8]));
-  return t;
-}
-
 bool WriteBundle(const engine::BundleBuilder& builder, const fs::path& path) {
   std::string error;
   if (!builder.Write(path, &error)) {
@@ -203,13 +157,7 @@ int main(int argc, char** argv) {
   const fs::path root = argv[1];
   bool ok = true;
   for (const auto& skin : kSkins) ok = ok && Save(SkinTile(skin), root / "Sprites" / "Postcard" / (std::string("skin_") + skin.name + ".png"));
-
-  const fs::path android = root / "StreamingAssets" / "Android";
-  engine::BundleBuilder flags;
-  for (const char* code : kCountryCodes) ok = ok && flags.AddSprite(code, Flag(code));
-  ok = ok && WriteBundle(flags, android / "flags");
   if (!ok) return 1;
-  std::cout << "assetgen: postcard skins and flags (" << std::size(kCountryCodes)
-            << " codes) written\n";
+  std::cout << "assetgen: postcard skins written\n";
   return 0;
 }

@@ -42,6 +42,8 @@ namespace {
 namespace content = game::content;
 
 constexpr std::string_view kSpecialListFile = "LevelConfigs/SpecialLevelConfig.json";
+// The same document for two players against the development cloud server (docs/cloud.md).
+constexpr std::string_view kCloudDevelopmentRemoteConfig = "RemoteConfig/remote_config_cloud_dev.json";
 constexpr int kThumbnailQuality = 85;
 
 template <class Record>
@@ -55,7 +57,7 @@ void AddRecordDefaults(engine::Json& entries) {
 // follow the content root a run is given (--content), which a fixed document cannot know, and
 // the game builds them from it. The values are the game's defaults, so a run with this document
 // plays as one without it, and the game has nothing to miss.
-std::string RemoteConfigDocument(const SampleSetOptions& options) {
+std::string RemoteConfigDocument(const SampleSetOptions& options, bool cloudDevelopment = false) {
   engine::Json entries = engine::Json::object();
   for (const auto& [key, text] : game::RemoteConfigManager::DefaultTexts()) {
     if (!text.empty()) entries[key] = text;
@@ -78,6 +80,9 @@ std::string RemoteConfigDocument(const SampleSetOptions& options) {
   entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
   AddSampleCollectionsRemoteConfig(entries);
   entries[game::EventManager::postcardEvent] = SampleEventSchedule(options.scheduleYear);
+  // Playing against a development cloud server: the record goes up on every minute's tick and the
+  // boards are read at every opening, so a second player sees the first within a minute.
+  if (cloudDevelopment) entries["fire_store_config"] = R"({"upload_interval":0,"rank_interval":0})";
   engine::Json document = engine::Json::object();
   document["entries"] = std::move(entries);
   return engine::DumpJson(document, 2) + "\n";
@@ -297,6 +302,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok &&
        WriteText(pack / (std::string(content::kPackageLevelConfigAddress) + ".json"), packaged.ToJson(true), error);
   ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(options), error);
+  ok = ok && WriteText(root / kCloudDevelopmentRemoteConfig, RemoteConfigDocument(options, true), error);
   ok = ok && WriteTaskIcons(root, error);
   ok = ok && WriteSampleCollections(jobs, root, options.workers, error);
   ok = ok && WriteSampleEvents(library, libraries, root, options, error);

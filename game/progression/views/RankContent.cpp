@@ -7,7 +7,9 @@
 #include "engine/ui/ListViewItem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/layout/LayoutRegistry.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/VibrationController.h"
+#include "game/foundation/ViewWidgets.h"
 #include "game/progression/FireStoreUserData.h"
 #include "game/progression/RankManager.h"
 #include "game/progression/UserInfoManager.h"
@@ -32,6 +34,8 @@ void RankContent::Describe(engine::ComponentSchema& schema) {
   schema.Field("_cgContent", &RankContent::_cgContent)
       .Field("_cgListContent", &RankContent::_cgListContent)
       .Field("_objMask", &RankContent::_objMask)
+      .Field("_objEmpty", &RankContent::_objEmpty)
+      .Field("_txtEmpty", &RankContent::_txtEmpty)
       .Field("_selfRankHolder", &RankContent::_selfRankHolder)
       .Field("_scroller", &RankContent::_scroller)
       .Field("_topBtn", &RankContent::_topBtn)
@@ -97,6 +101,7 @@ void RankContent::InitRankContent(RankView* view, engine::GameObject* rowTemplat
   ShowButton(_bottomBtn.Get(), false);
   ShowGroup(_cgListContent.Get(), false);
   if (engine::GameObject* mask = _objMask.Get()) mask->SetActive(true);
+  if (engine::GameObject* empty = _objEmpty.Get()) empty->SetActive(false);
 }
 
 RankListItemView* RankContent::SelfRank() const { return _selfRank.Get(); }
@@ -126,12 +131,37 @@ int RankContent::GetSelfRankNumber() {
   return indexOfPlayer();
 }
 
+int RankContent::ShownSelfRank() {
+  if (SelfRankNumber != -1) return SelfRankNumber;
+  const auto& datas = Datas();
+  if (datas.empty() && !RankManager::Instance().HasAnswered(_isWorldRank)) return RankListItemView::kUnknownRank;
+  if (static_cast<int>(datas.size()) >= RankManager::kBoardSize) return -1;
+  // Behind everyone as far as the player, as an upload of the player's record would place it.
+  const int level = UserInfoManager::Instance().Data().Level();
+  int ahead = 0;
+  for (const auto& entry : datas) ahead += entry->Level() >= level;
+  return ahead + 1;
+}
+
+void RankContent::RefreshEmptyState() {
+  const bool empty = Datas().empty() && IsDataShown();
+  if (engine::GameObject* notice = _objEmpty.Get()) notice->SetActive(empty);
+  if (!empty) return;
+  ViewWidgets::SetText(_txtEmpty.Get(), ILTranslate::Translate(RankManager::Instance().HasAnswered(_isWorldRank)
+                                                                    ? kEmptyTerm
+                                                                    : kNotLoadedTerm));
+  if (RankListItemView* pinned = _selfRank.Get()) {
+    const UserData own = FireStoreUserData::FromUserData(UserInfoManager::Instance().Data()).ToUserData();
+    pinned->InitItemView(_rankView.Get(), ShownSelfRank(), own, this, false, true);
+  }
+}
+
 void RankContent::UpdateDatas() {
   const int index = GetSelfRankNumber();
   SelfRankNumber = index == -1 ? -1 : index + 1;
   if (RankListItemView* pinned = _selfRank.Get()) {
     const UserData own = FireStoreUserData::FromUserData(UserInfoManager::Instance().Data()).ToUserData();
-    pinned->InitItemView(_rankView.Get(), SelfRankNumber, own, this, false, true);
+    pinned->InitItemView(_rankView.Get(), ShownSelfRank(), own, this, false, true);
   }
   // The rows decide again whether the pinned row is needed.
   HideOrShowSelfItem(true);
@@ -145,6 +175,7 @@ void RankContent::UpdateDatas() {
   ShowGroup(_cgListContent.Get(), true);
   if (engine::GameObject* mask = _objMask.Get()) mask->SetActive(false);
   list->ReloadData();
+  RefreshEmptyState();
 }
 
 void RankContent::RefreshActiveCellViews() {

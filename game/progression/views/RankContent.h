@@ -15,6 +15,7 @@
 namespace engine {
 class ComponentSchema;
 class GameObject;
+class Text;
 }
 
 namespace game {
@@ -34,6 +35,8 @@ class RankContent : public engine::Behaviour<RankContent> {
   engine::Ref<engine::CanvasGroup> _cgContent;
   engine::Ref<engine::CanvasGroup> _cgListContent;
   engine::Ref<engine::GameObject> _objMask;
+  engine::Ref<engine::GameObject> _objEmpty;  // shown over a board without rows, with why
+  engine::Ref<engine::Text> _txtEmpty;
   engine::Ref<engine::GameObject> _selfRankHolder;  // the pinned row is a copy of the row template here
   engine::Ref<engine::ListView> _scroller;
   engine::Ref<engine::Button> _topBtn;
@@ -52,6 +55,15 @@ class RankContent : public engine::Behaviour<RankContent> {
   void JumpToDataIndex(int index);
   // The player's 0-based index on the board, or -1.
   int GetSelfRankNumber();
+  // The rank the pinned row shows: the place on the board; off a board of fewer than 100 rows
+  // (everyone on it is listed) the place behind those with as many levels or more, so 1 on an
+  // empty board; -1 off a full board ("100+"); RankListItemView::kUnknownRank while the board
+  // is not known.
+  int ShownSelfRank();
+  // Shows or hides the empty board's notice for the board as it is now.
+  void RefreshEmptyState();
+  static constexpr const char* kEmptyTerm = "rank_empty";
+  static constexpr const char* kNotLoadedTerm = "rank_not_loaded";
 
   void SelfIsLastItem();
   void HideOrShowSelfItem(bool show);

@@ -50,7 +50,9 @@ void RankListItemView::InitItemView(RankView* view, int rankNumber, const UserDa
     rankText->SetEnabled(!hasMedal);
     if (!hasMedal) {
       const int size = rankNumber == -1 ? 44 : 70;
-      rankText->text = rankNumber == -1 ? kOutsideBoardText : std::to_string(rankNumber);
+      rankText->text = rankNumber == -1             ? kOutsideBoardText
+                       : rankNumber == kUnknownRank ? kUnknownRankText
+                                                    : std::to_string(rankNumber);
       rankText->fontSize = size;
       rankText->resizeTextForBestFit = true;
       rankText->resizeTextMaxSize = size;

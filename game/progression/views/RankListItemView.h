@@ -23,6 +23,8 @@ class RankListItemView : public engine::Behaviour<RankListItemView> {
  public:
   static void Describe(engine::ComponentSchema& schema);
   static constexpr const char* kOutsideBoardText = "100+";
+  static constexpr const char* kUnknownRankText = "-";
+  static constexpr int kUnknownRank = 0;
 
   engine::Ref<engine::CanvasGroup> canvasGroup;
   engine::Ref<engine::Image> ImgBg;
@@ -35,7 +37,7 @@ class RankListItemView : public engine::Behaviour<RankListItemView> {
   engine::Ref<engine::Text> TxtLevel;
   bool IsSelfItem = false;
 
-  // rankNumber -1: not on the board ("100+").
+  // rankNumber -1: not on a full board ("100+"); kUnknownRank: the board is not known ("-").
   void InitItemView(RankView* view, int rankNumber, const UserData& entry, RankContent* content, bool isLastItem,
                     bool isBottomSelf);
   void SetShown(bool shown);

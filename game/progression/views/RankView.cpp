@@ -111,6 +111,7 @@ void RankView::CheckBoard(bool world, bool askAgain) {
   }
   if (querying) return;
   if (!content->IsDataShown()) content->UpdateDatas();
+  content->RefreshEmptyState();
   if (askAgain) world ? ranks.QueryWorld() : ranks.QueryCountry();
 }
 

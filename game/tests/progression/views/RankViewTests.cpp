@@ -1,9 +1,10 @@
-// The leaderboard screen over the real layout: medals, the "100+" pinned row, names as plain
+// The leaderboard screen over the real layout: medals, the pinned row off the board, names as plain
 // text, a board filled after opening or shown empty when nobody is there, and the tab's analytics.
 #include <gtest/gtest.h>
 
 #include "engine/ui/ListViewItem.h"
 #include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/integration/Analytics.h"
 #include "game/progression/RankManager.h"
@@ -80,19 +81,50 @@ TEST_F(RankViewTest, TheSecondPlaceShowsTheSecondMedalInItsRowAndThePinnedRow) {
             (std::vector<std::pair<std::string, std::string>>{{"item_category", "World"}, {"item_name", "2"}}));
 }
 
-TEST_F(RankViewTest, APlayerOffTheBoardIsPinnedAsHundredPlus) {
-  Fill(RankManager::Instance().WorldDatas(), {{"a", 300}, {"b", 200}});
+// Off the board, the pinned row says where the player stands: behind a full board of 100 "100+";
+// on a shorter one, which lists everybody, the place among them by level. The rank analytics
+// still say "-1", off the board.
+TEST_F(RankViewTest, APlayerOffTheBoardIsPinnedWhereTheyStand) {
+  struct Case {
+    const char* name;
+    int above, below;  // players with more and fewer levels than the player's 90
+    std::string shown;
+  };
+  for (const Case& c : {Case{"three ahead, one behind", 3, 1, "4"}, Case{"full board", 100, 0, "100+"}}) {
+    SCOPED_TRACE(c.name);
+    auto& board = RankManager::Instance().WorldDatas();
+    board.clear();
+    for (int i = 0; i < c.above; ++i) Fill(board, {{"ahead", 300 - i}});
+    for (int i = 0; i < c.below; ++i) Fill(board, {{"behind", 10}});
+    RankView* view = Open();
+    ASSERT_NE(view, nullptr);
+    RankContent& world = *view->_rankContentWorld;
+    EXPECT_EQ(world.SelfRankNumber, -1);
+    RankListItemView* pinned = world.SelfRank();
+    ASSERT_NE(pinned, nullptr);
+    EXPECT_TRUE(world.SelfItemIsShowing());
+    EXPECT_FALSE(pinned->ImgRankNumber->Enabled());
+    EXPECT_EQ(pinned->TxtRankNumber->text, c.shown);
+    EXPECT_EQ(pinned->TxtPlayerName->text, UserInfoManager::Instance().Data().Name());
+    EXPECT_FALSE(world._objEmpty->ActiveSelf());
+    EXPECT_EQ(Analytics::EventReports().back().parameters.back().second, "-1");
+    FramesUntil([] { return false; }, 40);  // opened: a screen still opening does not close
+    views->CloseView<RankView>();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<RankView>(); }));
+  }
+}
+
+// A board the cloud has not answered (no sign-in, no network) is not known: the pinned row makes
+// no claim, and the notice says it could not be loaded rather than that nobody plays.
+TEST_F(RankViewTest, ABoardNotYetKnownSaysSoAndRanksNobody) {
   RankView* view = Open();
   ASSERT_NE(view, nullptr);
   RankContent& world = *view->_rankContentWorld;
-  EXPECT_EQ(world.SelfRankNumber, -1);
-  RankListItemView* pinned = world.SelfRank();
-  ASSERT_NE(pinned, nullptr);
-  EXPECT_TRUE(world.SelfItemIsShowing());
-  EXPECT_EQ(pinned->TxtRankNumber->text, "100+");
-  EXPECT_FALSE(pinned->ImgRankNumber->Enabled());
-  EXPECT_EQ(pinned->TxtPlayerName->text, UserInfoManager::Instance().Data().Name());
-  EXPECT_EQ(Analytics::EventReports().back().parameters.back().second, "-1");
+  ASSERT_FALSE(RankManager::Instance().HasAnswered(true));
+  world.UpdateDatas();
+  EXPECT_EQ(world.SelfRank()->TxtRankNumber->text, RankListItemView::kUnknownRankText);
+  EXPECT_TRUE(world._objEmpty->ActiveSelf());
+  EXPECT_EQ(world._txtEmpty->text, ILTranslate::Translate(RankContent::kNotLoadedTerm));
 }
 
 TEST_F(RankViewTest, ABoardEmptyAtOpeningIsShownWithinASecondOfItsRowsArriving) {
@@ -117,6 +149,11 @@ TEST_F(RankViewTest, ARefreshThatFindsNobodyShowsTheEmptyBoardAndAsksAgainWhileO
   EXPECT_TRUE(FramesUntil([&] { return world.IsDataShown(); }, 150)) << "no endless loading";
   EXPECT_TRUE(RankManager::Instance().WorldDatas().empty());
   EXPECT_TRUE(world.SelfItemIsShowing()) << "the player's own row stands on the empty board";
+  EXPECT_TRUE(world._objEmpty->ActiveSelf());
+  EXPECT_EQ(world._txtEmpty->text, ILTranslate::Translate(RankContent::kEmptyTerm));
+  // Alone on the cloud's board, the player is its first, not "100+".
+  EXPECT_TRUE(world.SelfRank()->ImgRankNumber->Enabled());
+  EXPECT_EQ(world.SelfRank()->ImgRankNumber->sprite, view->ImgNumbers[0]);
 
   // Someone uploads while the board is open: the next ask finds them.
   fb::FirebaseFirestore::DefaultInstance().Backend()->Set(
