@@ -1,6 +1,14 @@
 #pragma once
 // Hands a callback with one or two values to the main thread's next update step, from any thread.
 // The call is deferred also on the main thread, so it never runs before RunOnMainThread returns.
+//
+// `Invoke` is the blocking form for work on other threads that needs the main thread's answer
+// (the developer bridge's method bodies): it runs the function at once on the main thread, and
+// elsewhere posts it and blocks until the main thread has run it.
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -20,6 +28,33 @@ class MainThreadExecutor {
     Post([callback = std::move(callback), value1 = std::move(value1), value2 = std::move(value2)]() mutable {
       if (Present(callback)) callback(std::move(value1), std::move(value2));
     });
+  }
+
+  // The function's value, or its failure raised here. Without a live engine it throws
+  // std::runtime_error; when the engine shuts down without running it, std::future_error.
+  // Never call it from a thread the main thread itself waits for.
+  template <class Function>
+  static std::invoke_result_t<Function&> Invoke(Function function) {
+    using Result = std::invoke_result_t<Function&>;
+    engine::Engine* live = engine::Engine::TryCurrent();
+    if (live && live->IsMainThread()) return function();
+    if (!live) throw std::runtime_error("MainThreadExecutor::Invoke: no main thread is running");
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> result = promise->get_future();
+    // The step owns the only promise: dropped unrun, it breaks the promise and frees the waiter.
+    live->PostToMain([promise = std::move(promise), function = std::move(function)]() mutable {
+      try {
+        if constexpr (std::is_void_v<Result>) {
+          function();
+          promise->set_value();
+        } else {
+          promise->set_value(function());
+        }
+      } catch (...) {
+        promise->set_exception(std::current_exception());
+      }
+    });
+    return result.get();
   }
 
  private:
