@@ -53,6 +53,10 @@ class EventHandlers {
     std::lock_guard lock(_mutex);
     return _handlers.empty();
   }
+  void Clear() {
+    std::lock_guard lock(_mutex);
+    _handlers.clear();
+  }
 
  private:
   mutable std::mutex _mutex;

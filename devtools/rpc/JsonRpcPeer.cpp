@@ -315,13 +315,13 @@ void JsonRpcPeer::HandleResponse(const JsonObject& message) {
   } else {
     failure = std::make_exception_ptr(JsonRpcException(-32603, "Missing result"));
   }
-  _executor([pending, failure, value = std::move(value)]() mutable {
-    if (failure) {
-      pending->Completion.TrySetException(failure);
-    } else {
-      pending->Completion.TrySetResult(std::move(value));
-    }
-  });
+  // Already on the executor (HandleText runs there): the awaiter continues here, never on the
+  // transport's thread.
+  if (failure) {
+    pending->Completion.TrySetException(failure);
+  } else {
+    pending->Completion.TrySetResult(std::move(value));
+  }
 }
 
 }  // namespace devtools

@@ -38,4 +38,6 @@ RpcWorkers::Executor RpcWorkers::Default() {
 
 void RpcWorkers::WaitIdle() { Pool().WaitIdle(); }
 
+void RpcWorkers::Start() { (void)Pool(); }
+
 }  // namespace devtools

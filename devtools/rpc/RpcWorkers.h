@@ -18,6 +18,8 @@ class RpcWorkers {
   static Executor Default();
   // Blocks until no job is queued or running.
   static void WaitIdle();
+  // Makes the threads now (whoever uses them at the process's end must be made after them).
+  static void Start();
 };
 
 }  // namespace devtools

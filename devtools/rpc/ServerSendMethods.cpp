@@ -19,8 +19,7 @@ engine::Task<std::vector<JsonObject>> ServerSendMethods::SendEvent(const std::st
   return SendToAllClients(GetEventMethod, JsonObject{{"content", data}});
 }
 
-engine::Task<std::vector<JsonObject>> ServerSendMethods::SendBaseInfo(
-    const std::optional<std::map<std::string, std::string>>& info) {
+engine::Task<std::vector<JsonObject>> ServerSendMethods::SendBaseInfo(const std::optional<TextMap>& info) {
   JsonObject params;
   if (info)
     for (const auto& [key, value] : *info) params.Set(key, value);
@@ -44,20 +43,30 @@ engine::Task<std::vector<JsonObject>> ServerSendMethods::SendToAllClients(const 
 
 engine::Task<JsonObject> ServerSendMethods::SendPeer(ClientInfo client, std::string methodName,
                                                      std::optional<JsonObject> data) {
-  std::string failure;
+  engine::Task<JsonValue> request;
   try {
     if (!client.Peer) throw std::runtime_error("No peer for client");
-    const JsonValue answer =
-        co_await client.Peer->SendRequest(methodName, JsonValue(data ? std::move(*data) : JsonObject()), PerClientTimeout);
-    JsonObject map = NormalizeResult(answer);
-    map.Set("clientId", client.ClientId);
+    request = client.Peer->SendRequest(methodName, JsonValue(data ? std::move(*data) : JsonObject()), PerClientTimeout);
+  } catch (...) {
+    request = engine::FromException<JsonValue>(std::current_exception());
+  }
+  // The waiting frame keeps no reference to the peer: a peer never closed (nor timed out) and
+  // its pending request would otherwise hold each other.
+  return Answer(std::move(client.ClientId), std::move(request));
+}
+
+engine::Task<JsonObject> ServerSendMethods::Answer(std::string clientId, engine::Task<JsonValue> request) {
+  std::string failure;
+  try {
+    JsonObject map = NormalizeResult(co_await request);
+    map.Set("clientId", clientId);
     co_return map;
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {
     failure = "unknown failure";
   }
-  co_return JsonObject{{"error", failure}, {"clientId", client.ClientId}};
+  co_return JsonObject{{"error", failure}, {"clientId", clientId}};
 }
 
 }  // namespace devtools

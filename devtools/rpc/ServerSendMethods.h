@@ -4,7 +4,7 @@
 // list. A tool that fails (silent, error answer, closed) gives {"error", "clientId"} instead of
 // failing the whole call.
 #include <chrono>
-#include <map>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +24,12 @@ class ServerSendMethods {
 
   // "server.getEvent" with {"content": data}.
   engine::Task<std::vector<JsonObject>> SendEvent(const std::string& data);
+  using TextMap = std::vector<std::pair<std::string, std::string>>;  // in its own order
+
   // "server.baseinfo" with the map's entries as strings (none: an empty object).
-  engine::Task<std::vector<JsonObject>> SendBaseInfo(const std::optional<std::map<std::string, std::string>>& info);
+  engine::Task<std::vector<JsonObject>> SendBaseInfo(const std::optional<TextMap>& info);
   engine::Task<std::vector<JsonObject>> sendEvent(const std::string& data) { return SendEvent(data); }
-  engine::Task<std::vector<JsonObject>> sendBaseInfo(const std::optional<std::map<std::string, std::string>>& info) {
+  engine::Task<std::vector<JsonObject>> sendBaseInfo(const std::optional<TextMap>& info) {
     return SendBaseInfo(info);
   }
 
@@ -38,6 +40,8 @@ class ServerSendMethods {
   engine::Task<JsonObject> SendPeer(ClientInfo client, std::string methodName, std::optional<JsonObject> data);
 
  private:
+  static engine::Task<JsonObject> Answer(std::string clientId, engine::Task<JsonValue> request);
+
   IServerSendInterface* _server;
 };
 

@@ -161,9 +161,9 @@ FRAMEWORK_TEST(MethodRegistries, ASilentToolCostsTenSecondsAndItsOwnErrorOnly) {
             R"({"content":"12:00:00 [EVENT] <F-----> level_start {}","clientId":"tool-a"})");
   EXPECT_EQ(MiniJson::Serialize(JsonValue(maps[1])), R"({"error":"JSON-RPC request timeout","clientId":"tool-b"})");
 
-  (void)sender.SendBaseInfo(std::map<std::string, std::string>{{"appName", "Spot"}, {"sdkVersion", "com.example"}});
+  (void)sender.SendBaseInfo(ServerSendMethods::TextMap{{"sdkVersion", "com.example"}, {"appName", "Spot"}});
   EXPECT_EQ(silent.transport->sent.back(),
-            R"({"jsonrpc":"2.0","method":"server.baseinfo","params":{"appName":"Spot","sdkVersion":"com.example"},"id":2})");
+            R"({"jsonrpc":"2.0","method":"server.baseinfo","params":{"sdkVersion":"com.example","appName":"Spot"},"id":2})");
 }
 
 }  // namespace
