@@ -11,6 +11,7 @@
 
 namespace mavo::sdk::framework {
 
+// The framework's format; the native ad bridge numbers its own (`mavo::varozu::ads::plexaads::AdType`).
 enum class AdType { Banner = 0, Interstitial = 1, Rewarded = 2, Mrec = 3, Native = 4, Unknown = 5 };
 
 // "banner", "interstitial", "rewarded_video", "mrec", "native", else "unknown".

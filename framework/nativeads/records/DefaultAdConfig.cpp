@@ -47,7 +47,7 @@ DefaultAdConfig DefaultAdConfig::FromJson(std::string_view json) {
   if (json.empty()) ThrowEmptyJson("JSON字符串不能为空");
   try {
     const engine::Json j = ParseObject(json, "反序列化返回null");
-    DefaultAdConfig config(AdPlatformType::MAX, std::string());
+    DefaultAdConfig config(AdPlatformType::MAX, std::nullopt);
     engine::JsonReadMember(j, "ad_platform", config._adPlatform);
     engine::JsonReadMember(j, "ad_unit_id", config._adUnitId);
     engine::JsonReadMember(j, "ad_amz_slot_id", config._adAmazonSlotId);

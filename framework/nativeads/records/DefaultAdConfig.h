@@ -20,7 +20,7 @@ class DefaultAdConfig : public IPlexaAdsConfig {
   DefaultAdConfig(AdPlatformType adPlatform, Text adUnitId, Text adAmazonSlotId = {})
       : _adPlatform(adPlatform), _adUnitId(std::move(adUnitId)), _adAmazonSlotId(std::move(adAmazonSlotId)) {}
 
-  // A missing "ad_platform" is MAX.
+  // A missing "ad_platform" is MAX; a missing or null "ad_unit_id" none.
   static DefaultAdConfig FromJson(std::string_view json);
   // Required: "ad_platform" (a text naming a platform in any letter case), "ad_unit_id".
   static DefaultAdConfig FromMap(const platform::native::NativeMap* map);

@@ -61,7 +61,10 @@ FRAMEWORK_PROCESS_TEST(PlexaAdsConfig, JsonReaderFillsDefaultsAndFailsOnMissingM
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->AdPlatform(), AdPlatformType::MAX);
   EXPECT_EQ(inner->AdUnitId(), "u");
-  EXPECT_EQ(PlexaAdsConfig::FromJson(R"({"strategy":"0","config":{}})").Strategy(), PlexaAdsStrategy::Default);
+  const PlexaAdsConfig bare = PlexaAdsConfig::FromJson(R"({"strategy":"0","config":{}})");
+  EXPECT_EQ(bare.Strategy(), PlexaAdsStrategy::Default);
+  // No unit id reads as none, which writes back as no member.
+  EXPECT_EQ(bare.ToJson(), R"({"strategy":0,"qx_unit_id":"default","config":{"ad_platform":4}})");
 
   const struct {
     std::string json;
