@@ -31,7 +31,7 @@ SqliteStatement::~SqliteStatement() {
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : _db(other._db), _stmt(std::exchange(other._stmt, nullptr)) {}
+    : _db(other._db), _stmt(std::exchange(other._stmt, nullptr)), _hasTail(other._hasTail) {}
 
 SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
   if (sqlite3_bind_text(_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
