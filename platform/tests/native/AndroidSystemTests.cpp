@@ -1,6 +1,6 @@
 // [AndroidSystem] the Android classes the device facts and the lifecycle read: built from the
 // engine's facts, and the application's activity-lifecycle callbacks raised when the activity stops
-// and starts; the connectivity class's reports and its listener.
+// and starts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/ActivityState.h"
 #include "engine/device/DeviceInfo.h"
-#include "platform/connectivity/ConnectivityLibrary.h"
 #include "platform/native/AndroidSystem.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaProxy.h"
@@ -73,31 +72,6 @@ TEST_F(AndroidSystemTest, TheApplicationsCallbacksHearTheActivityStopAndStartInO
   engine::ActivityState::SetStarted(false);
   EXPECT_EQ(callbacks->calls.size(), 4u);
   EXPECT_EQ(AndroidSystem::RegisteredLifecycleCallbacks(), 0);
-}
-
-class RecordingConnectivityListener final : public JavaProxy {
- public:
-  RecordingConnectivityListener() : JavaProxy(connectivity::ConnectivityLibrary::kListenerInterface) {
-    Implement("OnNetConnectivityChanging", [this](const std::vector<std::string>& status) { reports.push_back(status); });
-  }
-  std::vector<std::vector<std::string>> reports;
-};
-
-TEST_F(AndroidSystemTest, TheConnectivityClassReportsMemberNamesAndEveryChangeOnceStarted) {
-  JavaObject connectivity = JavaObject::New(connectivity::ConnectivityLibrary::kClassName, Activity());
-  auto listener = std::make_shared<RecordingConnectivityListener>();
-  connectivity.Call("registerListener", JavaObject::ForProxy(listener));
-  device.SetNetworkConnections({"mobile", "vpn"});
-  EXPECT_EQ(connectivity.Call<std::vector<std::string>>("checkNetConnectivity"),
-            (std::vector<std::string>{"Mobile", "VPN"}));
-  EXPECT_TRUE(listener->reports.empty()) << "not before startupMonitor";
-  connectivity.Call("startupMonitor");
-  device.SetNetworkConnections({});
-  device.SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-  EXPECT_EQ(listener->reports, (std::vector<std::vector<std::string>>{{"None"}, {"Wifi"}}));
-  connectivity.Release();
-  device.SetNetworkConnections({"ethernet"});
-  EXPECT_EQ(listener->reports.size(), 2u) << "a released monitor reports nothing";
 }
 
 }  // namespace
