@@ -8,12 +8,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/core/log/Log.h"
+#include "framework/core/storage/AppProperty.h"
+#include "framework/core/storage/CommonPropertyKeys.h"
+#include "framework/core/utils/DateTimeUtils.h"
+
 namespace mavo::sdk::framework {
 namespace {
 
 using json = nlohmann::ordered_json;
 
+constexpr const char* kTag = "Ads";
+
 const char* Bool(bool value) { return value ? "True" : "False"; }
+
+// Unix ms of the first install; 0 when none is stored or the store is not open yet.
+engine::Task<int64_t> FirstInstallTime() {
+  storage::AppProperty* store = nullptr;
+  try {
+    store = &storage::AppProperty::Instance();
+  } catch (const std::logic_error&) {
+    co_return 0;
+  }
+  co_return co_await store->GetLong(storage::CommonPropertyKeys::FirstInstallTime(), 0);
+}
+
+engine::Task<bool> Validated(AdsValidator validator) {
+  if (!validator) co_return true;
+  co_return co_await validator();
+}
 
 std::optional<int32_t> ParseInt(std::string_view text) {
   int64_t value = 0;
@@ -195,6 +218,43 @@ std::string AdFullscreenConfig::SpecialScenesString() const {
   return text;
 }
 
+bool AdFullscreenConfig::CheckSceneEnabled(const std::string& scene) const {
+  Log::D(std::string("CheckSceneEnabled: ") + Bool(IgnoreSceneCheck) + " " + scene + " " + ScenesString(), kTag);
+  return IgnoreSceneCheck || std::find(_scenes.begin(), _scenes.end(), scene) != _scenes.end();
+}
+
+engine::Task<bool> AdFullscreenConfig::CheckFreeTime() const {
+  const int32_t freeInSecond = FreeInSecond;
+  const int64_t installedAt = co_await FirstInstallTime();
+  co_return (DateTimeUtils::CurrentTimeInMillis() - installedAt) / 1000 >= freeInSecond;
+}
+
+engine::Task<bool> AdFullscreenConfig::CanPreload(AdsValidator validator) const {
+  const AdFullscreenConfig config = *this;
+  if (!co_await config.CheckFreeTime()) co_return false;
+  co_return co_await Validated(std::move(validator));
+}
+
+int32_t AdFullscreenConfig::GetSceneImpGapInSeconds(const std::string& scene, int32_t fullscreenAdsMinInterval) const {
+  int32_t seconds = fullscreenAdsMinInterval;
+  if (auto special = _specialScenes.find(scene); special != _specialScenes.end()) {
+    seconds = special->second;
+  } else if (ImpGapInSeconds) {
+    seconds = *ImpGapInSeconds;
+  }
+  return std::clamp(seconds, MinImpGapInSeconds, MaxImpGapInSeconds);
+}
+
+engine::Task<AdCause> AdFullscreenConfig::CheckCopy(AdFullscreenConfig config, std::string text, std::string scene,
+                                                    AdsValidator validator) {
+  Log::D("check: " + text + " " + config.ScenesString(), kTag);
+  if (scene == DiagnosticScene) co_return AdCause::Success;
+  if (!config.CheckSceneEnabled(scene)) co_return AdCause::DisabledScene;
+  if (!co_await config.CheckFreeTime()) co_return AdCause::InvalidRequest;
+  if (!co_await Validated(std::move(validator))) co_return AdCause::InvalidRequest;
+  co_return AdCause::Success;
+}
+
 void AdFullscreenConfig::ReadShared(const json& value) {
   Require(value);
   Read(value, "free_s", FreeInSecond);
@@ -298,6 +358,15 @@ std::string AdRewardedConfig::ToString() const {
   return "AdRewardedConfig{RetryMinTimeInSecond: " + std::to_string(RetryMinTimeInSecond) +
          ", RetryMaxTimeInSecond: " + std::to_string(RetryMaxTimeInSecond) + ", ResetAds: " + Bool(ResetAds) +
          ", amazonEnable: " + Bool(AmazonEnable) + "}";
+}
+
+engine::Task<AdCause> AdRewardedConfig::Check(std::string scene, AdsValidator validator) const {
+  if (scene == AdFullscreenConfig::DiagnosticScene) co_return AdCause::Success;
+  co_return co_await Validated(std::move(validator)) ? AdCause::Success : AdCause::InvalidRequest;
+}
+
+engine::Task<bool> AdRewardedConfig::CanPreloadAsync(AdsValidator validator) const {
+  return Validated(std::move(validator));
 }
 
 const AdsConfig& AdsConfig::Default() {

@@ -1,8 +1,11 @@
 #pragma once
 // The four remote ad configurations ("bads_config", "iads_config", "nads_config", "rads_config")
-// and the set the ads manager holds. Each reads from JSON with its defaults for absent members;
-// a text that reads as nothing or fails to read gives the defaults whole. Values are replaced
-// whole when remote configuration changes, never edited in place.
+// and the set the ads manager holds, with the show checks built on them. Each reads from JSON
+// with its defaults for absent members; a text that reads as nothing or fails to read gives the
+// defaults whole, and nothing here throws on such a text. Values are replaced whole when remote
+// configuration changes, never edited in place.
+//
+// The scene "diagnostic" (the developer tools' own) passes every check.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +14,9 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Task.h"
+#include "framework/core/ads/AdTypes.h"
 
 namespace mavo::sdk::framework {
 
@@ -55,9 +61,29 @@ struct AdFullscreenConfig {
   const std::map<std::string, int32_t>& SpecialScenes() const { return _specialScenes; }
   RetryConfig Retry() const { return {RetryMinTimeInSecond, RetryMaxTimeInSecond}; }
 
+  // Every scene when `IgnoreSceneCheck` is set, else a listed one (compared exactly).
+  bool CheckSceneEnabled(const std::string& scene) const;
+  // Whether `FreeInSecond` whole seconds have passed since the first install (stored in the
+  // common properties; none stored counts as long ago).
+  engine::Task<bool> CheckFreeTime() const;
+  // The free time has passed and the validator, when given, agrees.
+  engine::Task<bool> CanPreload(AdsValidator validator = {}) const;
+  // The scene's own gap, else `ImpGapInSeconds`, else the deployment's gap; clamped to 5…600.
+  int32_t GetSceneImpGapInSeconds(const std::string& scene, int32_t fullscreenAdsMinInterval) const;
+
+  static constexpr int32_t MinImpGapInSeconds = 5;
+  static constexpr int32_t MaxImpGapInSeconds = 600;
+  static constexpr const char* DiagnosticScene = "diagnostic";
+
   // The members both forms share.
   void ReadShared(const nlohmann::ordered_json& json);
   void WriteShared(nlohmann::ordered_json& json) const;
+
+ protected:
+  // The checks in order: the diagnostic scene, the scene, the free time, the validator. The
+  // task works on a copy, so the record may go before it completes.
+  static engine::Task<AdCause> CheckCopy(AdFullscreenConfig config, std::string text, std::string scene,
+                                         AdsValidator validator);
 
  private:
   std::vector<std::string> _scenes;
@@ -71,6 +97,10 @@ struct AdInterstitialConfig : AdFullscreenConfig {
   static AdInterstitialConfig FromJson(std::string_view text);
   std::string ToJson() const;
   std::string ToString() const;
+  // Success, DisabledScene (scene not enabled) or InvalidRequest (free time, validator).
+  engine::Task<AdCause> Check(std::string scene, AdsValidator validator = {}) const {
+    return CheckCopy(*this, ToString(), std::move(scene), std::move(validator));
+  }
 };
 
 struct AdNativeInterstitialConfig : AdFullscreenConfig {
@@ -78,6 +108,9 @@ struct AdNativeInterstitialConfig : AdFullscreenConfig {
   static AdNativeInterstitialConfig FromJson(std::string_view text);
   std::string ToJson() const;
   std::string ToString() const;
+  engine::Task<AdCause> Check(std::string scene, AdsValidator validator = {}) const {
+    return CheckCopy(*this, ToString(), std::move(scene), std::move(validator));
+  }
 };
 
 struct AdRewardedConfig {
@@ -92,6 +125,11 @@ struct AdRewardedConfig {
   std::string ToJson() const;
   std::string ToString() const;
   RetryConfig Retry() const { return {RetryMinTimeInSecond, RetryMaxTimeInSecond}; }
+
+  // Success, or InvalidRequest when the validator refuses.
+  engine::Task<AdCause> Check(std::string scene, AdsValidator validator = {}) const;
+  // True unless the validator refuses.
+  engine::Task<bool> CanPreloadAsync(AdsValidator validator = {}) const;
 };
 
 // Members of the wrong type fail the whole record (the callers then take the defaults).
@@ -100,6 +138,7 @@ void from_json(const nlohmann::ordered_json& json, AdInterstitialConfig& config)
 void from_json(const nlohmann::ordered_json& json, AdNativeInterstitialConfig& config);
 void from_json(const nlohmann::ordered_json& json, AdRewardedConfig& config);
 
+// In the constructor's order: banner, interstitial, rewarded, native.
 struct AdsConfig {
   AdBannerConfig BannerConfig;
   AdInterstitialConfig InterstitialConfig;

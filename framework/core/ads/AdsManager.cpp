@@ -11,17 +11,13 @@
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/startup/StartSteps.h"
+#include "framework/core/utils/DateTimeUtils.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 constexpr const char* kTag = "Ads";
-
-AdsManagerDelegate*& Delegate() {
-  static AdsManagerDelegate* delegate = nullptr;
-  return delegate;
-}
 
 std::shared_ptr<AdsManager>& Slot() {
   static std::shared_ptr<AdsManager> manager;
@@ -38,10 +34,19 @@ std::shared_ptr<AdsManager>& Slot() {
 
 }  // namespace
 
-AdsManagerDelegate* AdsManagerDelegate::DelegateInstance() { return Delegate(); }
-void AdsManagerDelegate::Register(AdsManagerDelegate* delegate) { Delegate() = delegate; }
+AdsManager::AdsManager(std::shared_ptr<MavoAdsSdk> sdk)
+    : _adsSdk(std::move(sdk)), _prepareAt(DateTimeUtils::CurrentTimeInMillis()) {}
 
 AdsManager* AdsManager::Instance() { return Slot().get(); }
+
+int32_t AdsManager::FullscreenAdsMinInterval() const {
+  RevaRuvCore* reva = RevaRuvCore::Instance();
+  return reva ? reva->Deployment().FullscreenAdsMinInterval() : DefaultFullscreenAdsMinInterval;
+}
+
+int64_t AdsManager::ElapsedSinceSdkInitInMillis() const { return RevaRuvCore::ElapsedSinceSdkInitInMillis(); }
+int64_t AdsManager::ElapsedSincePrepareInMillis() const { return DateTimeUtils::CurrentTimeInMillis() - _prepareAt; }
+int64_t AdsManager::ElapsedSinceInitInMillis() const { return DateTimeUtils::CurrentTimeInMillis() - _initAt.load(); }
 
 void AdsManager::Reset() {
   Register(nullptr);
@@ -129,6 +134,7 @@ engine::Task<bool> AdsManager::InitSdk(std::optional<MavoUser> user, const char*
   auto self = shared_from_this();
   try {
     co_await engine::SwitchToMainThread();
+    _initAt.store(DateTimeUtils::CurrentTimeInMillis());
     const bool ok = co_await _adsSdk->InitSdk(user ? user : AccountDataStore::Instance().User());
     Log::I(std::string("MAX sdk initialize result: ") + (ok ? "True" : "False"), kTag);
     if (ok) {

@@ -4,31 +4,21 @@
 // one) and the network is up; a failed start is tried again every 15 s of real time. Its
 // initialised stream says when ads are available. The rest of the framework reaches it through
 // `AdsManagerDelegate`. Main thread.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "engine/core/Task.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/reactive/Subscription.h"
+#include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/account/MavoUser.h"
 #include "framework/core/timers/UniTimer.h"
 
 namespace mavo::sdk::framework {
 
 class MavoAdsSdk;
-
-class AdsManagerDelegate {
- public:
-  virtual ~AdsManagerDelegate() = default;
-  // The registered manager; null before `AdsManager::Prepare`.
-  static AdsManagerDelegate* DelegateInstance();
-
-  virtual engine::Observable<bool> ObservableInitialized() const = 0;
-  virtual bool IsInitialized() const = 0;
-
- protected:
-  static void Register(AdsManagerDelegate* delegate);
-};
 
 class AdsManager final : public AdsManagerDelegate, public std::enable_shared_from_this<AdsManager> {
  public:
@@ -42,12 +32,16 @@ class AdsManager final : public AdsManagerDelegate, public std::enable_shared_fr
 
   engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
   bool IsInitialized() const override { return _initialized.Value(); }
+  int32_t FullscreenAdsMinInterval() const override;
+  int64_t ElapsedSinceSdkInitInMillis() const override;
+  int64_t ElapsedSincePrepareInMillis() const override;
+  int64_t ElapsedSinceInitInMillis() const override;
   const std::shared_ptr<MavoAdsSdk>& AdsSdk() const { return _adsSdk; }
 
   static void Reset();
 
  private:
-  explicit AdsManager(std::shared_ptr<MavoAdsSdk> sdk) : _adsSdk(std::move(sdk)) {}
+  explicit AdsManager(std::shared_ptr<MavoAdsSdk> sdk);
   void CheckAndInitSdk(std::optional<MavoUser> user);
   engine::Task<bool> InitSdk(std::optional<MavoUser> user, const char* completion);
 
@@ -56,6 +50,8 @@ class AdsManager final : public AdsManagerDelegate, public std::enable_shared_fr
   bool _requestedInitializeSdk = false;
   engine::Subscription _networkSubscription;
   UniTimer _retry;
+  int64_t _prepareAt = 0;  // Unix ms
+  std::atomic<int64_t> _initAt{0};
 };
 
 }  // namespace mavo::sdk::framework

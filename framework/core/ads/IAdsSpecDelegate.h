@@ -7,6 +7,7 @@
 
 #include "engine/core/Task.h"
 #include "framework/core/ads/AdTypes.h"
+#include "framework/core/ads/AdsEventTrackingConfig.h"
 
 namespace mavo::sdk::framework {
 
@@ -23,6 +24,8 @@ class IAdsSpecDelegate {
   virtual std::optional<AdCause> CanShowInterstitial(const std::string& scene) { return std::nullopt; }
   virtual std::optional<AdCause> CanShowNativeInterstitial(const std::string& scene) { return std::nullopt; }
   virtual DeferredInitPredictor GetDeferredInitPredictor() { return {}; }
+  // Which ad-event tracking sinks the engine builds; none: no sinks.
+  virtual std::optional<AdsEventTrackingConfig> GetAdsEventTrackingConfig() { return std::nullopt; }
 };
 
 }  // namespace mavo::sdk::framework

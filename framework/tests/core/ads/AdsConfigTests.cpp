@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "framework/core/appspec/MavoSpecFactory.h"
+#include "framework/core/storage/CommonPropertyKeys.h"
+#include "framework/tests/core/ads/AdsTestSupport.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +26,8 @@ TEST(AdsConfigTest, AbsentMembersKeepTheirDefaultsAndBadTextsGiveTheDefaultsWhol
       {"null", 600, 4, 600, true, {}},
       {"{}", 600, 4, 600, true, {}},
       {"{\"free_s\": 30, \"scene\": \"win|| |home\", \"amazon_enable\": false}", 30, 4, 600, false, {"win", "home"}},
+      {"{\"scene\": \"a||b| \"}", 600, 4, 600, true, {"a", "b"}},
+      {"{\"scene\": \" a |b\"}", 600, 4, 600, true, {" a ", "b"}},
       {"{\"free_s\": \"45\", \"retry_min_s\": 2, \"retry_max_s\": 90, \"amazon_enable\": \"False\"}", 45, 2, 90, false, {}},
       {"{\"free_s\": null, \"scene\": null}", 600, 4, 600, true, {}},
       // Unreadable: the whole record falls back.
@@ -75,6 +83,7 @@ TEST(AdsConfigTest, SpecialScenesKeepOnlyNameAndWholeSecondPairs) {
       {"win:30;home:10", {{"home", 10}, {"win", 30}}, "home:10;win:30"},
       {"win:30;;win:40", {{"win", 40}}, "win:40"},
       {"win::30;a:b;c;d:1:2;e:2.5", {{"win", 30}}, "win:30"},
+      {"game_start:60;bad;x:y;win:0", {{"game_start", 60}, {"win", 0}}, "game_start:60;win:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -98,6 +107,111 @@ TEST(AdsConfigTest, WrittenJsonReadsBackToTheSameRecord) {
             true);
   EXPECT_EQ(AdRewardedConfig::FromJson(AdRewardedConfig::FromJson(R"({"retry_min_s": 9})").ToJson()).RetryMinTimeInSecond,
             9);
+}
+
+TEST(AdsConfigTest, ASceneGapIsItsOwnElseTheConfiguredElseTheDeploymentsClampedToFiveToSixHundred) {
+  const int32_t appGap = MavoSpecFactory::Create("main")->Deployment().FullscreenAdsMinInterval();
+  ASSERT_EQ(appGap, 10);
+  struct Case {
+    const char* json;
+    const char* scene;
+    int32_t deploymentGap;
+    int32_t seconds;
+  } cases[] = {
+      {R"({"sp_scene": "game_start:60;bad;x:y;win:0;big:1000"})", "game_start", appGap, 60},
+      {R"({"sp_scene": "game_start:60;bad;x:y;win:0;big:1000"})", "win", appGap, 5},
+      {R"({"sp_scene": "game_start:60;bad;x:y;win:0;big:1000"})", "big", appGap, 600},
+      {R"({"sp_scene": "game_start:60;bad;x:y;win:0;big:1000"})", "x", appGap, 10},
+      {R"({"sp_scene": "win:20", "imp_gap_s": 30})", "home", appGap, 30},
+      {R"({"sp_scene": "win:20", "imp_gap_s": 30})", "win", appGap, 20},
+      {R"({"imp_gap_s": 2})", "home", appGap, 5},
+      {"{}", "home", 0, 5},
+      {"{}", "home", 5000, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.json) + " " + c.scene);
+    EXPECT_EQ(AdInterstitialConfig::FromJson(c.json).GetSceneImpGapInSeconds(c.scene, c.deploymentGap), c.seconds);
+    EXPECT_EQ(AdNativeInterstitialConfig::FromJson(c.json).GetSceneImpGapInSeconds(c.scene, c.deploymentGap), c.seconds);
+  }
+}
+
+// The show checks over a stored first-install time on the engine's clock.
+class AdsConfigCheckTest : public testing::AdsTest {
+ protected:
+  void Installed(std::optional<int64_t> secondsAgo) {
+    if (secondsAgo)
+      (void)properties->SetProperty(storage::CommonPropertyKeys::FirstInstallTime(),
+                                    std::to_string(kStart - *secondsAgo * 1000));
+  }
+  template <class T>
+  T Await(engine::Task<T> task) {
+    RunUntil([&task] { return task.IsCompleted(); }, 1);
+    return task.Result();
+  }
+};
+
+TEST_F(AdsConfigCheckTest, TheChecksRunSceneThenFreeTimeThenValidatorAndTheDiagnosticScenePassesThemAll) {
+  enum Validator { None, Yes, No };
+  struct Case {
+    const char* json;
+    const char* scene;
+    std::optional<int64_t> installedSecondsAgo;
+    Validator validator;
+    AdCause cause;
+    bool validatorAsked;
+  } cases[] = {
+      {R"({"scene": "win|home", "free_s": 0})", "win", 0, None, AdCause::Success, false},
+      {R"({"scene": "win|home", "free_s": 0})", "home", 0, Yes, AdCause::Success, true},
+      {R"({"scene": "win|home", "free_s": 0})", "lose", 0, Yes, AdCause::DisabledScene, false},
+      {R"({"scene": "win|home", "free_s": 0})", "", 0, None, AdCause::DisabledScene, false},
+      {R"({"scene": "win|home", "free_s": 0, "ignore_scene_check": true})", "", 0, None, AdCause::Success, false},
+      {R"({"scene": "win", "free_s": 600})", "win", 599, Yes, AdCause::InvalidRequest, false},
+      {R"({"scene": "win", "free_s": 600})", "win", 600, None, AdCause::Success, false},
+      {R"({"scene": "win", "free_s": 600})", "win", std::nullopt, None, AdCause::Success, false},
+      {R"({"scene": "win", "free_s": 0})", "win", 0, No, AdCause::InvalidRequest, true},
+      {R"({"free_s": 600})", "diagnostic", 1, No, AdCause::Success, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.json) + " '" + c.scene + "'");
+    FreshStore();
+    Installed(c.installedSecondsAgo);
+    int asked = 0;
+    AdsValidator validator;
+    if (c.validator != None)
+      validator = [&asked, yes = c.validator == Yes] {
+        ++asked;
+        return engine::FromResult(yes);
+      };
+    EXPECT_EQ(Await(AdInterstitialConfig::FromJson(c.json).Check(c.scene, validator)), c.cause);
+    EXPECT_EQ(Await(AdNativeInterstitialConfig::FromJson(c.json).Check(c.scene, validator)), c.cause);
+    EXPECT_EQ(asked > 0, c.validatorAsked) << "the validator is asked last";
+  }
+}
+
+TEST_F(AdsConfigCheckTest, PreloadingWaitsForTheFreeTimeAndTheValidatorAndRewardedOnlyForTheValidator) {
+  Installed(100);
+  const auto config = AdInterstitialConfig::FromJson(R"({"free_s": 600})");
+  EXPECT_FALSE(Await(config.CanPreload()));
+  EXPECT_TRUE(Await(AdInterstitialConfig::FromJson(R"({"free_s": 100})").CanPreload()));
+  EXPECT_FALSE(Await(AdInterstitialConfig::FromJson(R"({"free_s": 100})").CanPreload([] { return engine::FromResult(false); })));
+  const AdRewardedConfig rewarded;
+  EXPECT_TRUE(Await(rewarded.CanPreloadAsync()));
+  EXPECT_FALSE(Await(rewarded.CanPreloadAsync([] { return engine::FromResult(false); })));
+  EXPECT_EQ(Await(rewarded.Check("win")), AdCause::Success);
+  EXPECT_EQ(Await(rewarded.Check("win", [] { return engine::FromResult(false); })), AdCause::InvalidRequest);
+  EXPECT_EQ(Await(rewarded.Check("diagnostic", [] { return engine::FromResult(false); })), AdCause::Success);
+}
+
+TEST_F(AdsConfigCheckTest, ACheckOutlivesTheRecordItWasAskedOf) {
+  engine::TaskCompletionSource<bool> answer;
+  engine::Task<AdCause> check;
+  {
+    const auto config = AdInterstitialConfig::FromJson(R"({"scene": "win", "free_s": 0})");
+    check = config.Check("win", [answer] { return answer.GetTask(); });
+  }
+  EXPECT_FALSE(check.IsCompleted());
+  answer.TrySetResult(true);
+  EXPECT_EQ(Await(check), AdCause::Success);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// The native interstitial units' report observer, added by their base's constructor: it turns the unit's
+// events into the format's analytics reports, which come with the impression and revenue work;
+// until then it only carries its name.
+#include <string>
+
+#include "framework/core/ads/AdsLifecycleObserver.h"
+
+namespace mavo::sdk::framework {
+
+class NativeInterstitialAdReportEventsObserver : public AdsLifecycleObserver {
+ public:
+  std::string Name() const override { return "NativeInterstitialAdsReportEventsHandler"; }
+};
+
+}  // namespace mavo::sdk::framework
