@@ -12,30 +12,9 @@
 #include "game/catalogue/views/SpecialList.h"
 #include "game/catalogue/views/SpecialView.h"
 #include "game/catalogue/views/UIEffect.h"
-#include "game/foundation/SoundDefine.h"
-#include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 
 namespace game {
-
-namespace {
-
-void ShowGroup(engine::CanvasGroup* group, bool on) {
-  if (!group) return;
-  group->alpha = on ? 1.0f : 0.0f;
-  group->blocksRaycasts = on;
-  group->interactable = on;
-}
-
-void ShowObject(engine::GameObject* object, bool on) {
-  if (object) object->SetActive(on);
-}
-
-void PlayClick() {
-  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BTN_CLICK, 1.0f, false);
-}
-
-}  // namespace
 
 ELevelItemState ItemStateOf(ESpecialLevelState state) {
   switch (state) {
@@ -70,81 +49,25 @@ SPOTDIFF_COMPONENT(SpecialLevelItem, "SpecialLevelItem");
 
 void SpecialLevelItem::InitItem(int levelIndex, const SpecialPicConfig& levelConfig,
                                 const SpecialLevelConfig* specialLevelConfig, SpecialList* specialList) {
-  if (engine::Button* button = itemBtn.Get()) {
-    button->onClick.RemoveListener(_clickListener);
-    engine::Ref<SpecialLevelItem> self(this);
-    _clickListener = button->onClick.AddListener([self] {
-      if (self) self->OpenLevel();
-    });
-  }
-  _levelIndex = levelIndex;
   _levelConfig = levelConfig;
   _specialLevelConfig = specialLevelConfig;
   _specialList = engine::Ref<SpecialList>(specialList);
-  ++_generation;
-  GetGameObject()->SetActive(true);
-  ShowGroup(itemCanvasGroup.Get(), true);
-  ShowGroup(rotateSelfCanvasGroup.Get(), true);
+  Fill(levelIndex, SpecialLevelConfig::GetLevelIndexStr(levelIndex));
+}
+
+void SpecialLevelItem::ClearOwnMarks() {
   ShowGroup(lockImageCanvasGroup.Get(), false);
-  ShowGroup(playImageCanvasGroup.Get(), false);
   ShowGroup(unlockingImageCanvasGroup.Get(), false);
-  ShowObject(checkBg.Get(), false);
-  ShowObject(rewardBg.Get(), false);
-  if (engine::Text* text = indexText.Get()) text->text = SpecialLevelConfig::GetLevelIndexStr(levelIndex);
   if (UIEffect* effect = uiEffect.Get()) effect->SetEffect(false);
-  SetThumbnail();
 }
 
-void SpecialLevelItem::Hide() {
-  ++_generation;
-  _levelIndex = -1;
-  ShowGroup(itemCanvasGroup.Get(), false);
-  GetGameObject()->SetActive(false);
-}
-
-bool SpecialLevelItem::IsShown() const { return GetGameObject()->ActiveSelf(); }
-
-void SpecialLevelItem::SetThumbnail() {
-  engine::RawImage* image = thumbnail.Get();
-  if (!image) return;
-  image->texture.reset();
-  image->GetGameObject()->SetActive(false);
-  curItemState = ELevelItemState::Load;
+PictureListItem::Thumbnail SpecialLevelItem::PictureThumbnail() {
   std::shared_ptr<SpecialLevelAsset> asset =
       SpecialLevelManager::Instance().GetOrCreatSpecialLevelAsset(_levelConfig.id, _levelIndex);
-  if (!asset) return;
-  engine::Ref<SpecialLevelItem> self(this);
-  const int generation = _generation;
-  if (asset->IsThumbnailAssetExists() || asset->IsThumbnailAssetLoaded()) {
-    asset->LoadThumbnail([self, generation](std::shared_ptr<engine::Texture> texture) {
-      if (self && self->_generation == generation) self->OnThumbnail(texture);
-    });
-    return;
-  }
-  curItemState = ELevelItemState::Download;
-  // A refill for the same level joins the download already queued (the queue refuses a second
-  // task for the file), so the landing redraws whichever fill shows that level now.
-  const int level = _levelIndex;
-  asset->DownloadSpecialThumbnail(
-      [self, level] {
-        if (self && self->_levelIndex == level) self->SetThumbnail();
-      },
-      false, false);
-}
-
-void SpecialLevelItem::OnThumbnail(const std::shared_ptr<engine::Texture>& texture) {
-  if (!texture) {
-    // The file did not decode and was dropped; the next showing of the list fetches it again.
-    curItemState = ELevelItemState::Download;
-    RefreshItemView();
-    return;
-  }
-  if (engine::RawImage* image = thumbnail.Get()) {
-    image->texture = texture;
-    image->GetGameObject()->SetActive(true);
-  }
-  SetItemState();
-  RefreshItemView();
+  if (!asset) return {};
+  return {true, asset->IsThumbnailAssetExists() || asset->IsThumbnailAssetLoaded(),
+          [asset](std::function<void(std::shared_ptr<engine::Texture>)> loaded) { asset->LoadThumbnail(loaded); },
+          [asset](std::function<void()> landed) { asset->DownloadSpecialThumbnail(std::move(landed), false, false); }};
 }
 
 void SpecialLevelItem::SetItemState() {

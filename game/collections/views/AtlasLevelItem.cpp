@@ -11,8 +11,6 @@
 #include "game/collections/views/AtlasLevelList.h"
 #include "game/collections/views/AtlasSystemView.h"
 #include "game/collections/views/AtlasView.h"
-#include "game/foundation/SoundDefine.h"
-#include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/views/MainView.h"
@@ -20,21 +18,6 @@
 namespace game {
 
 namespace {
-
-void ShowGroup(engine::CanvasGroup* group, bool on) {
-  if (!group) return;
-  group->alpha = on ? 1.0f : 0.0f;
-  group->blocksRaycasts = on;
-  group->interactable = on;
-}
-
-void ShowObject(engine::GameObject* object, bool on) {
-  if (object) object->SetActive(on);
-}
-
-void PlayClick() {
-  if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BTN_CLICK, 1.0f, false);
-}
 
 AtlasLevelPlayerData* LevelRecord(const std::string& atlasID, int levelIndex) {
   AtlasItemPlayerData* record = AtlasLocalData::Instance().GetAtlasItemPlayerData(atlasID, nullptr);
@@ -70,78 +53,20 @@ std::string AtlasLevelItem::AtlasID() const { return _atlasLevelConfig ? _atlasL
 
 void AtlasLevelItem::InitItem(int levelIndex, const AtlasPic& atlasPic, const AtlasLevelConfig* atlasLevelConfig,
                               AtlasLevelList* atlasLevelList) {
-  if (engine::Button* button = itemBtn.Get()) {
-    button->onClick.RemoveListener(_clickListener);
-    engine::Ref<AtlasLevelItem> self(this);
-    _clickListener = button->onClick.AddListener([self] {
-      if (self) self->OpenLevel();
-    });
-  }
-  _levelIndex = levelIndex;
   _atlasPic = atlasPic;
   _atlasLevelConfig = atlasLevelConfig;
   _atlasLevelList = engine::Ref<AtlasLevelList>(atlasLevelList);
-  ++_generation;
-  GetGameObject()->SetActive(true);
-  ShowGroup(itemCanvasGroup.Get(), true);
-  ShowGroup(rotateSelfCanvasGroup.Get(), true);
-  ShowGroup(playImageCanvasGroup.Get(), false);
-  ShowObject(checkBg.Get(), false);
-  ShowObject(rewardBg.Get(), false);
-  if (engine::Text* text = indexText.Get()) text->text = std::to_string(levelIndex + 1);
-  SetThumbnail();
+  Fill(levelIndex, std::to_string(levelIndex + 1));
   CachePictureAsset();
 }
 
-void AtlasLevelItem::Hide() {
-  ++_generation;
-  _levelIndex = -1;
-  ShowGroup(itemCanvasGroup.Get(), false);
-  GetGameObject()->SetActive(false);
-}
-
-bool AtlasLevelItem::IsShown() const { return GetGameObject()->ActiveSelf(); }
-
-void AtlasLevelItem::SetThumbnail() {
-  engine::RawImage* image = thumbnail.Get();
-  if (!image) return;
-  image->texture.reset();
-  image->GetGameObject()->SetActive(false);
-  curItemState = ELevelItemState::Load;
+PictureListItem::Thumbnail AtlasLevelItem::PictureThumbnail() {
   std::shared_ptr<AtlasPictureAsset> asset =
       AtlasAssetMgr::Instance().GetOrCreateAtlasPictureAsset(AtlasID(), _levelIndex, &_atlasPic);
-  if (!asset) return;
-  engine::Ref<AtlasLevelItem> self(this);
-  if (asset->IsThumbnailAssetExists() || asset->IsThumbnailAssetLoaded()) {
-    const int generation = _generation;
-    asset->LoadThumbnail([self, generation](std::shared_ptr<engine::Texture> texture) {
-      if (self && self->_generation == generation) self->OnThumbnail(texture);
-    });
-    return;
-  }
-  curItemState = ELevelItemState::Download;
-  // The landing redraws whichever filling shows that picture by then.
-  const std::string id = AtlasID();
-  const int level = _levelIndex;
-  asset->DownloadThumbnail(
-      [self, id, level] {
-        if (self && self->_levelIndex == level && self->AtlasID() == id) self->SetThumbnail();
-      },
-      false, false);
-}
-
-void AtlasLevelItem::OnThumbnail(const std::shared_ptr<engine::Texture>& texture) {
-  if (!texture) {
-    // The file did not decode and was dropped; the next filling of the slot fetches it again.
-    curItemState = ELevelItemState::Download;
-    return;
-  }
-  if (engine::RawImage* image = thumbnail.Get()) {
-    image->texture = texture;
-    image->GetGameObject()->SetActive(true);
-  }
-  SetItemState();
-  RefreshItemView();
+  if (!asset) return {};
+  return {true, asset->IsThumbnailAssetExists() || asset->IsThumbnailAssetLoaded(),
+          [asset](std::function<void(std::shared_ptr<engine::Texture>)> loaded) { asset->LoadThumbnail(loaded); },
+          [asset](std::function<void()> landed) { asset->DownloadThumbnail(std::move(landed), false, false); }};
 }
 
 void AtlasLevelItem::CachePictureAsset() {
