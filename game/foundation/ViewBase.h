@@ -110,13 +110,15 @@ class ViewBase : public engine::Component, public IView {
   bool _playAniamtion = false;
 };
 
-// The base of a screen that opens with arguments of type A.
-template <class A>
-class ViewWithArgs : public ViewBase {
+// The base of a screen that opens with arguments of type A, on ViewBase or on a base of its kind of
+// screen (which derives from ViewBase).
+template <class A, class Base = ViewBase>
+class ViewWithArgs : public Base {
  public:
   using Args = A;
 
  protected:
+  using Base::Base;
   ViewWithArgs() = default;
   ViewWithArgs(const ViewWithArgs& other) = default;
 
@@ -127,7 +129,7 @@ class ViewWithArgs : public ViewBase {
   void OnShowWith(const ViewArgs& args) final {
     const A* given = args.Get<A>();
     // The screen manager checks this before opening; a direct Show without them is a programming error.
-    if (!given) throw std::invalid_argument(ViewName() + " was shown without its opening arguments");
+    if (!given) throw std::invalid_argument(this->ViewName() + " was shown without its opening arguments");
     OnShow(*given);
   }
 };

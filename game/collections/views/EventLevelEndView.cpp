@@ -10,20 +10,15 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/ComponentSchema.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/catalogue/FunctionRemoteConfig.h"
-#include "game/catalogue/GameConfig.h"
 #include "game/collections/views/EventView.h"
 #include "game/collections/views/Postcard.h"
 #include "game/collections/views/PostcardLevelItem.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ILTranslate.h"
-#include "game/foundation/SoundDefine.h"
-#include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
-#include "game/play/LevelEndMixBase.h"
-#include "game/play/LevelManager.h"
 #include "game/play/LevelChest.h"
+#include "game/play/LevelEndMixBase.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/views/LevelView.h"
 #include "game/play/widgets/TaskSettlementWidget.h"
@@ -39,8 +34,6 @@ void SetScale(engine::Component* component, float scale) {
   if (auto* rect = component ? engine::RectTransform::Of(component->GetGameObject()) : nullptr)
     rect->localScale = {scale, scale, 1};
 }
-
-bool IsOpenTask() { return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenTask; }
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
   for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
@@ -66,7 +59,7 @@ void EventLevelEndView::Describe(engine::ComponentSchema& schema) {
       .Field("_taskButton", &EventLevelEndView::_taskButton)
       .Field("_taskEndPos", &EventLevelEndView::_taskEndPos)
       .Field("taskSettlementWidget", &EventLevelEndView::taskSettlementWidget)
-      .Field("_levelEndMixBase", &EventLevelEndView::_levelEndMixBase)
+      .Field("_levelEndMixBase", &EventLevelEndView::levelEndMixBase)
       .Field("_rectDifferencePicture", &EventLevelEndView::_rectDifferencePicture)
       .Field("task", &EventLevelEndView::task)
       .Internal("_passProgress", &EventLevelEndView::_passProgress);
@@ -77,62 +70,24 @@ std::string EventLevelEndView::CompleteText(int won, int total) {
                  std::to_string(total));
 }
 
-std::function<void()> EventLevelEndView::Step(void (EventLevelEndView::*step)()) {
-  engine::Ref<EventLevelEndView> self(this);
-  return [self, step] {
-    if (EventLevelEndView* view = self.Get()) (view->*step)();
-  };
-}
-
-void EventLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }
-
 void EventLevelEndView::OnInitView() {
-  if (TaskButton* tasks = _taskButton.Get()) tasks->Init();
-  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
-  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
-    _initDifferencePicturePos = picture->Position();
-    const auto corners = picture->GetWorldCorners();
-    _initDifferencePictureSize = {corners[2].x - corners[0].x, corners[2].y - corners[0].y};
-  }
+  LevelEndView::OnInitView();
   ViewWidgets::Bind(_btnContinue.Get(), this, &EventLevelEndView::OnContinueBtnClick);
   ViewWidgets::Bind(_btnReturn.Get(), this, &EventLevelEndView::OnReturnBtnClick);
   ViewWidgets::Bind(_btnOnlyReturn.Get(), this, &EventLevelEndView::OnReturnBtnClick);
 }
 
-void EventLevelEndView::SetBtnClickable(bool clickable) {
-  for (engine::Button* button : {_btnContinue.Get(), _btnReturn.Get(), _btnOnlyReturn.Get()})
-    if (button) button->SetInteractable(clickable);
-  if (TaskButton* tasks = _taskButton.Get()) tasks->SetInteractable(clickable);
+std::vector<engine::Button*> EventLevelEndView::Buttons() const {
+  return {_btnContinue.Get(), _btnReturn.Get(), _btnOnlyReturn.Get()};
 }
 
 void EventLevelEndView::OnShow(const EventLevelEndViewArgs& args) {
   mavo::sdk::framework::LegacySDKProxy::HideBanner();
-  _queueEndSettlementActions.Clear();
-  _timers.Reset();
   if (args.passProgress) _passProgress = *args.passProgress;
   if (args.picturePosition) _picturePosition = args.picturePosition;
   if (args.pictureSize) _pictureSize = args.pictureSize;
-
   // The picture first sits where it was on the play screen.
-  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
-    engine::Tweens::KillTweensOf(picture);
-    if (_picturePosition) picture->SetPosition(*_picturePosition);
-    if (_pictureSize) {
-      // The given size is in world units; the rectangle's own are its parent's.
-      const engine::Vector3 parentScale =
-          picture->ParentRect() ? picture->ParentRect()->LossyScale() : engine::Vector3{1, 1, 1};
-      picture->sizeDelta = {_pictureSize->x / (parentScale.x != 0 ? parentScale.x : 1),
-                            _pictureSize->y / (parentScale.y != 0 ? parentScale.y : 1)};
-    }
-    picture->localScale = {1, 1, 1};
-  }
-  if (LevelEndMixBase* overlay = _levelEndMixBase.Get()) {
-    overlay->Reset();
-    overlay->Init();
-  }
-  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->ResetTaskSlider();
-  SetBtnClickable(false);
-  if (TaskButton* tasks = _taskButton.Get()) tasks->SetButtonActive();
+  BeginShowing(_picturePosition, _pictureSize, true);
   if (_slider) _slider->GetGameObject()->SetActive(true);
   SetScale(_slider.Get(), 0);
   SetScale(_rectTitle.Get(), 0);
@@ -167,61 +122,10 @@ void EventLevelEndView::OnShow(const EventLevelEndViewArgs& args) {
   _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::TitleStep));
   _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::ButtonsStep));
   _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::ChestStep));
-  if (LevelManager::Instance().ThisLevelCompletedTask) {
-    if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetIconImage();
-    if (IsOpenTask()) _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::TaskStep));
-  }
+  EnqueueTaskBadge();
   _queueEndSettlementActions.EnqueueAction(Step(&EventLevelEndView::FinalStep));
   Continue();
-  if (engine::GameObject* area = task.Get()) area->SetActive(IsOpenTask());
-}
-
-void EventLevelEndView::OnClose() {
-  if (LevelEndMixBase* overlay = _levelEndMixBase.Get()) overlay->Reset();
-  if (engine::GameObject* effect = _objFallDownEffect.Get()) effect->SetActive(false);
-}
-
-void EventLevelEndView::PictureStep() {
-  engine::RectTransform* picture = _rectDifferencePicture.Get();
-  if (!picture) {
-    Continue();
-    return;
-  }
-  engine::Tweens::KillTweensOf(picture);
-  const auto corners = picture->GetWorldCorners();
-  const float width = corners[2].x - corners[0].x;
-  const float height = corners[2].y - corners[0].y;
-  const engine::Vector3 scale = picture->localScale;
-  const engine::Vector3 to{width > 0 ? scale.x * _initDifferencePictureSize.x / width : 1,
-                           height > 0 ? scale.y * _initDifferencePictureSize.y / height : 1, 1};
-  engine::Tweens::Position(picture, _initDifferencePicturePos, kPictureFlyTime).SetLink(GetGameObject());
-  engine::Ref<EventLevelEndView> self(this);
-  engine::Tweens::Scale(picture, to, kPictureFlyTime).SetLink(GetGameObject()).OnComplete([self] {
-    if (EventLevelEndView* view = self.Get()) view->Continue();
-  });
-}
-
-void EventLevelEndView::TitleStep() {
-  engine::Ref<EventLevelEndView> self(this);
-  auto landed = [self] {
-    EventLevelEndView* view = self.Get();
-    if (!view) return;
-    if (engine::GameObject* effect = view->_objFallDownEffect.Get()) effect->SetActive(true);
-    if (SoundMgr* sound = SoundMgr::InstanceExists() ? SoundMgr::Instance() : nullptr)
-      sound->PlaySound(SoundDefine::SOUND_BANG);
-    view->_timers.After(0.5f, [] {
-      if (SoundMgr* sound = SoundMgr::InstanceExists() ? SoundMgr::Instance() : nullptr)
-        sound->PlaySound(SoundDefine::SOUND_STAR_WIN);
-    });
-    view->Continue();
-  };
-  engine::RectTransform* title = _rectTitle.Get();
-  if (!title) {
-    landed();
-    return;
-  }
-  engine::Tweens::KillTweensOf(title);
-  engine::Tweens::Scale(title, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(landed);
+  ShowTaskArea();
 }
 
 void EventLevelEndView::ButtonsStep() {
@@ -232,10 +136,7 @@ void EventLevelEndView::ButtonsStep() {
     Continue();
     return;
   }
-  engine::Ref<EventLevelEndView> self(this);
-  engine::Tweens::Scale(group, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete([self] {
-    if (EventLevelEndView* view = self.Get()) view->Continue();
-  });
+  engine::Tweens::Scale(group, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(Step(&EventLevelEndView::Continue));
 }
 
 void EventLevelEndView::ChestStep() {
@@ -277,21 +178,8 @@ void EventLevelEndView::ChestStep() {
       .OnComplete(finished);
 }
 
-void EventLevelEndView::TaskStep() {
-  TaskSettlementWidget* badge = taskSettlementWidget.Get();
-  if (!badge) {
-    Continue();
-    return;
-  }
-  engine::Ref<EventLevelEndView> self(this);
-  const engine::Vector3 end = _taskEndPos ? _taskEndPos->Position() : engine::Vector3{};
-  badge->ShowTaskComplete(end, [self] {
-    if (EventLevelEndView* view = self.Get()) view->Continue();
-  });
-}
-
 void EventLevelEndView::FinalStep() {
-  SetBtnClickable(true);
+  SetButtonsInteractable(true);
   Continue();
 }
 

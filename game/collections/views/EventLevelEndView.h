@@ -7,28 +7,20 @@
 // buttons stay off until the last one. The back key does nothing.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/TimerOwner.h"
 #include "engine/scene/Ref.h"
 #include "game/catalogue/ChestConfig.h"
-#include "game/foundation/LinkedAction.h"
-#include "game/foundation/ViewBase.h"
+#include "game/play/views/LevelEndView.h"
 
 namespace engine {
 class Button;
 class ComponentSchema;
-class GameObject;
 class RectTransform;
 class Slider;
 class Text;
 }  // namespace engine
-
-namespace game {
-class LevelEndMixBase;
-class TaskButton;
-class TaskSettlementWidget;
-}  // namespace game
 
 namespace game::NewEvent {
 
@@ -39,19 +31,17 @@ struct EventLevelEndViewArgs {
   std::optional<engine::Vector2> pictureSize;      // its drawn size there, world units
 };
 
-class EventLevelEndView : public engine::Behaviour<EventLevelEndView, ViewWithArgs<EventLevelEndViewArgs>> {
+class EventLevelEndView
+    : public engine::Behaviour<EventLevelEndView, ViewWithArgs<EventLevelEndViewArgs, LevelEndView>> {
  public:
-  static constexpr float kPictureFlyTime = 0.5f;
-  static constexpr float kPopTime = 0.3f;
   static constexpr float kChestSliderTime = 1.0f;
   static constexpr float kAfterChestSeconds = 0.5f;
   static constexpr const char* kCompleteTerm = "panel_message_4";
 
-  static void Describe(engine::ComponentSchema& schema);
-  void Back() override {}
+  EventLevelEndView() : Behaviour(std::string("EventLevelEnd")) {}
 
-  engine::Ref<engine::RectTransform> _rectTitle;
-  engine::Ref<engine::GameObject> _objFallDownEffect;
+  static void Describe(engine::ComponentSchema& schema);
+
   engine::Ref<engine::RectTransform> _transBtnsGroup;
   engine::Ref<engine::Text> _txtComplete;
   engine::Ref<engine::Text> _txtChestProgress;
@@ -59,46 +49,29 @@ class EventLevelEndView : public engine::Behaviour<EventLevelEndView, ViewWithAr
   engine::Ref<engine::Button> _btnContinue;
   engine::Ref<engine::Button> _btnReturn;
   engine::Ref<engine::Button> _btnOnlyReturn;
-  engine::Ref<TaskButton> _taskButton;
-  engine::Ref<engine::RectTransform> _taskEndPos;
-  engine::Ref<TaskSettlementWidget> taskSettlementWidget;
-  engine::Ref<LevelEndMixBase> _levelEndMixBase;
-  engine::Ref<engine::RectTransform> _rectDifferencePicture;
-  engine::Ref<engine::GameObject> task;
 
   void OnContinueBtnClick();
   void OnReturnBtnClick();
   void RefreshRedPoint();
 
   int PassProgress() const { return _passProgress; }
-  const LinkedAction& Steps() const { return _queueEndSettlementActions; }
   // "panel_message_4" with the won and total slots.
   static std::string CompleteText(int won, int total);
 
  protected:
   void OnInitView() override;
   void OnShow(const EventLevelEndViewArgs& args) override;
-  void OnClose() override;
+  std::vector<engine::Button*> Buttons() const override;
 
  private:
-  void Continue();
-  void SetBtnClickable(bool clickable);
-  void PictureStep();
-  void TitleStep();
   void ButtonsStep();
   void ChestStep();
-  void TaskStep();
   void FinalStep();
-  std::function<void()> Step(void (EventLevelEndView::*step)());
 
   int _passProgress = 0;
-  engine::Vector3 _initDifferencePicturePos{0, 0, 0};
-  engine::Vector2 _initDifferencePictureSize{0, 0};
   std::optional<engine::Vector3> _picturePosition;
   std::optional<engine::Vector2> _pictureSize;
   ChestBonusItem _chest;
-  LinkedAction _queueEndSettlementActions{"EventLevelEnd"};
-  engine::TimerOwner _timers;
 };
 
 }  // namespace game::NewEvent

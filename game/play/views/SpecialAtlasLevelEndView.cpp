@@ -10,8 +10,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "game/catalogue/FunctionRemoteConfig.h"
-#include "game/catalogue/GameConfig.h"
 #include "game/catalogue/HardLevelPictureAssets.h"
 #include "game/catalogue/LevelAsset.h"
 #include "game/catalogue/MainLevelManager.h"
@@ -22,8 +20,6 @@
 #include "game/foundation/GameLog.h"
 #include "game/foundation/ILConsts.h"
 #include "game/foundation/ILTranslate.h"
-#include "game/foundation/SoundDefine.h"
-#include "game/foundation/SoundMgr.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
 #include "game/play/LevelEndMixBase.h"
@@ -41,8 +37,6 @@ namespace {
 void SetScale(engine::RectTransform* rect, float scale) {
   if (rect) rect->localScale = {scale, scale, 1};
 }
-
-bool IsOpenTask() { return GameConfig::GetConfig<FunctionRemoteConfig>()->isOpenTask; }
 
 }  // namespace
 
@@ -70,13 +64,7 @@ void SpecialAtlasLevelEndView::Describe(engine::ComponentSchema& schema) {
 }
 
 void SpecialAtlasLevelEndView::OnInitView() {
-  if (TaskButton* tasks = _taskButton.Get()) tasks->Init();
-  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetTaskStartPos();
-  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
-    _initDifferencePicturePos = picture->Position();
-    const auto corners = picture->GetWorldCorners();
-    _initDifferencePictureSize = {corners[2].x - corners[0].x, corners[2].y - corners[0].y};
-  }
+  LevelEndView::OnInitView();
   ViewWidgets::Bind(_btnReturn.Get(), this, &SpecialAtlasLevelEndView::OnReturnBtnClick);
   ViewWidgets::Bind(_btnContinue.Get(), this, &SpecialAtlasLevelEndView::OnContinueBtnClick);
   ViewWidgets::Bind(_btnMainPlayLevel.Get(), this, &SpecialAtlasLevelEndView::OnMainLevelPlayClick);
@@ -84,116 +72,33 @@ void SpecialAtlasLevelEndView::OnInitView() {
   ViewWidgets::Bind(_btnSuperHardLevel.Get(), this, &SpecialAtlasLevelEndView::OnSuperHardLevelPlayClick);
 }
 
-void SpecialAtlasLevelEndView::Continue() { _queueEndSettlementActions.PlayQueueAction(); }
-
-void SpecialAtlasLevelEndView::SetButtonsInteractable(bool interactable) {
-  for (engine::Button* button : {_btnContinue.Get(), _btnReturn.Get(), _btnMainPlayLevel.Get(),
-                                 _btnHardPlayLevel.Get(), _btnSuperHardLevel.Get()})
-    if (button) button->SetInteractable(interactable);
-  if (TaskButton* tasks = _taskButton.Get()) tasks->SetInteractable(interactable);
+std::vector<engine::Button*> SpecialAtlasLevelEndView::Buttons() const {
+  return {_btnContinue.Get(), _btnReturn.Get(), _btnMainPlayLevel.Get(), _btnHardPlayLevel.Get(),
+          _btnSuperHardLevel.Get()};
 }
 
 void SpecialAtlasLevelEndView::OnShow(const SpecialAtlasLevelEndViewArgs& args) {
-  _queueEndSettlementActions.Clear();
-  _isPlayedLevel = false;
-  _specialOrAtlasChestIsShowAD = true;
   if (args.levelType) _levelType = *args.levelType;
   _isPlayedLevel = args.isPlayedLevel;
   _specialOrAtlasChestIsShowAD = args.chestShowsAd;
   SetViewClickable(true);
-
-  if (engine::RectTransform* picture = _rectDifferencePicture.Get()) {
-    engine::Tweens::KillTweensOf(picture);
-    if (args.picturePosition) picture->SetPosition(*args.picturePosition);
-    if (args.pictureSize) {
-      // The given size is in world units; the rectangle's own are its parent's.
-      const engine::Vector3 parentScale =
-          picture->ParentRect() ? picture->ParentRect()->LossyScale() : engine::Vector3{1, 1, 1};
-      picture->sizeDelta = {args.pictureSize->x / (parentScale.x != 0 ? parentScale.x : 1),
-                            args.pictureSize->y / (parentScale.y != 0 ? parentScale.y : 1)};
-      picture->localScale = {1, 1, 1};
-    }
-  }
-  if (LevelEndMixBase* overlay = levelEndMixBase.Get()) {
-    overlay->Reset();
-    overlay->Init();
-  }
-  if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->ResetTaskSlider();
-  SetButtonsInteractable(false);
-  if (TaskButton* tasks = _taskButton.Get()) tasks->SetButtonActive();
+  BeginShowing(args.picturePosition, args.pictureSize, false);
   SetScale(_rectTitle.Get(), 0);
   SetScale(btnCg.Get(), 0);
   SetScale(_taskButtonPanel.Get(), 0);
 
-  engine::Ref<SpecialAtlasLevelEndView> self(this);
-  auto step = [self](void (SpecialAtlasLevelEndView::*fn)()) {
-    return [self, fn] {
-      if (SpecialAtlasLevelEndView* view = self.Get()) (view->*fn)();
-    };
-  };
-  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::PictureStep));
-  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::TitleStep));
-  if (!_isPlayedLevel) _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::ChestStep));
-  _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::ButtonsStep));
-  if (LevelManager::Instance().ThisLevelCompletedTask) {
-    if (TaskSettlementWidget* badge = taskSettlementWidget.Get()) badge->SetIconImage();
-    if (IsOpenTask()) _queueEndSettlementActions.EnqueueAction(step(&SpecialAtlasLevelEndView::TaskBadgeStep));
-  }
+  _queueEndSettlementActions.EnqueueAction(Step(&SpecialAtlasLevelEndView::PictureStep));
+  _queueEndSettlementActions.EnqueueAction(Step(&SpecialAtlasLevelEndView::TitleStep));
+  if (!_isPlayedLevel) _queueEndSettlementActions.EnqueueAction(Step(&SpecialAtlasLevelEndView::ChestStep));
+  _queueEndSettlementActions.EnqueueAction(Step(&SpecialAtlasLevelEndView::ButtonsStep));
+  EnqueueTaskBadge();
   Continue();
   if (_levelType == LevelType::Collection) {
     SetAtlasBtn();
   } else {
     SetSpecialBtn();
   }
-  if (engine::GameObject* group = task.Get()) group->SetActive(IsOpenTask());
-}
-
-void SpecialAtlasLevelEndView::OnClose() {
-  if (LevelEndMixBase* overlay = levelEndMixBase.Get()) overlay->Reset();
-  if (engine::GameObject* effect = _objFallDownEffect.Get()) effect->SetActive(false);
-}
-
-void SpecialAtlasLevelEndView::PictureStep() {
-  engine::RectTransform* picture = _rectDifferencePicture.Get();
-  if (!picture) {
-    Continue();
-    return;
-  }
-  engine::Tweens::KillTweensOf(picture);
-  const auto corners = picture->GetWorldCorners();
-  const float width = corners[2].x - corners[0].x;
-  const float height = corners[2].y - corners[0].y;
-  const engine::Vector3 scale = picture->localScale;
-  const engine::Vector3 to{width > 0 ? scale.x * _initDifferencePictureSize.x / width : 1,
-                           height > 0 ? scale.y * _initDifferencePictureSize.y / height : 1, 1};
-  engine::Tweens::Position(picture, _initDifferencePicturePos, kPictureFlyTime).SetLink(GetGameObject());
-  engine::Ref<SpecialAtlasLevelEndView> self(this);
-  engine::Tweens::Scale(picture, to, kPictureFlyTime)
-      .SetLink(GetGameObject())
-      .OnComplete([self] {
-        if (SpecialAtlasLevelEndView* view = self.Get()) view->Continue();
-      });
-}
-
-void SpecialAtlasLevelEndView::TitleStep() {
-  engine::RectTransform* title = _rectTitle.Get();
-  engine::Ref<SpecialAtlasLevelEndView> self(this);
-  auto landed = [self] {
-    SpecialAtlasLevelEndView* view = self.Get();
-    if (!view) return;
-    if (engine::GameObject* effect = view->_objFallDownEffect.Get()) effect->SetActive(true);
-    if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_BANG, 1.0f, false);
-    engine::Tweens::DelayedCall(0.5f, [] {
-      if (SoundMgr* sound = SoundMgr::Instance()) sound->PlaySound(SoundDefine::SOUND_STAR_WIN);
-    }).SetLink(view->GetGameObject());
-    view->Continue();
-  };
-  if (!title) {
-    landed();
-    return;
-  }
-  engine::Tweens::KillTweensOf(title);
-  engine::Tweens::Scale(title, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(landed);
+  ShowTaskArea();
 }
 
 void SpecialAtlasLevelEndView::ChestStep() {
@@ -221,19 +126,6 @@ void SpecialAtlasLevelEndView::ButtonsStep() {
     return;
   }
   engine::Tweens::Scale(group, 1.0f, kPopTime).SetLink(GetGameObject()).OnComplete(ready);
-}
-
-void SpecialAtlasLevelEndView::TaskBadgeStep() {
-  TaskSettlementWidget* badge = taskSettlementWidget.Get();
-  if (!badge) {
-    Continue();
-    return;
-  }
-  engine::Ref<SpecialAtlasLevelEndView> self(this);
-  const engine::Vector3 end = _taskEndPos ? _taskEndPos->Position() : engine::Vector3{};
-  badge->ShowTaskComplete(end, [self] {
-    if (SpecialAtlasLevelEndView* view = self.Get()) view->Continue();
-  });
 }
 
 void SpecialAtlasLevelEndView::SetSpecialBtn() {

@@ -5,26 +5,20 @@
 // their step. The screen closes once the next level's play screen shows (or at once on return).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "game/catalogue/LevelType.h"
-#include "game/foundation/LinkedAction.h"
-#include "game/foundation/ViewBase.h"
+#include "game/play/views/LevelEndView.h"
 
 namespace engine {
 class Button;
-class GameObject;
-class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
 
 namespace game {
-
-class LevelEndMixBase;
-class TaskButton;
-class TaskSettlementWidget;
 
 struct SpecialAtlasLevelEndViewArgs {
   std::optional<LevelType> levelType;             // Special or Collection; none keeps the previous kind
@@ -35,16 +29,12 @@ struct SpecialAtlasLevelEndViewArgs {
 };
 
 class SpecialAtlasLevelEndView
-    : public engine::Behaviour<SpecialAtlasLevelEndView, ViewWithArgs<SpecialAtlasLevelEndViewArgs>> {
+    : public engine::Behaviour<SpecialAtlasLevelEndView, ViewWithArgs<SpecialAtlasLevelEndViewArgs, LevelEndView>> {
  public:
+  SpecialAtlasLevelEndView() : Behaviour(std::string("LevelEnd")) {}
+
   static void Describe(engine::ComponentSchema& schema);
-  void Back() override {}
 
-  static constexpr float kPictureFlyTime = 0.5f;
-  static constexpr float kPopTime = 0.3f;
-
-  engine::Ref<engine::RectTransform> _rectTitle;
-  engine::Ref<engine::GameObject> _objFallDownEffect;
   engine::Ref<engine::Button> _btnContinue;
   engine::Ref<engine::Text> _textContinue;
   engine::Ref<engine::Button> _btnReturn;
@@ -54,14 +44,8 @@ class SpecialAtlasLevelEndView
   engine::Ref<engine::Text> _txtLevel;
   engine::Ref<engine::Text> _txtHardLevel;
   engine::Ref<engine::Text> _txtSuperHardLevel;
-  engine::Ref<TaskButton> _taskButton;
   engine::Ref<engine::RectTransform> _taskButtonPanel;
-  engine::Ref<engine::RectTransform> _taskEndPos;
   engine::Ref<engine::RectTransform> btnCg;
-  engine::Ref<TaskSettlementWidget> taskSettlementWidget;
-  engine::Ref<LevelEndMixBase> levelEndMixBase;  // the won picture with every difference marked
-  engine::Ref<engine::RectTransform> _rectDifferencePicture;
-  engine::Ref<engine::GameObject> task;
 
   void OnReturnBtnClick();
   void OnContinueBtnClick();
@@ -74,21 +58,15 @@ class SpecialAtlasLevelEndView
   bool ChestShowsAd() const { return _specialOrAtlasChestIsShowAD; }
   int NextSpecialIndex() const { return nextSpecialIndex; }
   int NextAtlasLevelIndex() const { return nextAtlasLevelIndex; }
-  const LinkedAction& Steps() const { return _queueEndSettlementActions; }
 
  protected:
   void OnInitView() override;
   void OnShow(const SpecialAtlasLevelEndViewArgs& args) override;
-  void OnClose() override;
+  std::vector<engine::Button*> Buttons() const override;
 
  private:
-  void Continue();
-  void SetButtonsInteractable(bool interactable);
-  void PictureStep();
-  void TitleStep();
   void ChestStep();
   void ButtonsStep();
-  void TaskBadgeStep();
   void SetAtlasBtn();
   void SetSpecialBtn();
   // The continue button for the level chosen, or the main-line buttons when none was.
@@ -99,11 +77,8 @@ class SpecialAtlasLevelEndView
   LevelType _levelType = LevelType::Special;
   bool _isPlayedLevel = false;
   bool _specialOrAtlasChestIsShowAD = true;
-  engine::Vector3 _initDifferencePicturePos{0, 0, 0};
-  engine::Vector2 _initDifferencePictureSize{0, 0};
   int nextAtlasLevelIndex = -1;
   int nextSpecialIndex = -1;
-  LinkedAction _queueEndSettlementActions{"LevelEnd"};
 };
 
 }  // namespace game
