@@ -15,7 +15,7 @@ PACKAGES=(
   libzip-dev zipcmp zipmerge ziptool
   libicu-dev libpcre2-dev
   librsvg2-dev libcairo2-dev libpixman-1-dev openclipart-svg
-  libboost1.81-dev
+  libboost1.81-dev python3-websockets
   xvfb imagemagick
 )
 

@@ -42,6 +42,7 @@ void LogFailure(const char* what, const std::exception& e) {
 
 class Outstanding;
 Outstanding& Pending();
+class Link;
 
 // The library's thread. It lives for the process. At the end it stops first, then waits for the
 // workers it handed jobs to (made before it, they outlive it); only then do its queued handlers
@@ -58,8 +59,15 @@ class IoThread {
     _io.stop();
     if (_thread.joinable()) _thread.join();
     RpcWorkers::WaitIdle();
+    ReleaseLinks();
   }
   net::io_context& Context() { return _io; }
+  // A running stream, let go of at the end (its callbacks may hold what holds it).
+  void Track(const std::shared_ptr<Link>& link) {
+    std::lock_guard lock(_linksMutex);
+    std::erase_if(_links, [](const std::weak_ptr<Link>& l) { return l.expired(); });
+    _links.push_back(link);
+  }
   bool OnThisThread() const { return std::this_thread::get_id() == _thread.get_id(); }
 
  private:
@@ -73,9 +81,13 @@ class IoThread {
       }
     }
   }
+  void ReleaseLinks();
+
   net::io_context _io;
   net::executor_work_guard<net::io_context::executor_type> _guard;
   std::thread _thread;
+  std::mutex _linksMutex;
+  std::vector<std::weak_ptr<Link>> _links;
 };
 
 IoThread& Io() {
@@ -149,7 +161,14 @@ class Link : public std::enable_shared_from_this<Link> {
     _onMessage = std::move(onMessage);
     _onFinish = std::move(onFinish);
     _open = true;
+    Io().Track(shared_from_this());
     Read();
+  }
+
+  // The io thread has stopped for good: the callbacks go, and with them what they hold.
+  void Release() {
+    _onMessage = nullptr;
+    _onFinish = nullptr;
   }
 
   bool IsOpen() const { return _open.load() && !_closeRequested.load(); }
@@ -284,6 +303,16 @@ class Link : public std::enable_shared_from_this<Link> {
   Message _onMessage;
   Finish _onFinish;
 };
+
+void IoThread::ReleaseLinks() {
+  std::vector<std::weak_ptr<Link>> links;
+  {
+    std::lock_guard lock(_linksMutex);
+    links.swap(_links);
+  }
+  for (const auto& weak : links)
+    if (auto link = weak.lock()) link->Release();
+}
 
 // --- the client ---
 
