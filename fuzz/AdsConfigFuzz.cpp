@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "framework/core/ads/AdsConfig.h"
-#include "framework/core/ads/AdsProfile.h"
+#include "framework/core/ads/records/AdsConfig.h"
+#include "framework/core/appspec/AdsProfile.h"
 #include "framework/core/log/Log.h"
 
 namespace {

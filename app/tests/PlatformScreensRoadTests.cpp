@@ -12,7 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/rating/MavoRating.h"
 #include "framework/core/storage/MavoProperty.h"
 #include "framework/core/storage/PropertyKeys.h"

@@ -35,7 +35,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/rating/MavoRating.h"
 #include "framework/core/webview/MavoWebview.h"
 #include "game/catalogue/FirebaseConst.h"

@@ -19,6 +19,7 @@
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/runtime/MainThreadExecutor.h"
+#include "framework/core/settings/DebugBuild.h"
 #include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/core/utils/MavoFoundation.h"
@@ -31,7 +32,6 @@ namespace {
 struct FacadeState {
   std::atomic<bool> isInited{false};
   std::atomic<bool> isFirebaseReady{false};
-  std::atomic<bool> isDebug{false};
   std::atomic<int> ratingRequests{0};
   std::mutex mutex;
   std::shared_ptr<const framework::AppSpec> appSpec;
@@ -49,7 +49,6 @@ FacadeState& State() {
   FacadeState& s = State();
   s.isInited = false;
   s.isFirebaseReady = false;
-  s.isDebug = false;
   s.ratingRequests = 0;
   s.subscriptions.Clear();
   {
@@ -200,8 +199,8 @@ ILegacySDKRemoteConfigProxy& LegacySDKProxy::RemoteConfigProxy() {
   return proxy;
 }
 
-bool LegacySDKProxy::IsDebug() { return State().isDebug.load(); }
-void LegacySDKProxy::SetIsDebug(bool debug) { State().isDebug.store(debug); }
+bool LegacySDKProxy::IsDebug() { return DebugBuild::IsOn(); }
+void LegacySDKProxy::SetIsDebug(bool debug) { DebugBuild::Set(debug); }
 
 // --- analytics ---
 

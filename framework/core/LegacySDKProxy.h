@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "framework/core/account/MavoUser.h"
-#include "framework/core/ads/AdTypes.h"
+#include "framework/core/ads/records/AdTypes.h"
 #include "framework/core/legacy/EventSetting.h"
 #include "engine/core/Task.h"
 #include "engine/reactive/Subscription.h"

@@ -4,7 +4,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
 #include "framework/core/LegacySDKProxy.h"
-#include "framework/core/remoteconfig/RemoteConfigSpec.h"
+#include "framework/core/appspec/RemoteConfigSpec.h"
 
 namespace game {
 

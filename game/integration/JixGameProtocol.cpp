@@ -1,7 +1,7 @@
 #include "game/integration/JixGameProtocol.h"
 
 #include "framework/core/log/Log.h"
-#include "framework/core/settings/MigrationDelegate.h"
+#include "framework/core/migration/MigrationDelegate.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServicePackage.h"
 #include "framework/gameservices/GamesCredentialDelegate.h"

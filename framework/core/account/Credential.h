@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Task.h"
-#include "framework/core/account/AuthType.h"
+#include "framework/core/account/types/AuthType.h"
 
 namespace mavo::sdk::framework {
 

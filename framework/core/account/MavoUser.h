@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/account/AuthType.h"
 #include "framework/core/account/Credential.h"
+#include "framework/core/account/types/AuthType.h"
 #include "framework/core/device/DeviceInfo.h"
 #include "framework/core/storage/PropertyBundle.h"
 

@@ -13,8 +13,8 @@
 
 #include "engine/core/Task.h"
 #include "engine/reactive/Observable.h"
-#include "framework/core/ads/AdTypes.h"
 #include "framework/core/ads/AdsLifecycleObserver.h"
+#include "framework/core/ads/records/AdTypes.h"
 #include "framework/core/utils/ObjectValue.h"
 
 namespace mavo::sdk::framework {

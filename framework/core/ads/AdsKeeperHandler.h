@@ -17,8 +17,8 @@
 
 #include "engine/core/Task.h"
 #include "engine/reactive/Subscription.h"
-#include "framework/core/ads/AdsConfig.h"
 #include "framework/core/ads/AdsDelegate.h"
+#include "framework/core/ads/records/AdsConfig.h"
 #include "framework/core/timers/UniTimer.h"
 
 namespace mavo::sdk::framework {

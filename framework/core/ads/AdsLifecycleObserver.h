@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/Task.h"
-#include "framework/core/ads/AdTypes.h"
+#include "framework/core/ads/records/AdTypes.h"
 
 namespace mavo::sdk::framework {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/reactive/Observable.h"
-#include "framework/core/ads/AdTypes.h"
-#include "framework/core/ads/AdsConfig.h"
+#include "framework/core/ads/records/AdTypes.h"
+#include "framework/core/ads/records/AdsConfig.h"
 #include "framework/core/utils/ObjectValue.h"
 
 namespace mavo::sdk::framework {

@@ -1,7 +1,7 @@
 #pragma once
 // Hears every paid impression an engine reports.
 #include "engine/core/Task.h"
-#include "framework/core/ads/ImpressionData.h"
+#include "framework/core/ads/records/ImpressionData.h"
 
 namespace mavo::sdk::framework {
 

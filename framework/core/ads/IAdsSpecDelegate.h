@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/Task.h"
-#include "framework/core/ads/AdTypes.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
+#include "framework/core/ads/records/AdTypes.h"
 
 namespace mavo::sdk::framework {
 

@@ -28,9 +28,9 @@
 
 #include "engine/core/Task.h"
 #include "framework/core/account/MavoUser.h"
-#include "framework/core/ads/AdTypes.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
-#include "framework/core/ads/AdsProfile.h"
+#include "framework/core/ads/records/AdTypes.h"
+#include "framework/core/appspec/AdsProfile.h"
 
 namespace mavo::sdk::framework {
 

@@ -23,7 +23,7 @@
 
 #include "engine/reactive/ReactiveProperty.h"
 #include "framework/core/ads/AdsDelegate.h"
-#include "framework/core/ads/AdsProfile.h"
+#include "framework/core/appspec/AdsProfile.h"
 
 namespace mavo::sdk::framework {
 

@@ -18,7 +18,7 @@
 #include "engine/reactive/Observable.h"
 #include "engine/reactive/Subject.h"
 
-#include "framework/core/analytics/IAnalyticsTransmitter.h"
+#include "framework/core/analytics/contract/IAnalyticsTransmitter.h"
 
 namespace mavo::sdk::framework {
 

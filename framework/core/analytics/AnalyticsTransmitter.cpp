@@ -1,4 +1,4 @@
-#include "framework/core/analytics/IAnalyticsTransmitter.h"
+#include "framework/core/analytics/contract/IAnalyticsTransmitter.h"
 
 #include "framework/core/analytics/MavoAnalytics.h"
 

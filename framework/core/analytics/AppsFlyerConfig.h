@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/analytics/AppEventOptions.h"
 #include "framework/core/analytics/EventTransmitStrategy.h"
+#include "framework/core/analytics/contract/AppEventOptions.h"
 
 namespace mavo::sdk::framework {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/analytics/AppEventOptions.h"
+#include "framework/core/analytics/contract/AppEventOptions.h"
 
 namespace mavo::sdk::framework {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/analytics/AnalyticsConfig.h"
+#include "framework/core/analytics/contract/AnalyticsConfig.h"
 
 namespace mavo::sdk::framework {
 

@@ -5,14 +5,14 @@
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
-#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/analytics/AnalyticsMavo.h"
-#include "framework/core/analytics/AnalyticsUtils.h"
 #include "framework/core/analytics/IAnalyticsDelegate.h"
 #include "framework/core/analytics/MavoAnalyticsStrategy.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/log/OfflineLog.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
+#include "framework/core/settings/DebugBuild.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/startup/StartSteps.h"
@@ -106,9 +106,13 @@ std::string TypeName(const T& object) {
 }
 
 // The settings' debug mode, or a debug build of the framework (the app's --debug run).
-bool DebugModeOn() { return MavoSettings::Instance().DebugMode.Get() || LegacySDKProxy::IsDebug(); }
+bool DebugModeOn() { return MavoSettings::Instance().DebugMode.Get() || DebugBuild::IsOn(); }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { MavoAnalytics::Reset(); });
+
+// The services' static road is below the hub; its first call makes the hub.
+[[maybe_unused]] const bool kRoadDefault =
+    AnalyticsUtils::SetDefault([]() -> Analytics* { return &MavoAnalytics::Instance(); });
 
 [[maybe_unused]] const bool kStartSteps = StartSteps::Register({
     {"MavoAnalytics.Prepare", [] { return MavoAnalytics::Instance().Prepare(); }},

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/Async.h"
-#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/analytics/MavoAbTransmitter.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/remoteconfig/AbExperimentAssignment.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/storage/AppProperty.h"
@@ -21,11 +22,39 @@ constexpr const char* kActivationPrefix = "abactivation_";
 constexpr const char* kGroupTag = "mavo_ab";
 
 bool EnhancedAbOn() {
-  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
-  return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
+  return RevaRuvCore::CurrentAppSpec()->Deployment().IsEnabledEnhancedMavoAb();
 }
 
 bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The A/B transmitter registered with the hub, and every changed set of assignments handed to it
+// from then on (the returned subscription is the service's own).
+engine::Subscription JoinAbExperiments(RemoteConfigManager& manager) {
+  MavoAnalytics::Instance().RegisterAbTransmitter(std::make_shared<MavoAbTransmitter>());
+  // The hub hears the assignments when they change, not at every snapshot.
+  auto last = std::make_shared<std::optional<std::map<std::string, AbExperimentAssignment>>>();
+  RemoteConfigManager* service = &manager;
+  return manager.ObserveConfigGetter().Subscribe([service, last](const RemoteConfigManager::Getter& snapshot) {
+    if (!snapshot || !snapshot->IsActive()) return;
+    auto current = service->GetAbExperimentAssignments();
+    if (*last == current) return;
+    *last = current;
+    std::vector<MavoAnalytics::AbAssignment> assignments;
+    for (const auto& [key, assignment] : current) {
+      std::vector<std::string> events;
+      if (assignment.RequiresActivation()) events.push_back(*assignment.ActivationEvent);
+      assignments.push_back({key, assignment.Variant, assignment.RequiresActivation(), std::move(events)});
+    }
+    MavoAnalytics::Instance().SetAbAssignments(std::move(assignments));
+  });
+}
+
+// The remote-configuration service is below the hub and reaches it through these hooks: the A/B
+// experiments joined during its Prepare, the hub's custom signals refreshed before its first fetch.
+[[maybe_unused]] const bool kRemoteConfigHooks = RemoteConfigManager::SetAnalyticsHooks({
+    &JoinAbExperiments,
+    [] { return MavoAnalytics::Instance().RefreshSdkCustomSignals(); },
+});
 
 }  // namespace
 

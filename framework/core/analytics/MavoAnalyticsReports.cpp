@@ -9,11 +9,10 @@
 
 #include "engine/core/Async.h"
 #include "engine/storage/Json.h"
-#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/analytics/AnalyticsMavo.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/analytics/MavoAnalyticsStrategy.h"
-#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/log/OfflineLog.h"
@@ -77,8 +76,7 @@ std::string Upper(std::string text) {
 bool SameCountry(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
 
 const std::set<double>& DeploymentThresholds() {
-  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().CumulativeRevenueThresholds();
-  return LegacySDKProxy::AppSpec()->Deployment().CumulativeRevenueThresholds();
+  return RevaRuvCore::CurrentAppSpec()->Deployment().CumulativeRevenueThresholds();
 }
 
 // Two impressions must not both read a total before either stored it.

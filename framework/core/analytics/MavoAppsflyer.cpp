@@ -6,7 +6,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/ads/ImpressionData.h"
+#include "framework/core/ads/records/ImpressionData.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/analytics/MavoAppsflyerManager.h"
 #include "framework/core/log/Log.h"

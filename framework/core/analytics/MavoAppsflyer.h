@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/reactive/Subscription.h"
-#include "framework/core/analytics/AnalyticsConfig.h"
 #include "framework/core/analytics/AppsFlyerConfig.h"
 #include "framework/core/analytics/AppsflyerConversionData.h"
-#include "framework/core/analytics/IAnalyticsTransmitter.h"
+#include "framework/core/analytics/contract/AnalyticsConfig.h"
+#include "framework/core/analytics/contract/IAnalyticsTransmitter.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/PropertyKey.h"
 #include "framework/core/timers/UniTimer.h"

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/core/analytics/AnalyticsCapabilities.h"
-#include "framework/core/analytics/AppEventOptions.h"
 #include "framework/core/analytics/EventTransmitStrategy.h"
 #include "framework/core/analytics/StrategyValidator.h"
+#include "framework/core/analytics/contract/AnalyticsCapabilities.h"
+#include "framework/core/analytics/contract/AppEventOptions.h"
 
 namespace mavo::sdk::framework {
 

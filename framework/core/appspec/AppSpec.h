@@ -4,10 +4,10 @@
 // remote-configuration defaults. Immutable; a generated subclass per product fills it.
 #include <string>
 
-#include "framework/core/ads/AdsProfile.h"
-#include "framework/core/remoteconfig/RemoteConfigSpec.h"
+#include "framework/core/appspec/AdsProfile.h"
 #include "framework/core/appspec/AppDetails.h"
 #include "framework/core/appspec/Deployment.h"
+#include "framework/core/appspec/RemoteConfigSpec.h"
 
 namespace mavo::sdk::framework {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/core/account/AuthType.h"
+#include "framework/core/account/types/AuthType.h"
 
 namespace mavo::sdk::framework {
 

@@ -2,7 +2,7 @@
 // Age-signals providers: the store's age-signals service on Android, and a provider for platforms
 // without one. Every failure comes back as a result with an error code, never as an exception.
 #include "engine/core/Task.h"
-#include "framework/core/consent/ConsentTypes.h"
+#include "framework/core/consent/flow/ConsentTypes.h"
 #include "platform/native/JavaObject.h"
 
 namespace mavo::sdk::framework {

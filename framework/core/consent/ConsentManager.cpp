@@ -7,7 +7,7 @@
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/consent/AttCompensationCoordinator.h"
-#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/MavoProperty.h"
 #include "framework/core/storage/PropertyKeys.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Task.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "framework/core/consent/AgeSignals.h"
-#include "framework/core/consent/ConsentTypes.h"
+#include "framework/core/consent/flow/ConsentTypes.h"
 
 namespace mavo::sdk::framework {
 

@@ -7,7 +7,7 @@
 #include "engine/core/MemoryStats.h"
 #include "engine/reactive/CombineLatest.h"
 #include "engine/scene/GameObject.h"
-#include "framework/core/analytics/AnalyticsUtils.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"

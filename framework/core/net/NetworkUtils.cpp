@@ -6,7 +6,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/reactive/BehaviorSubject.h"
-#include "framework/core/analytics/AnalyticsUtils.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"

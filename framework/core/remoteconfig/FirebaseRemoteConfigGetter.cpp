@@ -6,8 +6,8 @@
 
 #include "engine/core/Engine.h"
 
+#include "framework/core/appspec/RemoteConfigSpec.h"
 #include "framework/core/log/Log.h"
-#include "framework/core/remoteconfig/RemoteConfigSpec.h"
 #include "framework/core/appspec/MavoSpecFactory.h"
 #include "framework/core/startup/RevaRuvCore.h"
 #include "framework/core/utils/MavoFoundation.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/storage/Json.h"
+#include "framework/core/appspec/RemoteConfigSpec.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/IRemoteConfigGetter.h"
-#include "framework/core/remoteconfig/RemoteConfigSpec.h"
 #include "framework/core/remoteconfig/RemoteConfigTypes.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 

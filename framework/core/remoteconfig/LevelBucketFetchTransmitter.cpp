@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "engine/core/Async.h"
-#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/utils/DateTimeUtils.h"
@@ -284,7 +284,7 @@ void LevelBucketFetchTransmitter::HandleFetchSuccess(const RemoteConfigManager::
       return;
     }
     _config = *settings;
-    MavoAnalytics::Instance().LogMavoEvent(
+    AnalyticsUtils::LogMavoEvent(
         "rc_exp_changed", {{"step", _config.Step}, {"exp", _config.Exp}, {"level", _currentLevel}});
     Log::I(Line("updated config: step=" + std::to_string(_config.Step) + ", exp=" + _config.Exp), kTag);
   } catch (...) {
@@ -316,11 +316,11 @@ void LevelBucketFetchTransmitter::LogFetchThrottle(const std::string& scene) {
   const int64_t duration = _latestFetchStart ? NowMs() - *_latestFetchStart : 0;
   Log::I(Line("fetch throttled. scene=" + scene + ", durationSinceLastFetchStart=" + std::to_string(duration) + "ms"),
          kTag);
-  MavoAnalytics::Instance().LogMavoEvent("rc_fetch_throttle", {{"item_category", scene},
-                                                               {"item_name", std::to_string(_currentLevel)},
-                                                               {"duration", static_cast<double>(duration)},
-                                                               {"step", LevelStep()},
-                                                               {"exp", _config.Exp}});
+  AnalyticsUtils::LogMavoEvent("rc_fetch_throttle", {{"item_category", scene},
+                                                     {"item_name", std::to_string(_currentLevel)},
+                                                     {"duration", static_cast<double>(duration)},
+                                                     {"step", LevelStep()},
+                                                     {"exp", _config.Exp}});
 }
 
 }  // namespace mavo::sdk::framework

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/reactive/Subscription.h"
-#include "framework/core/analytics/IAnalyticsTransmitter.h"
+#include "framework/core/analytics/contract/IAnalyticsTransmitter.h"
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/storage/PropertyKey.h"

@@ -2,11 +2,9 @@
 #include <regex>
 
 #include "engine/storage/Json.h"
-#include "framework/core/LegacySDKProxy.h"
-#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/AbExperimentAssignment.h"
-#include "framework/core/remoteconfig/MavoAbTransmitter.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/startup/RevaRuvCore.h"
 #include "platform/remoteconfig/RemoteConfig.h"
@@ -23,10 +21,7 @@ std::string Join(const std::set<std::string>& names) {
   return text;
 }
 
-bool EnhancedAbOn() {
-  if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->Deployment().IsEnabledEnhancedMavoAb();
-  return LegacySDKProxy::AppSpec()->Deployment().IsEnabledEnhancedMavoAb();
-}
+bool EnhancedAbOn() { return RevaRuvCore::CurrentAppSpec()->Deployment().IsEnabledEnhancedMavoAb(); }
 
 std::string Trim(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -111,7 +106,7 @@ std::map<std::string, AbExperimentAssignment> RemoteConfigManager::GetAbExperime
     }
   }
   if (!invalid.empty())
-    MavoAnalytics::Instance().LogException(std::make_exception_ptr(InvalidAbPropertyKeysException(invalid)));
+    AnalyticsUtils::LogException(std::make_exception_ptr(InvalidAbPropertyKeysException(invalid)));
   return result;
 }
 
@@ -127,22 +122,7 @@ namespace mavo::sdk::framework::core::firebase::remoteconfig {
 
 void RemoteConfigManager::PrepareAbExperiments() {
   if (!EnhancedAbOn() || !_abAssignmentFeed.IsDisposed()) return;
-  MavoAnalytics::Instance().RegisterAbTransmitter(std::make_shared<MavoAbTransmitter>());
-  // The hub hears the assignments when they change, not at every snapshot.
-  auto last = std::make_shared<std::optional<std::map<std::string, AbExperimentAssignment>>>();
-  _abAssignmentFeed = ObserveConfigGetter().Subscribe([this, last](const Getter& snapshot) {
-    if (!snapshot || !snapshot->IsActive()) return;
-    auto current = GetAbExperimentAssignments();
-    if (*last == current) return;
-    *last = current;
-    std::vector<MavoAnalytics::AbAssignment> assignments;
-    for (const auto& [key, assignment] : current) {
-      std::vector<std::string> events;
-      if (assignment.RequiresActivation()) events.push_back(*assignment.ActivationEvent);
-      assignments.push_back({key, assignment.Variant, assignment.RequiresActivation(), std::move(events)});
-    }
-    MavoAnalytics::Instance().SetAbAssignments(std::move(assignments));
-  });
+  if (const auto join = AnalyticsHooksNow().joinAbExperiments) _abAssignmentFeed = join(*this);
 }
 
 }  // namespace mavo::sdk::framework::core::firebase::remoteconfig

@@ -6,9 +6,8 @@
 #include "engine/core/Async.h"
 #include "engine/core/CurrentThread.h"
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/ads/AdsConfig.h"
-#include "framework/core/analytics/AnalyticsConfig.h"
-#include "framework/core/analytics/MavoAnalytics.h"
+#include "framework/core/ads/records/AdsConfig.h"
+#include "framework/core/analytics/contract/AnalyticsConfig.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/remoteconfig/FirebaseRemoteConfigGetter.h"
@@ -67,12 +66,33 @@ void Capture(const char* message, std::exception_ptr error) {
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { RemoteConfigManager::Reset(); });
 
+// Installed once, when the program starts; kept across process resets.
+struct InstalledHooks {
+  std::mutex mutex;
+  RemoteConfigManager::AnalyticsHooks hooks;
+};
+InstalledHooks& Installed() {
+  static InstalledHooks* installed = new InstalledHooks();  // never destroyed: a fetch may run at exit
+  return *installed;
+}
+
 [[maybe_unused]] const bool kStartSteps = StartSteps::Register({
     {"RemoteConfigManager.Prepare", [] { return RemoteConfigManager::Instance().Prepare(); }},
     {"InitializeRemoteConfig", [] { return RemoteConfigManager::Instance().Initialize(); }},
 });
 
 }  // namespace
+
+bool RemoteConfigManager::SetAnalyticsHooks(AnalyticsHooks hooks) {
+  std::lock_guard lock(Installed().mutex);
+  Installed().hooks = std::move(hooks);
+  return true;
+}
+
+RemoteConfigManager::AnalyticsHooks RemoteConfigManager::AnalyticsHooksNow() {
+  std::lock_guard lock(Installed().mutex);
+  return Installed().hooks;
+}
 
 RemoteConfigManager::RemoteConfigManager() : _subject(FirebaseRemoteConfigGetter::Inactive()) {}
 
@@ -161,7 +181,7 @@ engine::Task<void> RemoteConfigManager::Initialize() {
   try {
     co_await engine::SwitchToMainThread();
     Log::W("Prepare FetchAndActivate!", kTag);
-    co_await MavoAnalytics::Instance().RefreshSdkCustomSignals();
+    if (const auto refresh = AnalyticsHooksNow().refreshCustomSignals) co_await refresh();
     co_await FetchAndActivate();
   } catch (...) {
     Capture("FetchAndActiveTask error! ", std::current_exception());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,16 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   // analytics hub, and every active snapshot's assignments handed to the hub (part of `Prepare`).
   void PrepareAbExperiments();
 
+  // What the analytics hub, above this service, does at two of its moments; the hub installs
+  // them from its own file. `joinAbExperiments` registers its A/B transmitter and returns the
+  // subscription that hands it the assignments (`PrepareAbExperiments`); `refreshCustomSignals`
+  // runs before the start-up fetch. Returns true, for a namespace-scope constant.
+  struct AnalyticsHooks {
+    std::function<engine::Subscription(RemoteConfigManager& manager)> joinAbExperiments;
+    std::function<engine::Task<void>()> refreshCustomSignals;
+  };
+  static bool SetAnalyticsHooks(AnalyticsHooks hooks);
+
   engine::Observable<Getter> ObserveConfigGetter() const override;
   Getter Current() const { return _subject.Value(); }
   std::optional<RemoteConfigLastFetchStatus> LastFetchStatus() const;
@@ -131,6 +142,7 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
  private:
   friend struct ManagerHolder;
   RemoteConfigManager();
+  static AnalyticsHooks AnalyticsHooksNow();
   static int64_t FetchIntervalMs();
  public:
   // A deployment's interval within 15 minutes and one day.

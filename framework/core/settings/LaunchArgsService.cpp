@@ -1,9 +1,9 @@
 #include "framework/core/settings/LaunchArgsService.h"
 
 #include "engine/core/ResetRegistry.h"
-#include "framework/core/LegacySDKProxy.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/AndroidLaunchArgsProvider.h"
+#include "framework/core/settings/DebugBuild.h"
 
 namespace mavo::sdk::framework {
 
@@ -15,7 +15,7 @@ namespace {
 }  // namespace
 
 LaunchArgsBundle LaunchArgsService::LoadFromPlatform() {
-  if (!LegacySDKProxy::IsDebug()) {
+  if (!DebugBuild::IsOn()) {
     Log::W("Launch args are ignored in a release run", TAG);
     return EmptyLaunchArgsProvider().Load();
   }

@@ -4,7 +4,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/CurrentThread.h"
-#include "framework/core/analytics/AnalyticsUtils.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"
 #include "framework/core/startup/StartupSpine.h"

@@ -1,7 +1,7 @@
 #include "framework/core/startup/StartupSpine.h"
 
 #include "engine/core/Async.h"
-#include "framework/core/analytics/AnalyticsUtils.h"
+#include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MavoFoundation.h"

@@ -11,7 +11,7 @@
 
 #include "engine/core/Async.h"
 #include "framework/core/analytics/MavoAnalytics.h"
-#include "framework/core/consent/MavoConsentFlow.h"
+#include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/device/PlatformUtils.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/PropertyKeys.h"

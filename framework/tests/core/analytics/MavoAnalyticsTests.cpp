@@ -4,7 +4,7 @@
 
 #include "engine/core/Async.h"
 
-#include "framework/core/analytics/AnalyticsConfig.h"
+#include "framework/core/analytics/contract/AnalyticsConfig.h"
 #include "framework/tests/FrameworkTest.h"
 #include "platform/facebook/FacebookAppEvents.h"
 #include "platform/firebase/FirebaseAnalytics.h"

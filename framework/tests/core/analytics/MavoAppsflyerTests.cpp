@@ -8,7 +8,7 @@
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "framework/core/ads/ImpressionData.h"
+#include "framework/core/ads/records/ImpressionData.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/analytics/MavoAppsflyerManager.h"
 #include "framework/core/storage/MavoDatabase.h"

@@ -7,8 +7,8 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/Log.h"
-#include "framework/core/ads/AdsConfig.h"
-#include "framework/core/analytics/AnalyticsConfig.h"
+#include "framework/core/ads/records/AdsConfig.h"
+#include "framework/core/analytics/contract/AnalyticsConfig.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/remoteconfig/RemoteConfigUtils.h"
 #include "framework/tests/FrameworkTest.h"
