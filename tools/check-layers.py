@@ -111,7 +111,7 @@ PLATFORM_SERVICE_HEADERS = {
 
 # The layers whose folders may not include each other round a loop. A layer joins once its own
 # loops are gone; `--folder-loops LAYER,...` checks others without editing this list.
-FOLDER_LOOP_LAYERS = ["engine", "platform", "devtools"]
+FOLDER_LOOP_LAYERS = ["engine", "platform", "framework", "devtools"]
 
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp", ".c", ".cc", ".cpp", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
