@@ -3,11 +3,14 @@
 // inside the screen's safe area (no label under a camera cut-out, no button off the edge), no
 // coin pill covers a title, no text shows a raw "{0}", a character no font has or, in Arabic and
 // Japanese, English words, and a dialog's corner close sits on the reading side's end; closes and
-// back buttons take taps on 140 x 140; no button of the screen opened lies under a banner ad. The same holds for the screens the phone
-// and its libraries draw over the game: the consent form and its options, the notification prompt,
-// the store's review sheet and the legal pages in the in-app web view.
+// back buttons take taps on 140 x 140; no button of the screen opened lies under a banner ad; no
+// button's icon covers its label, no two neighbours' texts or buttons cross, nothing is wider than
+// the screen, and every screen, tip and sheet opened reaches full alpha. The same holds for the
+// screens the phone and its libraries draw over the game: the consent form and its options, the
+// notification prompt, the store's review sheet and the legal pages in the in-app web view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -336,6 +339,153 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     }
     return found;
   }
+  // Where an image's pixels are: its drawing rectangle (a kept aspect draws inside its box), cut by
+  // the masks above it.
+  static Rect Drawn(const Image& image) {
+    RectTransform* rect = image.GetRectTransform();
+    const Rect box = rect->WorldRect();
+    const Rect local = rect->GetRect();
+    if (local.width <= 0 || local.height <= 0) return {box.x, box.y, 0, 0};
+    const Rect d = image.DrawingRect();
+    const float sx = box.width / local.width, sy = box.height / local.height;
+    return Cut({box.x + (d.x - local.x) * sx, box.y + (d.y - local.y) * sy, d.width * sx, d.height * sy},
+               image.GetGameObject());
+  }
+  // Two rectangles share more than a sliver (a few units either way).
+  static bool Crossing(const Rect& a, const Rect& b) {
+    constexpr float kSliver = 3;
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > kSliver && h > kSliver;
+  }
+  // A picture over a label hides glyphs, not just the edge of their line: it reaches a third of
+  // the way into the line's height.
+  static bool Hides(const Rect& picture, const Rect& ink) {
+    const float w = std::min(picture.x + picture.width, ink.x + ink.width) - std::max(picture.x, ink.x);
+    const float h = std::min(picture.y + picture.height, ink.y + ink.height) - std::max(picture.y, ink.y);
+    return w > 3 && h > ink.height / 3;
+  }
+  static bool Contains(const Rect& outer, const Rect& inner) {
+    constexpr float kSlack = 1;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+  }
+  static bool Within(const GameObject* object, const GameObject* ancestor) {
+    for (const GameObject* at = object; at; at = at->Parent())
+      if (at == ancestor) return true;
+    return false;
+  }
+  static bool Seeable(const Graphic* graphic) {
+    return graphic && graphic->IsActiveAndEnabled() && Visible(graphic->GetGameObject(), graphic->color);
+  }
+  static bool HasInk(const Text* text) { return Seeable(text) && !text->text.empty(); }
+  // A button's icon over its own label: the coin that hides a price's first digit. A face or
+  // background the label sits on holds the label whole and is not an icon; nor is an icon a label
+  // has a plate of its own over (a badge's number on its pill).
+  static std::vector<std::string> LabelsUnderIcons(const GameObject* root) {
+    std::vector<std::string> found;
+    for (Button* button : root->GetComponentsInChildren<Button>()) {
+      if (!button->IsActiveAndEnabled()) continue;
+      const GameObject* object = button->GetGameObject();
+      const std::vector<Image*> images = object->GetComponentsInChildren<Image>();  // in drawing order
+      for (Text* text : object->GetComponentsInChildren<Text>()) {
+        if (!HasInk(text)) continue;
+        const Rect ink = Ink(*text);
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        for (std::size_t i = 0; i < images.size(); ++i) {
+          Image* image = images[i];
+          if (!Seeable(image) || Within(text->GetGameObject(), image->GetGameObject())) continue;
+          const Rect icon = Drawn(*image);
+          if (Contains(icon, ink) || !Hides(icon, ink)) continue;
+          const bool plated = std::any_of(images.begin() + i + 1, images.end(), [&](Image* plate) {
+            return Seeable(plate) && Within(text->GetGameObject(), plate->GetGameObject()) &&
+                   Contains(Drawn(*plate), ink);
+          });
+          if (plated) continue;
+          found.push_back("button " + PathOf(object) + ": " + image->GetGameObject()->Name() + " covers its label '" +
+                          text->text + "'");
+        }
+      }
+    }
+    return found;
+  }
+  // What a player reads or taps under an object: the ink of its texts, its buttons.
+  struct Solid {
+    const GameObject* object;
+    Rect rect;
+    bool text;
+  };
+  // A picture board's differences are parts of its picture, under whatever is drawn over it.
+  static bool OnABoard(const GameObject* object) { return PathOf(object).find("/Boards/") != std::string::npos; }
+  static std::vector<Solid> Solids(const GameObject* root) {
+    std::vector<Solid> solids;
+    for (Text* text : root->GetComponentsInChildren<Text>())
+      if (HasInk(text) && !OnABoard(text->GetGameObject())) solids.push_back({text->GetGameObject(), Ink(*text), true});
+    for (Button* button : root->GetComponentsInChildren<Button>()) {
+      if (!button->IsActiveAndEnabled() || !button->IsInteractable() || OnABoard(button->GetGameObject())) continue;
+      const Graphic* graphic = button->targetGraphic.Get();
+      if (!graphic) graphic = button->GetGameObject()->GetComponent<Image>();
+      if (Seeable(graphic)) solids.push_back({button->GetGameObject(), Seen(button->GetGameObject()), false});
+    }
+    return solids;
+  }
+  // Two objects side by side under one parent whose texts and buttons cross: a shortcut over the
+  // buttons it sits beside, a badge over a dot, a later picture over a title. What holds the
+  // other whole (a row's tap area around its label, a dim behind a dialog) is not crossing it.
+  std::vector<std::string> CrossingSiblings(const GameObject* root) const {
+    std::vector<std::string> found;
+    for (RectTransform* parentRect : root->GetComponentsInChildren<RectTransform>()) {
+      const GameObject* parent = parentRect->GetGameObject();
+      if (!parent->ActiveInHierarchy() || parent->ChildCount() < 2) continue;
+      const std::vector<GameObject*> children = parent->Children();
+      std::vector<std::vector<Solid>> solids;
+      for (const GameObject* child : children)
+        solids.push_back(child->ActiveInHierarchy() ? Solids(child) : std::vector<Solid>{});
+      for (std::size_t i = 0; i < children.size(); ++i)
+        for (std::size_t j = i + 1; j < children.size(); ++j) {
+          bool reported = false;
+          for (const Solid& a : solids[i]) {
+            for (const Solid& b : solids[j]) {
+              if (Backdrop(a.rect) || Backdrop(b.rect) || Contains(a.rect, b.rect) || Contains(b.rect, a.rect) ||
+                  !Crossing(a.rect, b.rect))
+                continue;
+              found.push_back(PathOf(a.object) + " and " + PathOf(b.object) + " cross");
+              reported = true;
+              break;
+            }
+            if (reported) break;
+          }
+          // A picture drawn later over a title or label it only partly covers.
+          for (Image* image : children[j]->ActiveInHierarchy() ? children[j]->GetComponentsInChildren<Image>()
+                                                               : std::vector<Image*>{}) {
+            if (reported || !Seeable(image) || OnABoard(image->GetGameObject())) continue;
+            const Rect drawn = Drawn(*image);
+            if (Backdrop(drawn)) continue;
+            for (const Solid& a : solids[i]) {
+              if (!a.text || Contains(drawn, a.rect) || !Hides(drawn, a.rect)) continue;
+              found.push_back(PathOf(image->GetGameObject()) + " is drawn over " + PathOf(a.object));
+              reported = true;
+              break;
+            }
+          }
+        }
+    }
+    return found;
+  }
+  // Cards, rows and panels (nine-slice plates) no wider than the screen: none pokes past its sides.
+  std::vector<std::string> WiderThanTheScreen() const {
+    std::vector<std::string> found;
+    const float width = static_cast<float>(GetParam().shape.width);
+    for (Image* image : SceneManager::Current().FindObjectsOfType<Image>()) {
+      if (!Seeable(image) || image->type != Image::Type::Sliced) continue;
+      const Rect drawn = Drawn(*image);
+      if (drawn.width <= 0 || drawn.height <= 0 || Backdrop(drawn)) continue;
+      if (drawn.x < -1 || drawn.x + drawn.width > width + 1)
+        found.push_back("card " + PathOf(image->GetGameObject()) + " " + Describe(drawn) + " is wider than the screen");
+    }
+    return found;
+  }
   // Buttons of the screen just opened that a banner ad covers (screens under it are dimmed).
   static std::vector<std::string> UnderTheBanner(const std::string& screen) {
     std::vector<std::string> found;
@@ -364,12 +514,21 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     }
     return found;
   }
-  void ExpectAllInside(const std::string& screen) {
+  // `root`: the screen or sheet just opened, whose own parts must not cover each other (the
+  // screens under it are dimmed or hidden).
+  void ExpectAllInside(const std::string& screen, const GameObject* root) {
     // As the player sees it: a drawn frame has every canvas laid out over the screen (a canvas
     // given its scaler after it was made takes it at its first drawing).
     scene->DrawFrame();
     for (const std::string& covered : UnderTheBanner(screen)) ADD_FAILURE() << screen << ": " << covered;
     for (const std::string& small : SmallTargets()) ADD_FAILURE() << screen << ": " << small;
+    if (root) {
+      for (const std::string& covered : LabelsUnderIcons(root)) ADD_FAILURE() << screen << ": " << covered;
+      for (const std::string& crossing : CrossingSiblings(root)) ADD_FAILURE() << screen << ": " << crossing;
+    } else {
+      ADD_FAILURE() << screen << " is not there to check";
+    }
+    for (const std::string& wide : WiderThanTheScreen()) ADD_FAILURE() << screen << ": " << wide;
     for (const std::string& overlap : PillsOverTitles()) ADD_FAILURE() << screen << ": " << overlap;
     for (const std::string& close : ClosesOnTheWrongSide()) ADD_FAILURE() << screen << ": " << close;
     for (const std::string& text : Untranslated()) ADD_FAILURE() << screen << ": untranslated " << text;
@@ -387,7 +546,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.shape.name << " " << 
 
 TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea) {
   game::ViewMgr& views = *Views();
-  ExpectAllInside("home");
+  ExpectAllInside("home", views.GetView<game::MainView>()->GetGameObject());
 
   // The play screen, as a tap on the home screen's play button opens it.
   GameObject* play = views.GetView<game::MainView>()->GetGameObject()->Find("SafeArea/Content/PlayButton");
@@ -396,7 +555,7 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
   InputInjector::Tap({playRect.x + playRect.width / 2, playRect.y + playRect.height / 2});
   ASSERT_GE(Until([&] { return views.IsViewShow<game::LevelView>(); }, 120), 0);
   Frames(60);
-  ExpectAllInside("play");
+  ExpectAllInside("play", views.GetView<game::LevelView>()->GetGameObject());
 
   // Every other screen over the play screen, opened as its callers open it.
   RectTransform* target = RectTransform::Of(views.GetView<game::LevelView>()->GetGameObject());
@@ -444,7 +603,7 @@ TEST_P(SafeAreaScreensTest, EveryTextAndButtonOfEveryScreenLiesInsideTheSafeArea
     game::ViewBase* shown = views.LiveView(screen.type);
     EXPECT_TRUE(shown && shown->IsActived()) << screen.className << " did not open";
     if (tip) EXPECT_TRUE(shown && FullyShown(shown->GetGameObject())) << "the tip faded before its time";
-    ExpectAllInside(screen.className);
+    ExpectAllInside(screen.className, shown ? shown->GetGameObject() : nullptr);
     if (game::ViewBase* view = views.LiveView(screen.type); view && view->IsActived())
       static_cast<game::IView*>(view)->Close();
     Frames(30);
@@ -463,10 +622,10 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
   ASSERT_GE(Until([] { return ConsentLibrary::FormShowing(); }, 30), 0) << "no consent form in Germany";
   ExpectSheetSeen(ConsentLibrary::kFormName);
   Frames(2);
-  ExpectAllInside("ConsentForm");
+  ExpectAllInside("ConsentForm", FindObject(ConsentLibrary::kFormName));
   ConsentLibrary::ManageOptions();
   Frames(2);
-  ExpectAllInside("ConsentOptions");
+  ExpectAllInside("ConsentOptions", FindObject(ConsentLibrary::kFormName));
   ConsentLibrary::ConfirmChoices();
   ASSERT_GE(Until([] { return !ConsentLibrary::FormShowing(); }, 10), 0);
 
@@ -475,7 +634,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
   ASSERT_GE(Until([] { return Permission::PromptShowing(); }, 10), 0) << "no notification prompt";
   ExpectSheetSeen(Permission::kPromptName);
   Frames(2);
-  ExpectAllInside("NotificationPrompt");
+  ExpectAllInside("NotificationPrompt", FindObject(Permission::kPromptName));
   Permission::AnswerPrompt(false);
   Frames(2);
 
@@ -484,7 +643,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
   ExpectSheetSeen(ReviewLibrary::kSheetName);
   ReviewLibrary::ChooseStars(4);
   Frames(2);
-  ExpectAllInside("ReviewSheet");
+  ExpectAllInside("ReviewSheet", FindObject(ReviewLibrary::kSheetName));
   ReviewLibrary::NotNow();
   ASSERT_GE(Until([] { return !ReviewLibrary::SheetShowing(); }, 10), 0);
 
@@ -500,7 +659,7 @@ TEST_P(SafeAreaScreensTest, EveryPlatformScreenLiesInsideTheSafeArea) {
                 return view && view->IsShowing() && view->Alpha() >= 1;
               }, 120), 0) << name << " did not open";
     EXPECT_FALSE(view->Title().empty()) << name;
-    ExpectAllInside(name);
+    ExpectAllInside(name, FindObject(MavoWebview::ObjectName));
     view->Close();
     Frames(2);
   }
@@ -525,19 +684,19 @@ TEST_P(SafeAreaKitTest, TheKitGalleryItsDialogsAndItsSettingsPageLieInsideTheSaf
   GameObject* galleryObject = FindObject("KitDemo");
   ASSERT_NE(galleryObject, nullptr);
   auto* gallery = galleryObject->GetComponent<app::KitDemoGallery>();
-  ExpectAllInside("KitGallery");
+  ExpectAllInside("KitGallery", galleryObject);
   for (int preset = 1; preset <= app::KitDemoGallery::kPresetCount; ++preset) {
     gallery->OpenPreset(preset);
     ASSERT_NE(gallery->OpenDialog(), nullptr) << "preset " << preset;
     Frames(60);  // slid in
-    ExpectAllInside("KitPreset" + std::to_string(preset));
+    ExpectAllInside("KitPreset" + std::to_string(preset), gallery->OpenDialog()->GetGameObject());
     gallery->OpenDialog()->Close();
     ASSERT_GE(Until([&] { return gallery->OpenDialog() == nullptr; }, 60), 0) << "preset " << preset << " stayed";
   }
   gallery->OpenSettingPage();
   ASSERT_NE(gallery->SettingPage(), nullptr);
   Frames(3);
-  ExpectAllInside("KitSettingPage");
+  ExpectAllInside("KitSettingPage", gallery->SettingPage()->GetGameObject());
   const bool rtl = std::string(GetParam().language) == "Arabic";
   auto* title = gallery->SettingPage()->GetGameObject()->GetComponentInChildren<mavo::ui::v4::UISettingTitle>();
   ASSERT_NE(title, nullptr);

@@ -10,9 +10,14 @@
 namespace game {
 
 void ReadingSideMirror::Awake() {
-  engine::RectTransform* rect = engine::RectTransform::Of(GetGameObject());
-  _anchorsX = {rect->anchorMin.x, rect->anchorMax.x};
-  _pivotAndPositionX = {rect->pivot.x, rect->anchoredPosition.x};
+  // A copy of a mirrored object (a list row made from its template) keeps the layout's own
+  // placement it was copied with, not the mirrored one it finds.
+  if (!_recorded) {
+    engine::RectTransform* rect = engine::RectTransform::Of(GetGameObject());
+    _anchorsX = {rect->anchorMin.x, rect->anchorMax.x};
+    _pivotAndPositionX = {rect->pivot.x, rect->anchoredPosition.x};
+    _recorded = true;
+  }
   EventMgr::Instance().AddListener<EventChangeLanguage>(
       EventDelegate<EventChangeLanguage>(this, &ReadingSideMirror::OnChangeLanguage));
   _listening = true;

@@ -20,6 +20,7 @@ class ReadingSideMirror : public engine::Behaviour<ReadingSideMirror> {
   void OnChangeLanguage(const EventChangeLanguage&);
   // The layout's own horizontal placement.
   engine::Vector2 _anchorsX{}, _pivotAndPositionX{};
+  bool _recorded = false;
   bool _listening = false;
 };
 

@@ -330,17 +330,27 @@ void WebViewObject::Rebuild() {
     };
     // A right-to-left reader has the toolbar mirrored: back at the right, pointing right.
     const float side = RightToLeft() ? -1.0f : 1.0f;
+    // A toolbar button drawn as an icon (the chevron points back; `flip` turns it forward).
+    auto iconButton = [&](const char* name, const char* icon, bool flip, float width, std::function<void()> onClick) {
+      engine::Button* button = AddButton(toolbar, name, "", ButtonStyle::Plain, {width, 140 * k}, {}, std::move(onClick));
+      engine::Image* image = AddIcon(button->GetGameObject(), "Icon", icon, {64 * k, 64 * k}, {0, 0});
+      if (flip) Rect(image->GetGameObject())->localScale.x = -1;
+      return button;
+    };
     if (_navigation) {
       // Every toolbar button takes taps on at least 140 x 140 design units.
-      place(AddButton(toolbar, "Back", side > 0 ? "<" : ">", ButtonStyle::Plain, {140 * k, 140 * k}, {},
-                      [this] { GoBack(); }),
-            side * 90 * k);
-      place(AddButton(toolbar, "Forward", side > 0 ? ">" : "<", ButtonStyle::Plain, {140 * k, 140 * k}, {},
-                      [this] { GoForward(); }),
-            side * 240 * k);
+      place(iconButton("Back", "UI/Icons/chevron", side < 0, 140 * k, [this] { GoBack(); }), side * 90 * k);
+      place(iconButton("Forward", "UI/Icons/chevron", side > 0, 140 * k, [this] { GoForward(); }), side * 240 * k);
     }
-    place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 140 * k}, {}, [this] { Close(); }),
-          -side * 95 * k);
+    // A done button given a bare "X" is the close cross; any other text is its label.
+    std::string done = _doneText;
+    std::erase(done, ' ');
+    if (done == "X" || done == "x" || done == "\u00D7") {
+      place(iconButton("Done", "UI/Icons/cross", false, 150 * k, [this] { Close(); }), -side * 95 * k);
+    } else {
+      place(AddButton(toolbar, "Done", _doneText, ButtonStyle::Plain, {150 * k, 140 * k}, {}, [this] { Close(); }),
+            -side * 95 * k);
+    }
   }
   const float margin = 60 * k;
   engine::Text* title = AddLabel(frame, "Title", _title, static_cast<int>(56 * k), {_frameSize.x - 2 * margin, 150 * k},

@@ -26,6 +26,8 @@ void SpecialList::Describe(engine::ComponentSchema& schema) {
 SPOTDIFF_COMPONENT(SpecialList, "SpecialList");
 
 float SpecialList::DefaultNormalizedPosition(int count, float visibleRows, int t) {
+  // Every row in view: the list opens at its top (the formula would swing to the far end).
+  if (count * 0.5f <= visibleRows) return 0;
   const float position = (t * 0.5f - visibleRows * 0.5f + 0.5f) / (count * 0.5f - visibleRows);
   if (std::isnan(position)) return 0;
   return std::clamp(position, 0.0f, 1.0f);
@@ -80,6 +82,14 @@ void SpecialList::ShowSpecialList() {
   const int t = SpecialLocalData::Instance().GetCanPlayOrFirstLockLevel();
   list->ReloadData(DefaultNormalizedPosition(count, visibleRows, t));  // builds the rows in view
   lastScrollPosition = -1;
+}
+
+bool SpecialList::IsAtDefaultPosition() const {
+  const engine::ListView* list = _levelScroller.Get();
+  if (!list || list->ItemCount() == 0) return true;
+  const int row = std::min(DefaultRow(SpecialLocalData::Instance().GetCanPlayOrFirstLockLevel()), list->ItemCount() - 1);
+  const float target = std::min(list->ItemStart(row), list->MaxScrollPosition());
+  return std::fabs(list->ScrollPosition() - target) < ViewCellHeight + list->spacing;
 }
 
 void SpecialList::SlideToDefaultPosition() {

@@ -34,6 +34,9 @@ class SpecialList : public engine::Behaviour<SpecialList> {
   void InitSpecialList();
   void ShowSpecialList();
   void SlideToDefaultPosition();
+  // Whether the list shows the level to play (within a row of its place): the slide back has
+  // nowhere to go, so its button stays away.
+  bool IsAtDefaultPosition() const;
   void ShowSpecialItemTip(SpecialLevelItem* item);
   void HideSpecialTip(float position);
   void Close();

@@ -55,4 +55,12 @@ void SpecialView::Back() {
   OpenCollections();
 }
 
+void SpecialView::Update() {
+  ViewBase::Update();
+  engine::Button* top = _topBtn.Get();
+  if (!top || !_specialList) return;
+  const bool away = IsActived() && !_specialList->IsAtDefaultPosition();
+  if (top->GetGameObject()->ActiveSelf() != away) top->GetGameObject()->SetActive(away);
+}
+
 }  // namespace game

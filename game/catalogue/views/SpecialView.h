@@ -21,6 +21,9 @@ class SpecialView : public engine::Behaviour<SpecialView, ViewBase> {
   static void Describe(engine::ComponentSchema& schema);
 
   void Back() override;
+  // The slide-back button shows only while the list is away from the place it slides back to,
+  // so at rest it covers no picture.
+  void Update() override;
 
   engine::Ref<SpecialList> _specialList;
   engine::Ref<engine::Button> _returnBtn;

@@ -24,6 +24,8 @@ void AtlasLevelList::Describe(engine::ComponentSchema& schema) {
 SPOTDIFF_COMPONENT(AtlasLevelList, "AtlasLevelList");
 
 float AtlasLevelList::DefaultNormalizedPosition(int rows, float visibleRows, int level) {
+  // Every row in view: the grid opens at its top (the formula would swing to the far end).
+  if (static_cast<float>(rows) <= visibleRows) return 0;
   const float position = (level * 0.5f - visibleRows * 0.5f + 0.5f) / (static_cast<float>(rows) - visibleRows);
   if (!std::isfinite(position)) return 0;
   return std::clamp(position, 0.0f, 1.0f);
@@ -65,6 +67,15 @@ engine::ListViewItem* AtlasLevelList::RowView(engine::ListView& list, int rowInd
   if (auto* row = item->GetGameObject()->GetComponent<AtlasLevelRow>())
     row->InitLevelRowView(AtlasLevelConfig.get(), rowIndex, this);
   return item;
+}
+
+bool AtlasLevelList::IsAtDefaultPosition() const {
+  const engine::ListView* list = _levelScroller.Get();
+  const AtlasItemPlayerData* progress = Progress();
+  if (!list || !progress || list->ItemCount() == 0) return true;
+  const int row = std::min(SpecialList::DefaultRow(progress->GetCanPlayOrFirstLockLevel()), list->ItemCount() - 1);
+  const float target = std::min(list->ItemStart(row), list->MaxScrollPosition());
+  return std::fabs(list->ScrollPosition() - target) < ViewCellHeight + list->spacing;
 }
 
 void AtlasLevelList::SlideToDefaultPosition() {

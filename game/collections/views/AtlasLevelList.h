@@ -36,6 +36,8 @@ class AtlasLevelList : public engine::Behaviour<AtlasLevelList> {
   void ShowAtlasList(std::shared_ptr<game::AtlasLevelConfig> atlasLevelConfig);
   // Scrolls to the row before the picture to play next, 1.2, 1.8 or 2.4 s by distance.
   void SlideToDefaultPosition();
+  // Whether the grid shows the picture to play next (within a row of its place).
+  bool IsAtDefaultPosition() const;
 
   int RowCount() const { return (atlasLevelCount + 1) / 2; }
   // The normalised position the grid opens at for picture `level` (outside 0..1: the nearer end).

@@ -52,4 +52,12 @@ void AtlasView::Back() {
   OpenCollections();
 }
 
+void AtlasView::Update() {
+  ViewBase::Update();
+  engine::Button* top = _topBtn.Get();
+  if (!top || !_atlasLevelList) return;
+  const bool away = IsActived() && !_atlasLevelList->IsAtDefaultPosition();
+  if (top->GetGameObject()->ActiveSelf() != away) top->GetGameObject()->SetActive(away);
+}
+
 }  // namespace game

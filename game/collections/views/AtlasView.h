@@ -36,6 +36,9 @@ class AtlasView : public engine::Behaviour<AtlasView, ViewWithArgs<AtlasViewArgs
   engine::Ref<engine::Text> _titleText;
 
   void Back() override;
+  // The slide-back button shows only while the list is away from the place it slides back to,
+  // so at rest it covers no picture.
+  void Update() override;
 
   const std::string& AtlasID() const { return _atlasID; }
   const std::shared_ptr<game::AtlasLevelConfig>& LevelConfig() const { return atlasLevelConfig; }

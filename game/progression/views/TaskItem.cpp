@@ -111,11 +111,20 @@ void TaskItem::InitData(std::shared_ptr<DailyTask> task, TaskView* view) {
     if (self) self->OnRewardBtnClicked();
   });
   if (!dailyTask) return;
+  // A right-to-left reader has the row mirrored (the layout's parts mirror themselves): the name
+  // starts at the icon and the progress fills from the reading side.
+  const bool rtl = ILTranslate::CurrentIsRTLLanguage();
   if (engine::Text* name = taskName.Get()) {
     name->text = DailyTaskConfiguration::GetTaskNameDetail(*dailyTask);
-    name->visualOrder = ILTranslate::CurrentIsRTLLanguage();
+    name->visualOrder = rtl;
+    name->alignment = rtl ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
   }
-  if (engine::Text* award = awardText.Get()) award->text = std::to_string(dailyTask->awardIcon);
+  if (engine::Text* award = awardText.Get()) {
+    award->text = std::to_string(dailyTask->awardIcon);
+    award->alignment = rtl ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleLeft;
+  }
+  if (engine::Slider* slider = scheduleSlider.Get())
+    slider->direction = rtl ? engine::Slider::Direction::RightToLeft : engine::Slider::Direction::LeftToRight;
   for (auto [label, term] : {std::pair{goLabel.Get(), "task_go"}, std::pair{claimLabel.Get(), "task_claim"}}) {
     if (!label) continue;
     label->text = ILTranslate::Translate(term);

@@ -230,15 +230,25 @@ TEST_F(SpecialViewTest, TheUnlockAnnouncementShowsTheThumbnailWhenOnlyItIsThere)
 TEST_F(SpecialViewTest, TheTopButtonSlidesBackToTheTopRowForTheFirstTwoLevels) {
   SpecialView* view = Open(20, {S::Finish, S::Play});
   ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->_topBtn->GetGameObject()->ActiveSelf()) << "at the level to play it has nowhere to slide";
   List(view).SetNormalizedScrollPosition(1);
   FramesUntil([] { return false; }, 2);
   ASSERT_GT(List(view).ScrollPosition(), 1000);
+  EXPECT_TRUE(view->_topBtn->GetGameObject()->ActiveSelf()) << "scrolled away, it shows";
+  // At the list's end the last row rises clear of the button.
+  const engine::Rect button = engine::RectTransform::Of(view->_topBtn->GetGameObject())->WorldRect();
+  engine::ListViewItem* last = List(view).GetShownItemByItemIndex(List(view).ItemCount() - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_GE(engine::RectTransform::Of(last->GetGameObject())->WorldRect().y, button.y + button.height)
+      << "the last row lies under the button";
   view->_topBtn->onClick.Invoke();
   EXPECT_TRUE(List(view).IsJumping());
   FramesUntil([] { return false; }, 60);
   EXPECT_TRUE(List(view).IsJumping()) << "a short slide takes 1.2 s";
   ASSERT_TRUE(FramesUntil([&] { return !List(view).IsJumping(); }, 30));
   EXPECT_FLOAT_EQ(List(view).ScrollPosition(), List(view).ItemStart(0)) << "the top row's top";
+  FramesUntil([] { return false; }, 2);
+  EXPECT_FALSE(view->_topBtn->GetGameObject()->ActiveSelf()) << "back at the level to play it goes";
 }
 
 TEST(SpecialListFormulas, ScrollTargetsAndSlideDurations) {
@@ -254,6 +264,7 @@ TEST(SpecialListFormulas, ScrollTargetsAndSlideDurations) {
   EXPECT_FLOAT_EQ(SpecialList::DefaultNormalizedPosition(20, 4, 19), 1) << "past the end: the bottom";
   EXPECT_FLOAT_EQ(SpecialList::DefaultNormalizedPosition(20, 4, 9), (4.5f - 2 + 0.5f) / 6);
   EXPECT_FLOAT_EQ(SpecialList::DefaultNormalizedPosition(8, 4, 3), 0) << "no scroll room";
+  EXPECT_FLOAT_EQ(SpecialList::DefaultNormalizedPosition(8, 4.5f, 7), 0) << "every row in view: the top";
 }
 
 TEST(SpecialItemStates, FromProgressStates) {
