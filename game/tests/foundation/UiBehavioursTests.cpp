@@ -12,6 +12,7 @@
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/CheckBannerSafeArea.h"
 #include "game/foundation/CheckSafeArea.h"
 #include "game/progression/UserInfoManager.h"
@@ -25,6 +26,7 @@
 #include "game/foundation/RotateSelf.h"
 #include "game/foundation/ScaleSelf.h"
 #include "game/foundation/ScaleWithScreenWidth.h"
+#include "game/foundation/SharedTextSize.h"
 #include "game/foundation/SliderImage.h"
 #include "game/play/PictureDiff.h"
 #include "game/tests/FoundationFixture.h"
@@ -361,10 +363,42 @@ TEST_F(UiTest, AMirroredControlTakesTheOtherSideInARightToLeftLanguageAndComesBa
     expect(c.rtl, "right to left");
     ILTranslate::ChangeLanguage(ILLanguage::Arabic);
     expect(c.rtl, "the same language again");
+    // A list row made from a mirrored template mirrors from the layout's placement, not again.
+    GameObject* copy = engine::Instantiate(object, canvas);
+    RectTransform* copied = RectTransform::Of(copy);
+    EXPECT_FLOAT_EQ(copied->anchoredPosition.x, c.rtl.x) << "a copy made in right to left";
     ILTranslate::ChangeLanguage(ILLanguage::Japanese);
     expect(c.ltr, "back to left to right");
+    EXPECT_FLOAT_EQ(copied->anchoredPosition.x, c.ltr.x) << "the copy back to left to right";
   }
   ILTranslate::ChangeLanguage(ILLanguage::English);
+}
+
+// A row of labels shares one size: the smallest any of them needs at the layout's largest, again
+// when a label changes; each still shrinks to fit within it.
+TEST_F(UiTest, LabelsOfARowShareTheSizeTheLongestNeeds) {
+  GameObject* row = GameObject::Create("Entries", canvas);
+  row->AddComponent<SharedTextSize>();
+  std::vector<engine::Text*> labels;
+  for (const char* caption : {"Awards", "Achievements", "Tasks"}) {
+    GameObject* label = GameObject::Create(caption, row);
+    RectTransform::Of(label)->sizeDelta = {140, 50};
+    auto* text = label->AddComponent<engine::Text>();
+    text->text = caption;
+    text->fontSize = 28;
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 14;
+    text->resizeTextMaxSize = 28;
+    text->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+    labels.push_back(text);
+  }
+  engine.Step(1.0f / 60);
+  const int shared = labels[1]->DrawnFontSize();
+  EXPECT_LT(shared, 28) << "the long caption needs less than the largest size";
+  for (engine::Text* text : labels) EXPECT_EQ(text->DrawnFontSize(), shared) << text->text;
+  labels[1]->text = "Cups";
+  engine.Step(1.0f / 60);
+  for (engine::Text* text : labels) EXPECT_EQ(text->DrawnFontSize(), 28) << text->text << ": every caption fits again";
 }
 
 }  // namespace
