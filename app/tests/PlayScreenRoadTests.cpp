@@ -1,5 +1,6 @@
 // A level played from the home screen by an input script whose taps come from the
-// picture's own difference positions: every find lands, and the win screen follows the wave.
+// picture's own difference positions: every find lands, and the win screen follows the wave. In a
+// debug run the developer's win button, tapped where it shows over the pictures, wins at once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "game/catalogue/LevelData.h"
@@ -58,6 +60,22 @@ TEST_F(PlayScreenRoadTest, AScriptTappingEveryDifferenceOfALevelReachesTheWinScr
   EXPECT_EQ(manager.FindDiffNum(), data->GetDiffCount());
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 240), 0);
   EXPECT_FALSE(Views()->IsViewShow<game::LevelView>());
+  EXPECT_EQ(game::UserInfoManager::Instance().Level(), 3);
+}
+
+TEST_F(PlayScreenRoadTest, InADebugRunTheDeveloperWinButtonTakesATapAndWins) {
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
+  StartAtHome();
+  InputInjector::Tap({540, 630});
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::LevelView>(); }, 120), 0);
+  Until([] { return false; }, 90);  // the level plays
+  game::LevelView* view = Views()->GetView<game::LevelView>();
+  ASSERT_TRUE(view->_debugBtn->GetGameObject()->ActiveInHierarchy());
+  const Rect win = RectTransform::Of(view->_debugBtn->GetGameObject())->WorldRect();
+  InputInjector::Tap({win.x + win.width / 2, win.y + win.height / 2});
+  const int shown = Until([&] { return Views()->IsViewShow<game::SuccessView>(); }, 240);
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
+  ASSERT_GE(shown, 0) << "the tap went to what lies over the button";
   EXPECT_EQ(game::UserInfoManager::Instance().Level(), 3);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/device/Application.h"
 #include "engine/core/Async.h"
 #include "engine/assets/AssetBundle.h"
 #include "engine/core/Log.h"
@@ -69,7 +70,11 @@ void LevelView::OnInitView() {
   });
   if (_debugBtn) _debugBtn->onClick.AddListener([] { LevelManager::Instance().GameSuccess(); });
   if (_debugCopyIDBtn)
-    _debugCopyIDBtn->onClick.AddListener([] { engine::Log::Info("[Level] id: " + LevelManager::Instance().LevelID()); });
+    _debugCopyIDBtn->onClick.AddListener([] {
+      const std::string id = LevelManager::Instance().LevelID();
+      engine::Application::SetClipboardText(id);
+      engine::Log::Info("[Level] id: " + id);
+    });
   for (int i = 1; i <= 20; ++i) _allDiffSoundName.push_back(SoundDefine::GetFindSound(i));
   _curLevelRectPictureWidget = _rectPictureWidget;
 }
@@ -81,6 +86,15 @@ void LevelView::OnChangeItemEvent(const ChangeItemEvent& e) {
 
 void LevelView::OnShow(const LevelViewArgs&) {
   const int level = UserInfoManager::Instance().Level();
+  // Developer buttons: only in a debug build of the framework, and not over the guided first
+  // level. Their strip sits between the top bar and the pictures, which move down to make room:
+  // it covers no difference, and taps reach its buttons.
+  const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug() && level > 1;
+  if (engine::RectTransform* area = _rectPictureScroll.Get()) {
+    if (!_picturesArea) _picturesArea = engine::Vector2{area->sizeDelta.y, area->anchoredPosition.y};
+    area->sizeDelta.y = _picturesArea->x - (debug ? kDebugStripHeight : 0);
+    area->anchoredPosition.y = _picturesArea->y - (debug ? kDebugStripHeight / 2 : 0);
+  }
   if (UserInfoManager::Instance().IsNoAD() || level <= 1) mavo::sdk::framework::LegacySDKProxy::HideBanner();
   else mavo::sdk::framework::LegacySDKProxy::ShowBanner("");
   RefreshLevelWidget();
@@ -93,12 +107,11 @@ void LevelView::OnShow(const LevelViewArgs&) {
     co_await self->PlayEnterAnim();
     if (self && self->_opening == opening && self->IsActived()) self->StartPlay();
   }(self, opening));
-  // Developer buttons: only in a debug build of the framework.
-  const bool debug = mavo::sdk::framework::LegacySDKProxy::IsDebug();
   for (engine::Component* part : {static_cast<engine::Component*>(_debugBtn.Get()),
                                   static_cast<engine::Component*>(_debugCopyIDBtn.Get()),
                                   static_cast<engine::Component*>(_debugLevelIDText.Get())})
     if (part) part->GetGameObject()->SetActive(debug);
+  if (engine::GameObject* bar = GetGameObject()->Find("SafeArea/DebugBar")) bar->SetActive(debug);
   if (_debugLevelIDText) _debugLevelIDText->text = LevelManager::Instance().LevelID();
 }
 

@@ -224,6 +224,8 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   engine::Sequence _viewEnterSequence;
   std::optional<engine::Vector2> _initRectPictureTopPos;
   std::optional<engine::Vector2> _initRectPictureBottomPos;
+  static constexpr float kDebugStripHeight = 112;       // the developer buttons' strip
+  std::optional<engine::Vector2> _picturesArea;        // the layout's own height and y of the pictures' area
   std::vector<float> _zoomResets;
   uint64_t _pictureLoad = 0;  // the latest load; an older one arriving late is dropped
   uint64_t _opening = 0;      // the latest opening; a late enter animation of an older one starts nothing

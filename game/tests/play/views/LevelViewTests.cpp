@@ -2,6 +2,10 @@
 // hint reminder, the hint's spotlights, and the back road through the quit dialog.
 #include <gtest/gtest.h>
 
+#include "engine/input/InputInjector.h"
+
+#include "engine/device/Application.h"
+
 #include <algorithm>
 #include <string>
 
@@ -345,6 +349,8 @@ TEST_F(LevelViewTest, InADebugBuildTheDeveloperWinButtonShowsTheIdAndWinsAtOnce)
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->_debugBtn->GetGameObject()->ActiveSelf());
   EXPECT_EQ(view->_debugLevelIDText->text, Lm().LevelID());
+  view->_debugCopyIDBtn->onClick.Invoke();
+  EXPECT_EQ(engine::Application::ClipboardText(), Lm().LevelID()) << "the id is copied";
   view->_debugBtn->onClick.Invoke();
   EXPECT_EQ(successes, 1);
 }
