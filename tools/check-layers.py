@@ -15,8 +15,11 @@ tools/ and bench/, and reports every include that breaks one of these rules:
                (GAME_FACING_FRAMEWORK_TYPES: a framework header named after one of them);
                the framework reaches the game only through the application protocol that
                game/integration implements, so it includes no game header; the framework
-               reaches a platform stand-in only through its service header
-               (PLATFORM_SERVICE_HEADERS), never its backends, transports or helpers.
+               reaches a platform stand-in only through its service header, never its
+               backends, transports or helpers: a header directly in platform/<name>/ whose
+               first line after `#pragma once` is "// Service header." (SERVICE_HEADER_MARK);
+               the game reaches the platform only through the headers named for it
+               (GAME_FACING_PLATFORM_HEADERS).
   kit          uikit/ builds on the engine only: it includes nothing of platform/ or framework/.
   foundation   game/foundation is the game's base: it includes no other game area.
   area         no two game areas include each other both ways: the lower one reaches the
@@ -79,34 +82,21 @@ GAME_FACING_FRAMEWORK_TYPES = {
     "TimeUtil",
 }
 
-# The platform headers the framework calls, one or a few per stand-in folder (platform/<name>/):
-# each stand-in's service header. Its other files (backends, transports, helpers the app or the
-# tools wire) stay behind it.
-PLATFORM_SERVICE_HEADERS = {
-    "platform/adnetwork/MediationSdk.h",
-    "platform/appsflyer/AppsFlyerSdk.h",
+# A platform stand-in declares its service headers itself: the headers directly in its folder
+# (platform/<name>/) that the framework calls, named after what it calls, whose first line after
+# `#pragma once` is this mark. Its other files (backends, transports, helpers the app or the tools
+# wire) carry none and stay behind it, so a new stand-in takes no edit here.
+SERVICE_HEADER_MARK = "// Service header."
+
+# The platform headers the game calls: stand-ins' service headers, and the test ad network that the
+# game's ads builder hands the MAX engine as its mediation SDK.
+GAME_FACING_PLATFORM_HEADERS = {
+    "platform/adnetwork/TestAdNetwork.h",
     "platform/auth/FirebaseAuth.h",
-    "platform/backend/SaasBackend.h",
     "platform/crashlytics/Crashlytics.h",
-    "platform/facebook/FacebookAppEvents.h",
-    "platform/firebase/FirebaseAnalytics.h",
-    "platform/firebase/FirebaseMessaging.h",
-    "platform/firebaseapp/FirebaseApp.h",
     "platform/firestore/FirebaseFirestore.h",
-    "platform/gamesservice/GamesService.h",
     "platform/installations/FirebaseInstallations.h",
-    "platform/keystore/KeyStore.h",
-    "platform/mavoanalytics/MavoAnalyticsLibrary.h",
-    "platform/native/EnginePlayer.h",
     "platform/native/JavaObject.h",
-    "platform/native/JavaProxy.h",
-    "platform/native/JavaVm.h",
-    "platform/native/NativeMessageReceiver.h",
-    "platform/offlinelog/OfflineLogLibrary.h",
-    "platform/remoteconfig/RemoteConfig.h",
-    "platform/remoteconfig/RemoteConfigBridge.h",
-    "platform/sqlite/SqliteDatabase.h",
-    "platform/webview/WebViewObject.h",
 }
 
 # The layers whose folders may not include each other round a loop. A layer joins once its own
@@ -144,8 +134,41 @@ def game_area(path):
     return parts[1] if len(parts) > 2 and parts[0] == "game" else None
 
 
-def check_include(src, dst):
-    """(rule, message) for an include of dst from src, or None when it is allowed."""
+def is_service_header_path(path):
+    parts = path.split("/")
+    return len(parts) == 3 and parts[0] == "platform" and parts[1] not in ("tests", "testing") and \
+        path.endswith((".h", ".hh", ".hpp", ".hxx"))
+
+
+def marks_service_header(full):
+    """Whether the header's first line after `#pragma once` is SERVICE_HEADER_MARK."""
+    with open(full, encoding="utf-8", errors="replace") as text:
+        lines = [line.strip() for line in text]
+    lines = [line for line in lines if line]
+    return len(lines) > 1 and lines[0] == "#pragma once" and lines[1] == SERVICE_HEADER_MARK
+
+
+def service_headers(root):
+    """The platform service headers of the tree, as their folders declare them."""
+    found = set()
+    base = os.path.join(root, "platform")
+    if not os.path.isdir(base):
+        return found
+    for folder in sorted(os.listdir(base)):
+        full_folder = os.path.join(base, folder)
+        if not os.path.isdir(full_folder):
+            continue
+        for name in sorted(os.listdir(full_folder)):
+            path = f"platform/{folder}/{name}"
+            full = os.path.join(full_folder, name)
+            if is_service_header_path(path) and os.path.isfile(full) and marks_service_header(full):
+                found.add(path)
+    return found
+
+
+def check_include(src, dst, services=frozenset()):
+    """(rule, message) for an include of dst from src, or None when it is allowed; `services` are
+    the tree's platform service headers."""
     src_top, dst_top = src.split("/", 1)[0], dst.split("/", 1)[0]
     src_test, dst_test = is_test_path(src), is_test_path(dst)
 
@@ -176,9 +199,14 @@ def check_include(src, dst):
     if src_test:
         return None
 
-    if src_top == "framework" and dst_top == "platform" and dst not in PLATFORM_SERVICE_HEADERS:
+    if src_top == "framework" and dst_top == "platform" and dst not in services:
         return ("seam", f"framework includes {dst}: the framework reaches a platform stand-in only through its "
-                        "service header (PLATFORM_SERVICE_HEADERS in tools/check-layers.py)")
+                        f"service header (a header of platform/<name>/ whose first line after #pragma once is "
+                        f"\"{SERVICE_HEADER_MARK}\")")
+
+    if src_top == "game" and dst_top == "platform" and dst not in GAME_FACING_PLATFORM_HEADERS:
+        return ("seam", f"game includes {dst}: the game reaches the platform only through the headers it calls "
+                        "(GAME_FACING_PLATFORM_HEADERS in tools/check-layers.py)")
 
     if src_top == "game" and dst_top == "framework":
         stem = posixpath.splitext(posixpath.basename(dst))[0]
@@ -343,12 +371,13 @@ def main(argv=None):
     errors = 0
     edges = {}
     folders = {}
+    services = service_headers(args.root)
     for path, full in source_files(args.root):
         for number, written, quoted in includes(full):
             target = resolve(args.root, path, written, quoted)
             if target is None:
                 continue
-            finding = check_include(path, target)
+            finding = check_include(path, target, services)
             if finding is None:
                 edge = area_edge(path, target)
                 if edge:

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The MAX SDK's privacy settings class on the Java side ("com.applovin.sdk.AppLovinPrivacySettings"):
 // its static setHasUserConsent(boolean, Context) records the user's consent, which the desktop's
 // test ad network keeps for tests to read.

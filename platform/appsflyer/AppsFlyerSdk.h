@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The attribution SDK on the desktop. Every call is appended to "analytics/appsflyer.jsonl" in the
 // data folder and kept in memory (bounded); the developer key is never written, only whether one
 // was given. Scriptable: the next starts can fail, the next id reads can answer empty, and a

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The signed-in cloud user. On the desktop nobody is signed in until SignIn is called
 // (by the account layer, or by a test). A custom-token sign-in is accepted only when the
 // installed verifier knows the token (the backend that issued it signs it); without a verifier

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's account backend as it runs on a desktop: the request handlers of its account and
 // device API over an SQLite file, answered in the backend's envelope ({"code", "message",
 // "data"}). `tools/backend-server` serves them over HTTPS; without a server the framework calls

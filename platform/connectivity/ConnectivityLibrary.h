@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's connectivity class on the Java side, "com.mavo.artifact.Connectivity":
 //
 //   Connectivity(Activity)

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's native consent library on the Java side: class "com.mavo.consent.MavoConsentPlugin"
 // with the static calls initSDK(objectName, callbackName), requestGDPR(deviceId or null,
 // debugGeography), resetGDPR() and getDMAValue(). A request answers through the engine's

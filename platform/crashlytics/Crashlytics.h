@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // Crash reporting: log lines and custom keys that go with each report, and non-fatal
 // error reports. On the desktop a delivered report is appended as one JSON line to
 // "crash_reports.jsonl" in the persistent data folder and kept in memory for tests.

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's device-info class on the Java side, "com.mavo.artifact.DeviceHelper": constructed
 // without arguments, its getDeviceInfo() answers the device's facts in one text of eight parts
 // joined by "$":

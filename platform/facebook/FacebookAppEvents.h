@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // Facebook app events on the desktop: the SDK start completes after a settable latency on the
 // engine's unscaled frame clock; activation, the two switches, events and purchases are each
 // appended to "analytics/facebook.jsonl" in the data folder and kept in memory (bounded).

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // Firebase Analytics on the desktop: typed events, user properties, the screen, the user id and
 // consent, each appended to "analytics/firebase.jsonl" in the data folder and kept in memory
 // (bounded) for tests. The app instance id is made once per install and kept in the data folder.

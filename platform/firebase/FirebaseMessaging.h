@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The push-messaging service as the desktop has it: one registration token per installation
 // (made on first ask, kept sealed in the persistent folder), a token-refresh event and a
 // message event. Tests script empty answers, raise a new token and inject messages.

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The cloud platform's app object: the dependency check the framework asks for before it starts.
 // On the desktop every dependency is present, so the check answers Available.
 //

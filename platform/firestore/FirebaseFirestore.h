@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The cloud document store as the game sees it: each call runs on a worker and its task
 // completes on the main thread; Reset cancels the tasks still pending. The default backend is the embedded SQLite file in the persistent
 // folder; SetBackend swaps in another (the development cloud server, a test's).

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The installation's auth token. The request runs on a worker and its task completes on the
 // main thread; Reset cancels one still pending. On the desktop the token is made locally, once
 // per process unless refreshed.

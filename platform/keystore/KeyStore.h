@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // Secrets at rest (tokens, credentials): sealed with AES-256-GCM under a key that only this
 // desktop user can read. The phone keeps that key in its hardware key store; here it is an
 // owner-only file in the persistent folder, made on first use. A sealed value is text

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's analytics uploader on the Java side: the class "com.mavo.analytics.Analytics",
 // all static. Events, user properties and the screen are queued on the device (UploadQueue) and
 // uploaded in batches over HTTPS to the collection address given to "init", one batch at a time,

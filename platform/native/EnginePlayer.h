@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The engine's player class on the Java side. Its static field "currentActivity" is the app's
 // one activity, which the Android libraries are constructed with; its static method
 // "sendMessage" (object name, method name, text) is the engine's message-to-named-object

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The native-class seam: our stand-in for the phone's bridge between managed code and the
 // Android libraries. Java-side classes are written by this project in C++ and registered by name
 // (each library adds itself to JavaLibraries); managed code reaches them only through handles:

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // A managed object that implements a Java interface: the Java side holds a handle to it
 // (`JavaObject::ForProxy`) and calls its methods by name, on the Java side's own thread. Derived
 // classes declare the methods they implement in their constructor:

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The runtime of the Java side: which threads are attached to it, which classes exist, and how
 // many handles are alive.
 //

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // A scene component that receives the engine's messages from the Java side (see EnginePlayer):
 // a library calls "sendMessage" with this component's object name, a method name and a text,
 // and the main thread calls `OnNativeMessage`. A receiver answers whether it has that method; a

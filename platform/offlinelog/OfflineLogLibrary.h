@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's offline-log library on the Java side: the class "com.mavo.artifact.OfflineLog",
 // constructed with the activity, keeps named rolling logs under the folder "offline_logs" of the
 // activity's data folder, one folder per log name (RollingLogFile does the files).

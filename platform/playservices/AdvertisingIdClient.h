@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The advertising-id client of the phone's store services on the Java side:
 //
 //   com.google.android.gms.ads.identifier.AdvertisingIdClient

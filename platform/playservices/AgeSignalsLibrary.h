@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The store's age-signals library on the Java side ("com.google.android.play.agesignals"): the
 // request and its builder, the manager factory, the manager's "checkAgeSignals" answering a task
 // (PlayTask) with a result ("userStatus", "ageLower", "ageUpper", "installId",

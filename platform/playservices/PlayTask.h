@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The store libraries' task ("com.google.android.gms.tasks.Task"): one outcome, a result object or
 // an exception object, handed to the listeners added with "addOnSuccessListener" and
 // "addOnFailureListener". Listeners run on the main thread, in the

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The store's in-app review library on the Java side ("com.google.android.play.core.review"):
 // ReviewManagerFactory.create(activity) gives a ReviewManager; requestReviewFlow() answers a task
 // (PlayTask) with a ReviewInfo, launchReviewFlow(activity, info) shows the review sheet over the

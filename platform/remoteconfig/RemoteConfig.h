@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // Remote configuration on the desktop: in-app defaults, a fetch of a JSON document of entries
 //
 //   {"entries": {"level_interstitial": "10", "chest_config": "{\"chestArr\": ...}", ...}}

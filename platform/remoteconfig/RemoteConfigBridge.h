@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The framework's Android bridge class for remote-configuration custom signals, on the Java side:
 // static int setCustomSignals(String appName, String customSignalsJson) applies the signals to
 // the remote configuration of the named app ("" or "[DEFAULT]": the default one) and answers 0,

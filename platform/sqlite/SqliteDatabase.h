@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // A thin owner of one SQLite connection and its prepared statements. Values always reach
 // SQL through Bind; statement texts are fixed strings of the caller. Errors throw SqliteError.
 #include <cstdint>

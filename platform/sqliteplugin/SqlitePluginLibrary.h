@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The maker's SQLite plug-in on the Java side, over the installed SQLite library:
 //
 //   new mavo.core.sqlite.SqlitePlugin(activity).invoke(MethodCall call, SqliteResult result)

@@ -1,4 +1,5 @@
 #pragma once
+// Service header.
 // The in-app web view: a component that shows one web page in a frame over the game, with an
 // embedded toolbar (back, forward, done). Only https:// and file:// pages open; they are fetched
 // with the engine's web request in the current language (a file page from its translation in a

@@ -21,8 +21,10 @@ CLEAN_TREE = {
     "engine/scene/GameObject.h": '#include "engine/core/Log.h"\n',
     "engine/testing/TempDir.h": '#include "engine/core/Log.h"\n',
     "engine/tests/TextTests.cpp": '#include "engine/ui/Text.h"\n#include "engine/testing/TempDir.h"\n',
-    "platform/crashlytics/Crashlytics.h": '#include "engine/core/Log.h"\n',
-    "platform/firestore/FirebaseFirestore.h": '#include "platform/firestore/RemoteDocumentBackend.h"\n',
+    # Service headers say so on their first line after #pragma once.
+    "platform/crashlytics/Crashlytics.h": '#pragma once\n// Service header.\n#include "engine/core/Log.h"\n',
+    "platform/firestore/FirebaseFirestore.h": ('#pragma once\n// Service header.\n'
+                                               '#include "platform/firestore/RemoteDocumentBackend.h"\n'),
     "platform/firestore/RemoteDocumentBackend.h": '#include "engine/core/Log.h"\n#include "platform/cloud/Connection.h"\n',
     "platform/cloud/Connection.h": '#include "engine/core/Log.h"\n',
     # The framework calls a stand-in through its service header.
@@ -159,6 +161,57 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual([line.split(" error: ")[0] for line in lines],
                          ["game/catalogue/LevelData.h:1:", "game/collections/Atlas.h:2:"])
         self.assertTrue(all("[area]" in line for line in lines), lines)
+
+    def findings(self, extra):
+        files = dict(CLEAN_TREE)
+        files.update(extra)
+        status, lines = self.run_check(self.write_tree(files))
+        return status, lines
+
+    def test_a_new_stand_ins_marked_header_is_a_service_header_with_no_edit_of_the_check(self):
+        status, lines = self.findings({
+            "platform/weather/WeatherService.h": "#pragma once\n\n// Service header.\n// The forecast.\n",
+            "platform/weather/WeatherBackend.h": "#pragma once\n",
+            "framework/core/Forecast.cpp": '#include "platform/weather/WeatherService.h"\n',
+            "framework/tests/ForecastTests.cpp": '#include "platform/weather/WeatherBackend.h"\n',
+        })
+        self.assertEqual(lines, [])
+        self.assertEqual(status, 0)
+
+    def test_the_framework_fails_on_a_platform_header_that_is_no_service_header(self):
+        # (the platform header, its text, why it is no service header)
+        cases = [
+            ("platform/weather/WeatherBackend.h", "#pragma once\n", "no mark"),
+            ("platform/weather/WeatherBackend.h", "#pragma once\n// The backend.\n// Service header.\n",
+             "the mark is not the first line after #pragma once"),
+            ("platform/weather/WeatherBackend.h", "// Service header.\n#pragma once\n", "the mark before #pragma once"),
+            ("platform/weather/remote/WeatherBackend.h", "#pragma once\n// Service header.\n",
+             "not directly in the stand-in's folder"),
+        ]
+        for header, text, why in cases:
+            with self.subTest(why=why):
+                status, lines = self.findings({header: text, "framework/core/Forecast.cpp": f'#include "{header}"\n'})
+                self.assertEqual(status, 1)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("framework/core/Forecast.cpp:1: error: [seam] "), lines[0])
+                self.assertIn("reaches a platform stand-in only through its service header", lines[0])
+
+    def test_the_game_fails_on_a_platform_header_not_named_for_it(self):
+        named = sorted(check_layers.GAME_FACING_PLATFORM_HEADERS)
+        self.assertIn("platform/crashlytics/Crashlytics.h", named)
+        # A backend, and a service header the game does not call.
+        for header in ["platform/firestore/RemoteDocumentBackend.h", "platform/weather/WeatherService.h"]:
+            with self.subTest(header=header):
+                status, lines = self.findings({
+                    "platform/weather/WeatherService.h": "#pragma once\n// Service header.\n",
+                    "game/play/Forecast.cpp": f'#include "{header}"\n',
+                    # The game's tests may reach anything of the platform.
+                    "game/tests/ForecastTests.cpp": '#include "platform/weather/WeatherService.h"\n',
+                })
+                self.assertEqual(status, 1)
+                self.assertEqual(len(lines), 1, lines)
+                self.assertTrue(lines[0].startswith("game/play/Forecast.cpp:1: error: [seam] "), lines[0])
+                self.assertIn("the game reaches the platform only through the headers it calls", lines[0])
 
     def loop_findings(self, layer, *options):
         path, line, _, _ = LOOPS[layer]
