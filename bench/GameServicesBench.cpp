@@ -1,5 +1,6 @@
-// The achievement store's costs: moving 10,000 local records to a signed-in player, and the five
-// achievement counts of one main-level win as the main thread pays for them. Each prints the
+// The achievement store's costs: moving 10,000 local records to a signed-in player, the five
+// achievement counts of one main-level win as the main thread pays for them, and the package's
+// start with its 35 definitions. Each prints the
 // ratio its goal is stated in (at most 1 meets it) and its ratio to the same work done with bare
 // SQLite calls on the same file beside it.
 #include <benchmark/benchmark.h>
@@ -14,10 +15,14 @@
 #include "bench/GameBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/storage/Paths.h"
+#include "framework/core/account/AuthCredentialManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServiceDatabase.h"
 #include "framework/gameservices/GameServicePackage.h"
+#include "framework/gameservices/GooglePlayGamesServiceBuilder.h"
+#include "framework/gameservices/LocalGameService.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 namespace {
@@ -214,5 +219,50 @@ void BM_FiveCountsOfAMainLevelWin(benchmark::State& state) {
   state.counters["ratio_to_bare_sqlite"] = cpu / bareCpu;
 }
 BENCHMARK(BM_FiveCountsOfAMainLevelWin)->Unit(benchmark::kMillisecond);
+
+// Goal: the package's start (the definitions, the device's service with its store opened, the
+// games service) costs the main thread at most 20 ms, from the call to the frame that sees it done.
+// Each start is a new process's, on the file the first one made; the bare reference opens that
+// file with SQLite and reads its rows.
+void BM_PackageInitializeAsyncWith35Definitions(benchmark::State& state) {
+  StoreBench setup("start");
+  const std::filesystem::path data = engine::Paths::PersistentDataPath();
+  double cpu = 0, bareCpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::ResetRegistry::ResetAll();
+    engine::Paths::SetPersistentDataPath(data);
+    engine::Engine engine;
+    engine.SetLockstep(true);
+    auto credentials = mavo::sdk::framework::AuthCredentialManager::Initialize({});
+    bench::StepUntil(engine, [&] { return credentials.IsCompleted(); });
+    const auto pkg = GameServicePackage::Builder()
+                         .AddService(GooglePlayGamesServiceBuilder::Build(nullptr))
+                         .UseLocalAchievements(Achievements::AllAchievements())
+                         .Build();
+    state.ResumeTiming();
+    const double start = ThreadCpuSeconds();
+    engine::Task<void> started = pkg->InitializeAsync();
+    const bool done = bench::StepUntil(engine, [&] { return started.IsCompleted(); });
+    cpu += ThreadCpuSeconds() - start;
+    if (!done || started.IsFaulted() || !LocalGameService::Instance()->IsReady())
+      state.SkipWithError("the start did not finish with the device's service up");
+    state.PauseTiming();
+    const double bareStart = ThreadCpuSeconds();
+    {
+      platform::sqlite::SqliteDatabase file(GameServiceDatabase::Instance()->GetDatabasePath());
+      auto rows = file.Prepare("SELECT key, prog, tgt, ulk FROM achievements");
+      while (rows.Step()) benchmark::DoNotOptimize(rows.ColumnInt64(1));
+    }
+    bareCpu += ThreadCpuSeconds() - bareStart;
+    engine.Settle();
+    state.ResumeTiming();
+  }
+  const double ms = cpu * 1000 / static_cast<double>(state.iterations());
+  state.counters["main_thread_ms"] = ms;
+  state.counters["ratio_to_20ms_goal"] = ms / 20;
+  state.counters["ratio_to_bare_sqlite"] = cpu / bareCpu;
+}
+BENCHMARK(BM_PackageInitializeAsyncWith35Definitions)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

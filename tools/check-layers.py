@@ -57,6 +57,7 @@ GAME_FACING_FRAMEWORK_TYPES = {
     "GameServicePackage",
     "GamesCredentialDelegate",
     "GooglePlayGamesAuthAgent",
+    "GooglePlayGamesServiceBuilder",
     "IAccountAuthDelegate",
     "IAdsSpecDelegate",
     "IAnalyticsDelegate",

@@ -5,13 +5,16 @@
 #include <utility>
 
 #include "engine/core/Async.h"
+#include "engine/core/ExceptionInfo.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
+#include "framework/gameservices/AchievementService.h"
+#include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "framework/gameservices/GameServiceDatabase.h"
-#include "framework/gameservices/GameServiceErrors.h"
 #include "framework/gameservices/GameServicePropertyKeys.h"
 #include "framework/gameservices/GameServices.h"
 #include "framework/gameservices/LocalAchievementProvider.h"
+#include "framework/gameservices/LocalGameService.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
@@ -26,74 +29,86 @@ std::shared_ptr<GameServicePackage>& Installed() {
 [[maybe_unused]] const bool kResetRegistered =
     engine::ResetRegistry::Register([] { Installed().reset(); });
 
-// One operation's turn on the database: taken in the order asked for, given back however the
-// operation ends.
-class Turn {
- public:
-  explicit Turn(std::shared_ptr<GameServiceDatabase> db) : _db(std::move(db)) {}
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-  ~Turn() { _db->Gate().Release(); }
-
- private:
-  std::shared_ptr<GameServiceDatabase> _db;
-};
-
-void LogFailure(const std::string& what, const std::exception_ptr& error) {
-  const std::string text = what + ": " + engine::DescribeException(error);
-  try {
-    std::rethrow_exception(error);
-  } catch (const NotSupportedError&) {
-    Log::W(text, kTag);
-    return;
-  } catch (...) {
-  }
-  Log::E(text, kTag);
-}
-
-// The achievement is a copy: the coroutine may resume after the caller's reference is gone.
-engine::Task<bool> Count(Achievement achievement, int step, bool unlock) {
-  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
-  co_await db->Gate().WaitAsync();
-  Turn turn(db);
-  const std::shared_ptr<LocalAchievementProvider> provider = LocalAchievementProvider::Instance();
-  std::exception_ptr error;
-  try {
-    if (unlock) {
-      const AchievementProviderUnlockResult result = co_await provider->Unlock(achievement);
-      co_return result.Status == AchievementUnlockStatus::Success;
-    }
-    (void)co_await provider->Increment(achievement, step);
-    co_return true;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  LogFailure("achievement " + achievement.Id() + " not counted", error);
-  co_return false;
-}
-
 }  // namespace
+
+bool GameServicePlatformSupport::CanAddService(const IGameService& service) {
+  const auto* availability = dynamic_cast<const IGameServiceAvailability*>(&service);
+  if (!availability) return true;
+  try {
+    return availability->CanAddService();
+  } catch (...) {
+    Log::W("Game service availability check failed: " + engine::ExceptionInfo::From(std::current_exception()).FullText(),
+           kTag);
+    return false;
+  }
+}
+
+GameServicePackage::Builder& GameServicePackage::Builder::AddService(std::shared_ptr<IGameService> service) {
+  if (service && GameServicePlatformSupport::CanAddService(*service)) Services.push_back(std::move(service));
+  return *this;
+}
 
 GameServicePackage::Builder& GameServicePackage::Builder::UseLocalAchievements(
     const std::vector<const Achievement*>& achievements) {
-  _achievements.clear();
-  for (const Achievement* a : achievements)
-    if (a) _achievements.push_back(a);
+  ConfigStore = std::make_shared<GameServiceConfigStore>(achievements);
   return *this;
 }
 
 std::shared_ptr<GameServicePackage> GameServicePackage::Builder::Build() const {
-  return std::shared_ptr<GameServicePackage>(new GameServicePackage(_achievements));
+  std::shared_ptr<IGameServiceConfigStore> store = ConfigStore ? ConfigStore : std::make_shared<GameServiceConfigStore>();
+  return std::shared_ptr<GameServicePackage>(new GameServicePackage(Services, std::move(store), Children, Priority));
 }
 
-GameServicePackage::GameServicePackage(std::vector<const Achievement*> achievements)
-    : MavoPackage(kPackageName, {}, 0), _achievements(std::move(achievements)) {}
+GameServicePackage::GameServicePackage(std::vector<std::shared_ptr<IGameService>> services,
+                                       std::shared_ptr<IGameServiceConfigStore> configStore,
+                                       std::vector<std::shared_ptr<MavoPackage>> children, int priority)
+    : MavoPackage(kPackageName, std::move(children), priority),
+      _services(std::move(services)),
+      _configStore(std::move(configStore)) {}
 
 GameServicePackage::~GameServicePackage() = default;
 
 engine::Task<void> GameServicePackage::Initialize() {
   InstallPackage(std::static_pointer_cast<GameServicePackage>(shared_from_this()));
   return engine::CompletedTask();
+}
+
+engine::Task<void> GameServicePackage::InitializeAsync() {
+  const std::shared_ptr<MavoPackage> keep = shared_from_this();
+  co_await _configStore->Fetch();
+  std::vector<std::shared_ptr<IGameService>> services{LocalGameService::Instance()};
+  services.insert(services.end(), _services.begin(), _services.end());
+  (void)co_await GameServices::Instance().Initialize(std::move(services), _configStore);
+  AssistantGameServiceInstaller::Register();
+}
+
+engine::Task<void> GameServicePackage::ClearAccountData() {
+  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
+  // No count may land in the file while it is closed and replaced.
+  const std::shared_ptr<void> turn = co_await AchievementService::Instance().TakeTurn();
+  std::exception_ptr error;
+  try {
+    (void)co_await db->Reset();
+    co_return;
+  } catch (...) {
+    error = std::current_exception();
+  }
+  Log::E("achievement records not cleared: " + engine::ExceptionInfo::From(error).FullText(), kTag);
+  if (db->GetDatabase()) co_return;
+  // Closed but not opened again: open it so the counts go on.
+  std::exception_ptr reopen;
+  try {
+    co_await db->InitDatabase();
+  } catch (...) {
+    reopen = std::current_exception();
+  }
+  if (reopen) Log::E("achievement database not reopened: " + engine::DescribeException(reopen), kTag);
+}
+
+engine::Task<void> GameServicePackage::SwitchSession(std::string oldToken, std::string newToken) {
+  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
+  const std::shared_ptr<void> turn = co_await AchievementService::Instance().TakeTurn();
+  (void)co_await db->SwitchSession(std::move(oldToken), std::move(newToken));
 }
 
 std::shared_ptr<GameServicePackage> GameServicePackage::ObtainPackage() { return Installed(); }
@@ -103,53 +118,42 @@ void GameServicePackage::InstallPackage(std::shared_ptr<GameServicePackage> pack
 }
 
 bool GameServicePackage::IsConfigured(const Achievement& achievement) const {
-  return std::any_of(_achievements.begin(), _achievements.end(),
-                     [&](const Achievement* a) { return a->Id() == achievement.Id(); });
+  const auto& all = _configStore->Achievements();
+  return std::any_of(all.begin(), all.end(), [&](const Achievement* a) { return a->Id() == achievement.Id(); });
 }
 
 engine::Task<bool> GameServicePackage::Increment(const Achievement& achievement, int step) {
-  if (!IsConfigured(achievement)) return engine::FromResult(false);
-  return Count(achievement, step, false);
+  if (!IsConfigured(achievement)) co_return false;
+  // A copy: the caller's reference may be gone when this resumes.
+  const AchievementIncrementResult result = co_await GameServices::Instance().Achievements().Increment(achievement, step);
+  co_return result.IsSuccess();
 }
 
 engine::Task<bool> GameServicePackage::Unlock(const Achievement& achievement) {
-  if (!IsConfigured(achievement)) return engine::FromResult(false);
-  return Count(achievement, 0, true);
+  if (!IsConfigured(achievement)) co_return false;
+  const AchievementUnlockResult result = co_await GameServices::Instance().Achievements().Unlock(achievement);
+  co_return result.IsSuccess();
 }
 
-engine::Task<void> GameServicePackage::ShowUI() {
-  const std::vector<const Achievement*> achievements = _achievements;
-  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
-  co_await db->Gate().WaitAsync();
-  Turn turn(db);
-  std::exception_ptr error;
-  try {
-    const std::vector<AchievementItem> records = co_await LocalAchievementProvider::Instance()->LoadAchievements(
-        GameServices::Instance().Context().CurrentPlayerId());
-    const auto unlocked = std::count_if(achievements.begin(), achievements.end(), [&](const Achievement* a) {
-      return std::any_of(records.begin(), records.end(),
-                         [&](const AchievementItem& r) { return r.AchievementId() == a->Id() && r.Unlocked(); });
-    });
-    Log::I("achievements unlocked: " + std::to_string(unlocked) + " of " + std::to_string(achievements.size()), kTag);
-    co_return;
-  } catch (...) {
-    error = std::current_exception();
-  }
-  Log::E("achievements not read: " + engine::DescribeException(error), kTag);
+engine::Task<void> GameServicePackage::ShowUI() { return GameServices::Instance().Achievements().ShowUI(); }
+
+std::shared_ptr<IGameService> GameServicePackage::ActiveGameService() const {
+  return _services.empty() ? nullptr : _services.back();
 }
 
-bool GameServicePackage::IsGameServiceReady() { return GameServiceDatabase::Instance()->GetDatabase() != nullptr; }
+bool GameServicePackage::IsGameServiceReady() const {
+  const std::shared_ptr<IGameService> active = ActiveGameService();
+  return active ? active->IsReady() : LocalGameService::Instance()->IsReady();
+}
 
 engine::Task<std::optional<GameServicePackage::LocalRecord>> GameServicePackage::GetLocalRecord(std::string achievementId) {
-  const std::shared_ptr<GameServiceDatabase> db = GameServiceDatabase::Instance();
-  co_await db->Gate().WaitAsync();
-  Turn turn(db);
+  const std::shared_ptr<void> turn = co_await AchievementService::Instance().TakeTurn();
   std::exception_ptr error;
   try {
     co_await LocalAchievementProvider::Instance()->Initialize();
     const std::string key = GameServicePropertyKeys::BuildRecordId(
         GameServicePropertyKeys::NormalizePlayerId(GameServices::Instance().Context().CurrentPlayerId()), achievementId);
-    const std::optional<AchievementItem> record = co_await db->GetAchievementByKey(key);
+    const std::optional<AchievementItem> record = co_await GameServiceDatabase::Instance()->GetAchievementByKey(key);
     if (!record) co_return std::nullopt;
     co_return LocalRecord{record->Progress(), record->Target(), record->Unlocked()};
   } catch (...) {

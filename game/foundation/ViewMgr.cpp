@@ -4,6 +4,7 @@
 
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/PrefabAsset.h"
+#include "engine/input/BackKey.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "game/foundation/AreaHooks.h"
@@ -379,6 +380,8 @@ std::vector<ViewBase*> ViewMgr::ShowViewStack() const {
 
 void ViewMgr::Update() {
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+  // A screen of the phone's over the game (the games service's page) has the key.
+  if (engine::BackKey::Claimed()) return;
   if (disableBack) {
     SPOTDIFF_LOG("disableBack true，禁用了后退键处理");
     return;

@@ -3,6 +3,7 @@
 #include "framework/core/log/Log.h"
 #include "framework/core/migration/MigrationDelegate.h"
 #include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/GooglePlayGamesServiceBuilder.h"
 #include "framework/gameservices/GameServicePackage.h"
 #include "framework/gameservices/GamesCredentialDelegate.h"
 #include "game/integration/Analytics.h"
@@ -80,7 +81,10 @@ JixGameRoot::JixGameRoot(int priority) : MavoRoot(InitializeChildren(), priority
 
 std::vector<std::shared_ptr<fw::MavoPackage>> JixGameRoot::InitializeChildren() {
   namespace gs = fw::gameservices;
-  auto package = gs::GameServicePackage::Builder().UseLocalAchievements(gs::Achievements::AllAchievements()).Build();
+  auto package = gs::GameServicePackage::Builder()
+                     .AddService(gs::GooglePlayGamesServiceBuilder::Build(nullptr))
+                     .UseLocalAchievements(gs::Achievements::AllAchievements())
+                     .Build();
   return {package};
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/storage/DatabaseException.h"
 #include "framework/core/storage/Sqlite.h"
 #include "framework/core/utils/TimeUtil.h"
 
@@ -230,7 +231,14 @@ engine::Task<void> AppDatabase::CloseDatabase() {
     std::lock_guard lock(_mutex);
     database.swap(_database);
   }
-  if (database) co_await detail::Inline(database->Close());
+  if (!database) co_return;
+  co_await detail::Inline(database->Close());
+  const std::string refusal = database->CloseRefusal();
+  if (refusal.empty()) co_return;
+  // The plug-in may still hold the file: deleting or replacing it now would lose what it holds
+  // (the connection would go on writing to the unlinked file). Keep the database in use instead.
+  co_await detail::Inline(InitDatabase());
+  throw DatabaseException("The database was not closed (" + refusal + "); its file was left as it is.");
 }
 
 engine::Task<void> AppDatabase::Backup(std::string accountKey) {

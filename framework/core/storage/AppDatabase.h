@@ -12,6 +12,9 @@
 // held can still be recovered. An account key that is not 1 to 64 of [A-Za-z0-9_-] names its
 // copy by its SHA-256 (hex), so no key changes the folder. The file's mode is 640.
 //
+// A restore, switch or reset whose close the plug-in refused fails with DatabaseException
+// before it touches a file: the database is opened again as it was.
+//
 // Operations start on the main thread; nothing else may use the database while a switch runs.
 #include <cstdint>
 #include <exception>

@@ -213,10 +213,17 @@ engine::Task<void> SqliteDatabase::CloseConnection(std::optional<int32_t> transa
       error = std::current_exception();
     }
     if (error) Log::E("Error closing database: " + MessageOf(error), kTag);
+    std::lock_guard lock(_mutex);
+    _closeRefusal = error ? MessageOf(error) : std::string();
   }
   std::lock_guard lock(_mutex);
   _id.reset();
   _isOpen = false;
+}
+
+std::string SqliteDatabase::CloseRefusal() const {
+  std::lock_guard lock(_mutex);
+  return _closeRefusal;
 }
 
 void SqliteDatabase::SetClosedState() {

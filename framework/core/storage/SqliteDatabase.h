@@ -44,6 +44,9 @@ class SqliteDatabase : public SqliteExecutor, public std::enable_shared_from_thi
   // Closes through its opener when open ("closeDatabase"; a failure is logged, and the database
   // is closed all the same).
   engine::Task<void> Close();
+  // The plug-in's refusal of the last "closeDatabase" ("" when it closed, or none was sent): while
+  // the plug-in may still hold the file open, nothing may delete or replace it.
+  std::string CloseRefusal() const;
 
   SqliteDatabase& Database() override { return *this; }
   SqliteTransaction* Txn() override;
@@ -73,6 +76,7 @@ class SqliteDatabase : public SqliteExecutor, public std::enable_shared_from_thi
   bool _closed = false;
   OpenDatabaseOptions _options;
   bool _inTransaction = false;
+  std::string _closeRefusal;
 };
 
 }  // namespace mavo::sdk::framework::storage

@@ -1,5 +1,7 @@
-// [GameServicePackage] the achievement table and the device-local counts behind the package, kept in
-// the achievement database, and a file of an earlier build moved in with its counts.
+// [GameServicePackage] the builder and its services, the start that hands the registry the
+// device-local service first, the counts that go through the achievement service to the device's
+// database (a file of an earlier build moved in with its counts), and the account changes that
+// wipe or swap that database.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,34 +13,67 @@
 #include "framework/core/log/Log.h"
 #include "engine/storage/Paths.h"
 #include "framework/gameservices/GameServiceDatabase.h"
+#include "platform/gamesservice/GamesAchievements.h"
+#include "platform/gamesservice/GamesService.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "framework/core/account/AuthCredentialManager.h"
+#include "framework/core/storage/AndroidSqliteApi.h"
+#include "framework/core/storage/Sqlite.h"
+#include "framework/core/storage/SqliteDatabaseFactory.h"
+#include "framework/gameservices/AchievementService.h"
 #include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "framework/gameservices/GameServicePackage.h"
+#include "framework/gameservices/GameServices.h"
+#include "framework/gameservices/GooglePlayGamesServiceBuilder.h"
+#include "framework/gameservices/LocalAchievementProvider.h"
+#include "framework/gameservices/LocalGameService.h"
 #include "framework/tests/FrameworkTest.h"
+#include "framework/tests/gameservices/AchievementStoreFixture.h"
+#include "framework/tests/gameservices/GameServiceFakes.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
-class GameServicePackageTest : public FrameworkTest {
+class GameServicePackageTest : public testing::AchievementStoreTest {
  protected:
-  // Each frame waits for the database's answers.
-  GameServicePackageTest() { engine.SetLockstep(true); }
-
   static std::shared_ptr<GameServicePackage> Build() {
     return GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
-  }
-  // The task's result once frames have run it; a task that did not complete fails the test.
-  template <class T>
-  T Run(engine::Task<T> task) {
-    for (int i = 0; i < 60 && !task.IsCompleted(); ++i) engine.Step(1.0f / 60);
-    EXPECT_TRUE(task.IsCompleted());
-    return task.IsCompleted() ? task.Result() : T{};
   }
   std::optional<GameServicePackage::LocalRecord> Record(GameServicePackage& pkg, const std::string& id) {
     return Run(pkg.GetLocalRecord(id));
   }
-  static std::filesystem::path DatabaseFile() { return GameServiceDatabase::Instance()->GetDatabasePath(); }
+  static bool LoggedAnywhere(const std::string& text) {
+    for (const auto& record : Log::DumpRecords())
+      if (record.Message().find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    for (const AchievementItem& item : Run(GameServiceDatabase::Instance()->LoadAchievements()))
+      keys.push_back(item.Key());
+    return keys;
+  }
+  testing::Journal journal = testing::NewJournal();
+};
+
+// The plug-in's calls as they are, except that closing a database can be refused.
+class RefusingCloseApi : public storage::IMavoSqliteApi {
+ public:
+  void Invoke(storage::MethodCall call, std::shared_ptr<storage::IResultCallback> callback) override {
+    if (refuseClose && call.Method == "closeDatabase") {
+      callback->OnError("sqlite_error", "database is locked", {});
+      return;
+    }
+    _real.Invoke(std::move(call), std::move(callback));
+  }
+  bool refuseClose = false;
+
+ private:
+  storage::AndroidSqliteApi _real;
 };
 
 TEST_F(GameServicePackageTest, TheTableHoldsSevenFamiliesOfFiveTiers) {
@@ -79,7 +114,6 @@ TEST_F(GameServicePackageTest, IncrementsStopAtTheTargetUnlockAndSurviveANewPack
   EXPECT_TRUE(Record(*again, "Treasure_Hunter_I")->unlocked);
   EXPECT_EQ(DatabaseFile(), dataDir.Path() / "revaruv" / "gameservicedb.db");
   EXPECT_TRUE(std::filesystem::exists(DatabaseFile()));
-  EXPECT_TRUE(again->IsGameServiceReady());
 }
 
 TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndCountsAStepBelowOneAsOne) {
@@ -96,11 +130,17 @@ TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndCountsAStepBelowOneAsO
   EXPECT_TRUE(Record(*pkg, "Object_Seeker_I")->unlocked);
 }
 
-TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalse) {
+TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalseAndTheStartGoesOnWithoutTheLocalService) {
   // Not a database: a folder in the way of the file would only be moved aside.
   std::filesystem::create_directories(DatabaseFile().parent_path());
   std::ofstream(DatabaseFile()) << std::string(4096, 'x');
+  int pages = 0;
+  const auto previous = AssistantGameServiceInstaller::Install([&] { ++pages; });
   auto pkg = Build();
+  Run(pkg->InitializeAsync());
+  AssistantGameServiceInstaller::Install(previous);
+  EXPECT_EQ(pages, 1) << "the diagnostics page is added all the same";
+  EXPECT_TRUE(LoggedAnywhere("Game Service Initialization Failed: "));
   EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
   EXPECT_FALSE(pkg->IsGameServiceReady());
 }
@@ -115,8 +155,8 @@ TEST_F(GameServicePackageTest, AWriteTheDatabaseRefusesAnswersFalseAndIsLogged) 
   EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
   EXPECT_FALSE(Run(pkg->Unlock(Achievements::Object_Seeker_I)));
   bool logged = false;
-  for (const auto& record : Log::DumpRecords("game_service"))
-    logged = logged || record.Message().find("achievement Object_Seeker_I not counted") != std::string::npos;
+  for (const auto& record : Log::DumpRecords("AchievementService"))
+    logged = logged || record.Message().starts_with("Failed to unlock achievement on provider local: ");
   EXPECT_TRUE(logged);
   EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
 }
@@ -152,6 +192,174 @@ TEST_F(GameServicePackageTest, AFileOfAnEarlierBuildIsMovedInOnceWithItsCounts) 
   auto later = Build();
   EXPECT_EQ(Record(*later, "Search_Master_III")->progress, 50);
   EXPECT_TRUE(std::filesystem::exists(legacy));
+}
+
+TEST_F(GameServicePackageTest, TheBuilderTakesTheServicesThatMayRunAndCopiesTheDefinitions) {
+  struct Case {
+    const char* name;
+    bool available;
+    bool throws;
+    bool added;
+  } cases[] = {{"available", true, false, true}, {"not on this device", false, false, false},
+               {"a check that fails", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto service = std::make_shared<testing::FakeGameService>("s", journal);
+    service->available = c.available;
+    service->throwOnCheck = c.throws;
+    GameServicePackage::Builder builder;
+    builder.AddService(service);
+    EXPECT_EQ(builder.Services.size(), c.added ? 1u : 0u);
+  }
+  EXPECT_TRUE(LoggedAnywhere("Game service availability check failed: std::runtime_error: no games on this device"));
+
+  auto twice = std::make_shared<testing::FakeGameService>("twice", journal);
+  auto last = std::make_shared<testing::FakeGameService>("last", journal);
+  std::vector<const Achievement*> mine{&Achievements::Object_Seeker_I, nullptr, &Achievements::Object_Seeker_II};
+  GameServicePackage::Builder builder;
+  builder.AddService(twice).AddService(twice).AddService(last).UseLocalAchievements(Achievements::AllAchievements());
+  builder.UseLocalAchievements(mine);
+  mine.push_back(&Achievements::Perseverance_I);  // after the call: not seen
+  auto pkg = builder.Build();
+  EXPECT_EQ(pkg->Services().size(), 3u) << "the same service twice is there twice";
+  EXPECT_EQ(pkg->ActiveGameService(), last);
+  EXPECT_EQ(pkg->ConfiguredAchievements(),
+            (std::vector<const Achievement*>{&Achievements::Object_Seeker_I, &Achievements::Object_Seeker_II}));
+  EXPECT_FALSE(Run(pkg->Increment(Achievements::Perseverance_I, 1))) << "not one of its definitions";
+  EXPECT_EQ(pkg->Priority(), 0);
+  EXPECT_TRUE(GameServicePackage::Builder().Build()->ConfiguredAchievements().empty());
+  EXPECT_EQ(GameServicePackage::Builder().Build()->ActiveGameService(), nullptr);
+}
+
+TEST_F(GameServicePackageTest, TheStartSetsTheLocalServiceUpFirstThenTheAddedOnesAndThenAddsThePage) {
+  auto remote = std::make_shared<testing::FakeProvider>("remote", journal, testing::Answer::Fail);
+  auto service = std::make_shared<testing::FakeGameService>("games", journal, remote);
+  auto broken = std::make_shared<testing::FakeGameService>("broken", journal);
+  broken->failInitialize = true;
+  auto local = GameServicePackage::Builder().UseLocalAchievements(Achievements::AllAchievements()).Build();
+  auto pkg = GameServicePackage::Builder()
+                 .AddService(broken)
+                 .AddService(service)
+                 .UseLocalAchievements(Achievements::AllAchievements())
+                 .Build();
+  EXPECT_FALSE(local->IsGameServiceReady()) << "the device-local service before its start";
+  EXPECT_FALSE(pkg->IsGameServiceReady());
+  Run(pkg->Initialize());
+  EXPECT_TRUE(journal->empty()) << "the synchronous step touches nothing";
+  bool localFirst = false;
+  const auto previous = AssistantGameServiceInstaller::Install([&] {
+    journal->push_back("page");
+    localFirst = LocalGameService::Instance()->IsReady();
+  });
+  Run(pkg->InitializeAsync());
+  AssistantGameServiceInstaller::Install(previous);
+  EXPECT_EQ(*journal, (std::vector<std::string>{"broken:initialize", "games:initialize", "page"}));
+  EXPECT_TRUE(localFirst);
+  EXPECT_TRUE(local->IsGameServiceReady());
+  EXPECT_TRUE(pkg->IsGameServiceReady()) << "the last added service's readiness";
+  EXPECT_EQ(GameServices::Instance().ConfigStore(), pkg->ConfigStore());
+
+  // The added service's provider is asked first; its failure does not stop the device's count.
+  journal->clear();
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Daily_Challenger_I, 1)));
+  EXPECT_EQ(journal->front(), "remote:increment");
+  EXPECT_EQ(Record(*pkg, "Daily_Challenger_I")->progress, 1);
+  EXPECT_FALSE(Run(pkg->Increment(Achievements::Booster_Expert_I, 1))) << "nobody counted a one-step achievement";
+  EXPECT_TRUE(Run(pkg->Unlock(Achievements::Booster_Expert_I)));
+  journal->clear();
+  Run(pkg->ShowUI());
+  EXPECT_EQ(*journal, std::vector<std::string>{"remote:show"});
+}
+
+TEST_F(GameServicePackageTest, ClearingTheAccountEmptiesTheStoreAfterTheCountsAskedBefore) {
+  auto pkg = Build();
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  GameServices::Instance().ContextInternal().SetCurrentPlayerId("p1");
+  // Asked without waiting: it lands first, then everything goes, for every player.
+  auto counted = pkg->Increment(Achievements::Object_Seeker_II, 1);
+  auto cleared = pkg->ClearAccountData();
+  Run(std::move(cleared));
+  EXPECT_TRUE(counted.IsCompleted() && counted.Result());
+  EXPECT_TRUE(Keys().empty());
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1))) << "the store is open again";
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
+}
+
+TEST_F(GameServicePackageTest, AStoreThatCannotBeClosedKeepsItsRecordsAndStaysInUse) {
+  auto api = std::make_shared<RefusingCloseApi>();
+  storage::Sqlite::DatabaseFactory().SetApi(api);
+  auto pkg = Build();
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  api->refuseClose = true;
+  Run(pkg->ClearAccountData());
+  EXPECT_TRUE(LoggedAnywhere("achievement records not cleared: "));
+  api->refuseClose = false;
+  EXPECT_EQ(Keys(), std::vector<std::string>{"local_player:Object_Seeker_II"});
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 2);
+  // In the file itself, as the next start reads it (not in a deleted file still held open).
+  platform::sqlite::SqliteDatabase file(DatabaseFile());
+  auto read = file.Prepare("SELECT prog FROM achievements WHERE key = 'local_player:Object_Seeker_II'");
+  ASSERT_TRUE(read.Step());
+  EXPECT_EQ(read.ColumnInt64(0), 2);
+}
+
+TEST_F(GameServicePackageTest, SwitchingSessionsPutsOneAccountsStoreAsideAndBringsTheOthersBack) {
+  auto pkg = Build();
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 3)));
+  Run(pkg->SwitchSession("uid-a", "uid-b"));
+  EXPECT_TRUE(Keys().empty()) << "the new account has no copy yet";
+  EXPECT_TRUE(Run(pkg->Unlock(Achievements::Treasure_Hunter_I)));
+  Run(pkg->SwitchSession("uid-b", "uid-a"));
+  EXPECT_EQ(Keys(), std::vector<std::string>{"local_player:Object_Seeker_II"});
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 3);
+  Run(pkg->SwitchSession("uid-a", "uid-b"));
+  EXPECT_EQ(Keys(), std::vector<std::string>{"local_player:Treasure_Hunter_I"});
+  Run(pkg->SwitchSession("uid-b", "uid-b"));
+  EXPECT_EQ(Keys(), std::vector<std::string>{"local_player:Treasure_Hunter_I"}) << "the same account changes nothing";
+}
+
+TEST_F(GameServicePackageTest, WithTheGamesServiceCountsStayOnTheDeviceAndShowingOpensItsPage) {
+  Run(AuthCredentialManager::Initialize({}));
+  auto games = GooglePlayGamesServiceBuilder::Build(nullptr);
+  auto pkg = GameServicePackage::Builder().AddService(games).UseLocalAchievements(Achievements::AllAchievements()).Build();
+  Run(pkg->InitializeAsync());
+  EXPECT_EQ(pkg->ActiveGameService(), games);
+  EXPECT_EQ(games->DataStore()->State(), GameServiceDataStoreState::Initialized);
+  EXPECT_FALSE(pkg->IsGameServiceReady()) << "not before its synchronisation";
+  EXPECT_EQ(games->GameAuthDelegate(), nullptr) << "no games sign-in method registered";
+
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  EXPECT_TRUE(Run(pkg->Unlock(Achievements::Object_Seeker_I)));
+  EXPECT_TRUE(LoggedAnywhere("Google Play Games DataStore is not ready (current state: Initialized); operation skipped."));
+  EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
+
+  // The games service's page shows what the device counted, by the games service's ids.
+  platform::gamesservice::GamesService& page = platform::gamesservice::GamesService::Instance();
+  page.SetPlayer("P1");
+  Run(pkg->ShowUI());
+  for (int i = 0; i < 30 && !page.AchievementsShowing(); ++i) engine.Step(1.0f / 60);
+  ASSERT_TRUE(page.AchievementsShowing());
+  const std::string rows = std::string(platform::gamesservice::GamesService::kAchievementsPageName) + "/Page/List/Content/Row_";
+  const std::string second = Achievements::Object_Seeker_II.GetBinding("google_play_games").RemoteId();
+  const std::string first = Achievements::Object_Seeker_I.GetBinding("google_play_games").RemoteId();
+  EXPECT_EQ(engine::FindObject(rows + second + "/Progress")->GetComponent<engine::Text>()->text, "1/5");
+  EXPECT_NE(engine::FindObject(rows + first + "/Unlocked"), nullptr);
+}
+
+TEST_F(GameServicePackageTest, TheGamesServicesListIsTheDefinitionsAsItsConsoleHoldsThem) {
+  const auto& mine = Achievements::AllAchievements();
+  const auto& theirs = platform::gamesservice::GamesAchievements();
+  ASSERT_EQ(mine.size(), theirs.size());
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    SCOPED_TRACE(mine[i]->Id());
+    EXPECT_EQ(mine[i]->GetBinding("google_play_games").RemoteId(), theirs[i].id);
+    EXPECT_EQ(mine[i]->Target(), theirs[i].totalSteps);
+    EXPECT_EQ(mine[i]->IsIncremental(), theirs[i].incremental);
+    EXPECT_EQ(mine[i]->GetPoints("google_play_games"), theirs[i].points);
+    EXPECT_EQ(mine[i]->DefaultTitle(), theirs[i].Name());
+    EXPECT_EQ(mine[i]->DefaultDescription(), theirs[i].Description());
+  }
 }
 
 }  // namespace

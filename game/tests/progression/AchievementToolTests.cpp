@@ -12,6 +12,7 @@
 #include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 #include "game/progression/AchievementTool.h"
 #include "game/progression/views/TipView.h"
+#include "platform/gamesservice/GamesService.h"
 #include "game/tests/GameScreensFixture.h"
 
 namespace game {
@@ -108,6 +109,11 @@ TEST_F(AchievementToolTest, TheAchievementsButtonIgnoresASecondTapAndOfflineShow
   EXPECT_TRUE(AchievementTool::IsAchievementBtnClickProcessing());
   Frames(0.1);
   EXPECT_EQ(agent.ManualAuthenticateCount(), 1) << "one sign-in for two quick taps";
+  platform::gamesservice::GamesService& games = platform::gamesservice::GamesService::Instance();
+  ASSERT_TRUE(games.SignInSheetShowing()) << "the games service asks (no account here)";
+  EXPECT_TRUE(AchievementTool::IsAchievementBtnClickProcessing());
+  games.AnswerSignIn(false);
+  Frames(0.1);
   EXPECT_FALSE(AchievementTool::IsAchievementBtnClickProcessing());
 
   engine::DeviceInfo::Instance().SetInternetReachability(engine::NetworkReachability::NotReachable);
