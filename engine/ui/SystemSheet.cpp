@@ -70,6 +70,9 @@ GameObject* CreateOverlay(std::string name, float dim) {
   root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
   auto* scaler = root->AddComponent<CanvasScaler>();
   scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  // At the screen's scale from the start (the canvas laid itself out before it had a scaler), so
+  // what runs before the next draw (a scroll view's bounds, taps) sees the sheet as it is drawn.
+  root->GetComponent<Canvas>()->UpdateRootLayout();
   // Also takes every tap on the game below.
   root->AddComponent<Image>()->color = Color{0, 0, 0, dim};
   return root;
