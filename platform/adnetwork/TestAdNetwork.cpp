@@ -1,29 +1,14 @@
 #include "platform/adnetwork/TestAdNetwork.h"
 
-#include <cmath>
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/device/DeviceInfo.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/layout/LayoutRegistry.h"
+#include "platform/adnetwork/TestAdCard.h"
 
 namespace platform::adnetwork {
 namespace {
-
-// Drives the ad screen's countdown from the frame loop.
-class TestAdScreen : public engine::Behaviour<TestAdScreen> {
- public:
-  static void Describe(engine::ComponentSchema&) {}
-  void Update() override { TestAdNetwork::Instance().Tick(engine::Engine::Current().Time().unscaledDeltaTime); }
-};
 
 const char* FormatName(AdFormat format) {
   switch (format) {
@@ -34,30 +19,7 @@ const char* FormatName(AdFormat format) {
   return "interstitial";
 }
 
-engine::RectTransform* Stretch(engine::GameObject* object) {
-  auto* rect = object->GetOrAddComponent<engine::RectTransform>();
-  rect->SetAnchors({0, 0}, {1, 1});
-  rect->sizeDelta = {0, 0};
-  return rect;
-}
-
-engine::Text* AddText(engine::GameObject* parent, const char* name, std::string text, int size, engine::Vector2 pos) {
-  engine::GameObject* object = engine::GameObject::Create(name, parent);
-  auto* rect = object->GetOrAddComponent<engine::RectTransform>();
-  rect->sizeDelta = {560, size * 1.6f};
-  rect->anchoredPosition = pos;
-  auto* label = object->AddComponent<engine::Text>();
-  label->text = std::move(text);
-  label->fontSize = size;
-  label->alignment = engine::TextAnchor::MiddleCenter;
-  label->color = engine::Color::FromRgba8(40, 48, 66);
-  label->raycastTarget = false;
-  return label;
-}
-
 }  // namespace
-
-SPOTDIFF_COMPONENT(TestAdScreen, "");
 
 TestAdNetwork& TestAdNetwork::Instance() {
   static TestAdNetwork instance;
@@ -153,7 +115,6 @@ void TestAdNetwork::Show(AdFormat format, std::string placement, std::function<v
   _showing = true;
   _showingFormat = format;
   _placement = std::move(placement);
-  _remaining = _settings.adDuration;
   _onClosed = std::move(onClosed);
   if (_settings.reportTwice && _onClosed) engine::PostToMain([onClosed = _onClosed] { onClosed(false); });
   ++(format == AdFormat::Rewarded ? _shownRewarded : _shownInterstitial);
@@ -163,58 +124,33 @@ void TestAdNetwork::Show(AdFormat format, std::string placement, std::function<v
 }
 
 void TestAdNetwork::BuildScreen() {
-  engine::GameObject* root = engine::GameObject::Create("TestAdScreen");
-  engine::DontDestroyOnLoad(root);
-  Stretch(root);
-  auto* canvas = root->AddComponent<engine::Canvas>();
-  canvas->sortingOrder = 30000;  // above every game canvas, as a full-screen ad is
-  root->AddComponent<TestAdScreen>();
-  auto* dim = root->AddComponent<engine::Image>();
-  dim->color = engine::Color{0, 0, 0, 0.85f};  // also blocks taps on the game below
-
-  engine::GameObject* card = engine::GameObject::Create("Card", root);
-  auto* cardRect = card->GetOrAddComponent<engine::RectTransform>();
-  cardRect->sizeDelta = {640, 520};
-  card->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(250, 246, 236);
-  AddText(card, "Title", "Test ad", 64, {0, 150});
-  AddText(card, "Placement", _placement, 32, {0, 60});
-  AddText(card, "Countdown", "", 40, {0, -20});
-
-  engine::GameObject* close = engine::GameObject::Create("CloseButton", card);
-  auto* closeRect = close->GetOrAddComponent<engine::RectTransform>();
-  closeRect->sizeDelta = {260, 90};
-  closeRect->anchoredPosition = {0, -170};
-  close->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(86, 120, 200);
-  close->AddComponent<engine::Button>()->onClick.AddListener([] { TestAdNetwork::Instance().CloseAd(); });
-  AddText(close, "Label", "Close", 40, {0, 0})->color = engine::Color::White();
-  _screen = engine::Ref<engine::GameObject>(root);
-  Tick(0);
+  TestAdCard* card = TestAdCard::Open(
+      {.headline = "Test ad",
+       .lines = {{"Placement", _placement}},
+       .rewarded = _showingFormat == AdFormat::Rewarded,
+       .duration = _settings.adDuration},
+      {.onClose = [] { TestAdNetwork::Instance().CloseAd(); }});
+  _screen = engine::Ref<engine::GameObject>(card->GetGameObject());
 }
 
-void TestAdNetwork::Tick(float unscaledDelta) {
-  if (!_showing) return;
-  _remaining = std::max(0.0, _remaining - unscaledDelta);
+double TestAdNetwork::RemainingSeconds() const {
   engine::GameObject* root = _screen.Get();
-  engine::GameObject* countdown = root ? root->Find("Card/Countdown") : nullptr;
-  if (auto* text = countdown ? countdown->GetComponent<engine::Text>() : nullptr) {
-    const int seconds = static_cast<int>(std::ceil(_remaining));
-    if (_showingFormat == AdFormat::Rewarded)
-      text->text = seconds > 0 ? "Reward in " + std::to_string(seconds) + "s" : "Reward earned";
-    else
-      text->text = seconds > 0 ? std::to_string(seconds) + "s" : "";
-  }
+  TestAdCard* card = root ? root->GetComponent<TestAdCard>() : nullptr;
+  return card ? card->RemainingSeconds() : 0;
 }
 
 void TestAdNetwork::CloseAd() {
   if (!_showing) return;
   // A rewarded ad grants only once watched to the end; an interstitial was shown either way.
-  Finish(_showingFormat == AdFormat::Interstitial || _remaining <= 0);
+  Finish(_showingFormat == AdFormat::Interstitial || RemainingSeconds() <= 0);
 }
 
 void TestAdNetwork::Finish(bool success) {
   const AdFormat format = _showingFormat;
   _showing = false;
-  if (engine::GameObject* root = _screen.Get()) engine::Destroy(root);
+  if (engine::GameObject* root = _screen.Get()) {
+    if (TestAdCard* card = root->GetComponent<TestAdCard>()) card->Remove();
+  }
   _screen = nullptr;
   engine::Log::Info("[TestAds] " + std::string(FormatName(format)) + " closed: " + _placement + (success ? " (success)" : ""));
   auto onClosed = std::move(_onClosed);
@@ -228,18 +164,7 @@ void TestAdNetwork::ShowBanner(std::string_view sceneName) {
   if (!_initialized || _bannerShown) return;
   _bannerShown = true;
   Emit(AdEvent::LoadRequested, AdFormat::Banner, std::string(sceneName));
-  engine::GameObject* root = engine::GameObject::Create("TestAdBanner");
-  engine::DontDestroyOnLoad(root);
-  Stretch(root);
-  root->AddComponent<engine::Canvas>()->sortingOrder = 29000;
-  engine::GameObject* bar = engine::GameObject::Create("Bar", root);
-  auto* rect = bar->GetOrAddComponent<engine::RectTransform>();
-  rect->SetAnchors({0, 0}, {1, 0});
-  rect->sizeDelta = {0, 100};
-  // Above the screen's bottom inset (a gesture bar), as a phone's banner view is placed.
-  rect->anchoredPosition = {0, 50 + engine::DeviceInfo::Instance().SafeArea().y};
-  bar->AddComponent<engine::Image>()->color = engine::Color::FromRgba8(230, 230, 230);
-  AddText(bar, "Label", "Test banner", 32, {0, 0});
+  engine::GameObject* root = TestAdBanner::Open("TestAdBanner", "Test banner");
   _banner = engine::Ref<engine::GameObject>(root);
   Emit(AdEvent::Loaded, AdFormat::Banner, std::string(sceneName));
 }

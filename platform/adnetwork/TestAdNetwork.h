@@ -1,6 +1,6 @@
 #pragma once
 // The mediation SDK on a desktop: a local ad network. Its ads are real full-screen screens drawn
-// by the engine: a "Test ad" card with a countdown and a close button. A rewarded ad grants only
+// by the engine: a "Test ad" card with a countdown and a close button (TestAdCard.h). A rewarded ad grants only
 // when it was watched to the end; an interstitial succeeds once it was shown and closed. Load
 // latency, fill and show failure are settable (`--device ads-...=`, registered with
 // engine::DeviceSettings, or tests), so a player sees what the game does around an ad. The one
@@ -57,7 +57,7 @@ class TestAdNetwork final : public MediationSdk {
   // The ad screen's close button (also the tests' way to close it).
   void CloseAd();
   // Seconds left on the showing ad's countdown.
-  double RemainingSeconds() const { return _remaining; }
+  double RemainingSeconds() const;
 
   void ShowBanner(std::string_view sceneName) override;
   void HideBanner() override;
@@ -65,9 +65,6 @@ class TestAdNetwork final : public MediationSdk {
 
   // Back to the state at process start (tests).
   static void Reset();
-
-  // The ad screen's per-frame step: counts down and writes the countdown text.
-  void Tick(float unscaledDelta);
 
  private:
   struct Slot {
@@ -90,7 +87,6 @@ class TestAdNetwork final : public MediationSdk {
   bool _showing = false;
   AdFormat _showingFormat = AdFormat::Rewarded;
   std::string _placement;
-  double _remaining = 0;
   std::function<void(bool)> _onClosed;
   engine::Ref<engine::GameObject> _screen;
   engine::Ref<engine::GameObject> _banner;
