@@ -148,6 +148,8 @@ std::string PlexaAdsProfile::ToString() const {
   return "AdsProfile: " + engine::DumpJson(ProfileJson(*this, true));
 }
 
+std::string PlexaAdsProfile::MaskSecrets(std::string_view json) { return MaskSecretMembers(json, SecretKeys); }
+
 NativeMap PlexaAdsProfile::ToMap() const {
   NativeList platforms;
   platforms.reserve(_adPlatforms.size());

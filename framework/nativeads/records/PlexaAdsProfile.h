@@ -48,6 +48,9 @@ class PlexaAdsProfile {
   std::string ToJson() const;
   // "AdsProfile: " + the JSON with the secret values masked.
   std::string ToString() const;
+  // A profile JSON (`ToJson`'s) with the values of `SecretKeys` masked as `ToString` masks them,
+  // for log lines and error contexts.
+  static std::string MaskSecrets(std::string_view json);
   platform::native::NativeMap ToMap() const;
 
   const std::vector<AdPlatformType>& AdPlatforms() const { return _adPlatforms; }

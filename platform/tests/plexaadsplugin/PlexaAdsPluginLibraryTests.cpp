@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@
 #include "engine/core/CurrentThread.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -281,6 +284,13 @@ TEST_F(PlexaAdsPluginTest, TheNativeInterstitialHasItsOwnCardAndARewardNeedsTheW
   EXPECT_EQ(CardText("Card/Title"), "PLEXA");
   EXPECT_FALSE(CardText("Card/AdTitle").empty());
   EXPECT_NE(CardText("Card/Body"), "<none>");
+  if (const char* folder = std::getenv("SPOTDIFF_SHOTS")) {
+    auto renderer = engine::Renderer::Create({});
+    ASSERT_TRUE(renderer);
+    engine::SceneRenderer scene(*renderer);
+    scene.DrawFrame();
+    renderer->SaveScreenshot(std::string(folder) + "/plexa-native-interstitial.png");
+  }
   Press("Card/ActionButton");  // the call to action is the native ad's click
   EXPECT_TRUE(recorder->Last("onAdClicked"));
   Press("Card/CloseButton");
