@@ -1,8 +1,12 @@
 #include "platform/firebase/FirebaseMessaging.h"
 
+#include <charconv>
 #include <random>
+#include <utility>
 
+#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "platform/keystore/KeyStore.h"
@@ -26,6 +30,28 @@ std::filesystem::path TokenPath() { return engine::Paths::PersistentDataPath() /
 [[maybe_unused]] const bool kResetRegistered =
     engine::ResetRegistry::Register([] { FirebaseMessaging::Instance().Reset(); });
 
+[[maybe_unused]] const bool kDeviceSettingsRegistered = engine::DeviceSettings::Register(
+    "fcm", {
+               {"empty",
+                [](std::string_view value, std::string& why) {
+                  int n = -1;
+                  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+                  if (ec != std::errc() || end != value.data() + value.size() || n < 0) {
+                    why = "expected a count, at least 0";
+                    return false;
+                  }
+                  FirebaseMessaging::Instance().ScriptEmptyAnswers(n);
+                  return true;
+                }},
+               engine::DeviceSettings::Seconds(
+                   "new-token", [](double s) { FirebaseMessaging::Instance().RaiseNewTokenAfter(s); }),
+           });
+
+engine::Task<void> RaiseAfter(double seconds, std::uint64_t generation, const std::uint64_t* current) {
+  if (seconds > 0) co_await engine::DelayMs(static_cast<int64_t>(seconds * 1000));
+  if (generation == *current) FirebaseMessaging::Instance().RaiseNewToken(NewToken());
+}
+
 }  // namespace
 
 std::string RemoteMessage::ToString() const {
@@ -40,9 +66,21 @@ FirebaseMessaging& FirebaseMessaging::Instance() {
 }
 
 void FirebaseMessaging::AddHandlers(MessageHandler onMessage, TokenHandler onToken) {
+  std::optional<double> raiseAfter;
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard lock(_mutex);
+    if (onMessage) _messageHandlers.push_back(std::move(onMessage));
+    if (onToken) _tokenHandlers.push_back(std::move(onToken));
+    raiseAfter = std::exchange(_newTokenAfter, std::nullopt);
+    generation = _generation;
+  }
+  if (raiseAfter) engine::Forget(RaiseAfter(*raiseAfter, generation, &_generation));
+}
+
+void FirebaseMessaging::RaiseNewTokenAfter(std::optional<double> seconds) {
   std::lock_guard lock(_mutex);
-  if (onMessage) _messageHandlers.push_back(std::move(onMessage));
-  if (onToken) _tokenHandlers.push_back(std::move(onToken));
+  _newTokenAfter = seconds;
 }
 
 // The token outlives the process sealed under the installation's key; without a key it lasts
@@ -53,11 +91,14 @@ std::string FirebaseMessaging::StoredOrNewToken() {
     if (auto opened = keystore::KeyStore::Open(*text); opened && !opened->empty()) return *(_token = *opened);
   }
   _token = NewToken();
-  if (keystore::KeyStore::Prepare()) {
-    std::string ignored;
-    engine::FileSystem::WriteFileAtomic(TokenPath(), keystore::KeyStore::Seal(*_token), &ignored);
-  }
+  StoreToken(*_token);
   return *_token;
+}
+
+void FirebaseMessaging::StoreToken(const std::string& token) {
+  if (!keystore::KeyStore::Prepare()) return;
+  std::string ignored;
+  engine::FileSystem::WriteFileAtomic(TokenPath(), keystore::KeyStore::Seal(token), &ignored);
 }
 
 std::string FirebaseMessaging::RequestToken() {
@@ -80,6 +121,7 @@ void FirebaseMessaging::RaiseNewToken(const std::string& token) {
   {
     std::lock_guard lock(_mutex);
     _token = token;
+    StoreToken(token);  // the next start asks for the new one, as after a refresh on a phone
     handlers = _tokenHandlers;
   }
   for (const auto& handler : handlers) handler(token);
@@ -111,6 +153,8 @@ void FirebaseMessaging::Reset() {
   _token.reset();
   _emptyAnswers = 0;
   _requests = 0;
+  _newTokenAfter.reset();
+  ++_generation;
 }
 
 }  // namespace platform::firebase

@@ -816,6 +816,7 @@ engine::Task<void> AccountManager::ProcessDeviceReport(const MavoUser& user) {
   const std::string deviceId = co_await storage::CommonPropertyExtension::GetDeviceId();
   RETURN_IF_STALE(generation);
   const UserIdentification identification = MavoAnalytics::Instance().LatestUserIdentification();
+  _deviceIdentification = identification;
   DeviceInfo record = co_await DeviceUtils::BuildAccountDeviceInfo(
       deviceId, pushToken, user.Uid, identification.FirebaseAppInstanceId, identification.Idfa, identification.GpsAdId,
       identification.GpsAdId, identification.Idfv, identification.AppsflyerId);
@@ -905,6 +906,15 @@ void AccountManager::ListenDataChanged() {
            kTag);
     DebounceDeviceCheck();
   }));
+  // An identifier that arrived after the latest device record was built counts as a change too.
+  _listeners.push_back(MavoAnalytics::Instance()
+                           .ObservableUserIdentification()
+                           .DistinctUntilChanged()
+                           .Where([this](const UserIdentification& id) { return id != _deviceIdentification; })
+                           .Subscribe([this](const UserIdentification&) {
+                             Log::D("ProcessUserIdChanged ", kTag);
+                             DebounceDeviceCheck();
+                           }));
   // The current user is already reported: only later changes count.
   _listeners.push_back(AccountDataStore::Instance().ObservableMavoUser().Skip(1).Subscribe(
       [this](const std::optional<MavoUser>&) {

@@ -17,6 +17,7 @@
 #include "engine/reactive/Subscription.h"
 #include "framework/core/account/IAccountAuthDelegate.h"
 #include "framework/core/account/MavoUser.h"
+#include "framework/core/analytics/contract/UserIdentification.h"
 #include "framework/core/timers/UniTimer.h"
 
 namespace mavo::sdk::framework {
@@ -155,6 +156,8 @@ class AccountManager {
   UniTimer _debounceTimer;
   bool reportDeviceSuccess = false;
   bool _isReportingDevice = false;
+  // The analytics identification the latest device record was built with.
+  std::optional<UserIdentification> _deviceIdentification;
   std::vector<engine::Subscription> _listeners;
 };
 

@@ -238,7 +238,9 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
     co_await engine::SwitchToMainThread{};
     Log::I("GetInstanceId and Init Mavo", kTag);
     const std::string firebaseId = co_await GetAppInstanceId();
-    _identification.FirebaseAppInstanceId = firebaseId;
+    UserIdentification identification = _identification.Value();
+    identification.FirebaseAppInstanceId = firebaseId;
+    UpdateUserIdentification(std::move(identification));
     engine::Forget(InitMavo(firebaseId, _deviceId));
     LogInfo();
     co_await DispatchPrepareTransmitter();
@@ -481,6 +483,16 @@ void MavoAnalytics::RegisterTransmitter(std::shared_ptr<IAnalyticsTransmitter> t
 void MavoAnalytics::UnregisterTransmitter(const std::shared_ptr<IAnalyticsTransmitter>& transmitter) {
   std::unique_lock lock(_transmitterLock);
   std::erase(_transmitters, transmitter);
+}
+
+void MavoAnalytics::TransmitFCMTokenReceived(const std::string& sender, const std::string& token) {
+  for (const auto& t : SnapshotTransmitters()) MavoFoundation::SafeRun([&] { t->OnFCMTokenReceived(sender, token); });
+}
+
+void MavoAnalytics::TransmitFirebaseMessageReceived(const std::string& sender, const ObjectMap& message) {
+  for (const auto& t : SnapshotTransmitters()) {
+    MavoFoundation::SafeRun([&] { t->OnFirebaseMessageReceived(sender, message); });
+  }
 }
 
 std::vector<std::shared_ptr<IAnalyticsTransmitter>> MavoAnalytics::SnapshotTransmitters() const {

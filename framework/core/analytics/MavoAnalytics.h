@@ -21,6 +21,8 @@
 
 #include "engine/core/ExceptionInfo.h"
 #include "engine/core/Task.h"
+#include "engine/reactive/BehaviorSubject.h"
+#include "engine/reactive/Observable.h"
 #include "engine/reactive/Subscription.h"
 #include "framework/core/ads/records/ImpressionData.h"
 #include "framework/core/analytics/AnalyticsRecorder.h"
@@ -84,7 +86,7 @@ class MavoAnalytics final : public Analytics {
   engine::Task<void> ApplyLatestProperties();
   // The info properties: "first_open_time" and the lifetime-days count.
   void LogInfo();
-  // The Firebase id again, and every transmitter's own id.
+  // The Firebase id again, every transmitter's own id, and the device's advertising id.
   engine::Task<void> RefreshIds();
   // After an account switch: the info properties and the ids again.
   void RefreshSession();
@@ -116,6 +118,11 @@ class MavoAnalytics final : public Analytics {
                          TransmitterLifecycleState state);
   // "NA" for an empty text; " ", ";", "|", "=" and ":" escaped.
   static std::string EscapeDescription(std::string_view text);
+
+  // A cloud-messaging token or message the service raised, to every transmitter at once (each
+  // holds what it cannot send yet).
+  void TransmitFCMTokenReceived(const std::string& sender, const std::string& token);
+  void TransmitFirebaseMessageReceived(const std::string& sender, const ObjectMap& message);
 
   // The journal line of an event a transmitter sent later.
   void DeferredRecordEvent(const std::string& name, const std::optional<ObjectMap>& parameters,
@@ -196,7 +203,9 @@ class MavoAnalytics final : public Analytics {
   const std::optional<AnalyticsConfig>& Config() const { return _config; }
   const std::string& DeviceId() const { return _deviceId; }
   const std::string& ScreenName() const { return _screenName; }
-  const UserIdentification& LatestUserIdentification() const { return _identification; }
+  UserIdentification LatestUserIdentification() const { return _identification.Value(); }
+  // The identification, the current one first; a new value at every identifier applied.
+  engine::Observable<UserIdentification> ObservableUserIdentification() const { return _identification.AsObservable(); }
   FacebookSdkState FacebookState() const { return _facebookState; }
   RevaRuvState UploaderState() const { return _uploaderState; }
   std::size_t PendingFacebookCount() const { return _pendingFacebook.size(); }
@@ -251,7 +260,7 @@ class MavoAnalytics final : public Analytics {
   bool _initialized = false;
   std::optional<AnalyticsConfig> _config;
   std::string _deviceId;
-  UserIdentification _identification;
+  engine::BehaviorSubject<UserIdentification> _identification{UserIdentification{}};
   bool _persistentLog = false;
   std::shared_ptr<AnalyticsRecorder> _recorder;
   std::uint64_t _generation = 0;

@@ -104,13 +104,13 @@ void MavoAnalytics::TransmitIdentifier(std::string gate, std::string logKey, std
 }
 
 void MavoAnalytics::UpdateUserIdentification(UserIdentification identification) {
-  _identification = std::move(identification);
   // Identifiers never reach a log line in the clear.
   auto text = [](const std::optional<std::string>& v) { return v ? Masked(*v) : std::string("null"); };
   Log::D("updateUserIdentification: UserIdentification{firebaseAppInstanceId: " +
-             Masked(_identification.FirebaseAppInstanceId) + ", gpsAdId: " + text(_identification.GpsAdId) +
-             ", appsflyerId: " + text(_identification.AppsflyerId) + "}",
+             Masked(identification.FirebaseAppInstanceId) + ", gpsAdId: " + text(identification.GpsAdId) +
+             ", appsflyerId: " + text(identification.AppsflyerId) + "}",
          kTag);
+  _identification.OnNext(std::move(identification));
 }
 
 void MavoAnalytics::ApplyFirebaseId(std::string_view id, bool persistent) {
@@ -119,7 +119,7 @@ void MavoAnalytics::ApplyFirebaseId(std::string_view id, bool persistent) {
   if (_capabilities.HasCapability(AnalyticsCapabilities::Mavo)) {
     PostToUploader([v] { AnalyticsMavo::Instance().SetFirebaseId(v); });
   }
-  UserIdentification next = _identification;
+  UserIdentification next = _identification.Value();
   next.FirebaseAppInstanceId = v;
   UpdateUserIdentification(std::move(next));
   if (persistent) Store(storage::PropertyKeys::AnalyticsFirebaseId(), v);
@@ -146,7 +146,7 @@ void MavoAnalytics::ApplyAppsFlyerId(std::string_view id, bool persistent) {
   if (_capabilities.HasCapability(AnalyticsCapabilities::Mavo)) {
     PostToUploader([v] { AnalyticsMavo::Instance().SetAppsflyerId(v); });
   }
-  UserIdentification next = _identification;
+  UserIdentification next = _identification.Value();
   next.AppsflyerId = v;
   UpdateUserIdentification(std::move(next));
   if (persistent) Store(storage::PropertyKeys::AnalyticsAppsflyerId(), v);
@@ -159,7 +159,7 @@ void MavoAnalytics::ApplyGoogleAdId(std::string_view id, bool persistent) {
   if (_capabilities.HasCapability(AnalyticsCapabilities::Mavo)) {
     PostToUploader([v] { AnalyticsMavo::Instance().SetAdId(v); });
   }
-  UserIdentification next = _identification;
+  UserIdentification next = _identification.Value();
   next.GpsAdId = v;
   UpdateUserIdentification(std::move(next));
   if (persistent) Store(storage::PropertyKeys::AnalyticsAdId(), v);

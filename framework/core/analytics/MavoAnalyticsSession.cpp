@@ -116,6 +116,11 @@ engine::Task<void> MavoAnalytics::RefreshIds() {
         co_return;
       },
       "<RID>NA", TransmitterLifecycleState::Initialized);
+  try {
+    ApplyGoogleAdId(PlatformUtils::AndroidAdvertiserId(), true);
+  } catch (...) {
+    Log::W("InitAdjust GetGoogleAdId error " + engine::DescribeException(std::current_exception()), kTag);
+  }
 }
 
 void MavoAnalytics::RefreshSession() {

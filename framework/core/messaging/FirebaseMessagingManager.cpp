@@ -5,6 +5,7 @@
 
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"
 #include "framework/core/utils/MathUtils.h"
@@ -53,7 +54,8 @@ engine::Observable<std::string> FirebaseMessagingManager::ObservableFcmToken() c
 }
 
 int FirebaseMessagingManager::RetryDelaySeconds(int retryCount) {
-  const std::int64_t seconds = MathUtils::Fibonacci(retryCount + 4);
+  // Past the 10th retry every delay is the ceiling; a bounded index keeps the sum from wrapping.
+  const std::int64_t seconds = MathUtils::Fibonacci(std::clamp(retryCount, 0, 40) + 4);
   return static_cast<int>(std::clamp<std::int64_t>(seconds, MinRetrySeconds, MaxRetrySeconds));
 }
 
@@ -111,12 +113,19 @@ engine::Task<std::string> FirebaseMessagingManager::GetToken() {
 void FirebaseMessagingManager::OnTokenReceived(const std::string& sender, const std::string& token) {
   Log::I("--- On FCMToken Received: " + Masked(token), kTag);
   if (_fcmTokenSubject.Value() != token) Publish(token);
-  (void)sender;  // handed to the analytics hub's transmitters once the hub forwards tokens
+  MavoAnalytics::Instance().TransmitFCMTokenReceived(sender, token);
 }
 
 void FirebaseMessagingManager::OnMessageReceived(const std::string& sender, const std::optional<RemoteMessage>& message) {
   Log::I("--- OnMessageReceived: " + (message ? message->ToString() : std::string()), kTag);
-  (void)sender;
+  // The transmitters take a message as a flat map: its id, its sender and its data entries.
+  ObjectMap fields;
+  if (message) {
+    for (const auto& [key, value] : message->Data) fields[key] = value;
+    fields["message_id"] = message->MessageId;
+    fields["from"] = message->From;
+  }
+  MavoAnalytics::Instance().TransmitFirebaseMessageReceived(sender, fields);
 }
 
 }  // namespace mavo::sdk::framework

@@ -1,7 +1,7 @@
 #pragma once
 // The framework's cloud-messaging service: the device's push registration token as an observable
 // value, fetched at start and again with a growing delay while the service answers none, and the
-// received tokens and messages handed on. Main thread.
+// tokens and messages the service raises handed to the analytics hub's transmitters. Main thread.
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -37,7 +37,7 @@ class FirebaseMessagingManager {
   void OnTokenReceived(const std::string& sender, const std::string& token);
   void OnMessageReceived(const std::string& sender, const std::optional<RemoteMessage>& message);
 
-  // Fibonacci(count + 4) seconds, clamped to 5 … 600.
+  // Fibonacci(count + 4) seconds, clamped to 5 … 600: 5, 8, … 377, then 600 without end.
   static int RetryDelaySeconds(int retryCount);
   int RetryFetchTokenCount() const { return _retryFetchTokenCount; }
   // The messaging role (tests may put another in its place before Initialize).

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "engine/testing/TempDir.h"
@@ -68,6 +70,37 @@ TEST_F(InstallationTest, ThePushTokenIsKeptSealedPerInstallationAndANewOneReache
   messaging.AddHandlers([&](const RemoteMessage& m) { messages.push_back(m.ToString()); }, {});
   messaging.InjectMessage({"m1", "sender", {{"a", "1"}, {"b", "2"}}});
   EXPECT_EQ(messages, std::vector<std::string>{"RemoteMessage{id: m1, from: sender, data: {a=1, b=2}}"});
+}
+
+TEST_F(InstallationTest, DeviceKeysScriptEmptyAnswersAndATokenChangeAfterTheAppSubscribed) {
+  for (const auto& [assignment, ok] : std::vector<std::pair<const char*, bool>>{
+           {"fcm-empty=2", true}, {"fcm-empty=-1", false}, {"fcm-empty=two", false},
+           {"fcm-new-token=1.5", true}, {"fcm-new-token=soon", false}}) {
+    std::string error;
+    EXPECT_EQ(engine::DeviceSettings::ApplyAssignment(assignment, &error), ok) << assignment << " " << error;
+  }
+  engine::Engine engine;
+  FirebaseMessaging& messaging = FirebaseMessaging::Instance();
+  EXPECT_EQ(messaging.RequestToken(), "");
+  EXPECT_EQ(messaging.RequestToken(), "");
+  const std::string first = messaging.RequestToken();
+  ASSERT_FALSE(first.empty());
+
+  std::vector<std::string> heard;
+  for (int i = 0; i < 30; ++i) engine.Step(0.1f);
+  messaging.AddHandlers({}, [&](const std::string& t) { heard.push_back(t); });
+  for (int i = 0; i < 14; ++i) engine.Step(0.1f);
+  EXPECT_TRUE(heard.empty()) << "the clock counts from the subscription";
+  for (int i = 0; i < 2; ++i) engine.Step(0.1f);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0], first);
+  EXPECT_EQ(messaging.RequestToken(), heard[0]);
+  messaging.AddHandlers({}, [&](const std::string& t) { heard.push_back(t); });
+  for (int i = 0; i < 30; ++i) engine.Step(0.1f);
+  EXPECT_EQ(heard.size(), 1u) << "once per run";
+
+  Restart(dir / "a");
+  EXPECT_EQ(FirebaseMessaging::Instance().RequestToken(), heard[0]) << "the new token is the one kept";
 }
 
 TEST_F(InstallationTest, TheAnalyticsInstanceIdIsMadeOncePerInstallation) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/core/account/AccountDataStore.h"
 #include "framework/core/account/AppPropertyAccount.h"
@@ -20,6 +21,7 @@
 #include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 #include "framework/tests/core/account/AccountTestSupport.h"
 #include "platform/auth/FirebaseAuth.h"
+#include "platform/firebase/FirebaseMessaging.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -330,6 +332,49 @@ TEST_F(AccountManagerTest, AFailingDeviceReportRetriesTwentyTimesAndNeverWhileOf
   Run(NetworkUtils::UpdateConnectivityStatus({NetworkConnection::None}, true));
   Run(Manager().VerifyOrReportAuthDevice(stranger, /*ignoreCheckNetwork=*/true));
   EXPECT_FALSE(Manager().IsDeviceReportRetryPending()) << "offline: no retry";
+}
+
+TEST_F(AccountManagerTest, EachChangeThatMattersSendsTheDeviceRecordAgain) {
+  using utils::device::DeviceInfo;
+  Start();
+  Seconds(10);  // the listeners come after the start's pause, and the start's own changes settle
+  auto saved = [&] { return Run(AppPropertyAccount::GetAccountDevice()).Result().value_or(DeviceInfo{}); };
+  ASSERT_TRUE(saved().IsValid()) << "the start reported the device";
+  auto& hub = MavoAnalytics::Instance();
+  struct Case {
+    const char* trigger;
+    std::function<void()> change;
+    double quiet;  // seconds in which the record must not have moved yet
+    std::function<std::optional<std::string>(const DeviceInfo&)> field;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a late attribution id", [&] { hub.ApplyAppsFlyerId("1712000000000-4242", false); }, 2.5,
+       [](const DeviceInfo& d) { return d.AppsflyerId; }, "1712000000000-4242"},
+      {"the advertising id", [&] { hub.ApplyGoogleAdId("38400000-8cf0-11bd-b23e-10b96e40000d", false); }, 2.5,
+       [](const DeviceInfo& d) { return d.GpsAdid; }, "38400000-8cf0-11bd-b23e-10b96e40000d"},
+      {"a new push token", [] { platform::firebase::FirebaseMessaging::Instance().RaiseNewToken("fresh-push-token-1"); },
+       0, [](const DeviceInfo& d) { return d.DeviceToken; }, "fresh-push-token-1"},
+      {"the network back after an id changed offline",
+       [&] {
+         Run(NetworkUtils::UpdateConnectivityStatus({NetworkConnection::None}, true));
+         hub.ApplyAppsFlyerId("1712000000000-0001", false);
+         Seconds(5);  // the check finds no network
+         Run(NetworkUtils::UpdateConnectivityStatus({NetworkConnection::Wifi}, true));
+       },
+       2.5, [](const DeviceInfo& d) { return d.AppsflyerId; }, "1712000000000-0001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    c.change();
+    if (c.quiet > 0) {
+      Seconds(c.quiet);
+      EXPECT_NE(c.field(saved()), c.expected) << "a debounced check waits 3 s";
+    }
+    Seconds(1.5);
+    EXPECT_EQ(c.field(saved()), c.expected);
+  }
+  EXPECT_NE(AllLines().find("ProcessUserIdChanged "), std::string::npos);
 }
 
 TEST_F(AccountManagerTest, ThePreparationsAreAwaitedAtMost100SecondsThenNoMoreAreTaken) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Async.h"
+#include "engine/device/DeviceSettings.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/device/PlatformUtils.h"
@@ -178,6 +179,7 @@ TEST_F(MavoAnalyticsReportsTest, PurposeConsentsBecomeTheFourGoogleConsentsOnlyI
 TEST_F(MavoAnalyticsReportsTest, AnEmptyIdentifierOnlyWarnsAndAGivenOneIsStoredAndTransmitted) {
   StartHub();
   Frames(120);  // the start's own ids (the account's user id among them) are through
+  sink->properties.clear();
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   auto ids = [&] {
     Pairs out;
@@ -199,10 +201,23 @@ TEST_F(MavoAnalyticsReportsTest, AnEmptyIdentifierOnlyWarnsAndAGivenOneIsStoredA
   Frames(2);
   EXPECT_EQ(ids(), (Pairs{{"appsflyer_id", "af-7"}, {"gps_ad_id", "gaid-1"}}));
   EXPECT_EQ(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AnalyticsAppsflyerId())), "af-7");
-  EXPECT_FALSE(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AnalyticsAdId())))
+  EXPECT_NE(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AnalyticsAdId())), "gaid-1")
       << "not persistent";
   EXPECT_EQ(hub().LatestUserIdentification().GpsAdId, "gaid-1");
   EXPECT_EQ(hub().LatestUserIdentification().AppsflyerId, "af-7");
+}
+
+TEST_F(MavoAnalyticsReportsTest, TheStartReadsTheDevicesAdvertisingIdIntoTheIdentificationTheStoreAndTheTransmitters) {
+  const std::string adId = "38400000-8cf0-11bd-b23e-10b96e40000d";
+  ASSERT_TRUE(engine::DeviceSettings::Apply("ad-id", adId));
+  StartHub();
+  FramesUntil([&] { return hub().LatestUserIdentification().GpsAdId.has_value(); }, 120);
+  EXPECT_EQ(hub().LatestUserIdentification().GpsAdId, adId);
+  EXPECT_EQ(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AnalyticsAdId())), adId);
+  Frames(2);
+  EXPECT_NE(std::find(sink->properties.begin(), sink->properties.end(), std::make_pair(std::string("gps_ad_id"), adId)),
+            sink->properties.end());
+  EXPECT_FALSE(log.Contains(adId)) << "never in the clear";
 }
 
 TEST_F(MavoAnalyticsReportsTest, AdDisplaysAndClicksByTypeAndAnUnknownTypeSendsNothing) {

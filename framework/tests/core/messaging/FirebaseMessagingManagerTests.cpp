@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/tests/FrameworkTest.h"
 #include "platform/firebase/FirebaseMessaging.h"
@@ -45,9 +46,6 @@ TEST_F(FirebaseMessagingManagerTest, BeforeInitializeNothingIsFetchedAndASecondI
 }
 
 TEST_F(FirebaseMessagingManagerTest, EmptyAnswersAreFetchedAgainAfter5_8_13SecondsAndATokenResetsTheCount) {
-  for (auto [count, delay] : std::vector<std::pair<int, int>>{
-           {0, 5}, {1, 8}, {2, 13}, {3, 21}, {9, 377}, {10, 600}, {30, 600}})
-    EXPECT_EQ(FirebaseMessagingManager::RetryDelaySeconds(count), delay) << count;
   service.ScriptEmptyAnswers(3);
   (void)manager.Initialize();
   engine.Step(0.05f);
@@ -64,6 +62,30 @@ TEST_F(FirebaseMessagingManagerTest, EmptyAnswersAreFetchedAgainAfter5_8_13Secon
   EXPECT_EQ(published.size(), 1u) << "the empty answers reach no subscriber";
   Seconds(700);
   EXPECT_EQ(service.TokenRequestCount(), 4) << "no fetch once a token is known";
+}
+
+TEST_F(FirebaseMessagingManagerTest, PastTheTenthRetryEveryWaitIs600SecondsThroughTenThousandRetries) {
+  constexpr int kRetries = 10000;
+  service.ScriptEmptyAnswers(kRetries + 1);
+  (void)manager.Initialize();
+  engine.Step(0.05f);
+  ASSERT_EQ(service.TokenRequestCount(), 1);
+  const int early[] = {5, 8, 13, 21, 34, 55, 89, 144, 233, 377};
+  int wrong = 0;
+  for (int retry = 1; retry <= kRetries; ++retry) {
+    const int expected = retry <= 10 ? early[retry - 1] : 600;
+    const int before = service.TokenRequestCount();
+    engine.Step(static_cast<float>(expected) - 1.0f);
+    engine.Step(0.5f);  // an early retry asks in the frame after its timer
+    const bool earlyFetch = service.TokenRequestCount() != before;
+    engine.Step(0.75f);
+    engine.Step(0.05f);  // the answer comes a frame after the request
+    if (earlyFetch || service.TokenRequestCount() != before + 1) {
+      ADD_FAILURE() << "retry " << retry << " did not wait " << expected << " s";
+      if (++wrong == 5) break;
+    }
+  }
+  EXPECT_EQ(service.TokenRequestCount(), kRetries + 1);
 }
 
 TEST_F(FirebaseMessagingManagerTest, ARaisedTokenIsPublishedOnceWhileEveryFetchPublishesAndNoneIsLoggedInTheClear) {
@@ -88,6 +110,43 @@ TEST_F(FirebaseMessagingManagerTest, ARaisedTokenIsPublishedOnceWhileEveryFetchP
   EXPECT_NE(lines.find("--- On FCMToken Received: to"), std::string::npos) << "two characters show";
   service.InjectMessage({"m1", "sender", {{"kind", "daily"}}});
   EXPECT_NE(AllLines().find("--- OnMessageReceived: RemoteMessage{id: m1"), std::string::npos);
+}
+
+class MessagingSink : public AnalyticsTransmitter {
+ public:
+  AnalyticsCapabilities Transmit(const std::string&, const std::optional<ObjectMap>&, AnalyticsCapabilities,
+                                 const std::optional<AppEventOptions>&) override {
+    return {};
+  }
+  void TransmitProperty(const std::string&, const std::string&) override {}
+  void OnFCMTokenReceived(const std::string& sender, const std::string& token) override {
+    tokens.push_back(sender + " " + token);
+  }
+  void OnFirebaseMessageReceived(const std::string& sender, const ObjectMap& message) override {
+    messages.push_back({sender, message});
+  }
+  std::vector<std::string> tokens;
+  std::vector<std::pair<std::string, ObjectMap>> messages;
+};
+
+TEST_F(FirebaseMessagingManagerTest, TheServicesTokensAndMessagesReachEveryTransmitterButFetchedOnesDoNot) {
+  auto first = std::make_shared<MessagingSink>(), second = std::make_shared<MessagingSink>();
+  MavoAnalytics::Instance().RegisterTransmitter(first);
+  MavoAnalytics::Instance().RegisterTransmitter(second);
+  (void)manager.Initialize();
+  engine.Step(0.05f);
+  ASSERT_FALSE(manager.FcmToken().empty());
+  EXPECT_TRUE(first->tokens.empty()) << "a fetched token is the device record's, not an event";
+  service.RaiseNewToken("token-from-the-service-0123456789");
+  service.InjectMessage({"m1", "console", {{"kind", "daily"}}});
+  for (const auto& sink : {first, second}) {
+    EXPECT_EQ(sink->tokens, std::vector<std::string>{"FirebaseMessaging token-from-the-service-0123456789"});
+    ASSERT_EQ(sink->messages.size(), 1u);
+    EXPECT_EQ(sink->messages[0].first, "FirebaseMessaging");
+    EXPECT_EQ(sink->messages[0].second, (ObjectMap{{"message_id", std::string("m1")},
+                                                   {"from", std::string("console")},
+                                                   {"kind", std::string("daily")}}));
+  }
 }
 
 TEST_F(FirebaseMessagingManagerTest, TheTokenOutlivesTheProcessInItsInstallation) {
