@@ -27,11 +27,14 @@ GooglePlayGamesAuthStatus MapStatus(SignInStatus status) {
   return GooglePlayGamesAuthStatus::Failed;
 }
 
-// One sign-in of the service's, awaited.
+// One sign-in of the service's, awaited. Only the service's callback keeps the completion source, so a
+// sign-in the service drops (a reset, an engine shut down) cancels this wait instead of leaving the frame
+// suspended on a source it holds itself.
 engine::Task<SignInStatus> SignIn(void (GamesService::*start)(std::function<void(SignInStatus)>)) {
   engine::TaskCompletionSource<SignInStatus> answer;
-  (Service().*start)([answer](SignInStatus status) mutable { answer.TrySetResult(status); });
-  co_return co_await answer.GetTask();
+  engine::Task<SignInStatus> signedIn = answer.GetTask();
+  (Service().*start)([answer = std::move(answer)](SignInStatus status) mutable { answer.TrySetResult(status); });
+  co_return co_await signedIn;
 }
 
 }  // namespace

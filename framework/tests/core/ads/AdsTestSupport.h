@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/core/net/NetworkUtils.h"
@@ -24,10 +25,13 @@ namespace mavo::sdk::framework::testing {
 
 class RecordingObserver final : public AdsLifecycleObserver {
  public:
+  // The bundle is kept without its unit (`ads` holds it weakly): a unit owns its observers, so a
+  // recorder holding the unit would keep both alive.
   struct Call {
     std::string callback;
     AdsBundle bundle;
     bool onMainThread = false;
+    std::weak_ptr<AdsDelegate> ads;
   };
 
   explicit RecordingObserver(std::string name = "Recorder") : _name(std::move(name)) {}
@@ -76,8 +80,10 @@ class RecordingObserver final : public AdsLifecycleObserver {
  private:
   void Record(const char* callback, const AdsBundle& bundle) {
     engine::Engine* live = engine::Engine::TryCurrent();
+    AdsBundle kept = bundle;
+    std::weak_ptr<AdsDelegate> ads = std::exchange(kept.Ads, nullptr);
     std::lock_guard lock(_mutex);
-    _calls.push_back({callback, bundle, live && live->IsMainThread()});
+    _calls.push_back({callback, std::move(kept), live && live->IsMainThread(), std::move(ads)});
   }
 
   std::string _name;

@@ -52,7 +52,7 @@ TEST_F(SingleAdsTest, EachEngineEventReachesItsCallbackAndAnUnmappedOneNothing) 
     unit->DispatchEvent(c.event, {{"ad_network_name", std::string("net")}});
     ASSERT_EQ(observer->Callbacks(), std::vector<std::string>{c.callback});
     const AdsBundle bundle = observer->Calls()[0].bundle;
-    EXPECT_EQ(bundle.Ads, unit) << "the bundle carries the unit";
+    EXPECT_EQ(observer->Calls()[0].ads.lock(), unit) << "the bundle carries the unit";
     EXPECT_EQ(bundle.AdUnitId, "rewarded-1");
     EXPECT_EQ(bundle.GetString("ad_network_name"), "net");
   }
