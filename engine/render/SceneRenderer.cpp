@@ -288,27 +288,78 @@ void SceneRenderer::DrawGraphic(Graphic* graphic, DrawAs drawAs, float alpha, co
 }
 
 // Element trees: panel pixels (y down from the rectangle's top) to the rectangle's local space.
+namespace {
+// A filled rectangle with rounded corners as quads (corner fans as degenerate quads).
+void AddRounded(Mesh& mesh, Rect r, float radius, Color c) {
+  radius = std::min({radius, r.width / 2, r.height / 2});
+  if (radius < 0.5f) {
+    mesh.AddQuad(r, {0, 0, 1, 1}, c);
+    return;
+  }
+  const Vector2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+  mesh.AddQuad({r.x + radius, r.y, r.width - 2 * radius, r.height}, {0, 0, 1, 1}, c);
+  mesh.AddQuad({r.x, r.y + radius, radius, r.height - 2 * radius}, {0, 0, 1, 1}, c);
+  mesh.AddQuad({r.XMax() - radius, r.y + radius, radius, r.height - 2 * radius}, {0, 0, 1, 1}, c);
+  const Vector2 centres[4] = {{r.x + radius, r.y + radius},
+                              {r.XMax() - radius, r.y + radius},
+                              {r.XMax() - radius, r.YMax() - radius},
+                              {r.x + radius, r.YMax() - radius}};
+  constexpr int kSteps = 5;
+  for (int k = 0; k < 4; ++k) {
+    const float from = static_cast<float>(M_PI) + k * static_cast<float>(M_PI) / 2;
+    for (int i = 0; i < kSteps; ++i) {
+      const float a0 = from + i * static_cast<float>(M_PI) / 2 / kSteps;
+      const float a1 = from + (i + 1) * static_cast<float>(M_PI) / 2 / kSteps;
+      const Vector2 p0{centres[k].x + radius * std::cos(a0), centres[k].y + radius * std::sin(a0)};
+      const Vector2 p1{centres[k].x + radius * std::cos(a1), centres[k].y + radius * std::sin(a1)};
+      const Vector2 corners[4] = {centres[k], p0, p1, p1};
+      mesh.AddQuad(corners, uv, c);
+    }
+  }
+}
+}  // namespace
+
 void SceneRenderer::DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
                                  const std::optional<Rect>& clip) {
-  const float scale = panel.settings.scale > 0 ? panel.settings.scale : 1;
+  const float scale = panel.EffectiveScale();
+  auto toLocal = [&](const Rect& p) {
+    return Rect{rect.x + p.x * scale, rect.YMax() - (p.y + p.height) * scale, p.width * scale, p.height * scale};
+  };
   for (const auto& item : panel.CollectDrawItems()) {
-    const Rect local{rect.x + item.rect.x * scale, rect.YMax() - (item.rect.y + item.rect.height) * scale,
-                     item.rect.width * scale, item.rect.height * scale};
+    const Rect local = toLocal(item.rect);
+    std::optional<Rect> itemClip = clip;
+    if (item.clip) {
+      const Rect l = toLocal(*item.clip);
+      const Vector2 a = toScreen.Apply({l.x, l.y}), b = toScreen.Apply({l.XMax(), l.YMax()});
+      Rect s = Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+      if (clip) {
+        const float x0 = std::max(s.x, clip->x), y0 = std::max(s.y, clip->y);
+        const float x1 = std::min(s.XMax(), clip->XMax()), y1 = std::min(s.YMax(), clip->YMax());
+        s = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      }
+      if (s.width <= 0 || s.height <= 0) continue;
+      itemClip = s;
+    }
     Color tint = item.color;
     tint.a *= alpha * panel.color.a;
     Mesh mesh;
     if (item.text.empty()) {
-      mesh.AddQuad(local, {0, 0, 1, 1}, tint);
-      _renderer.DrawMesh(mesh, toScreen, nullptr, clip);
+      AddRounded(mesh, local, item.radius * scale, tint);
+      _renderer.DrawMesh(mesh, toScreen, nullptr, itemClip);
     } else {
       TextSettings s;
       s.fontSize = static_cast<int>(std::lround(item.fontSize * scale));
+      s.style = item.bold ? FontStyle::Bold : FontStyle::Normal;
+      s.wrap = item.wrap;
+      s.alignment = item.align == elements::TextAlign::Center  ? TextAnchor::MiddleCenter
+                    : item.align == elements::TextAlign::Right ? TextAnchor::MiddleRight
+                                                               : TextAnchor::MiddleLeft;
       s.pixelsPerUnit = DensityStep(toScreen.ScaleX());
       RenderedText rendered = _text.Render(item.text, s, local.Size());
       if (!rendered.texture) continue;
       const Rect quad{local.x + rendered.rect.x, local.y + rendered.rect.y, rendered.rect.width, rendered.rect.height};
       mesh.AddQuad(quad, {0, 0, 1, 1}, tint);
-      _renderer.DrawMesh(mesh, toScreen, rendered.texture, clip);
+      _renderer.DrawMesh(mesh, toScreen, rendered.texture, itemClip);
     }
     ++_drawn;
   }

@@ -1,150 +1,50 @@
 #include "engine/ui/elements/VisualElement.h"
 
 #include <algorithm>
-#include <cctype>
-#include <sstream>
+#include <ostream>
 
-#include "engine/assets/Resources.h"
-#include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 #include "engine/ui/TextMeasurer.h"
 #include "engine/ui/elements/ElementPanel.h"
 
 namespace engine::elements {
 
-void Style::Overlay(const Style& o) {
-  auto take = [](auto& mine, const auto& theirs) {
-    if (theirs) mine = theirs;
-  };
-  take(left, o.left);
-  take(top, o.top);
-  take(width, o.width);
-  take(height, o.height);
-  take(opacity, o.opacity);
-  take(fontSize, o.fontSize);
-  take(display, o.display);
-  take(position, o.position);
-  take(flexDirection, o.flexDirection);
-  take(flexWrap, o.flexWrap);
-  take(backgroundColor, o.backgroundColor);
-  take(color, o.color);
-}
-
 namespace {
-
-std::string Trim(std::string s) {
-  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!s.empty() && blank(s.front())) s.erase(s.begin());
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  return s;
+constexpr const char* kDisabledClass = "disabled";
 }
 
-std::optional<Color> ParseColor(const std::string& v) {
-  if (v.size() < 2 || v[0] != '#') return std::nullopt;
-  std::string hex = v.substr(1);
-  if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
-  if (hex.size() == 6) hex += "ff";
-  if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
-  auto byte = [&](int i) { return static_cast<float>(std::stoi(hex.substr(i * 2, 2), nullptr, 16)) / 255.0f; };
-  return Color{byte(0), byte(1), byte(2), byte(3)};
+ElementText& ElementText::operator=(std::string text) {
+  if (text != _text) {
+    _text = std::move(text);
+    detail::MarkTreeChanged();
+  }
+  return *this;
 }
 
-std::optional<float> ParseNumber(std::string v) {
-  if (v.size() > 2 && v.substr(v.size() - 2) == "px") v.resize(v.size() - 2);
-  try {
-    size_t used = 0;
-    float f = std::stof(v, &used);
-    if (used != v.size()) return std::nullopt;
-    return f;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+std::ostream& operator<<(std::ostream& out, const ElementText& t) { return out << t._text; }
+
+void StyleSheetList::Add(std::shared_ptr<StyleSheet> sheet) {
+  if (!sheet || Contains(sheet)) return;
+  _sheets.push_back(std::move(sheet));
+  detail::MarkTreeChanged(true);
 }
 
-bool ApplyProperty(Style& s, const std::string& key, const std::string& value) {
-  if (key == "background-color" || key == "color") {
-    auto c = ParseColor(value);
-    if (!c) return false;
-    (key == "color" ? s.color : s.backgroundColor) = c;
-    return true;
-  }
-  if (key == "display") {
-    if (value != "flex" && value != "none") return false;
-    s.display = value == "none" ? DisplayStyle::None : DisplayStyle::Flex;
-    return true;
-  }
-  if (key == "position") {
-    if (value != "relative" && value != "absolute") return false;
-    s.position = value == "absolute" ? Position::Absolute : Position::Relative;
-    return true;
-  }
-  if (key == "flex-direction") {
-    if (value != "row" && value != "column") return false;
-    s.flexDirection = value == "row" ? FlexDirection::Row : FlexDirection::Column;
-    return true;
-  }
-  if (key == "flex-wrap") {
-    if (value != "wrap" && value != "nowrap") return false;
-    s.flexWrap = value == "wrap";
-    return true;
-  }
-  std::optional<float>* field = key == "left"        ? &s.left
-                                : key == "top"       ? &s.top
-                                : key == "width"     ? &s.width
-                                : key == "height"    ? &s.height
-                                : key == "opacity"   ? &s.opacity
-                                : key == "font-size" ? &s.fontSize
-                                                     : nullptr;
-  if (!field) return false;
-  auto n = ParseNumber(value);
-  if (!n) return false;
-  *field = n;
+bool StyleSheetList::Remove(const std::shared_ptr<StyleSheet>& sheet) {
+  auto it = std::find(_sheets.begin(), _sheets.end(), sheet);
+  if (it == _sheets.end()) return false;
+  _sheets.erase(it);
+  detail::MarkTreeChanged(true);
   return true;
 }
 
-}  // namespace
-
-std::shared_ptr<StyleSheet> StyleSheet::Parse(const std::string& text) {
-  auto sheet = std::make_shared<StyleSheet>();
-  size_t at = 0;
-  while (true) {
-    size_t open = text.find('{', at);
-    if (open == std::string::npos) break;
-    size_t close = text.find('}', open);
-    if (close == std::string::npos) {
-      Log::Warning("Style sheet: rule without an end");
-      break;
-    }
-    std::string selector = Trim(text.substr(at, open - at));
-    at = close + 1;
-    if (selector.size() < 2 || selector[0] != '.') {
-      Log::Warning("Style sheet: only class selectors are read, skipped \"" + selector + "\"");
-      continue;
-    }
-    Style style;
-    std::stringstream body(text.substr(open + 1, close - open - 1));
-    std::string decl;
-    while (std::getline(body, decl, ';')) {
-      size_t colon = decl.find(':');
-      if (colon == std::string::npos) continue;
-      std::string key = Trim(decl.substr(0, colon)), value = Trim(decl.substr(colon + 1));
-      if (!ApplyProperty(style, key, value))
-        Log::Warning("Style sheet: skipped \"" + key + ": " + value + "\" in " + selector);
-    }
-    sheet->_rules.emplace_back(selector.substr(1), style);
-  }
-  return sheet;
+void StyleSheetList::Clear() {
+  if (_sheets.empty()) return;
+  _sheets.clear();
+  detail::MarkTreeChanged(true);
 }
 
-std::shared_ptr<StyleSheet> StyleSheet::Load(const std::string& path) {
-  auto asset = Resources::Load<TextAsset>(path);
-  return asset ? Parse(asset->Text()) : nullptr;
-}
-
-const Style* StyleSheet::Find(const std::string& className) const {
-  for (auto it = _rules.rbegin(); it != _rules.rend(); ++it)
-    if (it->first == className) return &it->second;
-  return nullptr;
+bool StyleSheetList::Contains(const std::shared_ptr<StyleSheet>& sheet) const {
+  return std::find(_sheets.begin(), _sheets.end(), sheet) != _sheets.end();
 }
 
 VisualElement::~VisualElement() {
@@ -152,15 +52,23 @@ VisualElement::~VisualElement() {
     m->UnregisterCallbacksFromTarget();
     m->_target = nullptr;
   }
+  if (_panel) _panel->Forget(this);
 }
 
 VisualElement* VisualElement::Add(std::unique_ptr<VisualElement> child) {
+  return Insert(childCount(), std::move(child));
+}
+
+VisualElement* VisualElement::Insert(int index, std::unique_ptr<VisualElement> child) {
   if (!child) return nullptr;
   if (child->_parent) child = child->_parent->RemoveChild(child.get());
   child->_parent = this;
-  child->SetPanel(_panel);
-  _children.push_back(std::move(child));
-  return _children.back().get();
+  index = std::clamp(index, 0, childCount());
+  VisualElement* added = child.get();
+  _children.insert(_children.begin() + index, std::move(child));
+  added->SetPanel(_panel);
+  detail::MarkTreeChanged(true);
+  return added;
 }
 
 std::unique_ptr<VisualElement> VisualElement::RemoveChild(VisualElement* child) {
@@ -170,16 +78,38 @@ std::unique_ptr<VisualElement> VisualElement::RemoveChild(VisualElement* child) 
   _children.erase(it);
   owned->_parent = nullptr;
   owned->SetPanel(nullptr);
+  detail::MarkTreeChanged(true);
   return owned;
+}
+
+std::unique_ptr<VisualElement> VisualElement::RemoveFromHierarchy() {
+  return _parent ? _parent->RemoveChild(this) : nullptr;
 }
 
 void VisualElement::Clear() {
   while (!_children.empty()) RemoveChild(_children.back().get());
 }
 
+int VisualElement::IndexOf(const VisualElement* child) const {
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (_children[i].get() == child) return static_cast<int>(i);
+  return -1;
+}
+
 void VisualElement::SetPanel(ElementPanel* panel) {
+  if (_panel == panel) {
+    for (auto& c : _children) c->SetPanel(panel);
+    return;
+  }
+  if (_panel) _panel->Forget(this);
   _panel = panel;
+  if (_panel) {
+    if (!_scheduled.empty()) _panel->TrackScheduled(this);
+    if (_wantsLayoutPasses) _panel->TrackLayoutPasses(this);
+  }
   for (auto& c : _children) c->SetPanel(panel);
+  _notified = false;
+  OnPanelChanged();
 }
 
 ElementPanel* VisualElement::panel() const { return _panel; }
@@ -190,11 +120,22 @@ VisualElement* VisualElement::Root() {
   return e;
 }
 
+bool VisualElement::IsAncestorOf(const VisualElement* other) const {
+  for (const VisualElement* e = other ? other->_parent : nullptr; e; e = e->_parent)
+    if (e == this) return true;
+  return false;
+}
+
 void VisualElement::AddToClassList(const std::string& c) {
-  if (!ClassListContains(c)) _classes.push_back(c);
+  if (ClassListContains(c)) return;
+  _classes.push_back(c);
+  detail::MarkTreeChanged(true);
 }
 void VisualElement::RemoveFromClassList(const std::string& c) {
-  _classes.erase(std::remove(_classes.begin(), _classes.end(), c), _classes.end());
+  auto it = std::remove(_classes.begin(), _classes.end(), c);
+  if (it == _classes.end()) return;
+  _classes.erase(it, _classes.end());
+  detail::MarkTreeChanged(true);
 }
 void VisualElement::EnableInClassList(const std::string& c, bool on) {
   if (on) AddToClassList(c);
@@ -203,31 +144,75 @@ void VisualElement::EnableInClassList(const std::string& c, bool on) {
 bool VisualElement::ClassListContains(const std::string& c) const {
   return std::find(_classes.begin(), _classes.end(), c) != _classes.end();
 }
+void VisualElement::ClearClassList() {
+  if (_classes.empty()) return;
+  _classes.clear();
+  detail::MarkTreeChanged(true);
+}
+
+void VisualElement::SetEnabled(bool enabled) {
+  if (_enabledSelf == enabled) return;
+  _enabledSelf = enabled;
+  EnableInClassList(kDisabledClass, !enabled);
+}
+
+bool VisualElement::enabledInHierarchy() const {
+  for (const VisualElement* e = this; e; e = e->_parent)
+    if (!e->_enabledSelf) return false;
+  return true;
+}
+
+const StyleData& VisualElement::ClassStyle() const {
+  const uint64_t epoch = detail::ClassEpoch();
+  if (_classStyleEpoch == epoch) return _classStyle;
+  _classStyleEpoch = epoch;
+  _classStyle = StyleData{};
+  if (_classes.empty()) return _classStyle;
+  // Sheets in cascade order: the panel's, then those attached from the root down to this element.
+  std::vector<const StyleSheet*> sheets;
+  if (_panel)
+    for (const auto& sheet : _panel->settings.styleSheets)
+      if (sheet) sheets.push_back(sheet.get());
+  std::vector<const VisualElement*> chain;
+  for (const VisualElement* e = this; e; e = e->_parent) chain.push_back(e);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const auto& sheet : (*it)->_styleSheets.Sheets()) sheets.push_back(sheet.get());
+  struct Matched {
+    const StyleSheet::Rule* rule;
+    size_t sheet;
+  };
+  std::vector<Matched> matched;
+  std::vector<const StyleSheet::Rule*> rules;
+  for (size_t s = 0; s < sheets.size(); ++s) {
+    rules.clear();
+    sheets[s]->Match(_classes, rules);
+    for (const auto* rule : rules) matched.push_back({rule, s});
+  }
+  std::stable_sort(matched.begin(), matched.end(), [](const Matched& a, const Matched& b) {
+    if (a.rule->classes.size() != b.rule->classes.size()) return a.rule->classes.size() < b.rule->classes.size();
+    if (a.sheet != b.sheet) return a.sheet < b.sheet;
+    return a.rule->order < b.rule->order;
+  });
+  for (const auto& m : matched) _classStyle.Overlay(m.rule->style);
+  return _classStyle;
+}
 
 ResolvedStyle VisualElement::resolvedStyle() const {
-  Style s;
-  if (_panel) {
-    for (const auto& sheet : _panel->settings.styleSheets) {
-      if (!sheet) continue;
-      for (const auto& c : _classes)
-        if (const Style* rule = sheet->Find(c)) s.Overlay(*rule);
-    }
-  }
-  s.Overlay(style);
-  ResolvedStyle r;
-  r.left = s.left.value_or(0);
-  r.top = s.top.value_or(0);
-  r.width = s.width;
-  r.height = s.height;
-  r.opacity = std::clamp(s.opacity.value_or(1.0f), 0.0f, 1.0f);
-  r.fontSize = s.fontSize.value_or(14);
-  r.display = s.display.value_or(DisplayStyle::Flex);
-  r.position = s.position.value_or(Position::Relative);
-  r.flexDirection = s.flexDirection.value_or(FlexDirection::Column);
-  r.flexWrap = s.flexWrap.value_or(false);
-  if (s.backgroundColor) r.backgroundColor = *s.backgroundColor;
-  if (s.color) r.color = *s.color;
-  return r;
+  const uint64_t epoch = detail::TreeEpoch();
+  if (_resolvedEpoch == epoch) return _resolved;
+  StyleData s = ClassStyle();
+  s.Overlay(style.Data());
+  _resolved = ResolvedStyle::From(s);
+  _resolvedEpoch = epoch;
+  return _resolved;
+}
+
+std::vector<VisualElement*> VisualElement::QueryByClass(const std::string& className) {
+  std::vector<VisualElement*> found;
+  Walk([&](VisualElement& e) {
+    if (e.ClassListContains(className)) found.push_back(&e);
+  });
+  return found;
 }
 
 void VisualElement::Walk(const std::function<void(VisualElement&)>& visit) {
@@ -235,15 +220,25 @@ void VisualElement::Walk(const std::function<void(VisualElement&)>& visit) {
   for (size_t i = 0; i < _children.size(); ++i) _children[i]->Walk(visit);
 }
 
+bool VisualElement::Find(const std::function<bool(VisualElement&)>& visit) {
+  if (visit(*this)) return true;
+  for (size_t i = 0; i < _children.size(); ++i)
+    if (_children[i]->Find(visit)) return true;
+  return false;
+}
+
 int VisualElement::AddHandler(std::type_index type, bool trickle, std::function<void(EventBase&)> fn) {
   int id = _nextHandler++;
+  if (type == typeid(GeometryChangedEvent)) ++_geometryHandlers;
   _handlers.push_back({id, type, trickle, std::move(fn)});
   return id;
 }
 
 void VisualElement::UnregisterCallback(int handle) {
-  _handlers.erase(std::remove_if(_handlers.begin(), _handlers.end(), [&](const Handler& h) { return h.id == handle; }),
-                  _handlers.end());
+  auto it = std::find_if(_handlers.begin(), _handlers.end(), [&](const Handler& h) { return h.id == handle; });
+  if (it == _handlers.end()) return;
+  if (it->type == typeid(GeometryChangedEvent)) --_geometryHandlers;
+  _handlers.erase(it);
 }
 
 void VisualElement::HandleEvent(EventBase& event, std::type_index type, bool trickle) {
@@ -277,6 +272,7 @@ std::shared_ptr<ScheduledItem> VisualElement::Execute(std::function<void()> acti
   auto item = std::make_shared<ScheduledItem>();
   item->_action = std::move(action);
   _scheduled.push_back(item);
+  if (_panel) _panel->TrackScheduled(this);
   return item;
 }
 
@@ -285,38 +281,71 @@ void VisualElement::RunScheduled(double now) {
   for (auto& item : items) {
     if (!item->_active) continue;
     if (!item->_started) {
-      // The first tick comes one interval after the item met a running panel.
       item->_started = true;
-      item->_nextAt = now + static_cast<double>(item->_intervalMs) / 1000.0;
-      continue;
+      item->_nextAt = now + static_cast<double>(item->_delayMs.value_or(item->_intervalMs)) / 1000.0;
+      if (!item->_delayMs || *item->_delayMs > 0) continue;
     }
     if (now + 1e-9 < item->_nextAt) continue;
     item->_nextAt = now + static_cast<double>(item->_intervalMs) / 1000.0;
     if (item->_action) item->_action();
   }
-  for (size_t i = 0; i < _children.size(); ++i) _children[i]->RunScheduled(now);
+  // Items paused for good are dropped once nobody else holds them.
+  _scheduled.erase(std::remove_if(_scheduled.begin(), _scheduled.end(),
+                                  [](const std::shared_ptr<ScheduledItem>& i) { return !i->_active && i.use_count() == 1; }),
+                   _scheduled.end());
 }
 
-Vector2 Label::MeasureContent() const {
+void VisualElement::WantsLayoutPasses(bool wants) {
+  if (_wantsLayoutPasses == wants) return;
+  _wantsLayoutPasses = wants;
+  if (!_panel) return;
+  if (wants) _panel->TrackLayoutPasses(this);
+  else _panel->Forget(this);
+  if (!wants && !_scheduled.empty()) _panel->TrackScheduled(this);
+}
+
+Vector2 Label::MeasureContent(std::optional<float> wrapWidth) const {
   if (text.empty()) return {0, 0};
+  const ResolvedStyle rs = resolvedStyle();
+  if (rs.whiteSpace == WhiteSpace::NoWrap) wrapWidth.reset();
+  const uint64_t generation = TextMeasurer::Generation();
+  for (const Measured& m : _measured) {
+    if (m.generation == generation && m.width == wrapWidth && m.fontSize == rs.fontSize && m.weight == rs.fontWeight &&
+        m.text == text.str())
+      return m.size;
+  }
   TextMeasureRequest request;
-  request.text = text;
-  request.fontSize = static_cast<int>(resolvedStyle().fontSize);
-  return TextMeasurer::Current().Measure(request);
+  request.text = text.str();
+  request.fontSize = static_cast<int>(rs.fontSize);
+  request.style = rs.fontWeight == FontWeight::Bold ? FontStyle::Bold : FontStyle::Normal;
+  if (wrapWidth) {
+    request.wrap = true;
+    request.width = std::max(1.0f, *wrapWidth);
+  }
+  Measured& slot = _measured[_nextMeasured];
+  _nextMeasured = (_nextMeasured + 1) % 2;
+  slot = {text.str(), rs.fontSize, rs.fontWeight, wrapWidth, generation, TextMeasurer::Current().Measure(request)};
+  return slot.size;
 }
 
 Button::Button() {
+  AddToClassList("button");
   RegisterCallback<PointerDownEvent>([this](PointerDownEvent& e) {
     if (e.button == 0) _pressedPointer = e.pointerId;
   });
   RegisterCallback<PointerUpEvent>([this](PointerUpEvent& e) {
     if (!_pressedPointer || *_pressedPointer != e.pointerId || e.button != 0) return;
     _pressedPointer.reset();
-    if (e.target != this) return;
-    auto clicks = _clicks;
-    for (auto& [id, fn] : clicks)
-      if (fn) fn();
+    if (e.target != this && !IsAncestorOf(e.target)) return;
+    Click();
   });
+}
+
+void Button::Click() {
+  if (!enabledInHierarchy()) return;
+  auto clicks = _clicks;
+  for (auto& [id, fn] : clicks)
+    if (fn) fn();
 }
 
 int Button::AddClickHandler(std::function<void()> handler) {

@@ -1,72 +1,38 @@
 #pragma once
-// The retained UI element tree: elements with inline style, style classes, picking, pointer
-// events in two phases, manipulators, named queries and per-element scheduled ticks. A tree is
-// shown by an ElementPanel (a canvas graphic), so it draws, hit-tests and dumps with the canvases.
+// The retained UI element tree: elements with inline style, style classes and style sheets,
+// picking, pointer events in two phases, geometry-changed events, manipulators, named queries and
+// per-element scheduled ticks. A tree is shown by an ElementPanel (a canvas graphic), so it draws,
+// hit-tests and dumps with the canvases.
 //
-// Coordinates are the panel's pixels, origin top left, y down. Layout is deliberately small:
-// an element with position absolute sits at its left/top inside its parent; others flow in the
-// parent's direction (column by default, row optionally wrapping), offset by left/top. Sizes are
-// the inline or class width/height, else a label's measured text, else a column child stretches
-// to its parent's width and an element without size wraps its children. Main thread only.
+// Coordinates are the panel's pixels, origin top left, y down. Layout is a small flexbox: an
+// element with position absolute sits at its left/top (or right/bottom) inside its parent; others
+// flow in the parent's direction (column by default, row optionally wrapping) with margins,
+// padding, grow and shrink, alignment and justification, offset by left/top. Sizes are the inline
+// or class width/height, else a label's measured text (wrapped at the width it is given unless
+// white-space is nowrap), else a column child stretches to its parent's width and an element
+// without size wraps its children. Every change of style, classes, sheets, text or children marks
+// the tree changed; panels lay out again only then. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/elements/ElementStyle.h"
+#include "engine/ui/elements/StyleSheet.h"
 
 namespace engine::elements {
 
 class VisualElement;
 class ElementPanel;
 
-enum class DisplayStyle { Flex, None };
-enum class Position { Relative, Absolute };
-enum class FlexDirection { Column, Row };
 enum class PickingMode { Position, Ignore };
 enum class TrickleDown { NoTrickleDown, TrickleDown };
-
-// Style values; unset fields fall back to the class rules, then to the defaults.
-struct Style {
-  std::optional<float> left, top, width, height, opacity, fontSize;
-  std::optional<DisplayStyle> display;
-  std::optional<Position> position;
-  std::optional<FlexDirection> flexDirection;
-  std::optional<bool> flexWrap;
-  std::optional<Color> backgroundColor, color;
-  // Fields set in `other` replace this record's.
-  void Overlay(const Style& other);
-};
-
-struct ResolvedStyle {
-  float left = 0, top = 0;
-  std::optional<float> width, height;
-  float opacity = 1, fontSize = 14;
-  DisplayStyle display = DisplayStyle::Flex;
-  Position position = Position::Relative;
-  FlexDirection flexDirection = FlexDirection::Column;
-  bool flexWrap = false;
-  Color backgroundColor{0, 0, 0, 0};
-  Color color{0, 0, 0, 1};
-};
-
-// ".name { property: value; ... }" rules. Properties: left, top, width, height (px), opacity,
-// font-size, display (flex|none), position (relative|absolute), flex-direction (column|row),
-// flex-wrap (wrap|nowrap), background-color and color (#rgb, #rrggbb, #rrggbbaa).
-class StyleSheet {
- public:
-  // Unknown properties and malformed rules are skipped with a warning.
-  static std::shared_ptr<StyleSheet> Parse(const std::string& text);
-  // From the packaged resources (a text asset); null when there is none.
-  static std::shared_ptr<StyleSheet> Load(const std::string& path);
-  const Style* Find(const std::string& className) const;
-
- private:
-  std::vector<std::pair<std::string, Style>> _rules;
-};
 
 struct EventBase {
   VisualElement* target = nullptr;
@@ -90,12 +56,26 @@ struct PointerEventBase : EventBase {
 struct PointerDownEvent : PointerEventBase {};
 struct PointerMoveEvent : PointerEventBase {};
 struct PointerUpEvent : PointerEventBase {};
+// The mouse wheel over an element: delta in panel pixels, positive y scrolls towards the end.
+struct WheelEvent : PointerEventBase {
+  Vector2 delta;
+};
+// Sent to an element (no propagation) after a layout that moved or resized it.
+struct GeometryChangedEvent : EventBase {
+  Rect oldRect;  // layout rectangles within the parent
+  Rect newRect;
+};
 
 // A scheduled tick; pausing it stops it until resumed.
 class ScheduledItem {
  public:
   ScheduledItem& Every(int64_t intervalMs) {
     _intervalMs = intervalMs < 0 ? 0 : intervalMs;
+    return *this;
+  }
+  // The first tick this long after the item met a running panel (default: one interval).
+  ScheduledItem& StartingIn(int64_t delayMs) {
+    _delayMs = delayMs < 0 ? 0 : delayMs;
     return *this;
   }
   void Pause() { _active = false; }
@@ -106,6 +86,7 @@ class ScheduledItem {
   friend class VisualElement;
   std::function<void()> _action;
   int64_t _intervalMs = 0;
+  std::optional<int64_t> _delayMs;
   double _nextAt = 0;
   bool _active = true;
   bool _started = false;
@@ -125,6 +106,42 @@ class Manipulator {
   VisualElement* _target = nullptr;
 };
 
+// A label's text: assigning a different text marks the tree changed.
+class ElementText {
+ public:
+  ElementText() = default;
+  ElementText(std::string text) : _text(std::move(text)) {}
+  ElementText(const char* text) : _text(text) {}
+  ElementText& operator=(std::string text);
+  ElementText& operator=(const char* text) { return *this = std::string(text); }
+  operator const std::string&() const { return _text; }
+  const std::string& str() const { return _text; }
+  bool empty() const { return _text.empty(); }
+  std::size_t size() const { return _text.size(); }
+  const char* c_str() const { return _text.c_str(); }
+  void clear() { *this = std::string(); }
+  friend bool operator==(const ElementText& a, std::string_view b) { return a._text == b; }
+  friend std::ostream& operator<<(std::ostream& out, const ElementText& t);
+
+ private:
+  std::string _text;
+};
+
+// The style sheets attached to one element; they apply to it and everything below it.
+class StyleSheetList {
+ public:
+  void Add(std::shared_ptr<StyleSheet> sheet);
+  // False when it was not attached.
+  bool Remove(const std::shared_ptr<StyleSheet>& sheet);
+  void Clear();
+  bool Contains(const std::shared_ptr<StyleSheet>& sheet) const;
+  int count() const { return static_cast<int>(_sheets.size()); }
+  const std::vector<std::shared_ptr<StyleSheet>>& Sheets() const { return _sheets; }
+
+ private:
+  std::vector<std::shared_ptr<StyleSheet>> _sheets;
+};
+
 class VisualElement {
  public:
   VisualElement() = default;
@@ -136,6 +153,7 @@ class VisualElement {
   std::string name;
   Style style;  // inline
   PickingMode pickingMode = PickingMode::Position;
+  bool focusable = false;
 
   // Tree. The parent owns its children.
   VisualElement* Add(std::unique_ptr<VisualElement> child);
@@ -143,39 +161,60 @@ class VisualElement {
   T* Add(A&&... args) {
     return static_cast<T*>(Add(std::make_unique<T>(std::forward<A>(args)...)));
   }
+  VisualElement* Insert(int index, std::unique_ptr<VisualElement> child);
   std::unique_ptr<VisualElement> RemoveChild(VisualElement* child);
+  // Detaches this element from its parent and hands it over (null without a parent).
+  std::unique_ptr<VisualElement> RemoveFromHierarchy();
   void Clear();
   VisualElement* parent() const { return _parent; }
   const std::vector<std::unique_ptr<VisualElement>>& Children() const { return _children; }
   int childCount() const { return static_cast<int>(_children.size()); }
+  int IndexOf(const VisualElement* child) const;
   ElementPanel* panel() const;
   // The tree's top element.
   VisualElement* Root();
+  bool IsAncestorOf(const VisualElement* other) const;
 
   // Style classes.
   void AddToClassList(const std::string& className);
   void RemoveFromClassList(const std::string& className);
   void EnableInClassList(const std::string& className, bool on);
   bool ClassListContains(const std::string& className) const;
+  void ClearClassList();
   const std::vector<std::string>& GetClasses() const { return _classes; }
+  StyleSheetList& styleSheets() { return _styleSheets; }
+  const StyleSheetList& styleSheets() const { return _styleSheets; }
 
-  // Inline style over the class rules of the panel's style sheets.
+  // A disabled element (or one under a disabled parent) takes no clicks and carries the class
+  // "disabled".
+  void SetEnabled(bool enabled);
+  bool enabledSelf() const { return _enabledSelf; }
+  bool enabledInHierarchy() const;
+
+  // Inline style over the class rules of the panel's and the ancestors' style sheets.
   ResolvedStyle resolvedStyle() const;
   // Where the last layout put it, in panel pixels; empty before the first layout.
   Rect layout() const { return _layout; }
   Rect worldBound() const { return _world; }
+  // The part of the panel its drawing and picking are clipped to (ancestors with overflow hidden).
+  std::optional<Rect> clipBound() const { return _clip; }
 
   // Named queries, depth first, this element included. Empty name matches any.
   template <class T = VisualElement>
   T* Q(const std::string& queryName = {}) {
     T* found = nullptr;
-    Walk([&](VisualElement& e) {
-      if (found || (!queryName.empty() && e.name != queryName)) return;
+    Find([&](VisualElement& e) {
+      if (!queryName.empty() && e.name != queryName) return false;
       if (auto* typed = dynamic_cast<T*>(&e)) found = typed;
+      return found != nullptr;
     });
     return found;
   }
+  // Every element with the class, depth first.
+  std::vector<VisualElement*> QueryByClass(const std::string& className);
   void Walk(const std::function<void(VisualElement&)>& visit);
+  // Depth first until `visit` answers true; returns whether it did.
+  bool Find(const std::function<bool(VisualElement&)>& visit);
 
   // Pointer events: trickle-down handlers run from the root to the target, the others from the
   // target back to the root. Returns a handle for UnregisterCallback.
@@ -187,22 +226,34 @@ class VisualElement {
   void UnregisterCallback(int handle);
   // Runs the handlers of this element for one phase (used by the dispatcher).
   void HandleEvent(EventBase& event, std::type_index type, bool trickle);
+  bool HasGeometryListeners() const { return _geometryHandlers > 0; }
 
   void AddManipulator(std::shared_ptr<Manipulator> manipulator);
   void RemoveManipulator(const std::shared_ptr<Manipulator>& manipulator);
 
   // Repeating tick on this element while it is in a panel.
   std::shared_ptr<ScheduledItem> Execute(std::function<void()> action);
-  // Runs due ticks of this element and its subtree (the panel calls it every frame).
+  // Runs due ticks of this element (the panel calls it every frame for elements that have some).
   void RunScheduled(double nowSeconds);
+  bool HasScheduled() const { return !_scheduled.empty(); }
 
-  // Content size for layout when no width/height is set.
-  virtual Vector2 MeasureContent() const { return {0, 0}; }
+  // Content size for layout when no width/height is set; `wrapWidth` is the width a wrapping
+  // text may break at (none: its natural width).
+  virtual Vector2 MeasureContent(std::optional<float> wrapWidth) const { return {0, 0}; }
+
+ protected:
+  // After a layout pass of its panel (only for elements that asked with WantsLayoutPasses):
+  // answer true when it changed the tree and the panel should lay out again.
+  virtual bool OnLayoutPass() { return false; }
+  void WantsLayoutPasses(bool wants);
+  // Called when the element joins or leaves a panel.
+  virtual void OnPanelChanged() {}
 
  private:
   friend class ElementPanel;
   int AddHandler(std::type_index type, bool trickle, std::function<void(EventBase&)> handler);
   void SetPanel(ElementPanel* panel);
+  const StyleData& ClassStyle() const;
 
   struct Handler {
     int id;
@@ -214,20 +265,44 @@ class VisualElement {
   ElementPanel* _panel = nullptr;
   std::vector<std::unique_ptr<VisualElement>> _children;
   std::vector<std::string> _classes;
+  StyleSheetList _styleSheets;
   std::vector<Handler> _handlers;
   std::vector<std::shared_ptr<Manipulator>> _manipulators;
   std::vector<std::shared_ptr<ScheduledItem>> _scheduled;
   int _nextHandler = 1;
+  int _geometryHandlers = 0;
+  bool _enabledSelf = true;
+  bool _wantsLayoutPasses = false;
   Rect _layout{};
   Rect _world{};
+  std::optional<Rect> _clip;
+  Rect _notifiedLayout{};
+  bool _notified = false;
+  // The cascade, cached until classes, sheets or inline style change.
+  mutable StyleData _classStyle;
+  mutable uint64_t _classStyleEpoch = 0;
+  mutable ResolvedStyle _resolved;
+  mutable uint64_t _resolvedEpoch = 0;
 };
 
 class Label : public VisualElement {
  public:
   Label() = default;
   explicit Label(std::string text) : text(std::move(text)) {}
-  std::string text;
-  Vector2 MeasureContent() const override;
+  ElementText text;
+  Vector2 MeasureContent(std::optional<float> wrapWidth) const override;
+
+ private:
+  struct Measured {
+    std::string text;
+    float fontSize = 0;
+    FontWeight weight = FontWeight::Normal;
+    std::optional<float> width;
+    uint64_t generation = 0;
+    Vector2 size;
+  };
+  mutable Measured _measured[2];
+  mutable int _nextMeasured = 0;
 };
 
 // An element that reports clicks: a press and a release of the primary pointer on it.
@@ -238,6 +313,8 @@ class Button : public Label {
   int AddClickHandler(std::function<void()> handler);
   void RemoveClickHandler(int handle);
   int ClickHandlerCount() const { return static_cast<int>(_clicks.size()); }
+  // What a click does, also for callers that click it from code (tests, scripts).
+  void Click();
 
  private:
   std::vector<std::pair<int, std::function<void()>>> _clicks;

@@ -17,6 +17,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/elements/ElementPanel.h"
+#include "engine/ui/elements/ListView.h"
+#include "engine/ui/elements/ScrollView.h"
+#include "engine/ui/elements/TextField.h"
 
 namespace engine::elements {
 namespace {
@@ -248,6 +251,145 @@ TEST_F(ElementTreeTest, DrawnHitAndDumpedWithTheCanvases) {
   EXPECT_EQ(boxNode["name"], "box");
   EXPECT_EQ(boxNode["rect"], nlohmann::json({20, 20, 60, 40}));
   EXPECT_EQ(boxNode["classes"], nlohmann::json({"card"}));
+}
+
+
+TEST_F(ElementTreeTest, FlexGrowJustifyAndAlignShareTheFreeSpace) {
+  auto* column = Box(panel->root(), "column", {0, 0, 100, 100}, {});
+  column->style.paddingTop = 10;
+  auto* header = column->Add<VisualElement>("header");
+  header->style.height = 20;
+  auto* body = column->Add<VisualElement>("body");
+  body->style.flexGrow = 1;
+  body->style.flexBasis = 0;
+  auto* row = body->Add<VisualElement>("row");
+  row->style.flexDirection = FlexDirection::Row;
+  row->style.justifyContent = Justify::SpaceBetween;
+  row->style.alignItems = Align::Center;
+  row->style.height = 30;
+  for (float h : {10.0f, 20.0f}) {
+    auto* cell = row->Add<VisualElement>("cell");
+    cell->style.width = 20;
+    cell->style.height = h;
+  }
+  auto* grow = row->Add<VisualElement>("grow");
+  grow->style.flexGrow = 1;
+  grow->style.height = 4;
+  panel->Layout();
+  EXPECT_EQ(header->worldBound(), (Rect{0, 10, 100, 20}));
+  EXPECT_EQ(body->worldBound(), (Rect{0, 30, 100, 70}));  // the rest of the padded column
+  EXPECT_EQ(row->Children()[0]->worldBound(), (Rect{0, 40, 20, 10}));  // centred across the row
+  EXPECT_EQ(grow->worldBound(), (Rect{40, 43, 60, 4}));  // takes the rest, so nothing is left between
+}
+
+TEST_F(ElementTreeTest, LaysOutOnlyAfterAChangeAndReportsGeometryOnce) {
+  auto* box = Box(panel->root(), "box", {0, 0, 10, 10}, {});
+  std::vector<Rect> seen;
+  box->RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent& e) { seen.push_back(e.newRect); });
+  panel->Layout();
+  const int layouts = panel->LayoutCount();
+  panel->Layout();
+  panel->CollectDrawItems();
+  EXPECT_EQ(panel->LayoutCount(), layouts);
+  box->style.width = 10;  // the same value: no change
+  panel->Layout();
+  EXPECT_EQ(panel->LayoutCount(), layouts);
+  box->style.width = 30;
+  panel->Layout();
+  EXPECT_GT(panel->LayoutCount(), layouts);
+  EXPECT_EQ(seen, (std::vector<Rect>{{0, 0, 10, 10}, {0, 0, 30, 10}}));
+}
+
+TEST_F(ElementTreeTest, ScrollViewClipsScrollsAndADragClicksNothing) {
+  auto* scroll = static_cast<ScrollView*>(panel->root().Add(std::make_unique<ScrollView>()));
+  scroll->style.position = Position::Absolute;
+  scroll->style.width = 100;
+  scroll->style.height = 50;
+  std::vector<Button*> rows;
+  for (int i = 0; i < 5; ++i) {
+    auto* b = static_cast<Button*>(scroll->contentContainer().Add(std::make_unique<Button>("row")));
+    b->style.height = 20;
+    rows.push_back(b);
+  }
+  int clicks = 0;
+  rows[3]->AddClickHandler([&] { ++clicks; });
+  panel->Layout();
+  EXPECT_EQ(scroll->ScrollRange(), (Vector2{0, 50}));
+  EXPECT_EQ(panel->Pick({10, 70}), nullptr);  // row 3 lies below the view: clipped away
+  panel->SendWheel({10, 10}, {0, 10});
+  panel->Layout();
+  EXPECT_EQ(scroll->scrollOffset().y, 50);  // kept within the range
+  EXPECT_EQ(rows[3]->worldBound().y, 10);
+  // A drag that starts on a row scrolls and its release is no click.
+  panel->SendPointerDown({10, 15});
+  panel->SendPointerMove({10, 35});
+  panel->SendPointerUp({10, 35});
+  panel->Layout();
+  EXPECT_EQ(scroll->scrollOffset().y, 30);
+  EXPECT_EQ(clicks, 0);
+  panel->SendPointerDown({10, 35});
+  panel->SendPointerUp({10, 35});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ElementTreeTest, ListViewBindsOnlyTheRowsInViewAndLearnsTheirHeights) {
+  auto* list = static_cast<ListView*>(panel->root().Add(std::make_unique<ListView>()));
+  list->style.position = Position::Absolute;
+  list->style.width = 100;
+  list->style.height = 60;
+  list->estimatedItemHeight = 10;
+  int made = 0;
+  list->makeItem = [&] {
+    ++made;
+    return std::make_unique<Label>();
+  };
+  list->bindItem = [](VisualElement& row, int i) {
+    row.style.height = i % 2 == 0 ? 10.0f : 30.0f;  // rows of two heights
+    static_cast<Label&>(row).text = "row " + std::to_string(i);
+  };
+  list->SetItemCount(1000);
+  panel->Layout();
+  EXPECT_LT(made, 12);
+  EXPECT_EQ(list->ItemOffset(3), 50);  // 10 + 30 + 10, measured
+  list->ScrollToItem(-1);
+  panel->Layout();
+  const auto shown = list->VisibleItems();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().first, 999);
+  EXPECT_EQ(shown.back().second->worldBound().YMax(), 60);  // the last row ends at the view's bottom
+  EXPECT_LT(made, 16);
+}
+
+TEST_F(ElementTreeTest, TextFieldTakesTypedTextWhileFocused) {
+  auto* field = static_cast<TextField*>(panel->root().Add(std::make_unique<TextField>()));
+  field->style.position = Position::Absolute;
+  field->style.width = 80;
+  field->style.height = 20;
+  field->maxLength = 4;
+  std::vector<std::string> changes;
+  field->RegisterValueChanged([&](const std::string& before, const std::string& now) { changes.push_back(before + ">" + now); });
+  panel->SendText("x");  // not focused yet
+  panel->SendPointerDown({5, 5});
+  EXPECT_TRUE(field->IsFocused());
+  panel->SendText("añ");
+  panel->SendText("cdef\b");
+  EXPECT_EQ(field->value(), "añcd");  // what is left after the backspace, cut to four characters
+  EXPECT_EQ(changes, (std::vector<std::string>{">añ", "añ>añcd"}));
+  panel->SendPointerDown({150, 150});  // elsewhere: editing ends
+  EXPECT_FALSE(field->IsFocused());
+  panel->SendText("z");
+  EXPECT_EQ(field->value(), "añcd");
+}
+
+TEST_F(ElementTreeTest, ReferenceResolutionAndSafeAreaInPanelPixels) {
+  panel->settings.referenceResolution = Vector2{100, 100};  // the 200 x 160 screen: scale 1.6
+  EXPECT_FLOAT_EQ(panel->EffectiveScale(), 1.6f);
+  EXPECT_EQ(panel->PanelSize(), (Vector2{125, 100}));
+  DeviceInfo::Instance().SetSafeArea({0, 16, 200, 128});  // 16 screen pixels off the bottom and the top
+  const Rect safe = panel->SafeArea();
+  EXPECT_NEAR(safe.y, 10, 1e-3);
+  EXPECT_NEAR(safe.height, 80, 1e-3);
+  EXPECT_NEAR(safe.width, 125, 1e-3);
 }
 
 }  // namespace
