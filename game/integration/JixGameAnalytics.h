@@ -17,6 +17,10 @@ class JixGameAnalytics final : public mavo::sdk::framework::IAnalyticsDelegate {
   static JixGameAnalytics& Instance();
 
   std::vector<std::shared_ptr<mavo::sdk::framework::AnalyticsTransmitter>> CustomTransmitters() const override;
+  // The contract's answer: always.
+  bool ShouldReportFbPurchase(double totalRevenue, const mavo::sdk::framework::ImpressionData& impression) const override {
+    return IAnalyticsDelegate::ShouldReportFbPurchase(totalRevenue, impression);
+  }
   // The developer key and store id come from the build settings.
   static mavo::sdk::framework::AppsFlyerConfig CreateAppsFlyerConfig();
   // A scene object "Appsflyer" with the attribution callback component (only the first survives);

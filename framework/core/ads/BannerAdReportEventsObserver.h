@@ -1,15 +1,14 @@
 #pragma once
-// The banner units' report observer, added by their base's constructor: it turns the unit's
-// events into the format's analytics reports, which come with the impression and revenue work;
-// until then it only carries its name.
+// The banner units' report observer, added by their base's constructor: load requests, rebuilds and clicks.
 #include <string>
 
-#include "framework/core/ads/AdsLifecycleObserver.h"
+#include "framework/core/ads/AdReportEventsObserver.h"
 
 namespace mavo::sdk::framework {
 
-class BannerAdReportEventsObserver : public AdsLifecycleObserver {
+class BannerAdReportEventsObserver : public AdReportEventsObserver {
  public:
+  BannerAdReportEventsObserver() : AdReportEventsObserver(AdType::Banner) {}
   std::string Name() const override { return "BannerAdReportEventsHandler"; }
 };
 

@@ -1,15 +1,15 @@
 #pragma once
-// The native interstitial units' report observer, added by their base's constructor: it turns the unit's
-// events into the format's analytics reports, which come with the impression and revenue work;
-// until then it only carries its name.
+// The native interstitial units' report observer, added by their base's constructor: load
+// requests, loads, failures, displays, clicks and closes.
 #include <string>
 
-#include "framework/core/ads/AdsLifecycleObserver.h"
+#include "framework/core/ads/AdReportEventsObserver.h"
 
 namespace mavo::sdk::framework {
 
-class NativeInterstitialAdReportEventsObserver : public AdsLifecycleObserver {
+class NativeInterstitialAdReportEventsObserver : public AdReportEventsObserver {
  public:
+  NativeInterstitialAdReportEventsObserver() : AdReportEventsObserver(AdType::Native) {}
   std::string Name() const override { return "NativeInterstitialAdsReportEventsHandler"; }
 };
 

@@ -1,15 +1,15 @@
 #pragma once
-// The rewarded units' report observer, added by their base's constructor: it turns the unit's
-// events into the format's analytics reports, which come with the impression and revenue work;
-// until then it only carries its name.
+// The rewarded units' report observer, added by their base's constructor: the interstitial's
+// events and every reward (the first one ever also as "first_rads_rewarded").
 #include <string>
 
-#include "framework/core/ads/AdsLifecycleObserver.h"
+#include "framework/core/ads/AdReportEventsObserver.h"
 
 namespace mavo::sdk::framework {
 
-class RewardedAdReportEventsObserver : public AdsLifecycleObserver {
+class RewardedAdReportEventsObserver : public AdReportEventsObserver {
  public:
+  RewardedAdReportEventsObserver() : AdReportEventsObserver(AdType::Rewarded) {}
   std::string Name() const override { return "RewardedAdsReportEventsHandler"; }
 };
 

@@ -24,6 +24,8 @@ class Deployment {
   static constexpr const char* DefaultAppleGameServiceMinIosVersion = "15.0";
   static constexpr int32_t DefaultAutoDisposeIntervalInMinutes = 5;
   static constexpr int32_t DefaultWaitForAttUserAuthorizationInSeconds = 30;
+  // Which ad-revenue threshold drives the Facebook purchase report: 1 the 0.01 total, 2 the 0.2 one.
+  static constexpr int32_t DefaultPurchaseEventTrigger = 1;
 
   // The settings in their order, with the record's defaults.
   struct Settings {
@@ -52,6 +54,7 @@ class Deployment {
     int32_t WaitForAttUserAuthorizationInSeconds = DefaultWaitForAttUserAuthorizationInSeconds;
     bool EnableNonGdprRegionsPrivacyPolicy = false;
     bool IsEnabledEnhancedMavoAb = true;
+    int32_t PurchaseEventTrigger = DefaultPurchaseEventTrigger;  // no JSON name
   };
 
   Deployment() : Deployment(Settings{}) {}
@@ -82,6 +85,7 @@ class Deployment {
   int32_t WaitForAttUserAuthorizationInSeconds() const { return _s.WaitForAttUserAuthorizationInSeconds; }
   bool EnableNonGdprRegionsPrivacyPolicy() const { return _s.EnableNonGdprRegionsPrivacyPolicy; }
   bool IsEnabledEnhancedMavoAb() const { return _s.IsEnabledEnhancedMavoAb; }
+  int32_t PurchaseEventTrigger() const { return _s.PurchaseEventTrigger; }
 
   // The settings that have JSON names (the two sets have none).
   std::string ToJson() const;

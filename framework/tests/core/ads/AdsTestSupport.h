@@ -4,6 +4,7 @@
 // service, the device online and frames that move the wall clock with the frame clock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -91,10 +92,13 @@ class RecordingObserver final : public AdsLifecycleObserver {
   std::vector<Call> _calls;
 };
 
-// The property store in memory.
+// The property store in memory. With `answerWritesLater` a write is answered in a later main-thread
+// step, as a database's is, so work that awaits it can be overtaken meanwhile.
 class MemoryPropertyStorage final : public storage::IPropertyStorage {
  public:
   using Key = storage::PropertyKey;
+  std::atomic<bool> answerWritesLater{false};
+
   std::optional<std::string> Value(const Key& key) const {
     std::lock_guard lock(_mutex);
     auto found = _values.find(key);
@@ -103,9 +107,14 @@ class MemoryPropertyStorage final : public storage::IPropertyStorage {
   }
 
   engine::Task<bool> SetProperty(Key key, std::string value) override {
-    std::lock_guard lock(_mutex);
-    _values[key] = std::move(value);
-    return engine::FromResult(true);
+    {
+      std::lock_guard lock(_mutex);
+      _values[key] = std::move(value);
+    }
+    if (!answerWritesLater) return engine::FromResult(true);
+    engine::TaskCompletionSource<bool> written;
+    engine::Engine::Current().PostToMain([written]() mutable { written.TrySetResult(true); });
+    return written.GetTask();
   }
   engine::Task<std::optional<std::string>> GetProperty(Key key) override { return engine::FromResult(Value(key)); }
   engine::Task<std::string> GetOrCreateProperty(Key key, std::function<std::string()> ifAbsent) override {
@@ -114,12 +123,24 @@ class MemoryPropertyStorage final : public storage::IPropertyStorage {
     if (made) at->second = ifAbsent();
     return engine::FromResult(at->second);
   }
-  engine::Task<storage::PropertyBundle> GetProperties(std::vector<Key>) override {
-    return engine::FromResult(storage::PropertyBundle());
+  engine::Task<storage::PropertyBundle> GetProperties(std::vector<Key> keys) override {
+    std::lock_guard lock(_mutex);
+    storage::PropertyBundle bundle;
+    for (const Key& key : keys)
+      if (auto found = _values.find(key); found != _values.end()) bundle.SetString(key, found->second);
+    return engine::FromResult(std::move(bundle));
   }
-  engine::Task<bool> SetProperties(storage::PropertyBundle) override { return engine::FromResult(true); }
-  engine::Task<storage::PropertyBundle> GetPropertiesByTag(std::string) override {
-    return engine::FromResult(storage::PropertyBundle());
+  engine::Task<bool> SetProperties(storage::PropertyBundle bundle) override {
+    std::lock_guard lock(_mutex);
+    for (const auto& [key, value] : bundle.Values()) _values[key] = value;
+    return engine::FromResult(true);
+  }
+  engine::Task<storage::PropertyBundle> GetPropertiesByTag(std::string tag) override {
+    std::lock_guard lock(_mutex);
+    storage::PropertyBundle bundle;
+    for (const auto& [key, value] : _values)
+      if (key.Tag() == tag) bundle.SetString(key, value);
+    return engine::FromResult(std::move(bundle));
   }
   engine::Task<storage::PropertyBundle> GetPropertiesByUsage(storage::PropertyUsage) override {
     return engine::FromResult(storage::PropertyBundle());
@@ -128,8 +149,23 @@ class MemoryPropertyStorage final : public storage::IPropertyStorage {
     std::lock_guard lock(_mutex);
     return engine::FromResult(_values.erase(key) > 0);
   }
-  engine::Task<std::vector<Key>> RemoveAllWithTag(std::string) override { return engine::FromResult(std::vector<Key>()); }
-  engine::Task<storage::PropertyBundle> LoadAllProperties() override { return engine::FromResult(storage::PropertyBundle()); }
+  engine::Task<std::vector<Key>> RemoveAllWithTag(std::string tag) override {
+    std::lock_guard lock(_mutex);
+    std::vector<Key> removed;
+    for (auto it = _values.begin(); it != _values.end();) {
+      if (it->first.Tag() == tag) {
+        removed.push_back(it->first);
+        it = _values.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return engine::FromResult(std::move(removed));
+  }
+  engine::Task<storage::PropertyBundle> LoadAllProperties() override {
+    std::lock_guard lock(_mutex);
+    return engine::FromResult(storage::PropertyBundle(storage::PropertyBundle::Map(_values)));
+  }
   engine::Task<std::vector<storage::PropertyStorageRecord>> LoadAllPropertyRecords() override {
     return engine::FromResult(std::vector<storage::PropertyStorageRecord>());
   }
