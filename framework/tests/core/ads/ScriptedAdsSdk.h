@@ -274,6 +274,8 @@ class ScriptedAdsSdk final : public MavoAdsSdk {
   std::map<std::string, std::string> configs;
   std::vector<std::pair<std::string, std::any>> invocations;
   std::shared_ptr<IAdsImpressionListener> impressionListener;
+  // How often each format's unit was asked for.
+  std::map<AdType, int> unitRequests;
 
   ~ScriptedAdsSdk() override { FlushSdkThread(); }
 
@@ -320,13 +322,16 @@ class ScriptedAdsSdk final : public MavoAdsSdk {
     return engine::FromResult(initResult);
   }
   engine::Task<std::shared_ptr<Ads>> GetInterstitialAds(AdId id) override {
+    ++unitRequests[AdType::Interstitial];
     return engine::FromResult(std::shared_ptr<Ads>(Interstitial(IdOr(id, "inter-1"))));
   }
   engine::Task<std::shared_ptr<Ads>> GetNativeInterstitialAds(AdId id) override {
+    ++unitRequests[AdType::Native];
     if (!supported.count(AdType::Native)) return MavoAdsSdk::GetNativeInterstitialAds(std::move(id));
     return engine::FromResult(std::shared_ptr<Ads>(Native(IdOr(id, "native-1"))));
   }
   engine::Task<std::shared_ptr<Ads>> GetRewardsAds() override {
+    ++unitRequests[AdType::Rewarded];
     return engine::FromResult(std::shared_ptr<Ads>(Rewarded()));
   }
   engine::Task<std::shared_ptr<Ads>> CreateBannerAds(std::string, std::shared_ptr<AdsLifecycleObserver> observer) override {

@@ -1,0 +1,65 @@
+// The ads service's start in a real run: the four remote ad configurations, the engine's start
+// and its preloads; with an ad network that never comes up, a new try every 15 s of play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/AppRun.h"
+#include "engine/testing/TempDir.h"
+
+namespace {
+
+using namespace app_testing;
+
+// Where each line first appears, in the order given; npos for a missing one.
+std::vector<std::size_t> Positions(const std::string& log, const std::vector<std::string>& lines) {
+  std::vector<std::size_t> at;
+  std::size_t from = 0;
+  for (const auto& line : lines) {
+    const std::size_t found = log.find(line, from);
+    at.push_back(found);
+    if (found != std::string::npos) from = found;
+  }
+  return at;
+}
+
+int Count(const std::string& log, const std::string& line) {
+  int count = 0;
+  for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+  return count;
+}
+
+TEST(AdsStartRun, TheConfigurationsAreLoggedThenTheEngineStartsAndPreloads) {
+  engine::TempDir temp;
+  const auto log = temp / "run.log";
+  ASSERT_EQ(RunApp({"--headless", "--debug", "--frames", "600", "--data-dir", (temp / "data").string(), "--log",
+                    log.string()},
+                   temp / "out.txt"),
+            0);
+  const std::string text = ReadFile(log);
+  const std::vector<std::string> lines = {
+      "==== ADS AdsConfig ====", "  ---> [INTERSTITIAL]: {", "  ---> [NATIVE]: {", "  ---> [REWARD]: {",
+      "  ---> [BANNER]: {",      "=======================",  "MAX sdk initialize result: True", "ADS Initialized",
+      "Preload rewarded canPreload!", "Preload interstitial canPreload!",
+      "Skip native preload: Native ad type is not supported."};
+  const auto at = Positions(text, lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NE(at[i], std::string::npos) << "missing or out of order: " << lines[i];
+}
+
+TEST(AdsStartRun, AnAdNetworkThatNeverStartsIsTriedEveryFifteenSeconds) {
+  engine::TempDir temp;
+  const auto log = temp / "run.log";
+  // 40 s of play: the first try within the start's first seconds, then at 15 and 30 s after it.
+  ASSERT_EQ(RunApp({"--headless", "--debug", "--frames", "2400", "--device", "ads-init=0", "--data-dir",
+                    (temp / "data").string(), "--log", log.string()},
+                   temp / "out.txt"),
+            0);
+  const std::string text = ReadFile(log);
+  EXPECT_EQ(Count(text, "MAX sdk initialize result: False"), 3);
+  EXPECT_EQ(Count(text, "Ads Initialize error! retry"), 3);
+  EXPECT_EQ(Count(text, "ADS Initialized"), 0);
+}
+
+}  // namespace
