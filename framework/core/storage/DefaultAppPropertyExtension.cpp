@@ -36,6 +36,10 @@ engine::Task<void> DefaultAppPropertyExtension::CalculateLtDays() {
          " lt:" + std::to_string(days));
 }
 
+engine::Task<bool> DefaultAppPropertyExtension::IsPaidUser() {
+  return AppProperty::Instance().GetBool(PropertyKeys::PaidUser(), false);
+}
+
 engine::Task<void> DefaultAppPropertyExtension::UpdateGoogleDma(std::string googleDma) {
   co_await Gate().WaitAsync();
   GateRelease release;

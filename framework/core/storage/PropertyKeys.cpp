@@ -29,6 +29,7 @@ MAVO_PROPERTY_KEY(ConsentTestDeviceId, General, "consent_test_device_id", "conse
 MAVO_PROPERTY_KEY(ConsentDebugGeography, General, "consent_debug_geography", "consent")
 MAVO_PROPERTY_KEY(TotalAdRevenue001, General, "total_ad_revenue_001", "financial")
 MAVO_PROPERTY_KEY(TotalAdRevenue020, General, "total_ad_revenue_020", "financial")
+MAVO_PROPERTY_KEY(PaidUser, General, "paid_user", "financial")
 MAVO_PROPERTY_KEY(UserRewardedCount, General, "user_rewarded_count", "ads")
 MAVO_PROPERTY_KEY(FbAdRevenuePreviousDate, General, "fb_ad_revenue_previous_date", "ads")
 MAVO_PROPERTY_KEY(DeferredTotalAdRevenue, General, "deferred_total_ad_revenue", "ads")

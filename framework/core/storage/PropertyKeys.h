@@ -33,6 +33,8 @@ class PropertyKeys {
   static const PropertyKey& TotalAdRevenue001();
   static const PropertyKey& TotalAdRevenue020();
   static PropertyKey TotalAdRevenue(std::string_view threshold);
+  // Whether the player ever paid (written by the purchase side).
+  static const PropertyKey& PaidUser();
   // "ads"
   static const PropertyKey& UserRewardedCount();
   static const PropertyKey& FbAdRevenuePreviousDate();
