@@ -58,6 +58,22 @@ storage::AppProperty& Store() {
   throw std::logic_error("AppProperty is not initialized");
 }
 
+// The store answers reads of a written value from its cache at once, and writes rows in the order
+// they were handed over: the next impression reads the new total even while its row is still
+// being written, so a write is not waited for.
+template <class T>
+void Write(const storage::PropertyKey& key, T value) {
+  engine::Task<bool> written;
+  if constexpr (std::is_same_v<T, double>) {
+    written = Store().SetDouble(key, value);
+  } else {
+    written = Store().SetInt(key, value);
+  }
+  engine::Forget(written, [](std::exception_ptr error) {
+    Log::E("convert impression data error! " + MavoFoundation::MessageOf(error), kTag);
+  });
+}
+
 }  // namespace
 
 // --- the queue ---
@@ -220,7 +236,7 @@ engine::Task<void> AdImpressionController::CheckFbAdRevenue(const ImpressionData
   }
   const int32_t today = DateTimeUtils::yyyyMMddNum();
   const auto& key = storage::PropertyKeys::FbAdRevenuePreviousDate();
-  if (co_await Store().GetInt(key, 0) != today) co_await Store().SetInt(key, today);
+  if (co_await Store().GetInt(key, 0) != today) Write(key, today);
 }
 
 engine::Task<void> AdImpressionController::AccumulateThreshold(const ImpressionData& data, bool first) {
@@ -247,7 +263,7 @@ engine::Task<void> AdImpressionController::AccumulateThreshold(const ImpressionD
     co_await HandleFbPurchaseThresholdRevenue(total, data, first ? Threshold001Trigger : Threshold020Trigger);
     total = 0;
   }
-  co_await Store().SetDouble(key, total);
+  Write(key, total);
   AdsLogLine(1, kTag, [&] {
     return std::string("[REVENUE] TotalRevenue") + (first ? "001" : "020") + ": " + Num(total) + " " + ThreadId();
   });
@@ -274,7 +290,7 @@ engine::Task<void> AdImpressionController::HandleFbPurchaseThresholdRevenue(doub
   const double deferred = co_await Store().GetDouble(key, 0.0);
   if (!report) {
     const double updated = deferred + thresholdRevenue;
-    co_await Store().SetDouble(key, updated);
+    Write(key, updated);
     AdsLogLine(1, kTag, [&] {
       return "[REVENUE][FB_PURCHASE] Deferred threshold revenue. added=" + Num(thresholdRevenue) +
              ", previous=" + Num(deferred) + ", updated=" + Num(updated);
@@ -287,7 +303,7 @@ engine::Task<void> AdImpressionController::HandleFbPurchaseThresholdRevenue(doub
            ", deferred=" + Num(deferred) + ", final=" + Num(final) + ", trigger=" + std::to_string(trigger);
   });
   LogPurchase(final, data);
-  co_await Store().SetDouble(key, 0.0);
+  Write(key, 0.0);
   AdsLogLine(1, kTag, [] { return std::string("[REVENUE][FB_PURCHASE] Cleared deferred threshold revenue."); });
 }
 

@@ -428,7 +428,11 @@ engine::Task<std::set<std::string>> MavoAnalytics::AccumulateAndLogExtendedAdRev
         reported.insert(name);
         sum = 0;
       }
-      co_await properties.SetDouble(key, sum);
+      // The cache holds the new total at once; the next impression reads it there while the row
+      // is written behind, in order.
+      engine::Forget(properties.SetDouble(key, sum), [](std::exception_ptr error) {
+        Log::E("Error while accumulating and logging extended ad revenue: " + engine::DescribeException(error), kTag);
+      });
       Log::D("[REVENUE] TotalRevenue" + name + ": " + std::to_string(sum) + " " + impression.Currency, kTag);
     } catch (...) {
       failure = std::current_exception();

@@ -231,7 +231,7 @@ TEST_F(AdImpressionControllerTest, FacebookRevenueMarksTheDayAndItsAgeCountsWhol
 
 TEST_F(AdImpressionControllerTest, ImpressionsFromFourThreadsGiveTheTotalsOfOneOrder) {
   constexpr int kCount = 1000;
-  properties->answerWritesLater = true;
+  properties->answerLater = true;
   struct Totals {
     double total001, total020, deferred;
     std::vector<double> purchases;
@@ -256,7 +256,7 @@ TEST_F(AdImpressionControllerTest, ImpressionsFromFourThreadsGiveTheTotalsOfOneO
   ASSERT_GT(inOrder.purchases.size(), 100u);
 
   FreshStore();
-  properties->answerWritesLater = true;
+  properties->answerLater = true;
   platform::facebook::FacebookAppEvents::Instance().Reset();
   script();
   std::vector<std::thread> threads;

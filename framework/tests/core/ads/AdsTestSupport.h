@@ -92,12 +92,12 @@ class RecordingObserver final : public AdsLifecycleObserver {
   std::vector<Call> _calls;
 };
 
-// The property store in memory. With `answerWritesLater` a write is answered in a later main-thread
-// step, as a database's is, so work that awaits it can be overtaken meanwhile.
+// The property store in memory. With `answerLater` reads and writes are answered in a later
+// main-thread step, as a database's are, so work that awaits them can be overtaken meanwhile.
 class MemoryPropertyStorage final : public storage::IPropertyStorage {
  public:
   using Key = storage::PropertyKey;
-  std::atomic<bool> answerWritesLater{false};
+  std::atomic<bool> answerLater{false};
 
   std::optional<std::string> Value(const Key& key) const {
     std::lock_guard lock(_mutex);
@@ -111,12 +111,9 @@ class MemoryPropertyStorage final : public storage::IPropertyStorage {
       std::lock_guard lock(_mutex);
       _values[key] = std::move(value);
     }
-    if (!answerWritesLater) return engine::FromResult(true);
-    engine::TaskCompletionSource<bool> written;
-    engine::Engine::Current().PostToMain([written]() mutable { written.TrySetResult(true); });
-    return written.GetTask();
+    return Answer(true);
   }
-  engine::Task<std::optional<std::string>> GetProperty(Key key) override { return engine::FromResult(Value(key)); }
+  engine::Task<std::optional<std::string>> GetProperty(Key key) override { return Answer(Value(key)); }
   engine::Task<std::string> GetOrCreateProperty(Key key, std::function<std::string()> ifAbsent) override {
     std::lock_guard lock(_mutex);
     auto [at, made] = _values.try_emplace(key, std::string());
@@ -176,6 +173,14 @@ class MemoryPropertyStorage final : public storage::IPropertyStorage {
   }
 
  private:
+  template <class T>
+  engine::Task<T> Answer(T value) {
+    if (!answerLater) return engine::FromResult(std::move(value));
+    engine::TaskCompletionSource<T> answer;
+    engine::Engine::Current().PostToMain([answer, value = std::move(value)]() mutable { answer.TrySetResult(std::move(value)); });
+    return answer.GetTask();
+  }
+
   mutable std::mutex _mutex;
   std::map<Key, std::string> _values;
 };
