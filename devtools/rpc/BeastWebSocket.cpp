@@ -480,6 +480,10 @@ class Session : public ServerConnection, public std::enable_shared_from_this<Ses
   void SendText(std::string text) override { _link->Enqueue(true, std::move(text)); }
   void SendBytes(Bytes bytes) override { _link->Enqueue(false, std::string(bytes.begin(), bytes.end())); }
   void Close(uint16_t code, std::string reason) override { _link->RequestClose(code, std::move(reason)); }
+
+  // Io thread, when the server stops: the closing handshake still runs, but the handler hears
+  // nothing more of this connection. Its owner may be gone by the time the peer answers.
+  void Detach() { _detached = true; }
   std::string RemoteAddress() const override { return _remoteAddress; }
   uint16_t RemotePort() const override { return _remotePort; }
   std::string Id() const override { return _id; }
@@ -507,13 +511,15 @@ class Session : public ServerConnection, public std::enable_shared_from_this<Ses
   }
 
   void OnAccept(error_code ec) {
-    if (ec) {
+    if (ec || _detached) {
       _link->Abort();
+      _handler.reset();
       return;
     }
     auto self = shared_from_this();
     _link->Run(
         [self](bool text, std::string data) {
+          if (self->_detached) return;
           if (text) {
             self->_handler->OnText(data);
           } else {
@@ -521,8 +527,10 @@ class Session : public ServerConnection, public std::enable_shared_from_this<Ses
           }
         },
         [self](uint16_t code, std::string reason, std::string failure) {
-          if (!failure.empty()) self->_handler->OnError(failure);
-          self->_handler->OnClose(code, reason);
+          if (!self->_detached) {
+            if (!failure.empty()) self->_handler->OnError(failure);
+            self->_handler->OnClose(code, reason);
+          }
           self->_handler.reset();  // the handler may hold this connection: the cycle ends here
         });
     Guarded("WebSocket open handler failed", [&] { _handler->OnOpen(self); });
@@ -534,6 +542,7 @@ class Session : public ServerConnection, public std::enable_shared_from_this<Ses
   std::string _id;
   std::string _remoteAddress;
   uint16_t _remotePort = 0;
+  bool _detached = false;  // io thread only
   beast::flat_buffer _buffer;
   http::request<http::string_body> _request;
 };
@@ -569,7 +578,10 @@ class Listener : public std::enable_shared_from_this<Listener> {
       error_code ignored;
       self->_acceptor.close(ignored);
       for (const auto& weak : self->_sessions)
-        if (auto session = weak.lock()) session->Close(static_cast<uint16_t>(ws::close_code::going_away), "server stopped");
+        if (auto session = weak.lock()) {
+          session->Detach();
+          session->Close(static_cast<uint16_t>(ws::close_code::going_away), "server stopped");
+        }
       self->_sessions.clear();
     };
     if (Io().OnThisThread()) {

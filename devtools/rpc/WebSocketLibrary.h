@@ -65,7 +65,7 @@ class ServerConnectionHandler {
   virtual void OnText(const std::string& text) = 0;
   virtual void OnBinary(const Bytes& bytes) = 0;
   virtual void OnError(const std::string& message) = 0;
-  // Once, after OnOpen.
+  // Once, after OnOpen, unless the server stopped first.
   virtual void OnClose(uint16_t code, const std::string& reason) = 0;
 };
 
@@ -74,7 +74,9 @@ class Server {
   virtual ~Server() = default;
   virtual int Port() const = 0;
   virtual bool IsListening() const = 0;
-  // Stops accepting (the port is free when it returns) and closes every connection.
+  // Stops accepting (the port is free when it returns) and closes every connection. Once it
+  // returns no handler of this server is called again: a connection's closing handshake ends
+  // later, on the library's thread, when what the handlers point at may be gone.
   virtual void Stop() = 0;
 };
 

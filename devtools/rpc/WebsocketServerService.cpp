@@ -215,6 +215,7 @@ void WebsocketServerService::HandleClientClose(const std::string& clientId) {
     Registry().RemovePeer(peer);
     peer->Close();
   }
+  if (!found && !peer) return;  // not listed (refused, or dropped by Stop): the list is unchanged
   if (found) OnClientDisconnected.Raise(*found);
   PublishClients();
 }

@@ -138,11 +138,14 @@ std::map<std::string, std::vector<JsonValue>> Records(const fs::path& out) {
   return records;
 }
 
-// The event lines from the level's start on.
+// The event lines from the level's start on, without their time: the journal and the stream each
+// read the clock for their own line, and a second may turn between the two.
 std::vector<std::string> FromLevelStart(const std::vector<std::string>& lines) {
   auto start = std::find_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.find("> level_start ") != std::string::npos; });
-  return {start, lines.end()};
+  std::vector<std::string> untimed;
+  for (auto it = start; it != lines.end(); ++it) untimed.push_back(it->substr(std::min(it->find(' '), it->size())));
+  return untimed;
 }
 
 TEST(DesktopToolRoad, ADebugRunServesTheToolAndStreamsTheLevelsEvents) {
@@ -177,7 +180,7 @@ TEST(DesktopToolRoad, ADebugRunServesTheToolAndStreamsTheLevelsEvents) {
   EXPECT_EQ(config->Find("last_fetch_remote_config_status")->AsString(), "Success");
   EXPECT_TRUE(results["client.event.emitter"].Find("result")->IsNull());
 
-  // Every event line the app recorded from the level's start on, exactly as its journal has it.
+  // Every event line the app recorded from the level's start on, as its journal has it.
   std::vector<std::string> journal, received;
   for (const auto& file : fs::directory_iterator(data / "offline_logs" / "analytics"))
     for (const std::string& line : Lines(ReadFile(file.path())))
