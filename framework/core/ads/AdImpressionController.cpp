@@ -244,7 +244,7 @@ engine::Task<void> AdImpressionController::AccumulateThreshold(const ImpressionD
   AdsLogLine(1, kTag, [&] { return std::string("[REVENUE] ") + number + " " + ThreadId(); });
   const auto& key = first ? storage::PropertyKeys::TotalAdRevenue001() : storage::PropertyKeys::TotalAdRevenue020();
   const double threshold = first ? Threshold001 : Threshold020;
-  double total = co_await Store().GetDouble(key, 0.0) + data.PublisherRevenue;
+  double total = co_await ReadTotal(key) + data.PublisherRevenue;
   if (total >= TotalRevenueLimit) {
     MavoAnalytics& hub = MavoAnalytics::Instance();
     hub.LogFirebase(std::string(first ? "adRevenue" : "adRevenue02") + ": PublisherRevenue:" +
@@ -263,7 +263,7 @@ engine::Task<void> AdImpressionController::AccumulateThreshold(const ImpressionD
     co_await HandleFbPurchaseThresholdRevenue(total, data, first ? Threshold001Trigger : Threshold020Trigger);
     total = 0;
   }
-  Write(key, total);
+  WriteTotal(key, total);
   AdsLogLine(1, kTag, [&] {
     return std::string("[REVENUE] TotalRevenue") + (first ? "001" : "020") + ": " + Num(total) + " " + ThreadId();
   });
@@ -287,10 +287,10 @@ engine::Task<void> AdImpressionController::HandleFbPurchaseThresholdRevenue(doub
            ", platform=" + data.Platform + ", network=" + data.NetworkName;
   });
   const auto& key = storage::PropertyKeys::DeferredTotalFbAdRevenue();
-  const double deferred = co_await Store().GetDouble(key, 0.0);
+  const double deferred = co_await ReadTotal(key);
   if (!report) {
     const double updated = deferred + thresholdRevenue;
-    Write(key, updated);
+    WriteTotal(key, updated);
     AdsLogLine(1, kTag, [&] {
       return "[REVENUE][FB_PURCHASE] Deferred threshold revenue. added=" + Num(thresholdRevenue) +
              ", previous=" + Num(deferred) + ", updated=" + Num(updated);
@@ -303,8 +303,49 @@ engine::Task<void> AdImpressionController::HandleFbPurchaseThresholdRevenue(doub
            ", deferred=" + Num(deferred) + ", final=" + Num(final) + ", trigger=" + std::to_string(trigger);
   });
   LogPurchase(final, data);
-  Write(key, 0.0);
+  WriteTotal(key, 0.0);
   AdsLogLine(1, kTag, [] { return std::string("[REVENUE][FB_PURCHASE] Cleared deferred threshold revenue."); });
+}
+
+// --- totals written behind ---
+
+engine::Task<double> AdImpressionController::ReadTotal(const storage::PropertyKey& key) {
+  if (auto writing = _writing.find(key); writing != _writing.end() && writing->second) {
+    return engine::FromResult(*writing->second);
+  }
+  return Store().GetDouble(key, 0.0);
+}
+
+void AdImpressionController::WriteTotal(const storage::PropertyKey& key, double value) {
+  if (auto writing = _writing.find(key); writing != _writing.end()) {
+    writing->second = value;
+    return;
+  }
+  _writing.emplace(key, std::nullopt);
+  engine::Forget(WriteBehind(key, value));
+}
+
+engine::Task<void> AdImpressionController::WriteBehind(storage::PropertyKey key, double value) {
+  // Held until the key's last write is done: the waiting value lives here.
+  auto self = shared_from_this();
+  while (true) {
+    // The store's cache holds the value from the call on: reads no longer need the waiting one.
+    std::exception_ptr failure;
+    try {
+      co_await Store().SetDouble(key, value);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) Log::E("convert impression data error! " + MavoFoundation::MessageOf(failure), kTag);
+    // Resumed on the main thread, where the map is used.
+    auto writing = _writing.find(key);
+    if (writing == _writing.end()) co_return;
+    if (!writing->second) {
+      _writing.erase(writing);
+      co_return;
+    }
+    value = *std::exchange(writing->second, std::nullopt);
+  }
 }
 
 // --- the replaceable steps ---

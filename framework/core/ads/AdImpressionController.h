@@ -7,11 +7,14 @@
 //
 // Engines report from any thread, and two impressions must never both read a total before either
 // stored it: impressions queue in arrival order and are processed one at a time on the main
-// thread, where the hub and the property store are used.
+// thread, where the hub and the property store are used. A total is written behind: while its
+// row is being written, later totals of that key wait in memory (and are read from there) and
+// only the newest is written next, so a burst of impressions costs a few writes.
 //
 //   auto controller = std::make_shared<AdImpressionController>();
 //   engine->SetAdsImpressionListener(controller);
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +26,7 @@
 
 #include "engine/core/Task.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
+#include "framework/core/storage/PropertyKey.h"
 
 namespace mavo::sdk::framework {
 
@@ -92,11 +96,18 @@ class AdImpressionController : public IAdsImpressionListener,
   engine::Task<void> HandleFbPurchaseThresholdRevenue(double thresholdRevenue, const ImpressionData& data,
                                                       int32_t trigger);
   std::vector<std::shared_ptr<IAdsImpressionListener>> Listeners() const;
+  // A total's newest value: the one not yet handed to the store, else the store's. Main thread.
+  engine::Task<double> ReadTotal(const storage::PropertyKey& key);
+  // Hands the total to the store, or keeps it for when the key's write under way is done.
+  void WriteTotal(const storage::PropertyKey& key, double value);
+  engine::Task<void> WriteBehind(storage::PropertyKey key, double value);
 
   mutable std::mutex _mutex;  // the queue, the drain flag and the listeners
   std::deque<Pending> _queue;
   bool _draining = false;
   std::vector<std::shared_ptr<IAdsImpressionListener>> _listeners;
+  // Main thread: the keys whose write is under way, with the newest value that waits for it.
+  std::map<storage::PropertyKey, std::optional<double>> _writing;
 };
 
 }  // namespace mavo::sdk::framework
