@@ -35,6 +35,9 @@ std::string UsageText() {
          "  --extra KEY=VALUE   a launch extra of the activity's intent (repeatable; digits an integer,\n"
          "                      true/false a boolean, else text); read in a --debug run only\n"
          "  --kit-demo          open the dialog kit's gallery (presets, settings page) instead of the game\n"
+         "  --ads-demo          open the ad engine's page (its start, the interstitial, its events) instead of the game\n"
+         "  --ads-network FILE  the test ad network's networks, fills and waterfalls (JSON, see\n"
+         "                      docs/ads-network-sample.json); without it the ads-... device keys set one network\n"
          "  --help              show this text\n";
 }
 
@@ -136,6 +139,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   // The maker's collection service is part of its backend.
   settings.uploader.collectionUrl = options.backendUrl;
   settings.uploaderTrust.caFile = options.backendCaFile;
+  settings.adNetwork.file = options.adsNetworkFile;
   return settings;
 }
 
@@ -218,6 +222,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       options.launchExtras.emplace_back(text.substr(0, equals), text.substr(equals + 1));
     } else if (arg == "--kit-demo") {
       options.kitDemo = true;
+    } else if (arg == "--ads-demo") {
+      options.adsDemo = true;
+    } else if (arg == "--ads-network") {
+      if (!value(options.adsNetworkFile)) return std::nullopt;
     } else if (arg == "--help" || arg == "-h") {
       options.showHelp = true;
     } else {

@@ -28,6 +28,8 @@ struct AppOptions {
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
   std::vector<std::pair<std::string, std::string>> launchExtras;  // "--extra key=value": the intent's extras
   bool kitDemo = false;        // the dialog kit's gallery in place of the game
+  bool adsDemo = false;        // the ad engine's page in place of the game
+  std::string adsNetworkFile;  // the test ad network's networks (JSON); empty: the ads-... device keys
   bool showHelp = false;
 };
 

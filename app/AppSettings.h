@@ -15,6 +15,7 @@
 #include "framework/core/native/AndroidNativeGate.h"
 #include "framework/core/storage/AndroidSqliteApi.h"
 #include "game/startup/GameSettings.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 #include "platform/cloud/CloudConnection.h"
 #include "platform/mavoanalytics/MavoAnalyticsLibrary.h"
 
@@ -33,6 +34,7 @@ struct AppSettings {
   mavo::sdk::framework::LegacySDKProxy::Settings framework;
   mavo::varozu::platform::native::AndroidNativeGate::Settings nativeGate;  // the limit on a plug-in's reply
   mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer
+  platform::adnetwork::TestAdNetwork::NetworkSettings adNetwork;  // the test ad network's networks file
   game::GameSettings game;
 };
 

@@ -8,6 +8,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/account/LocalSaaSApiBuilder.h"
 #include "framework/core/account/MavoApi.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 #include "platform/auth/CloudSignIn.h"
 #include "platform/firestore/FirebaseFirestore.h"
 #include "platform/firestore/RemoteDocumentBackend.h"
@@ -77,6 +78,8 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   for (const auto& assignment : settings.device) {
     if (!engine::DeviceSettings::ApplyAssignment(assignment, &error)) return false;  // it names the option
   }
+  // A networks file that cannot be read stops the run: ads that silently fell back would mislead.
+  if (!platform::adnetwork::TestAdNetwork::Apply(settings.adNetwork, &error)) return false;
   if (!settings.web.extraCaFile.empty()) {
     if (!engine::FileSystem::IsFile(settings.web.extraCaFile)) {
       error = "--content-ca: no such file '" + settings.web.extraCaFile + "'";

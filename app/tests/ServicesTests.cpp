@@ -137,6 +137,7 @@ TEST_F(ServicesTest, ARefusedSettingNamesItsOption) {
       {{"--content-ca", (dir / "missing.pem").string()}, "--content-ca: no such file"},
       {{"--cloud", "https://127.0.0.1:9", "--cloud-ca", (dir / "missing.pem").string()}, "--cloud-ca: no such file"},
       {{"--cloud-ca", (dir / "ca.pem").string()}, "--cloud-ca: needs --cloud"},
+      {{"--ads-network", (dir / "missing.json").string()}, "--ads-network " + (dir / "missing.json").string() + ": cannot read"},
   };
   for (const auto& c : cases) {
     std::string error;

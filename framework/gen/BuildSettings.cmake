@@ -1,6 +1,6 @@
 # The product's build settings: identity, endpoints and advertising identifiers of the app
 # description. The defaults are development values (loopback addresses, the packaged policy and
-# terms pages, placeholder ad unit ids, no network ids or keys); a release passes its own with -D or a file given as
+# terms pages, placeholder ad unit ids and Amazon ids, no keys); a release passes its own with -D or a file given as
 # -DSPOTDIFF_BUILD_SETTINGS=<file> that sets these variables. Secrets (the MAX SDK key, the
 # IronSource app keys) have no default and never reach a log line.
 if(SPOTDIFF_BUILD_SETTINGS)
@@ -29,10 +29,20 @@ set(SPOTDIFF_ADS_BANNER_ID "00000000000000a1" CACHE STRING "MAX banner unit id, 
 set(SPOTDIFF_ADS_INTERSTITIAL_ID "00000000000000a2" CACHE STRING "MAX interstitial unit id, android;ios")
 set(SPOTDIFF_ADS_REWARDED_ID "00000000000000a3" CACHE STRING "MAX rewarded unit id, android;ios")
 set(SPOTDIFF_ADS_NATIVE_INTERSTITIAL_ID "00000000000000a4" CACHE STRING "MAX native interstitial unit id, android;ios")
-set(SPOTDIFF_ADS_AMAZON_APP_ID "" CACHE STRING "Amazon app id, android;ios")
-set(SPOTDIFF_ADS_AMAZON_BANNER_SLOT "" CACHE STRING "Amazon banner slot, android;ios")
-set(SPOTDIFF_ADS_AMAZON_INTERSTITIAL_SLOT "" CACHE STRING "Amazon interstitial slot, android;ios")
-set(SPOTDIFF_ADS_AMAZON_REWARDED_SLOT "" CACHE STRING "Amazon rewarded slot, android;ios")
+# The default ad configurations enable Amazon bidding, whose start needs an app id: sample ids
+# stand in until a release passes its own, also over a tree configured before they existed.
+foreach(_amazon APP_ID:dev-amazon-app-0001 BANNER_SLOT:dev-amazon-banner-0001
+                INTERSTITIAL_SLOT:dev-amazon-interstitial-0001 REWARDED_SLOT:dev-amazon-rewarded-0001)
+  string(REPLACE ":" ";" _amazon "${_amazon}")
+  list(GET _amazon 0 _name)
+  list(GET _amazon 1 _sample)
+  string(REPLACE "_" " " _what "${_name}")
+  string(TOLOWER "${_what}" _what)
+  set(SPOTDIFF_ADS_AMAZON_${_name} "${_sample}" CACHE STRING "Amazon ${_what}, android;ios")
+  if(SPOTDIFF_ADS_AMAZON_${_name} STREQUAL "")
+    set(SPOTDIFF_ADS_AMAZON_${_name} "${_sample}" CACHE STRING "Amazon ${_what}, android;ios" FORCE)
+  endif()
+endforeach()
 set(SPOTDIFF_ADS_IRONSOURCE_APP_ID "" CACHE STRING "IronSource app key (secret), android;ios")
 set(SPOTDIFF_ADS_PANGLE_APP_ID "" CACHE STRING "Pangle app id, android;ios")
 set(SPOTDIFF_ADS_B2B_DISABLED_ANDROID "" CACHE STRING "MAX units without B2B on Android, ;-separated")

@@ -1,5 +1,5 @@
-// [MaxMavoAds] the MAX engine over the mediation SDK it is handed: the engine and the facade's
-// ad members reach that SDK and no other.
+// [MaxMavoAds] the MAX engine over the mediation SDK it is handed: its start and how it fails,
+// its units, its commands, and the facade's ad members over the same SDK.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,89 +9,256 @@
 #include <vector>
 
 #include "engine/core/Async.h"
+#include "engine/storage/Json.h"
+#include "framework/ads/max/MaxAdsException.h"
+#include "framework/ads/max/MaxCustomAmazon.h"
+#include "framework/ads/max/MaxInterstitial.h"
 #include "framework/ads/max/MaxMavoAds.h"
 #include "framework/core/LegacySDKProxy.h"
+#include "framework/core/ads/AdsEventTrackingConfig.h"
+#include "framework/core/ads/AdsManager.h"
+#include "framework/core/ads/FakeAds.h"
+#include "framework/core/settings/MavoSettings.h"
+#include "framework/tests/ads/max/ScriptedMediationSdk.h"
 #include "framework/tests/core/StartupTest.h"
-#include "platform/adnetwork/MediationSdk.h"
+#include "framework/tests/core/ads/ScriptedAdsSdk.h"
 
 namespace mavo::sdk::framework::ads {
 namespace {
 
-using platform::adnetwork::AdEvent;
 using platform::adnetwork::AdFormat;
+using testing::ScriptedMediationSdk;
 
-// An SDK that answers as told and records what it was asked.
-class ScriptedSdk final : public platform::adnetwork::MediationSdk {
- public:
-  void Initialize() override { initialized = comesUp; }
-  bool IsInitialized() const override { return initialized; }
-  void SetEventListener(EventListener l) override { listener = std::move(l); }
-  bool IsReady(AdFormat format) const override { return ready.count(format) && ready.at(format); }
-  void Load(AdFormat format) override { calls.push_back("load " + Name(format)); }
-  void Show(AdFormat format, std::string placement, std::function<void(bool)> closed) override {
-    calls.push_back("show " + Name(format) + " " + placement);
-    onClosed = std::move(closed);
+// What a task ended with: its value, or the message of its failure.
+template <class T>
+std::string Outcome(const engine::Task<T>& task) {
+  if (!task.IsCompleted()) return "pending";
+  try {
+    task.Result();
+    return "ok";
+  } catch (const std::exception& e) {
+    return e.what();
   }
-  void ShowBanner(std::string_view scene) override { calls.push_back("banner " + std::string(scene)); }
-  void HideBanner() override { calls.push_back("hide banner"); }
+}
 
-  static std::string Name(AdFormat format) {
-    return format == AdFormat::Rewarded ? "rewarded" : format == AdFormat::Interstitial ? "interstitial" : "banner";
+// The engine on its own: no framework start, a registered ads service whose configurations
+// switch Amazon bidding off unless a test switches it on.
+class MaxEngineTest : public FrameworkTest {
+ protected:
+  MaxEngineTest() {
+    service.config.InterstitialConfig.AmazonEnable = false;
+    service.config.RewardedConfig.AmazonEnable = false;
+  }
+  engine::Task<bool> Start() { return max.InitSdk(std::nullopt); }
+  void Frames(double seconds) {
+    for (double t = 0; t < seconds - 1e-6; t += 0.5) engine.Step(0.5f);
   }
 
-  bool comesUp = true;
-  bool initialized = false;
-  std::map<AdFormat, bool> ready;
-  std::vector<std::string> calls;
-  EventListener listener;
-  std::function<void(bool)> onClosed;
+  testing::TestAdsService service;
+  ScriptedMediationSdk network;
+  MaxMavoAds max{network};
+  engine::LogCapture log;
 };
 
-using MaxMavoAdsTest = testing::StartupTest;
-
-TEST_F(MaxMavoAdsTest, StartingTheEngineStartsItsSdkAndAnswersWhetherItCameUp) {
-  for (bool comesUp : {true, false}) {
-    SCOPED_TRACE(comesUp);
-    ScriptedSdk sdk;
-    sdk.comesUp = comesUp;
-    MaxMavoAds max(sdk);
-    std::optional<bool> started;
-    auto start = [&]() -> engine::Task<void> { started = co_await max.InitSdk(std::nullopt); };
-    engine::Forget(start());
-    Frames(1);
-    EXPECT_EQ(started, comesUp);
-    EXPECT_TRUE(sdk.initialized == comesUp);
+TEST_F(MaxEngineTest, AStartHandsTheSdkItsSegmentsAndOptionsAndAnswersTrue) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    MavoSettings::Instance().DebugMode.InitValue(debug);
+    max.segmentsSource = [] { return engine::FromResult(platform::adnetwork::SegmentCollection{{6, {1, 2}}, {7, {3}}}); };
+    const auto started = Start();
+    ASSERT_EQ(Outcome(started), "ok");
+    EXPECT_TRUE(started.Result());
+    EXPECT_EQ(network.segments, (platform::adnetwork::SegmentCollection{{6, {1, 2}}, {7, {3}}}));
+    EXPECT_EQ(network.callbacksOnMain, false) << "callbacks on the SDK's own thread";
+    EXPECT_EQ(network.muted, false);
+    EXPECT_EQ(network.verbose, debug);
+    EXPECT_EQ(network.extras, (std::map<std::string, std::string>{{"enable_black_screen_fixes", "true"}}));
+    EXPECT_FALSE(max.CustomAmazon()) << "Amazon bidding is off";
+    EXPECT_TRUE(max.CustomPubmatic());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "MAX SDK初始化成功"));
   }
-  EXPECT_FALSE(standIns.ads.IsInitialized()) << "the process's test ad network is not the engine's";
+}
+
+TEST_F(MaxEngineTest, AFailedStartRaisesWithoutContextAndAFailingSegmentStepDoesNotStopTheStart) {
+  max.segmentsSource = []() -> engine::Task<platform::adnetwork::SegmentCollection> {
+    throw std::runtime_error("no segments today");
+  };
+  network.initAnswer = false;
+  const auto started = Start();
+  EXPECT_EQ(Outcome(started), "[InitializationFailed] 初始化失败: MAX SDK初始化失败");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Create MaxSegments failed: no segments today"));
+  EXPECT_EQ(network.Calls(), (std::vector<std::string>{"initialize"})) << "the SDK was still started";
+}
+
+TEST_F(MaxEngineTest, ASilentSdkEndsTheStartAfterThirtySecondsAndItsLateAnswerIsIgnored) {
+  network.initAnswer = std::nullopt;
+  const auto started = Start();
+  Frames(29.5);
+  EXPECT_EQ(Outcome(started), "pending");
+  Frames(1);
+  EXPECT_EQ(Outcome(started), "[InitializationFailed] 初始化失败: MAX SDK初始化失败");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "MAX SDK初始化超时: 30s"));
+  EXPECT_NO_THROW(network.AnswerStart(true));
+  EXPECT_FALSE(network.callbacksOnMain.has_value()) << "nothing after the start ended";
+
+  // A second start waits for its own answer.
+  network.initAnswer = true;
+  EXPECT_EQ(Outcome(Start()), "ok");
+}
+
+TEST_F(MaxEngineTest, WithAmazonBiddingOnAnEmptyAppIdFailsTheStartBeforeTheSdkStarts) {
+  service.config.InterstitialConfig.AmazonEnable = true;
+  const auto started = Start();
+  const std::string outcome = Outcome(started);
+  EXPECT_EQ(outcome, "[InitializationFailed] 初始化失败: Amazon SDK初始化失败\nContext: isDebug=False");
+  try {
+    started.Result();
+  } catch (const MaxAdsException& e) {
+    try {
+      std::rethrow_exception(e.Inner());
+    } catch (const MaxAdsException& inner) {
+      EXPECT_EQ(std::string(inner.what()), "[InvalidArgument] 无效参数: Amazon应用ID不能为空");
+    }
+  }
+  EXPECT_EQ(network.Calls(), std::vector<std::string>{"segments"}) << "the SDK was not started";
+  EXPECT_THROW(MaxCustomAmazon(network, false, "   "), MaxAdsException) << "blank is as empty";
+  EXPECT_NO_THROW(MaxCustomAmazon(network, true, "dev-amazon-app"));
+  EXPECT_FALSE(log.Contains("dev-amazon-app")) << "the app id is never logged";
+}
+
+TEST_F(MaxEngineTest, CommandsTrackEventsOpenTheDebuggerAndRefuseWhatTheyCannotRead) {
+  using Dictionary = std::map<std::string, std::any>;
+  struct Case {
+    const char* what;
+    std::any argument;
+    std::string outcome;  // "ok" or the failure's message end
+    std::string name;
+    std::map<std::string, std::string> parameters;
+  };
+  const Case cases[] = {
+      {"key and JSON", Dictionary{{"eventKey", std::string("level_end")}, {"eventParamsJson", std::string(R"({"level":3})")}},
+       "ok", "level_end", {{"level", "3"}}},
+      {"name first, trimmed; params without nulls",
+       Dictionary{{"eventName", std::string(" level_start ")},
+                  {"eventKey", std::string("ignored")},
+                  {"eventParams", ObjectMap{{"level", 4}, {"skip", std::monostate{}}, {" ", std::string("x")}, {"ok", true}}}},
+       "ok", "level_start", {{"level", "4"}, {"ok", "True"}}},
+      {"a bundle", AdsEventBundle{"tutorial_complete", {{"step", 2.5}}}, "ok", "tutorial_complete", {{"step", "2.5"}}},
+      {"no name", Dictionary{{"eventParamsJson", std::string("{}")}}, "TrackEvent 缺少 eventName/eventKey", "", {}},
+      {"blank bundle name", AdsEventBundle{"  ", {}}, "TrackEvent eventName 不能为空", "", {}},
+      {"a number", std::any(7), "TrackEvent 参数类型必须是 AdsEventBundle 或 Dictionary<string, object?>", "", {}},
+      {"params not a map", Dictionary{{"eventName", std::string("e")}, {"eventParams", std::string("x")}},
+       "TrackEvent eventParams 必须是 Dictionary", "", {}},
+      {"bad JSON", Dictionary{{"eventName", std::string("e")}, {"eventParamsJson", std::string("{")}},
+       "TrackEvent eventParamsJson 非法: ", "", {}},
+      {"JSON null", Dictionary{{"eventName", std::string("e")}, {"eventParamsJson", std::string("null")}},
+       "TrackEvent eventParamsJson 解析结果为空", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    network.tracked.clear();
+    try {
+      auto result = max.Invoke("TrackEvent", c.argument);
+      ASSERT_EQ(c.outcome, "ok");
+      EXPECT_FALSE(result.Result().has_value());
+      ASSERT_EQ(network.tracked.size(), 1u);
+      EXPECT_EQ(network.tracked[0].first, c.name);
+      EXPECT_EQ(network.tracked[0].second, c.parameters);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[AxonEvents] key:" + c.name));
+    } catch (const MaxAdsException& e) {
+      EXPECT_EQ(e.ErrorCode(), MaxAdsErrorCode::InvalidArgument);
+      EXPECT_NE(std::string(e.what()).find(c.outcome), std::string::npos) << e.what();
+      EXPECT_NE(c.outcome, "ok");
+      EXPECT_TRUE(network.tracked.empty());
+    }
+  }
+  EXPECT_FALSE(max.Invoke("openDebugger", {}).Result().has_value());
+  EXPECT_EQ(network.debuggerShown, 1);
+  EXPECT_FALSE(max.Invoke("reboot", {}).Result().has_value());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "未知的方法: reboot"));
+  EXPECT_THROW((void)max.Invoke("", {}), MaxAdsException);
+  EXPECT_THROW(max.GetConfig(""), MaxAdsException);
+  EXPECT_EQ(max.GetConfig("any"), "0");
+  EXPECT_THROW(max.SetAdsImpressionListener(nullptr), MaxAdsException);
+}
+
+// The engine as the started framework holds it: the app's ads profile and its units.
+// The SDK outlives the framework's engine and units, which go at the fixture's reset.
+class MaxMavoAdsTest : public testing::StartupTest {
+ protected:
+  void StartOver() {
+    protocol->adsSpec.sdk = &sdk;
+    Start();
+    ASSERT_TRUE(FramesUntil([] { return LegacySDKProxy::IsAdsReady(); }));
+  }
+  MaxMavoAds& Engine() const { return *dynamic_cast<MaxMavoAds*>(AdsManager::Instance()->AdsSdk().get()); }
+  template <class T>
+  T Done(engine::Task<T> task) {
+    EXPECT_TRUE(task.IsCompleted());
+    return task.Result();
+  }
+  ScriptedMediationSdk sdk;
+};
+
+TEST_F(MaxMavoAdsTest, ThePlainStartBringsTheEngineUpWithTheBuildsSampleAmazonId) {
+  StartOver();
+  EXPECT_TRUE(Engine().CustomAmazon()) << "the default configurations bid with Amazon";
+  EXPECT_TRUE(log.Contains("MAX sdk initialize result: True"));
+  EXPECT_FALSE(log.Contains(MaxCustomAmazon::ProfileAppId())) << "the app id is never logged";
+}
+
+TEST_F(MaxMavoAdsTest, OneInterstitialPerUnitIdWhicheverWayItIsAskedForAndNoNativeUnit) {
+  StartOver();
+  MaxMavoAds& max = Engine();
+  auto first = Done(max.GetInterstitialAds(AdId::Invalid()));
+  auto second = Done(max.GetInterstitialAds(AdId::Invalid()));
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MaxInterstitial>(first));
+  const AdUnitId profileId = *RevaRuv::Instance()->AdsProfile().InterstitialId;
+  EXPECT_EQ(first->Name(), "MaxInterstitial");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "创建插屏广告实例成功, 广告单元ID: " + profileId.Id()));
+  EXPECT_EQ(Done(max.GetInterstitialAds(AdId{profileId, std::nullopt})), first);
+  EXPECT_FALSE(log.Contains("插屏广告未创建"));
+  auto other = Done(max.GetInterstitialAds(AdId{AdUnitId{"u9", "u9"}, std::nullopt}));
+  EXPECT_NE(other, first);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "插屏广告未创建, 广告单元ID: u9"));
+  EXPECT_EQ(max.InterstitialAds().size(), 2u);
+
+  EXPECT_EQ(Done(max.GetNativeInterstitialAds(AdId::Invalid())), FakeAds::Instance());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Native interstitial is not supported in MaxMavoAds, return FakeAds."));
+  EXPECT_EQ(max.GetSupportedAdType(), (std::set<AdType>{AdType::Interstitial, AdType::Rewarded, AdType::Banner}));
+  EXPECT_EQ(max.AdPlatform(), "MAX");
 }
 
 TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
-  ScriptedSdk sdk;
-  protocol->adsSpec.sdk = &sdk;
   std::vector<std::string> dispatched;
   LegacySDKProxy::Callbacks::Ads::OnInterstitialADLoaded.Add([&] { dispatched.push_back("interstitial loaded"); });
-  Start();
-  ASSERT_TRUE(FramesUntil([] { return LegacySDKProxy::IsAdsReady(); }));
-  EXPECT_TRUE(sdk.initialized);
-  EXPECT_FALSE(standIns.ads.IsInitialized());
+  StartOver();
+  EXPECT_FALSE(standIns.ads.IsInitialized()) << "the process's test ad network is not the engine's";
+  const AdsProfile& profile = RevaRuv::Instance()->AdsProfile();
+  const std::string inter = profile.InterstitialId->Id(), rewarded = profile.RewardsId->Id(), banner = profile.BannerId->Id();
+  const auto calls = sdk.Calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "load INTER " + inter), calls.end()) << "both formats load once ads are up";
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "load REWARDED " + rewarded), calls.end());
 
   EXPECT_FALSE(LegacySDKProxy::IsRewardAdReady());
-  sdk.ready[AdFormat::Rewarded] = true;
+  sdk.ready[{AdFormat::Rewarded, rewarded}] = true;
   EXPECT_TRUE(LegacySDKProxy::IsRewardAdReady());
-  std::optional<bool> rewarded;
-  LegacySDKProxy::ShowRewardAd("hint", [&](const std::string&, bool ok) { rewarded = ok; });
-  ASSERT_TRUE(sdk.onClosed);
-  sdk.onClosed(true);
-  EXPECT_EQ(rewarded, true);
-
-  LegacySDKProxy::LoadInterstitialAd();
+  std::optional<bool> watched;
+  LegacySDKProxy::ShowRewardAd("hint", [&](const std::string&, bool ok) { watched = ok; });
+  EXPECT_EQ(sdk.Calls().back(), "show REWARDED " + rewarded + " hint");
+  sdk.Interstitial([](auto&) {});  // nothing for interstitial subscribers
   LegacySDKProxy::ShowBanner("home");
   LegacySDKProxy::HideBanner();
-  EXPECT_EQ(sdk.calls, (std::vector<std::string>{"show rewarded hint", "load interstitial", "banner home", "hide banner"}));
+  const std::vector<std::string> all = sdk.Calls();
+  const std::vector<std::string> tail(all.end() - 5, all.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"create banner " + banner, "load BANNER " + banner, "show BANNER " + banner,
+                                            "banner placement " + banner + " home", "hide BANNER " + banner}));
 
-  ASSERT_TRUE(sdk.listener) << "the facade hears the engine's SDK";
-  sdk.listener(AdEvent::Loaded, AdFormat::Interstitial, "");
-  EXPECT_EQ(dispatched, std::vector<std::string>{"interstitial loaded"});
+  sdk.Interstitial([&](auto& c) { c.onLoaded(inter, ScriptedMediationSdk::Ad(inter)); });
+  Frames(1);
+  EXPECT_EQ(dispatched, std::vector<std::string>{"interstitial loaded"}) << "the facade hears the engine's SDK";
+  EXPECT_FALSE(watched.has_value()) << "until the rewarded ad closes";
 }
 
 }  // namespace
