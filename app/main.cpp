@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AdsDemo.h"
 #include "app/AppOptions.h"
 #include "app/KitDemo.h"
 #include "app/Services.h"
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
   if (options->kitDemo) {
     app::KitDemoGallery::Register();
     if (!engine.Scenes().LoadScene(app::KitDemoGallery::kScene)) return Fail("cannot build the kit gallery");
+  } else if (options->adsDemo) {
+    app::AdsDemoPage::Register();
+    if (!engine.Scenes().LoadScene(app::AdsDemoPage::kScene)) return Fail("cannot build the ads page");
   } else {
     game::GameScene::Register();
     if (!engine.Scenes().LoadScene(game::GameScene::kFirstScene)) return Fail("cannot build the first scene");

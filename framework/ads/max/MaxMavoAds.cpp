@@ -235,6 +235,8 @@ void MaxMavoAds::SetAdsImpressionListener(std::shared_ptr<IAdsImpressionListener
   _relay->SetListener(std::move(listener));
 }
 
+std::shared_ptr<IAdsImpressionListener> MaxMavoAds::AdsImpressionListener() const { return _relay->Listener(); }
+
 void MaxMavoAds::NotifyAdsImpression(const MaxAdEventBundle& bundle) const { _relay->Notify(bundle); }
 
 // --- start ---

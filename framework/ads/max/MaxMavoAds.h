@@ -50,6 +50,8 @@ class MaxMavoAds final : public MavoAdsSdk {
   AdsUnitMap RewardedAds() const override;
   // None raises MaxAdsException InvalidArgument; a later listener replaces the earlier.
   void SetAdsImpressionListener(std::shared_ptr<IAdsImpressionListener> listener) override;
+  // The listener set last; none before.
+  std::shared_ptr<IAdsImpressionListener> AdsImpressionListener() const;
   engine::Task<bool> InitSdk(std::optional<MavoUser> user) override;
   // `AdId::Invalid()` asks for the profile's interstitial unit.
   engine::Task<std::shared_ptr<Ads>> GetInterstitialAds(AdId id) override;

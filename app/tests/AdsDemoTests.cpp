@@ -1,0 +1,97 @@
+// The ad engine's page of `spotdiff --ads-demo`, driven by taps over networks set in the test: the
+// engine starts, the interstitial loads from the waterfall's first network that fills, Show opens
+// its card, and the events panel lists what the unit told with its bundles and the paid impression.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AdsDemo.h"
+#include "engine/input/InputInjector.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "platform/adnetwork/TestAdNetwork.h"
+
+#include "game/tests/GameRunFixture.h"
+
+using namespace engine;
+using platform::adnetwork::TestAdNetwork;
+
+namespace {
+
+constexpr const char* kTwoNetworks = R"({
+  "init": {"delay_s": 0.2, "country": "DE"},
+  "networks": [
+    {"name": "Heron Ads", "fill": {"interstitial": "off"}, "latency_s": 0.2, "revenue": 0.0031},
+    {"name": "Marten Media", "latency_s": 0.3, "revenue": 0.0025, "creative_ids": ["marten-7"]}
+  ],
+  "waterfalls": {"*": ["Heron Ads", "Marten Media"]}
+})";
+
+class AdsDemoTest : public game::testing::GameRunTest {
+ protected:
+  void Open() {
+    app::AdsDemoPage::Register();
+    ASSERT_TRUE(engine.Scenes().LoadScene(app::AdsDemoPage::kScene));
+    Until([] { return false; }, 2);
+    page = FindObject("AdsDemo")->GetComponent<app::AdsDemoPage>();
+    ASSERT_NE(page, nullptr);
+  }
+  // The value shown beside a row's label of the interstitial's panel.
+  std::string Value(const std::string& label) {
+    page->Refresh();
+    for (int row = 1; GameObject* line = FindObject(kInterstitial + "/Row" + std::to_string(row)); ++row) {
+      if (line->Find("Label")->GetComponent<Text>()->text == label) return line->Find("Value")->GetComponent<Text>()->text;
+    }
+    return "(no row " + label + ")";
+  }
+  std::string Events() {
+    std::string all;
+    for (std::size_t i = 0; i < app::AdsDemoEvents::kKept; ++i) all += app::AdsDemoEvents::Instance().Line(i) + "\n";
+    return all;
+  }
+  void TapOn(GameObject* object) {
+    ASSERT_NE(object, nullptr);
+    InputInjector::Tap(RectTransform::Of(object)->WorldRect().Center());
+  }
+
+  const std::string kInterstitial = "AdsDemo/SafeArea/Page/Content/Panel2";
+  app::AdsDemoPage* page = nullptr;
+};
+
+TEST_F(AdsDemoTest, TheSecondNetworkFillsAndShowOpensItsCardThenTheEventsCarryItsBundlesAndRevenue) {
+  std::string error;
+  auto setup = platform::adnetwork::TestNetworkSetup::FromJson(kTwoNetworks, &error);
+  ASSERT_TRUE(setup) << error;
+  TestAdNetwork::Instance().UseNetworks(*setup);
+  Open();
+  ASSERT_GE(Until([&] { return Value("State") == "Loaded"; }, 900), 0) << Events();
+  EXPECT_EQ(Value("Ad unit"), "00000000000000a2");
+  EXPECT_NE(Value("latestLoadedTime"), "—");
+  EXPECT_NE(Events().find("AdLoaded 00000000000000a2 {"), std::string::npos) << Events();
+  EXPECT_NE(Events().find("ad_platform=MAX"), std::string::npos) << Events();
+
+  TapOn(FindObject(kInterstitial + "/Button2"));  // Show
+  ASSERT_GE(Until([] { return TestAdNetwork::Instance().IsShowing(); }, 30), 0);
+  EXPECT_EQ(TestAdNetwork::Instance().ShowingPlacement(), app::AdsDemoPage::kPlacement);
+  ASSERT_TRUE(TestAdNetwork::Instance().ShowingAd());
+  EXPECT_EQ(TestAdNetwork::Instance().ShowingAd()->networkName, "Marten Media");
+  TestAdNetwork::Instance().CloseAd();
+  ASSERT_GE(Until([&] { return Events().find("AdHidden") != std::string::npos; }, 60), 0) << Events();
+  const std::string events = Events();
+  EXPECT_NE(events.find("ad_placement=ads_demo"), std::string::npos) << events;
+  EXPECT_NE(events.find("Revenue 0.0025 USD · Marten Media · marten-7 · ads_demo · DE"), std::string::npos) << events;
+}
+
+TEST_F(AdsDemoTest, WithoutFillTheKeepersRetriesShowOnTheUnit) {
+  ASSERT_TRUE(TestAdNetwork::Instance().ApplySetting("ads-fill", "none"));
+  TestAdNetwork::Instance().GetSettings().loadLatency = 0.2;
+  Open();
+  ASSERT_GE(Until([&] { return Value("State") == "Failed"; }, 900), 0) << Events();
+  ASSERT_GE(Until([&] { return Value("Retry Attempt") == "2"; }, 1800), 0) << Value("Retry Attempt");
+  EXPECT_NE(Value("latestLoadFailedTime"), "—");
+  EXPECT_NE(Events().find("AdLoadFailed 00000000000000a2"), std::string::npos) << Events();
+}
+
+}  // namespace
