@@ -57,7 +57,8 @@ TEST(AdsStartRun, AnAdNetworkThatNeverStartsIsTriedEveryFifteenSeconds) {
                    temp / "out.txt"),
             0);
   const std::string text = ReadFile(log);
-  EXPECT_EQ(Count(text, "MAX sdk initialize result: False"), 3);
+  // The engine ends a failed start with its error rather than a false answer.
+  EXPECT_EQ(Count(text, "Ads initialization error: [InitializationFailed] 初始化失败: MAX SDK初始化失败"), 3);
   EXPECT_EQ(Count(text, "Ads Initialize error! retry"), 3);
   EXPECT_EQ(Count(text, "ADS Initialized"), 0);
 }

@@ -13,6 +13,7 @@
 #include "framework/ads/max/MaxInterstitial.h"
 #include "framework/core/ads/AdPlatform.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
+#include "framework/core/ads/AdsSegmentsProvider.h"
 #include "framework/core/ads/FakeAds.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/MavoSettings.h"
@@ -213,7 +214,12 @@ MaxMavoAds::MaxMavoAds(MediationSdk& sdk)
     : _sdk(sdk),
       _relay(std::make_shared<MaxImpressionRelay>()),
       _initSubscription(std::make_shared<std::atomic<MediationSdk::Subscription>>(0)) {
-  segmentsSource = [] { return engine::FromResult(platform::adnetwork::SegmentCollection()); };
+  segmentsSource = []() -> engine::Task<platform::adnetwork::SegmentCollection> {
+    platform::adnetwork::SegmentCollection collection;
+    for (SegmentData& segment : co_await AdsSegmentsProvider::CreateSegmentsAsync())
+      collection.push_back({segment.Key, std::move(segment.Values)});
+    co_return collection;
+  };
 }
 
 MaxMavoAds::~MaxMavoAds() { _sdk.Unsubscribe(_initSubscription->exchange(0)); }

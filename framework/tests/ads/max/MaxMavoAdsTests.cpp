@@ -205,11 +205,13 @@ TEST_F(MaxMavoAdsTest, ThePlainStartBringsTheEngineUpWithTheBuildsSampleAmazonId
   EXPECT_TRUE(Engine().CustomAmazon()) << "the default configurations bid with Amazon";
   EXPECT_TRUE(log.Contains("MAX sdk initialize result: True"));
   EXPECT_FALSE(log.Contains(MaxCustomAmazon::ProfileAppId())) << "the app id is never logged";
+  EXPECT_FALSE(sdk.segments.empty()) << "the framework's audience segments reach the SDK";
 }
 
 TEST_F(MaxMavoAdsTest, OneInterstitialPerUnitIdWhicheverWayItIsAskedForAndNoNativeUnit) {
   StartOver();
-  MaxMavoAds& max = Engine();
+  MaxMavoAds max{sdk};  // beside the manager's engine, which asked for its units as it started
+  log.Clear();
   auto first = Done(max.GetInterstitialAds(AdId::Invalid()));
   auto second = Done(max.GetInterstitialAds(AdId::Invalid()));
   EXPECT_EQ(first, second);
