@@ -1,5 +1,12 @@
 #include "devtools/diagnostics/AssistantManager.h"
 
+#include "devtools/diagnostics/AssistantAccountPage.h"
+#include "devtools/diagnostics/AssistantAdsPage.h"
+#include "devtools/diagnostics/AssistantAnalyticsPage.h"
+#include "devtools/diagnostics/AssistantAppPropertyPage.h"
+#include "devtools/diagnostics/AssistantLogsPage.h"
+#include "devtools/diagnostics/AssistantRemoteConfigPage.h"
+#include "devtools/diagnostics/AssistantUidocumentHost.h"
 #include "devtools/rpc/ClientWebsocketManager.h"
 #include "devtools/rpc/ServerWebsocketManager.h"
 #include "framework/core/log/Log.h"
@@ -12,9 +19,42 @@ AssistantManager& AssistantManager::Instance() {
   return instance;
 }
 
-void AssistantManager::Initialize() {
+AssistantManager::AssistantManager()
+    : _registry(std::make_shared<AssistantRegistry>()), _providers(std::make_shared<AssistantProviderResolver>()) {
+  _registry->RegisterEntries({AssistantAdsEntry::CreateDescriptor(), AssistantAppPropertyEntry::CreateDescriptor(),
+                              AssistantAccountEntry::CreateDescriptor(), AssistantRemoteConfigEntry::CreateDescriptor(),
+                              AssistantLogsEntry::CreateDescriptor(), AssistantAnalyticsEntry::CreateDescriptor()});
+}
+
+AssistantManager::~AssistantManager() { Dispose(); }
+
+namespace {
+template <class T>
+void RegisterIfMissing(AssistantProviderResolver& providers) {
+  if (!providers.TryResolve<T>()) providers.Register<T>(std::make_shared<T>());
+}
+}  // namespace
+
+void AssistantManager::Initialize(std::shared_ptr<mavo::ui::toolkit::IResourceLoader> resourceLoader) {
+  if (_initialized) return;
   _initialized = true;
+  RegisterIfMissing<AssistantAppPropertyProvider>(*_providers);
+  RegisterIfMissing<AssistantRemoteConfigProvider>(*_providers);
+  RegisterIfMissing<AssistantAccountProvider>(*_providers);
+  RegisterIfMissing<AssistantLogsProvider>(*_providers);
+  RegisterIfMissing<AssistantAnalyticsProvider>(*_providers);
+  if (!resourceLoader) resourceLoader = std::make_shared<mavo::ui::toolkit::ResourcesResourceLoader>();
+  auto host = std::make_unique<AssistantUidocumentHost>(std::move(resourceLoader));
+  _gate = std::make_unique<AssistantGate>(_registry, _providers, std::move(host));
+  _gate->Initialize();
   mavo::sdk::framework::Log::D("diagnostics panel ready", "Assistant");
+}
+
+void AssistantManager::Dispose() {
+  if (_gate) _gate->Dispose();
+  _gate.reset();
+  _providers->Dispose();
+  _initialized = false;
 }
 
 void RegisterFrameworkStarts() {

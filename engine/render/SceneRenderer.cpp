@@ -296,25 +296,28 @@ void AddRounded(Mesh& mesh, Rect r, float radius, Color c) {
     mesh.AddQuad(r, {0, 0, 1, 1}, c);
     return;
   }
-  const Vector2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-  mesh.AddQuad({r.x + radius, r.y, r.width - 2 * radius, r.height}, {0, 0, 1, 1}, c);
-  mesh.AddQuad({r.x, r.y + radius, radius, r.height - 2 * radius}, {0, 0, 1, 1}, c);
-  mesh.AddQuad({r.XMax() - radius, r.y + radius, radius, r.height - 2 * radius}, {0, 0, 1, 1}, c);
+  // A fan of triangles from the centre over the outline: no piece is an axis-aligned box, which
+  // the renderer would fill on whole pixels each on its own and leave seams between.
   const Vector2 centres[4] = {{r.x + radius, r.y + radius},
                               {r.XMax() - radius, r.y + radius},
                               {r.XMax() - radius, r.YMax() - radius},
                               {r.x + radius, r.YMax() - radius}};
-  constexpr int kSteps = 5;
+  constexpr int kSteps = 6;
+  std::vector<Vector2> outline;
   for (int k = 0; k < 4; ++k) {
     const float from = static_cast<float>(M_PI) + k * static_cast<float>(M_PI) / 2;
-    for (int i = 0; i < kSteps; ++i) {
-      const float a0 = from + i * static_cast<float>(M_PI) / 2 / kSteps;
-      const float a1 = from + (i + 1) * static_cast<float>(M_PI) / 2 / kSteps;
-      const Vector2 p0{centres[k].x + radius * std::cos(a0), centres[k].y + radius * std::sin(a0)};
-      const Vector2 p1{centres[k].x + radius * std::cos(a1), centres[k].y + radius * std::sin(a1)};
-      const Vector2 corners[4] = {centres[k], p0, p1, p1};
-      mesh.AddQuad(corners, uv, c);
+    for (int i = 0; i <= kSteps; ++i) {
+      const float angle = from + i * static_cast<float>(M_PI) / 2 / kSteps;
+      outline.push_back({centres[k].x + radius * std::cos(angle), centres[k].y + radius * std::sin(angle)});
     }
+  }
+  const Vector2 centre = r.Center();
+  const Vector2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vector2& p0 = outline[i];
+    const Vector2& p1 = outline[(i + 1) % outline.size()];
+    const Vector2 corners[4] = {centre, p0, p1, p1};
+    mesh.AddQuad(corners, uv, c);
   }
 }
 }  // namespace

@@ -118,10 +118,11 @@ Rect ElementPanel::SafeArea() const {
   const SafeAreaRect safe = device.SafeArea();
   const Rect screen = PanelToScreen({0, 0, size.x, size.y});
   if (screen.width <= 0 || screen.height <= 0) return {};
-  const float top = sh - (safe.y + safe.height);  // safe area's top edge, y down
+  // Both from the bottom left; panel y runs down from the panel's top edge.
   const float sx = size.x / screen.width, sy = size.y / screen.height;
   const float x0 = std::max(0.0f, (safe.x - screen.x) * sx), x1 = std::min(size.x, (safe.x + safe.width - screen.x) * sx);
-  const float y0 = std::max(0.0f, (top - screen.y) * sy), y1 = std::min(size.y, (top + safe.height - screen.y) * sy);
+  const float y0 = std::max(0.0f, (screen.YMax() - (safe.y + safe.height)) * sy);
+  const float y1 = std::min(size.y, (screen.YMax() - safe.y) * sy);
   if (x1 <= x0 || y1 <= y0) return {};
   return Rect::MinMax(x0, y0, x1, y1);
 }
@@ -388,12 +389,14 @@ Vector2 ElementPanel::LayoutFlow(VisualElement& e, const ResolvedStyle& rs, floa
     std::optional<float> w = cs.width, h = cs.height;
     const float parentW = fullW;
     const float parentH = (innerHeight ? *innerHeight : boxH) + originY + rs.paddingBottom + rs.borderWidth;
-    if (!w && cs.right && child->style.left) w = std::max(0.0f, parentW - cs.left - *cs.right);
-    if (!h && cs.bottom && child->style.top) h = std::max(0.0f, parentH - cs.top - *cs.bottom);
+    const bool hasLeft = child->style.left || child->ClassStyle().left;
+    const bool hasTop = child->style.top || child->ClassStyle().top;
+    if (!w && cs.right && hasLeft) w = std::max(0.0f, parentW - cs.left - *cs.right);
+    if (!h && cs.bottom && hasTop) h = std::max(0.0f, parentH - cs.top - *cs.bottom);
     const Vector2 size = LayoutNode(*child, std::max(0.0f, parentW - cs.marginLeft - cs.marginRight), w, h);
     float x = cs.left + cs.marginLeft, y = cs.top + cs.marginTop;
-    if (cs.right && !child->style.left) x = parentW - *cs.right - size.x - cs.marginRight;
-    if (cs.bottom && !child->style.top) y = parentH - *cs.bottom - size.y - cs.marginBottom;
+    if (cs.right && !hasLeft) x = parentW - *cs.right - size.x - cs.marginRight;
+    if (cs.bottom && !hasTop) y = parentH - *cs.bottom - size.y - cs.marginBottom;
     child->_layout.x = x;
     child->_layout.y = y;
   }
@@ -580,10 +583,9 @@ Rect ElementPanel::PanelToScreen(Rect p) const {
   const Affine2D m = rt->WorldMatrix();
   const Vector2 a = m.Apply({r.x + p.x * scale, r.YMax() - p.y * scale});
   const Vector2 b = m.Apply({r.x + p.XMax() * scale, r.YMax() - p.YMax() * scale});
-  // Screen pixels with the origin at the top left, as the UI dump gives its other rectangles.
-  const float sh = static_cast<float>(DeviceInfo::Instance().ScreenHeight());
+  // Screen pixels with the origin at the bottom left, as the UI dump gives its other rectangles.
   const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  const float y0 = sh - std::max(a.y, b.y), y1 = sh - std::min(a.y, b.y);
+  const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   return Rect::MinMax(x0, y0, x1, y1);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/elements/VisualElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 #include "engine/core/Log.h"
@@ -308,23 +309,29 @@ Vector2 Label::MeasureContent(std::optional<float> wrapWidth) const {
   if (text.empty()) return {0, 0};
   const ResolvedStyle rs = resolvedStyle();
   if (rs.whiteSpace == WhiteSpace::NoWrap) wrapWidth.reset();
+  // Measured at the size it is drawn at on the screen, so a scaled panel wraps where it draws.
+  const float scale = panel() ? panel()->EffectiveScale() : 1.0f;
   const uint64_t generation = TextMeasurer::Generation();
   for (const Measured& m : _measured) {
     if (m.generation == generation && m.width == wrapWidth && m.fontSize == rs.fontSize && m.weight == rs.fontWeight &&
-        m.text == text.str())
+        m.scale == scale && m.text == text.str())
       return m.size;
   }
   TextMeasureRequest request;
   request.text = text.str();
-  request.fontSize = static_cast<int>(rs.fontSize);
+  request.fontSize = static_cast<int>(std::lround(rs.fontSize * scale));
   request.style = rs.fontWeight == FontWeight::Bold ? FontStyle::Bold : FontStyle::Normal;
   if (wrapWidth) {
     request.wrap = true;
-    request.width = std::max(1.0f, *wrapWidth);
+    request.width = std::max(1.0f, *wrapWidth * scale);
   }
+  Vector2 size = TextMeasurer::Current().Measure(request);
+  // A pixel to spare, so the drawn text never breaks inside the width it was given.
+  size = {(size.x + (size.x > 0 ? 1.0f : 0.0f)) / scale, size.y / scale};
+  if (wrapWidth) size.x = std::min(size.x, std::max(*wrapWidth, 0.0f));
   Measured& slot = _measured[_nextMeasured];
   _nextMeasured = (_nextMeasured + 1) % 2;
-  slot = {text.str(), rs.fontSize, rs.fontWeight, wrapWidth, generation, TextMeasurer::Current().Measure(request)};
+  slot = {text.str(), rs.fontSize, rs.fontWeight, wrapWidth, scale, generation, size};
   return slot.size;
 }
 

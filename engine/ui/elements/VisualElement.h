@@ -298,6 +298,7 @@ class Label : public VisualElement {
     float fontSize = 0;
     FontWeight weight = FontWeight::Normal;
     std::optional<float> width;
+    float scale = 1;
     uint64_t generation = 0;
     Vector2 size;
   };
