@@ -167,8 +167,10 @@ void AssistantAppPropertyEntryView::Rebuild(const std::vector<AssistantAppProper
       auto* chip = AddLabel(*meta, text, "assistant-feature-app-property-metadata-label");
       AssistantColorPoolIndex::ApplyByKey(*chip, text);
     }
-    AddLabel(*body, item.Value, "assistant-feature-app-property-value");
-    const std::string key = item.Key, value = item.Value;
+    // Stored values hold sign-in secrets: they show (and copy) masked.
+    const std::string shown = MaskStoredSecrets(item.Key, item.Value);
+    AddLabel(*body, shown, "assistant-feature-app-property-value");
+    const std::string key = item.Key, value = shown;
     OnPressed(*body, [key, value] { CopyWithToast(key, value); });
     auto* remove = AddButton(*row, "Delete", "assistant-feature-app-property-delete-button",
                              "assistant-feature-app-property-delete-button");

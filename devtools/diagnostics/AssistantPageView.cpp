@@ -1,6 +1,8 @@
 #include "devtools/diagnostics/AssistantPageView.h"
 
+#include <cctype>
 #include <cmath>
+#include <regex>
 
 #include "devtools/diagnostics/AssistantUidocumentHost.h"
 #include "engine/device/Application.h"
@@ -72,6 +74,33 @@ std::string MaskSecret(const std::string& text) {
   for (size_t i = 0; i < 4; ++i) out += chars[i];
   out += "****";
   for (size_t i = chars.size() - 4; i < chars.size(); ++i) out += chars[i];
+  return out;
+}
+
+namespace {
+bool NamesASecret(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"token", "secret", "password", "credential"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+std::string MaskStoredSecrets(const std::string& name, const std::string& value) {
+  if (value.empty()) return value;
+  const bool json = value.find('{') != std::string::npos;
+  if (NamesASecret(name) && !json) return MaskSecret(value);
+  static const std::regex field(R"re("([A-Za-z0-9_]*)"\s*:\s*"((?:[^"\\]|\\.)*)")re");
+  std::string out;
+  auto last = value.cbegin();
+  for (std::sregex_iterator it(value.begin(), value.end(), field), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    if (!NamesASecret(m[1].str())) continue;
+    out.append(last, m[2].first);
+    out += MaskSecret(m[2].str());
+    last = m[2].second;
+  }
+  out.append(last, value.cend());
   return out;
 }
 

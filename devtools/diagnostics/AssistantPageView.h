@@ -52,6 +52,9 @@ std::shared_ptr<T> RequireViewModel(const std::shared_ptr<AssistantEntryViewMode
 
 // Shows only a short beginning and end of a secret.
 std::string MaskSecret(const std::string& text);
+// A stored value with the secrets in it masked: a JSON text's string fields named like a token,
+// secret, password or credential, or the whole text when `name` is named so.
+std::string MaskStoredSecrets(const std::string& name, const std::string& value);
 // Copies the text to the system clipboard and says so in a toast.
 void CopyWithToast(const std::string& title, const std::string& text);
 

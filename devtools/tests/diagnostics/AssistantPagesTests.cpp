@@ -176,8 +176,16 @@ TEST_F(AssistantPagesTest, AnAccountWithoutCredentialsSaysSoAndSecretsShowMasked
   const auto values = Texts("assistant-feature-account-value");
   EXPECT_NE(std::find(values.begin(), values.end(), "No credentials found."), values.end());
   EXPECT_NE(std::find(values.begin(), values.end(), "No discrete credentials found."), values.end());
-  EXPECT_EQ(MaskSecret("abcdefghijklmnop"), "abcd****mnop");
-  EXPECT_EQ(MaskSecret("short"), "****");
+  const struct {
+    std::string name, value, shown;
+  } cases[] = {
+      {"", "abcdefghijklmnop", "abcdefghijklmnop"},
+      {"fcm_token", "abcdefghijklmnop", "abcd****mnop"},
+      {"push_secret", "short", "****"},
+      {"account_saas_user", R"({"uid":"u1","token":"abcdefghijklmnop","firebaseToken":"0123456789ab"})",
+       R"({"uid":"u1","token":"abcd****mnop","firebaseToken":"0123****89ab"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskStoredSecrets(c.name, c.value), c.shown) << c.name;
 }
 
 }  // namespace
