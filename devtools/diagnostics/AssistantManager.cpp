@@ -2,6 +2,7 @@
 
 #include "devtools/diagnostics/AssistantAccountPage.h"
 #include "devtools/diagnostics/AssistantAdsPage.h"
+#include "devtools/diagnostics/AssistantAdsUnits.h"
 #include "devtools/diagnostics/AssistantAnalyticsPage.h"
 #include "devtools/diagnostics/AssistantAppPropertyPage.h"
 #include "devtools/diagnostics/AssistantLogsPage.h"
@@ -60,7 +61,13 @@ void AssistantManager::Dispose() {
 void RegisterFrameworkStarts() {
   using mavo::sdk::framework::DeveloperTools;
   DeveloperTools::RegisterWebsocketStart([] { ClientWebsocketManager::Instance().Initialize(); });
-  DeveloperTools::RegisterAssistantStart([] { AssistantManager::Instance().Initialize(); });
+  DeveloperTools::RegisterAssistantStart([] {
+    // The app's ads page reads the ads service's units.
+    AssistantManager& assistant = AssistantManager::Instance();
+    if (!assistant.Providers().TryResolve<AssistantAdsProvider>())
+      assistant.Providers().Register<AssistantAdsProvider>(std::make_shared<AssistantAdsProvider>(AssistantAdsUnitStreams()));
+    assistant.Initialize();
+  });
   RegisterAnalyticsLogStream();
 }
 
