@@ -31,9 +31,9 @@ constexpr const char* kTag = "EventResource";
 struct BundleDownload {
   std::shared_ptr<DownLoadTask> task;
   std::weak_ptr<EventResource> waiting;  // the newest resource that asked for the bundle
-  std::size_t timedRetries = 0;          // of EventResource::kRetryDelays used
+  std::size_t timedRetries = 0;  // queueings again so far
   engine::TimerOwner retries;    // the timed retry goes with the entry
-  bool resting = false;          // every retry failed; waits for a later schedule read
+  bool resting = false;          // failed with no frame clock to wait on; a later schedule read asks again
   bool refetchedDamaged = false; // a file that did not load was fetched again
 };
 
@@ -79,12 +79,11 @@ void OnDownloadFailed(const std::string& path, const std::string& error) {
   if (it == S().downloads.end()) return;
   BundleDownload& download = it->second;
   engine::Engine* engine = engine::Engine::TryCurrent();
-  if (!engine || download.timedRetries >= std::size(EventResource::kRetryDelays)) {
+  if (!engine) {
     download.resting = true;
-    GameLog::LogError(kTag, path + ": every retry failed; the bundle is asked for again at the next schedule read");
     return;
   }
-  const double delay = EventResource::kRetryDelays[download.timedRetries++];
+  const double delay = EventResource::RetryDelaySeconds(download.timedRetries++);
   download.retries.After(delay, [&download] {
     if (download.task) download.task->Redeploy();
   }, engine::TimeKind::Unscaled);

@@ -5,10 +5,11 @@
 // (IsShow) and whether its bundle is loaded (IsReady).
 //
 // The bundle download is one per bundle file and launch, shared by every resource of that bundle:
-// a failed download (two attempts) is queued again after 16, 32 and 64 s, then rests until the
-// next launch or the next schedule read; a bundle file that does not load is deleted and fetched
-// again once per launch. Event names and generations become file names only when they are safe
+// a failed download (two attempts) is queued again after 16, 32, then 64 s between every later
+// try, for as long as the game runs, so a bundle the server gains later is still fetched in that
+// launch; a bundle file that does not load is deleted and fetched again once per launch. Event names and generations become file names only when they are safe
 // content names. Main thread only.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,9 @@ enum class PostcardStatus { None = 0, Setout = 1, Run = 2, End = 3 };
 class EventResource : public std::enable_shared_from_this<EventResource> {
  public:
   static constexpr const char* IlDataFileName = "il_data";
-  // Seconds before each queueing again of a failed bundle download.
-  static constexpr double kRetryDelays[] = {16, 32, 64};
+  // Seconds before the `retry`-th (from 0) queueing again of a failed bundle download: 16, 32,
+  // then 64 without end.
+  static constexpr double RetryDelaySeconds(std::size_t retry) { return retry >= 2 ? 64.0 : 16.0 * double(1u << retry); }
 
   // Evaluates the status; a resource running now becomes NeedLoadEventResource. A test resource
   // runs whatever its times.

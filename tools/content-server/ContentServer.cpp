@@ -67,7 +67,10 @@ struct ContentServer::Impl {
     if (options.log) options.log(line);
   }
 
+  mutable std::mutex failPathsMutex;
+
   bool MatchesFailPath(const std::string& relative) const {
+    std::lock_guard lock(failPathsMutex);
     for (const auto& pattern : options.failPaths) {
       std::string_view glob = pattern;
       while (!glob.empty() && glob.front() == '/') glob.remove_prefix(1);
@@ -179,6 +182,11 @@ std::string ContentServer::Url(std::string_view path) const {
 const fs::path& ContentServer::CaFile() const { return _impl->certificates.caFile; }
 
 std::size_t ContentServer::RequestCount() const { return _impl->requests; }
+
+void ContentServer::SetFailPaths(std::vector<std::string> patterns) {
+  std::lock_guard lock(_impl->failPathsMutex);
+  _impl->options.failPaths = std::move(patterns);
+}
 
 void ContentServer::Stop() {
   {

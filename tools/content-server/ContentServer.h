@@ -51,6 +51,9 @@ class ContentServer {
   const std::filesystem::path& CaFile() const;
   std::size_t RequestCount() const;
 
+  // Replaces the failing paths while serving (a file that "appears" on the server later).
+  void SetFailPaths(std::vector<std::string> patterns);
+
   // Ends delayed answers at once; idempotent.
   void Stop();
 

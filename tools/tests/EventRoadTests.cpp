@@ -1,8 +1,8 @@
 // A level-31 player starts the real game against the development content server: the remote
 // configuration it fetches schedules the sample events, the running one's bundle downloads and
 // loads, and the home screen's event entry opens the event screen, whose slots download and play
-// their levels against the clock. With the bundle missing on the server, the launch asks for it a
-// bounded number of times. A returning player plays the whole sample event from its pop-up to the
+// their levels against the clock. A bundle the server gains only after five failed tries is still
+// fetched in that launch, and the entry then opens the event. A returning player plays the whole sample event from its pop-up to the
 // showcase of its three postcards. SPOTDIFF_SHOTS=<folder> writes the screens on the way, on the device
 // SPOTDIFF_DEVICE gives ("width=1080,height=2340,language=ar", the app's --device keys).
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@
 #include "game/play/views/ChestView.h"
 #include "game/progression/views/GloryView.h"
 #include "game/collections/views/EventLevelEndView.h"
+#include "game/collections/views/EventLoadingView.h"
 #include "game/collections/views/Postcard.h"
 #include "game/collections/views/EventView.h"
 #include "game/integration/Analytics.h"
@@ -210,18 +211,33 @@ TEST_F(EventRoadTest, TheRunningSampleEventDownloadsAndTheHomeScreensEntryOpensI
   EXPECT_TRUE(clicked);
 }
 
-TEST_F(EventRoadTest, AMissingBundleIsAskedForAtMostEightTimesInALaunch) {
+TEST_F(EventRoadTest, ABundleTheServerGainsAfterFiveFailedTriesIsFetchedInTheSameLaunchAndTheEventOpens) {
   Serve({"jix/postcard_resource/*"});
   StartReturning(31);
   ASSERT_GE(Until([&] { return BundleRequests() >= 2; }, 1800), 0);
-  // Two attempts a queueing, then three timed retries over 16 + 32 + 64 s of game time.
-  for (int i = 0; i < 500 * 4 && BundleRequests() < 8; ++i) engine.Step(0.25f);
-  EXPECT_EQ(BundleRequests(), 8u);
-  engine.RunFrames(300 * 2, 0.5f);
-  EXPECT_EQ(BundleRequests(), 8u) << "then the launch asks no more";
+  // Two attempts a queueing, queued again after 16, 32, then every 64 s of game time.
+  for (int i = 0; i < 400 * 4 && BundleRequests() < 10; ++i) engine.Step(0.25f);
+  ASSERT_EQ(BundleRequests(), 10u) << "five failed queueings";
   EXPECT_FALSE(EventReady());
   ASSERT_FALSE(Node(kEntryLock).is_null());
   EXPECT_FALSE(Node(kEntryLock)["activeSelf"].get<bool>()) << "the event runs; its entry leads to the loading screen";
+
+  // Meanwhile the entry opens the loading screen, and its close leads back home.
+  engine::GameObject* entry = engine::FindObject("UIRoot/FixedRoot/MainView/SafeArea/BottomBar/Entries/Event/EventButton");
+  ASSERT_NE(entry, nullptr);
+  TapOn(engine::RectTransform::Of(entry));
+  ASSERT_GE(Until([&] { return Views()->IsViewShow<game::NewEvent::EventLoadingView>(); }, 600), 0);
+  Until([] { return false; }, 30);
+  TapOn(Views()->GetView<game::NewEvent::EventLoadingView>()->closeButton.Get());
+  ASSERT_GE(Until([&] { return !Views()->IsViewShow<game::NewEvent::EventLoadingView>(); }, 600), 0);
+  EXPECT_TRUE(Views()->IsViewShow<game::MainView>());
+
+  // The bundle appears: the next retry fetches it and the entry opens the event.
+  server->SetFailPaths({});
+  for (int i = 0; i < 200 * 4 && !EventReady(); ++i) engine.Step(0.25f);
+  ASSERT_GE(Until([] { return EventReady(); }, 1200), 0) << BundleRequests() << " bundle requests";
+  EXPECT_EQ(BundleRequests(), 11u);
+  OpenEventScreen();
 }
 
 TEST_F(EventRoadTest, AnEventLevelLostByTimeOutIsPlayedAgainAndItsWinCompletesThePostcardWithItsAward) {

@@ -1,10 +1,9 @@
 // [Collections] a scheduled postcard event: its status by the local clock and both time forms,
 // and its bundle: loaded from an earlier run, downloaded, a damaged file fetched again once, a
-// missing one asked for with its timed retries, then left until the next schedule read.
+// missing one asked for again and again on a back-off that stops growing at a minute.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "game/catalogue/NetworkTools.h"
@@ -138,41 +137,39 @@ TEST_F(EventResourceTest, ADamagedBundleIsDeletedAndFetchedAgainOncePerLaunch) {
   EXPECT_FALSE(engine::FileSystem::Exists(autumn->AbFilePath()));
 }
 
-TEST_F(EventResourceTest, AFailingDownloadIsRetriedAfter16_32And64SecondsThenRests) {
+TEST_F(EventResourceTest, AFailingDownloadIsRetriedAfter16_32ThenEvery64SecondsUntilTheServerHasIt) {
   server.Route(ServerPath("spring"), {404, "missing"});
   server.Route(ServerPath("spring", true), {404, "missing"});
-  double now = 0;
-  // Frames of `dt` until the server saw `count` requests or the game clock reached `limit`. While
-  // requests are on their way frames go at a device's pace (1/60 s a frame, a little wall time
-  // between), so a slow answer does not let the game clock race ahead of it.
+  auto now = [&] { return engine.Time().unscaledTime; };
+  // Frames of `dt` until the server saw `count` requests or the game clock reached `limit`; while
+  // a request is on its way, frames go at a device's pace so the clock does not race past it.
   auto until = [&](int count, double limit, float dt) {
-    while (BundleRequests("spring") < count && now < limit) {
-      engine.Step(dt);
-      now += dt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(dt < 0.1f ? 2 : 1));
-    }
+    Run([&] { return BundleRequests("spring") >= count || now() >= limit; }, 1e9, dt);
     return BundleRequests("spring") >= count;
   };
   auto resource = Start(Event("spring"));
-  // Each queueing makes two attempts; the next one comes 16, 32, then 64 s after a queueing failed.
+  // Each queueing makes two attempts; the next queueing comes 16, 32, then 64 s after one failed.
   ASSERT_TRUE(until(2, 60, 1.0f / 60));
-  double failed = now;
-  for (double delay : EventResource::kRetryDelays) {
+  double failed = now();
+  const double delays[] = {16, 32, 64, 64, 64};
+  for (double delay : delays) {
     const int before = BundleRequests("spring");
     EXPECT_FALSE(until(before + 1, failed + delay - 0.5, 0.25f)) << "nothing before " << delay << " s";
     ASSERT_TRUE(until(before + 2, failed + delay + 60, 1.0f / 60)) << "the retry after " << delay << " s";
-    EXPECT_GE(now - failed, delay - 0.1);
-    failed = now;
+    EXPECT_GE(now() - failed, delay - 0.1);
+    failed = now();
   }
-  EXPECT_EQ(BundleRequests("spring"), 8);
-  EXPECT_FALSE(until(9, now + 300, 0.5f)) << "then it rests";
+  EXPECT_EQ(BundleRequests("spring"), 12) << "six failed queueings";
   EXPECT_FALSE(resource->IsReady());
 
-  // The next schedule read asks again.
+  // The server gains the bundle: the next retry, a minute later, fetches it and the event is ready.
   ServeEvent("spring");
-  auto again = Start(Event("spring"));
-  ASSERT_TRUE(Ready(again));
-  EXPECT_EQ(BundleRequests("spring"), 9);
+  EXPECT_FALSE(until(13, failed + 63.5, 0.25f));
+  ASSERT_TRUE(until(13, failed + 120, 1.0f / 60));
+  ASSERT_TRUE(Ready(resource));
+  EXPECT_EQ(BundleRequests("spring"), 13);
+  for (std::size_t retry : {std::size_t{10}, std::size_t{10000}, std::size_t{1} << 40})
+    EXPECT_EQ(EventResource::RetryDelaySeconds(retry), 64) << retry;
 }
 
 TEST_F(EventResourceTest, ASecondResourceOfTheSameBundleSharesItsDownload) {
