@@ -141,6 +141,28 @@ void MavoAnalytics::Reset() {
   hub._generation = generation;
 }
 
+namespace {
+struct AttRefreshSlot {
+  std::mutex mutex;
+  std::function<engine::Task<void>()> refresh;
+};
+AttRefreshSlot& AttRefresh() {
+  static AttRefreshSlot* slot = new AttRefreshSlot();  // kept across process resets, as installed
+  return *slot;
+}
+}  // namespace
+
+bool MavoAnalytics::SetAttStatusRefresh(std::function<engine::Task<void>()> refresh) {
+  std::lock_guard lock(AttRefresh().mutex);
+  AttRefresh().refresh = std::move(refresh);
+  return true;
+}
+
+std::function<engine::Task<void>()> MavoAnalytics::AttStatusRefreshNow() {
+  std::lock_guard lock(AttRefresh().mutex);
+  return AttRefresh().refresh;
+}
+
 engine::Task<std::string> MavoAnalytics::GetAppInstanceId() {
   co_return platform::firebase::FirebaseAnalytics::Instance().GetAppInstanceId();
 }
@@ -151,7 +173,9 @@ engine::Task<void> MavoAnalytics::Prepare() {
   if (_prepared) co_return;
   _prepared = true;
   if (auto* delegate = RevaRuvCore::Instance() ? RevaRuvCore::Instance()->AnalyticsDelegate() : nullptr) {
-    for (auto& transmitter : delegate->CustomTransmitters()) RegisterTransmitter(transmitter);
+    for (auto& transmitter : delegate->CustomTransmitters()) {
+      if (transmitter && !SkipCustomAbTransmitter(*transmitter)) RegisterTransmitter(transmitter);
+    }
   }
   RegisterTransmitter(_recorder);
   if (DebugModeOn()) {
@@ -159,9 +183,10 @@ engine::Task<void> MavoAnalytics::Prepare() {
     _persistentLog = offlinelog::OfflineLog::CreateLogger(kJournal, 2097152, 7, 7, false, offlinelog::FormatterMode::RAW);
   }
   StartFacebook();
-  // Not awaited: the activation state is in place before any experiment assignment arrives.
-  engine::Forget(RestoreAbActivationStateFromPersistence());
   const std::uint64_t generation = _generation;
+  // The first refresh of the A/B properties already injects what the player activated before.
+  co_await RestoreAbActivationStateFromPersistence();
+  if (generation != _generation) co_return;
   _remoteConfig = RemoteConfigManager::Instance().ObserveConfigGetter().Subscribe(
       [this, generation](const RemoteConfigManager::Getter& getter) {
         if (generation != _generation || !getter || !getter->IsActive()) return;
@@ -246,6 +271,11 @@ engine::Task<void> MavoAnalytics::InternalInitialize() {
     co_await DispatchPrepareTransmitter();
   } catch (...) {
     Log::W("GetInstanceId error " + engine::DescribeException(std::current_exception()), kTag);
+  }
+  try {
+    if (const auto refresh = AttStatusRefreshNow()) co_await refresh();
+  } catch (...) {
+    Log::W("FetchAndRefreshAttStatus error " + engine::DescribeException(std::current_exception()), kTag);
   }
   try {
     const std::string consents = co_await RefreshConsents(_config);
@@ -547,6 +577,12 @@ void MavoAnalytics::DispatchOrPending(std::function<engine::Task<void>()> operat
     engine::Forget(operation());
     return;
   }
+  // The operation by its kind only: a description holds identifiers and property values.
+  const auto lifecycle = _lifecycle;
+  Log::D(std::string("TryEnqueuePendingTransmitterOperation enqueued. lifecycle=") + StateName(lifecycle) +
+             ", dispatchableState=" + StateName(state) + ", operation=" + description.substr(0, description.find('>') + 1) +
+             ", pending=" + std::to_string(_pendingOperations.size() + 1),
+         kTag);
   _pendingOperations.push_back({std::move(operation), std::move(description), state});
 }
 

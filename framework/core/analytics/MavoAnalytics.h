@@ -56,6 +56,9 @@ class MavoAnalytics final : public Analytics {
   static constexpr std::size_t kMaxPendingUploaderActions = 5000;
 
   static MavoAnalytics& Instance();
+  // The tracking-authorisation refresh of the start (the consent service, above the hub, installs
+  // it). Returns true, for a namespace-scope constant.
+  static bool SetAttStatusRefresh(std::function<engine::Task<void>()> refresh);
 
   bool ReleaseMode() const override { return true; }
   engine::Task<std::string> GetAppInstanceId() override;
@@ -187,11 +190,9 @@ class MavoAnalytics final : public Analytics {
   };
   // Assignments given in place of the remote ones (read at each refresh), then a refresh.
   void SetAbAssignments(std::vector<AbAssignment> assignments);
-  // The A/B transmitter: registered like any other, and it opens the activation gate (with the
-  // deployment's enhanced A/B switch).
-  void RegisterAbTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter);
+  // Open with the deployment's enhanced A/B switch and an A/B transmitter registered.
   bool AbActivationGate() const;
-  // The known and activated properties of the store (group "mavo_ab").
+  // The known and activated properties of the store (group "mavo_ab"); refreshes wait for it.
   engine::Task<void> RestoreAbActivationStateFromPersistence();
   // Injects what may be: to the uploader as user properties, to the transmitters as one map.
   void RefreshAbProperties();
@@ -223,6 +224,10 @@ class MavoAnalytics final : public Analytics {
   static void Reset();
 
  private:
+  // A custom A/B transmitter is left out when one is registered already or the deployment's
+  // enhanced A/B switch is off (each logged).
+  static std::function<engine::Task<void>()> AttStatusRefreshNow();
+  bool SkipCustomAbTransmitter(const IAnalyticsTransmitter& transmitter) const;
   MavoAnalytics();
 
   void StartFacebook();
@@ -278,7 +283,7 @@ class MavoAnalytics final : public Analytics {
   std::set<std::string> _abKnown;
   std::set<std::string> _abActivated;
   std::map<std::string, std::string> _abInjected;  // what the transmitters heard last
-  bool _abTransmitter = false;
+  bool _abStateRestored = false;
   bool _abAssignmentsGiven = false;  // else they are read from remote configuration at each refresh
 
   std::deque<LoggedEvent> _events;

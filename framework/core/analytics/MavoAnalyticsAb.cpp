@@ -1,6 +1,7 @@
 // The hub's A/B properties: which experiment assignments are injected (at once, or once one of
 // their activation events was seen), and the activation state kept in the store.
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Async.h"
 #include "framework/core/analytics/MavoAbTransmitter.h"
@@ -27,10 +28,16 @@ bool EnhancedAbOn() {
 
 bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// The A/B transmitter registered with the hub, and every changed set of assignments handed to it
-// from then on (the returned subscription is the service's own).
+// Every changed set of assignments handed to the hub (the returned subscription is the service's own).
+bool RegisterAbTransmitter() {
+  MavoAnalytics& hub = MavoAnalytics::Instance();
+  if (hub.GetTransmitter<MavoAbTransmitter>()) return false;
+  hub.RegisterTransmitter(std::make_shared<MavoAbTransmitter>());
+  if (!hub.GetTransmitter<MavoAbTransmitter>()) throw std::runtime_error("the hub's registration is closed");
+  return true;
+}
+
 engine::Subscription JoinAbExperiments(RemoteConfigManager& manager) {
-  MavoAnalytics::Instance().RegisterAbTransmitter(std::make_shared<MavoAbTransmitter>());
   // The hub hears the assignments when they change, not at every snapshot.
   auto last = std::make_shared<std::optional<std::map<std::string, AbExperimentAssignment>>>();
   RemoteConfigManager* service = &manager;
@@ -52,6 +59,7 @@ engine::Subscription JoinAbExperiments(RemoteConfigManager& manager) {
 // The remote-configuration service is below the hub and reaches it through these hooks: the A/B
 // experiments joined during its Prepare, the hub's custom signals refreshed before its first fetch.
 [[maybe_unused]] const bool kRemoteConfigHooks = RemoteConfigManager::SetAnalyticsHooks({
+    &RegisterAbTransmitter,
     &JoinAbExperiments,
     [] { return MavoAnalytics::Instance().RefreshSdkCustomSignals(); },
 });
@@ -64,17 +72,30 @@ void MavoAnalytics::SetAbAssignments(std::vector<AbAssignment> assignments) {
   RefreshAbProperties();
 }
 
-void MavoAnalytics::RegisterAbTransmitter(std::shared_ptr<IAnalyticsTransmitter> transmitter) {
-  if (!transmitter) return;
-  _abTransmitter = true;
-  RegisterTransmitter(std::move(transmitter));
+bool MavoAnalytics::AbActivationGate() const { return EnhancedAbOn() && GetTransmitter<MavoAbTransmitter>(); }
+
+bool MavoAnalytics::SkipCustomAbTransmitter(const IAnalyticsTransmitter& transmitter) const {
+  if (!dynamic_cast<const MavoAbTransmitter*>(&transmitter)) return false;
+  if (GetTransmitter<MavoAbTransmitter>()) {
+    Log::I("Skip MavoAbTransmitter registration from customTransmitters because it is already auto-registered.", kTag);
+    return true;
+  }
+  if (!EnhancedAbOn()) {
+    Log::I("Skip MavoAbTransmitter registration due to deployment gate.", kTag);
+    return true;
+  }
+  return false;
 }
 
-bool MavoAnalytics::AbActivationGate() const { return _abTransmitter && EnhancedAbOn(); }
-
 engine::Task<void> MavoAnalytics::RestoreAbActivationStateFromPersistence() {
-  if (!storage::AppProperty::IsInitialized()) co_return;
+  if (!storage::AppProperty::IsInitialized()) {
+    _abStateRestored = true;
+    co_return;
+  }
+  const std::uint64_t generation = _generation;
   const storage::PropertyBundle stored = co_await storage::AppProperty::Instance().LoadValuesByTag(kGroupTag);
+  if (generation != _generation) co_return;
+  _abStateRestored = true;
   for (const auto& [key, value] : stored) {
     const std::string& name = key.Name();
     if (Starts(name, kTestPrefix)) {
@@ -86,6 +107,9 @@ engine::Task<void> MavoAnalytics::RestoreAbActivationStateFromPersistence() {
 }
 
 void MavoAnalytics::RefreshAbProperties() {
+  // Before the kept activation state is back, a refresh would inject too little: the hub's
+  // prepare refreshes once it is.
+  if (!_abStateRestored) return;
   if (!_abAssignmentsGiven) {
     // The experiments' assignments as remote configuration holds them now.
     std::vector<AbAssignment> remote;

@@ -27,6 +27,10 @@ std::unique_ptr<ConsentManager>& Slot() {
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { ConsentManager::Reset(); });
 
+// The hub refreshes the tracking status during its start through this.
+[[maybe_unused]] const bool kAttRefreshInstalled = MavoAnalytics::SetAttStatusRefresh(
+    []() -> engine::Task<void> { co_await ConsentManager::Instance().FetchAndRefreshAttStatus(); });
+
 std::string OrNull(const std::optional<int>& value) { return value ? std::to_string(*value) : "null"; }
 
 void LogAgeSignals(const AgeSignalsResult& r) {

@@ -35,11 +35,17 @@ std::string FirebaseRemoteConfigGetter::ConvertKey(std::string_view name) {
 
 namespace {
 
+// The runtime default, then the app description's; a lookup that throws is logged as `type`'s.
 template <class T>
-bool TryDefault(const std::string& key, T& value) {
-  auto appSpec = CurrentSpec();
-  if (appSpec) return appSpec->RemoteConfigSpec().TryGetDefaultValue(key, value);
-  return RemoteConfigSpec::TryGetRuntimeValue(key, value);
+bool TryDefault(const std::string& key, T& value, const char* type) {
+  try {
+    auto appSpec = CurrentSpec();
+    if (appSpec) return appSpec->RemoteConfigSpec().TryGetDefaultValue(key, value);
+    return RemoteConfigSpec::TryGetRuntimeValue(key, value);
+  } catch (const std::exception&) {
+    Log::W(std::string("Failed to get ") + type + " value from default values: " + key, kTag);
+    return false;
+  }
 }
 
 }  // namespace
@@ -86,7 +92,12 @@ void FirebaseRemoteConfigGetter::UpdateInfo() {
     const auto info = config.Info();
     using Status = platform::firebase::RemoteConfig::LastFetchStatus;
     using Reason = platform::firebase::RemoteConfig::FetchFailureReason;
-    getter->_lastFetchTime = info.fetchTimeMs.value_or(0);
+    try {
+      getter->_lastFetchTime = info.fetchTimeMs.value_or(0);
+    } catch (...) {
+      Log::W("[IGNORE] Failed to get RemoteConfig Info.LastFetchTime", kTag);
+      getter->_lastFetchTime.reset();
+    }
     getter->_lastFetchStatus = info.lastFetchStatus == Status::Success   ? RemoteConfigLastFetchStatus::Success
                                : info.lastFetchStatus == Status::Failure ? RemoteConfigLastFetchStatus::Failure
                                                                          : RemoteConfigLastFetchStatus::Pending;
@@ -99,7 +110,8 @@ void FirebaseRemoteConfigGetter::UpdateInfo() {
       getter->_throttledEndTime = info.throttledEndTimeMs;
     }
     getter->_isActive = true;
-    Log::D("RemoteConfig UpdateInfo Success! " + std::to_string(*getter->_lastFetchTime) + " " +
+    Log::D("RemoteConfig UpdateInfo Success! " +
+               (getter->_lastFetchTime ? std::to_string(*getter->_lastFetchTime) : std::string()) + " " +
                RemoteConfigLastFetchStatusName(getter->_lastFetchStatus) + " " +
                (getter->_failureReason ? std::to_string(static_cast<int>(*getter->_failureReason)) : std::string()) +
                " " + (getter->_throttledEndTime ? std::to_string(*getter->_throttledEndTime) : std::string()),
@@ -121,19 +133,25 @@ bool FirebaseRemoteConfigGetter::GetBool(std::string_view name) const {
   if (auto raw = Raw(key)) {
     try {
       return raw->BooleanValue();
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
       Log::W("Failed to get bool value: " + key, kTag);
     }
   }
   bool value = false;
-  return TryDefault(key, value) ? value : false;
+  return TryDefault(key, value, "bool") ? value : false;
 }
 
 std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
   const std::string key = ConvertKey(name);
-  if (auto raw = Raw(key)) return raw->StringValue();
+  if (auto raw = Raw(key)) {
+    try {
+      return raw->StringValue();
+    } catch (const std::exception&) {
+      Log::W("Failed to get string value: " + key, kTag);
+    }
+  }
   std::string value;
-  if (TryDefault(key, value)) return value;
+  if (TryDefault(key, value, "string")) return value;
   // A default of another type still has a text form, as the in-app defaults would give it.
   auto appSpec = CurrentSpec();
   std::optional<ObjectValue> any = RemoteConfigSpec::GetRuntimeDefaultValue(key);
@@ -157,14 +175,14 @@ double FirebaseRemoteConfigGetter::GetDouble(std::string_view name) const {
   if (auto raw = Raw(key)) {
     try {
       return raw->DoubleValue();
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
       Log::W("Failed to get double value: " + key, kTag);
     }
   }
   double value = 0;
-  if (TryDefault(key, value)) return value;
+  if (TryDefault(key, value, "double")) return value;
   int64_t whole = 0;
-  return TryDefault(key, whole) ? static_cast<double>(whole) : 0.0;
+  return TryDefault(key, whole, "double") ? static_cast<double>(whole) : 0.0;
 }
 
 int64_t FirebaseRemoteConfigGetter::GetLong(std::string_view name) const {
@@ -172,12 +190,12 @@ int64_t FirebaseRemoteConfigGetter::GetLong(std::string_view name) const {
   if (auto raw = Raw(key)) {
     try {
       return raw->LongValue();
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
       Log::W("Failed to get long value: " + key, kTag);
     }
   }
   int64_t value = 0;
-  return TryDefault(key, value) ? value : 0;
+  return TryDefault(key, value, "long") ? value : 0;
 }
 
 int32_t FirebaseRemoteConfigGetter::GetInt(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include "framework/core/remoteconfig/AbExperimentAssignment.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/core/startup/RevaRuvCore.h"
+#include "framework/core/utils/MavoFoundation.h"
 #include "platform/remoteconfig/RemoteConfig.h"
 
 namespace mavo::sdk::framework {
@@ -121,8 +122,24 @@ std::map<std::string, std::string> RemoteConfigManager::GetAbProperties() const 
 namespace mavo::sdk::framework::core::firebase::remoteconfig {
 
 void RemoteConfigManager::PrepareAbExperiments() {
-  if (!EnhancedAbOn() || !_abAssignmentFeed.IsDisposed()) return;
-  if (const auto join = AnalyticsHooksNow().joinAbExperiments) _abAssignmentFeed = join(*this);
+  try {
+    if (!EnhancedAbOn()) {
+      Log::I("[RemoteConfig] skip MavoAbTransmitter auto registration: deployment gate disabled.", "RemoteConfig");
+      return;
+    }
+    const AnalyticsHooks hooks = AnalyticsHooksNow();
+    if (hooks.registerAbTransmitter) {
+      if (hooks.registerAbTransmitter()) {
+        Log::I("[RemoteConfig] MavoAbTransmitter auto registered.", "RemoteConfig");
+      } else {
+        Log::D("[RemoteConfig] MavoAbTransmitter already registered.", "RemoteConfig");
+      }
+    }
+    if (hooks.joinAbExperiments && _abAssignmentFeed.IsDisposed()) _abAssignmentFeed = hooks.joinAbExperiments(*this);
+  } catch (...) {
+    Log::W("[RemoteConfig] auto register MavoAbTransmitter failed: " + MavoFoundation::MessageOf(std::current_exception()),
+           "RemoteConfig");
+  }
 }
 
 }  // namespace mavo::sdk::framework::core::firebase::remoteconfig

@@ -121,6 +121,7 @@ void RemoteConfigManager::Reset() {
 
 engine::Task<void> RemoteConfigManager::Prepare() {
   auto self = shared_from_this();
+  PrepareAbExperiments();
   try {
     Log::D("PrepareTask..." + ThreadId(), kTag);
     Log::D("RemoteConfig PrepareTask Start", kTag);
@@ -130,7 +131,6 @@ engine::Task<void> RemoteConfigManager::Prepare() {
       Remote().SetDefaults(platform::firebase::RemoteConfig::Entries{});
     }
     Remote().Activate();
-    PrepareAbExperiments();
     PublishSnapshot();
     co_await engine::SwitchToMainThread();
     Log::D("SetDefaultsAsync2", kTag);

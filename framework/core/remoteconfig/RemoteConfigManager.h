@@ -103,14 +103,18 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   // The same reduced to property key → variant.
   std::map<std::string, std::string> GetAbProperties() const;
   // With the deployment's enhanced A/B on: the level re-assignment transmitter registered with the
-  // analytics hub, and every active snapshot's assignments handed to the hub (part of `Prepare`).
+  // analytics hub unless the hub has one, and every active snapshot's assignments handed to the
+  // hub. The first step of `Prepare`, guarded on its own: a failure is logged and the snapshot of
+  // the cached values still follows.
   void PrepareAbExperiments();
 
-  // What the analytics hub, above this service, does at two of its moments; the hub installs
-  // them from its own file. `joinAbExperiments` registers its A/B transmitter and returns the
-  // subscription that hands it the assignments (`PrepareAbExperiments`); `refreshCustomSignals`
-  // runs before the start-up fetch. Returns true, for a namespace-scope constant.
+  // What the analytics hub, above this service, does at its moments; the hub installs them from
+  // its own file. `registerAbTransmitter` registers the hub's A/B transmitter and answers false
+  // when the hub has one already (it throws when it cannot); `joinAbExperiments` returns the
+  // subscription that hands the hub the assignments; `refreshCustomSignals` runs before the
+  // start-up fetch. Returns true, for a namespace-scope constant.
   struct AnalyticsHooks {
+    std::function<bool()> registerAbTransmitter;
     std::function<engine::Subscription(RemoteConfigManager& manager)> joinAbExperiments;
     std::function<engine::Task<void>()> refreshCustomSignals;
   };

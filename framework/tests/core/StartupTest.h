@@ -39,10 +39,11 @@ class TestProtocol final : public IRevaRuvProtocol {
   IGameAttributeDelegate* GameAttributeDelegate() const override { return nullptr; }
   IAccountAuthDelegate* AccountAuthDelegate() const override { return nullptr; }
   IAdsSpecDelegate* AdsSpecDelegate() const override { return &adsSpec; }
-  IAnalyticsDelegate* AnalyticsDelegate() const override { return nullptr; }
+  IAnalyticsDelegate* AnalyticsDelegate() const override { return analytics; }
   framework::MigrationDelegate* MigrationDelegate() const override { return nullptr; }
   ICrashMonitor* CrashMonitor() const override { return monitor; }
   mutable TestAdsSpec adsSpec;
+  IAnalyticsDelegate* analytics = nullptr;
   ICrashMonitor* monitor = nullptr;
 };
 

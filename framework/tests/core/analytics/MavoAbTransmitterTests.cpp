@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
 #include "framework/tests/FrameworkTest.h"
@@ -102,6 +103,43 @@ TEST_F(MavoAbTransmitterTest, EventsOfTheMakersChannelReachTheActivationTracking
   EXPECT_EQ(transmitter->Transmit("level_start", ObjectMap{}, AnalyticsCapabilities::StandardCapabilities(), std::nullopt),
             AnalyticsCapabilities());
   EXPECT_TRUE(log.Contains("[MavoAbTransmitter] transmitter enabled"));
+}
+
+// The remote-configuration service registers the transmitter before it publishes the kept
+// values, asking the hub whether one is there; a refused registration leaves the snapshot.
+TEST_F(MavoAbTransmitterTest, TheServiceRegistersOneWithTheHubUnlessItHasOneAndAFailureKeepsTheSnapshot) {
+  struct Case {
+    const char* name;
+    bool registeredBefore;
+    bool registrationClosed;
+    const char* line;
+  };
+  for (const Case& c : {Case{"none yet", false, false, "[RemoteConfig] MavoAbTransmitter auto registered."},
+                        Case{"one there", true, false, "[RemoteConfig] MavoAbTransmitter already registered."},
+                        Case{"registration closed", false, true, "[RemoteConfig] auto register MavoAbTransmitter failed: "}}) {
+    SCOPED_TRACE(c.name);
+    engine::ResetRegistry::ResetAll();
+    log.Clear();
+    auto own = std::make_shared<MavoAbTransmitter>();
+    if (c.registeredBefore) hub.RegisterTransmitter(own);
+    if (c.registrationClosed) {
+      auto closing = hub.DispatchPrepareTransmitter();
+      Pass(0.2);
+    }
+    auto prepare = RemoteConfigManager::Instance().Prepare();
+    Pass(0.2);
+    ASSERT_TRUE(prepare.IsCompleted());
+    EXPECT_TRUE(log.Contains(c.line));
+    const auto registered = hub.GetTransmitter<MavoAbTransmitter>();
+    if (c.registrationClosed) {
+      EXPECT_EQ(registered, nullptr);
+    } else {
+      ASSERT_NE(registered, nullptr);
+      EXPECT_EQ(registered == own, c.registeredBefore);
+    }
+    ASSERT_NE(RemoteConfigManager::Instance().Current(), nullptr);
+    EXPECT_TRUE(RemoteConfigManager::Instance().Current()->IsActive()) << "the kept values are published";
+  }
 }
 
 }  // namespace

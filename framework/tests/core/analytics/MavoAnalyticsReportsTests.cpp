@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/core/Async.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceSettings.h"
+#include "framework/core/analytics/IAnalyticsDelegate.h"
+#include "framework/core/analytics/MavoAbTransmitter.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/consent/flow/MavoConsentFlow.h"
 #include "framework/core/device/PlatformUtils.h"
@@ -265,7 +268,7 @@ TEST_F(MavoAnalyticsReportsTest, APaidImpressionSendsItsEventsAndReachesEveryTra
 
 TEST_F(MavoAnalyticsReportsTest, AnAssignmentWaitingForActivationIsInjectedAfterItsEventOnce) {
   auto ab = std::make_shared<ReportSink>();
-  hub().RegisterAbTransmitter(ab);
+  hub().RegisterTransmitter(ab);
   StartHub();
   using Map = std::map<std::string, std::string>;
   hub().SetAbAssignments({{"exp_a", "B", false, {}}, {"exp_b", "C", true, {"level_end"}}});
@@ -290,6 +293,62 @@ TEST_F(MavoAnalyticsReportsTest, AnAssignmentWaitingForActivationIsInjectedAfter
   Frames(2);
   EXPECT_FALSE(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AbActivation("exp_b"))));
   EXPECT_EQ(ab->abMaps.back(), (Map{{"exp_a", "B"}}));
+}
+
+TEST_F(MavoAnalyticsReportsTest, AReturningPlayersActivatedPropertyIsInjectedByTheFirstRefresh) {
+  const platform::firebase::RemoteConfig::Entries assigned{{"ab_doc", R"({"mavo_ab_exp_b":"C|level_end"})"}};
+  standIns.remote.SetActiveEntries(assigned);
+  StartHub();
+  hub().TrackAbActivationEvent("level_end");
+  ASSERT_EQ(Await(AppProperty::Instance().GetStringOrNull(storage::PropertyKeys::AbActivation("ab_exp_b"))), "1");
+  engine.Settle();
+
+  // The next launch on the same device.
+  engine::ResetRegistry::ResetAll();
+  standIns.remote.SetActiveEntries(assigned);
+  log.Clear();
+  sink = std::make_shared<ReportSink>();
+  StartHub();
+  Frames(2);
+  std::string first;
+  for (const auto& line : log.Lines()) {
+    if (line.text.find("[AB_ACTIVATION] refresh AB properties.") != std::string::npos) {
+      first = line.text;
+      break;
+    }
+  }
+  EXPECT_NE(first.find("assignments=1, activated=1, gate=true, injected=1"), std::string::npos) << first;
+  ASSERT_FALSE(sink->abMaps.empty());
+  EXPECT_EQ(sink->abMaps.front(), (std::map<std::string, std::string>{{"ab_exp_b", "C"}}));
+}
+
+TEST_F(MavoAnalyticsReportsTest, TheAppsOwnAbTransmitterIsLeftOutWhenTheServiceRegisteredOne) {
+  struct Delegate : IAnalyticsDelegate {
+    std::vector<std::shared_ptr<AnalyticsTransmitter>> transmitters;
+    std::vector<std::shared_ptr<AnalyticsTransmitter>> CustomTransmitters() const override { return transmitters; }
+  };
+  auto delegate = std::make_shared<Delegate>();
+  auto own = std::make_shared<MavoAbTransmitter>();
+  struct OtherSink : ReportSink {};
+  auto other = std::make_shared<OtherSink>();
+  delegate->transmitters = {own, other};
+  protocol->analytics = delegate.get();
+  StartHub();
+  EXPECT_TRUE(log.Contains("Skip MavoAbTransmitter registration from customTransmitters because it is already auto-registered."));
+  ASSERT_NE(hub().GetTransmitter<MavoAbTransmitter>(), nullptr);
+  EXPECT_NE(hub().GetTransmitter<MavoAbTransmitter>(), own);
+  EXPECT_EQ(hub().GetTransmitter<OtherSink>(), other) << "the app's other transmitters are registered";
+  protocol->analytics = nullptr;
+  engine.Settle();
+}
+
+TEST_F(MavoAnalyticsReportsTest, TheStartRefreshesTheTrackingStatusAsAUserProperty) {
+  StartHub();
+  Frames(2);
+  EXPECT_NE(std::find_if(sink->properties.begin(), sink->properties.end(),
+                         [](const auto& p) { return p.first == "att_status"; }),
+            sink->properties.end());
+  EXPECT_FALSE(log.Contains("FetchAndRefreshAttStatus error"));
 }
 
 TEST_F(MavoAnalyticsReportsTest, WithoutAnAbTransmitterActivationEventsAreIgnored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Async.h"
+#include "engine/core/Log.h"
 
 #include "framework/core/analytics/contract/AnalyticsConfig.h"
 #include "framework/tests/FrameworkTest.h"
@@ -73,8 +74,11 @@ TEST_F(MavoAnalyticsTest, EarlyEventsReachEachChannelWhenItIsReadyInLoggingOrder
   auto transmitter = std::make_shared<RecordingTransmitter>();
   hub.RegisterTransmitter(transmitter);
   FacebookAppEvents::Instance().SetStartLatencyMs(1000);
+  engine::LogCapture log;
   hub.LogEvent("a", {});
   hub.LogEvent("b", {});
+  EXPECT_TRUE(log.Contains("TryEnqueuePendingTransmitterOperation enqueued. lifecycle=Created, "
+                           "dispatchableState=Initialized, operation=<EVENT>, pending=2"));
   EXPECT_EQ(FirebaseEvents(), (std::vector<std::string>{"a", "b"}));  // at once
   EXPECT_TRUE(FacebookEvents().empty());
   EXPECT_EQ(hub.PendingUploaderCount(), 2u);
@@ -90,7 +94,9 @@ TEST_F(MavoAnalyticsTest, EarlyEventsReachEachChannelWhenItIsReadyInLoggingOrder
   EXPECT_EQ(hub.PendingUploaderCount(), 0u);
   platform::mavoanalytics::MavoAnalyticsLibrary::Flush();
   std::vector<std::string> uploaded;
-  for (const auto& record : platform::mavoanalytics::UploadQueue::Read(dataDir.Path(), 10)) uploaded.push_back(record.name);
+  for (const auto& record : platform::mavoanalytics::UploadQueue::Read(dataDir.Path(), 10)) {
+    if (record.type == "event") uploaded.push_back(record.name);
+  }
   EXPECT_EQ(uploaded, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(FacebookEvents().empty());
   engine.RunFrames(70, 0.016f);  // past the Facebook start

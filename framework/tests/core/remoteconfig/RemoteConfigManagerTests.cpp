@@ -100,11 +100,19 @@ TEST_F(RemoteConfigManagerTest, ValuesResolveThroughConversionRemoteSpecAndNeutr
   EXPECT_EQ(Manager().GetDouble("nobody"), 0.0);
 }
 
-TEST_F(RemoteConfigManagerTest, ABoolOfMaybeFallsBackToTheDescribedDefault) {
+TEST_F(RemoteConfigManagerTest, AValueThatDoesNotConvertWarnsAndFallsBackToTheDescribedDefault) {
   RemoteConfigSpec::RegisterRuntimeDefaultValue("switch", true);
-  standIns.RemoteValues({{"switch", "maybe"}});
+  RemoteConfigSpec::RegisterRuntimeDefaultValue("ratio", 0.25);
+  RemoteConfigSpec::RegisterRuntimeDefaultValue("count", int64_t{7});
+  standIns.RemoteValues({{"switch", "maybe"}, {"ratio", "a quarter"}, {"count", "seven"}, {"bare", "?"}});
   EXPECT_EQ(Manager().GetBool("switch"), true);
-  EXPECT_EQ(log.Count("Failed to get bool value: switch"), 1);
+  EXPECT_EQ(Manager().GetDouble("ratio"), 0.25);
+  EXPECT_EQ(Manager().GetLong("count"), 7);
+  EXPECT_EQ(Manager().GetLong("bare"), 0) << "no default: the neutral value";
+  for (const char* line : {"Failed to get bool value: switch", "Failed to get double value: ratio",
+                           "Failed to get long value: count", "Failed to get long value: bare"})
+    EXPECT_EQ(log.Count(line), 1) << line;
+  EXPECT_FALSE(log.Contains("value from default values")) << "the defaults themselves read";
 }
 
 TEST_F(RemoteConfigManagerTest, TwoFetchesInOneFramePublishOneSnapshot) {
