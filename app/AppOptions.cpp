@@ -31,6 +31,7 @@ std::string UsageText() {
          "  --backend URL       the account backend and the analytics collection (https://); without it the\n"
          "                      account backend runs in this process and the analytics wait on the device\n"
          "  --backend-ca FILE   the CA (PEM) that vouches for the account backend\n"
+         "  --log-webhook URL   the group-chat robot (https://...?key=K) the debug console sends its logs to\n"
          "  --debug             run as a debug build of the framework: every log level\n"
          "  --extra KEY=VALUE   a launch extra of the activity's intent (repeatable; digits an integer,\n"
          "                      true/false a boolean, else text); read in a --debug run only\n"
@@ -140,6 +141,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.uploader.collectionUrl = options.backendUrl;
   settings.uploaderTrust.caFile = options.backendCaFile;
   settings.adNetwork.file = options.adsNetworkFile;
+  settings.debugConsole.LogUploadWebhookUrl = options.logWebhookUrl;
   return settings;
 }
 
@@ -210,6 +212,13 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--backend-ca") {
       if (!value(options.backendCaFile)) return std::nullopt;
+    } else if (arg == "--log-webhook") {
+      if (!value(options.logWebhookUrl)) return std::nullopt;
+      // The robot's key travels in the address: never over plain HTTP, never echoed back.
+      if (options.logWebhookUrl.rfind("https://", 0) != 0 || options.logWebhookUrl.size() <= 8) {
+        error = "--log-webhook needs an https:// URL";
+        return std::nullopt;
+      }
     } else if (arg == "--debug") {
       options.debug = true;
     } else if (arg == "--extra") {

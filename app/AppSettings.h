@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devtools/console/DebuggerProxy.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
@@ -36,6 +37,7 @@ struct AppSettings {
   mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer
   platform::adnetwork::TestAdNetwork::NetworkSettings adNetwork;  // the test ad network's networks file
   game::GameSettings game;
+  mavo::varozu::debugger::DebuggerProxy::Settings debugConsole;  // where the console's log upload goes
 };
 
 }  // namespace app

@@ -104,6 +104,7 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   mavo::varozu::platform::native::AndroidNativeGate::Apply(settings.nativeGate);
   mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
   game::ApplyGameSettings(settings.game);
+  mavo::varozu::debugger::DebuggerProxy::Configure(settings.debugConsole);
   return true;
 }
 

@@ -38,6 +38,20 @@ TEST(AppOptionsCloud, TakesAnHttpsServerAndItsCaIntoTheSettings) {
   EXPECT_FALSE(ParseOptions({"--cloud-ca"}, error));
 }
 
+TEST(AppOptionsLogWebhook, TakesAnHttpsRobotIntoTheConsoleSettingsAndNeverEchoesTheKey) {
+  std::string error;
+  EXPECT_TRUE(SettingsOf(*ParseOptions({}, error), "/unused").debugConsole.LogUploadWebhookUrl.empty());
+  auto options = ParseOptions({"--log-webhook", "https://127.0.0.1:8443/cgi-bin/webhook/send?key=k1"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(SettingsOf(*options, "/unused").debugConsole.LogUploadWebhookUrl,
+            "https://127.0.0.1:8443/cgi-bin/webhook/send?key=k1");
+
+  for (const char* url : {"http://h/cgi-bin/webhook/send?key=secret", "https://"}) {
+    EXPECT_FALSE(ParseOptions({"--log-webhook", url}, error)) << url;
+    EXPECT_EQ(error, "--log-webhook needs an https:// URL");
+  }
+}
+
 TEST(AppOptionsContent, DefaultsToTheSampleFolderAsAFileUrl) {
   std::string error;
   auto options = ParseOptions({}, error);

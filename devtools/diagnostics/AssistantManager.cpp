@@ -1,5 +1,7 @@
 #include "devtools/diagnostics/AssistantManager.h"
 
+#include "devtools/console/MavoDebugger.h"
+#include "devtools/console/view/DebugViewAdapter.h"
 #include "devtools/diagnostics/AssistantAccountPage.h"
 #include "devtools/diagnostics/AssistantAdsPage.h"
 #include "devtools/diagnostics/AssistantAdsUnits.h"
@@ -12,6 +14,7 @@
 #include "devtools/rpc/ServerWebsocketManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/DeveloperTools.h"
+#include "game/foundation/DebugToolsGate.h"
 
 namespace devtools {
 
@@ -69,6 +72,11 @@ void RegisterFrameworkStarts() {
     assistant.Initialize();
   });
   RegisterAnalyticsLogStream();
+  mavo::varozu::debugger::DebugViewAdapterBootstrap::Register();
+  // Until the in-game debug panel is built, showing it opens the debug console's ad monitor, the
+  // panel's "DebugView" action.
+  if (!game::DebugToolsGate::ShowDebugPanel)
+    game::DebugToolsGate::ShowDebugPanel = [] { mavo::varozu::debugger::MavoDebugger::ShowAdsMonitor(); };
 }
 
 }  // namespace devtools

@@ -37,7 +37,8 @@ class AssistantManager {
 };
 
 // Hands the two developer-tool starts to the framework's start-up and the analytics recorder's
-// lines to the desktop service (the app does this at start).
+// lines to the desktop service, and plugs the debug console's view into its data source (the app
+// does this at start, before the first scene).
 void RegisterFrameworkStarts();
 
 }  // namespace devtools

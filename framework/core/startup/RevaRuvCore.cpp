@@ -22,6 +22,7 @@ struct Statics {
   std::atomic<int64_t> sdkInitAt{0};
   std::mutex stageMutex;
   std::string sdkInitStage = "init";
+  engine::ReactiveProperty<bool> initialized{false};
 };
 
 // Never destroyed: a start still under way on a worker thread at exit may still reach it.
@@ -46,6 +47,14 @@ RevaRuvCore::RevaRuvCore(std::shared_ptr<const framework::AppSpec> appSpec, std:
 
 RevaRuvCore* RevaRuvCore::Instance() { return S().published.load(); }
 
+engine::Observable<bool> RevaRuvCore::ObservableInitialized() { return S().initialized.AsObservable(); }
+
+bool RevaRuvCore::IsInitialized() const { return S().published.load() == this && S().initialized.Value(); }
+
+void RevaRuvCore::SetInitialized() {
+  if (S().published.load() == this) S().initialized.Set(true);
+}
+
 RevaRuvCore& RevaRuvCore::EnsureCreated(std::shared_ptr<const framework::AppSpec> appSpec,
                                         std::shared_ptr<IRevaRuvProtocol> protocol,
                                         std::shared_ptr<framework::MavoRoot> root) {
@@ -67,6 +76,7 @@ void RevaRuvCore::Reset() {
   }
   S().sdkInitAt.store(0);
   SetSdkInitStage("init");
+  S().initialized.Set(false);
   // A start still under way keeps running on its own frames; the old instance is not reachable
   // from new code, so it is parked rather than destroyed under a running coroutine.
   // Never destroyed either, for the same reason: a worker finishing at exit resumes that start.

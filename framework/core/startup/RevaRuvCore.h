@@ -34,8 +34,10 @@ class RevaRuvCore {
   // The running core's app description, else the generated one of the flavour "main" (made once).
   static std::shared_ptr<const framework::AppSpec> CurrentAppSpec();
 
-  engine::Observable<bool> ObservableInitialized() const { return _sdkInitialized.AsObservable(); }
-  bool IsInitialized() const { return _sdkInitialized.Value(); }
+  // Process-wide, so a reader that comes before the core exists still hears the end of its start:
+  // false until the start has finished, then true; a reset makes it false again.
+  static engine::Observable<bool> ObservableInitialized();
+  bool IsInitialized() const;
 
   const std::shared_ptr<const framework::AppSpec>& GetAppSpec() const { return _appSpec; }
   const std::shared_ptr<framework::MavoRoot>& MavoRoot() const { return _mavoRoot; }
@@ -65,12 +67,12 @@ class RevaRuvCore {
   // The start's marks: when `Initialize` began, the stage, and the end of the start.
   static void MarkInitStart();
   static void SetSdkInitStage(std::string stage);
-  void SetInitialized() { _sdkInitialized.Set(true); }
+  // Only the published instance's start counts: a start parked by a reset finishing later is ignored.
+  void SetInitialized();
 
   std::shared_ptr<const framework::AppSpec> _appSpec;
   std::shared_ptr<IRevaRuvProtocol> _protocol;
   std::shared_ptr<framework::MavoRoot> _mavoRoot;
-  engine::ReactiveProperty<bool> _sdkInitialized{false};
 };
 
 }  // namespace mavo::sdk::framework
