@@ -1,0 +1,78 @@
+// The debug console's page of 500 rows drawn again, headless, as a developer flipping between its
+// tabs does: the rows come back from the root's pool and take their models' texts. The reference
+// beside it lays out the same 500 rows the bare way, a copy of the console's row made and laid
+// out each, with no pooling and no models. Goal: a redraw within a frame (16 ms) on a headless
+// run; "ratio_to_bare" says what the console's own work costs over a plain instantiation.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "devtools/console/view/DebugOptionsController.h"
+#include "devtools/console/view/DebuggerViewRoot.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "framework/core/LegacySDKProxy.h"
+
+namespace {
+
+using mavo::varozu::debugger::DebuggerViewRoot;
+using mavo::varozu::debugger::DebugOptionsController;
+
+constexpr int kRows = 500;
+
+double Milliseconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
+  engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+  double console = 0, bare = 0, worst = 0;
+  {
+    engine::Engine engine;
+    DebugOptionsController controller(nullptr);
+    for (int i = 0; i < kRows; ++i)
+      controller.AddOption("Remote/remote_key_" + std::to_string(i), "value " + std::to_string(i * 37));
+    controller.AddOption("Info/Version", "0.1.0");
+    controller.RenderPage("Remote");  // the first drawing fills the pool
+    engine.Step(1.0f / 60);
+    DebuggerViewRoot* root = controller.ViewRoot();
+    const engine::GameObject* rowTemplate = root ? root->GetGameObject()->Find("Bin/Row") : nullptr;
+    engine::GameObject* holder = engine::GameObject::Create("bare rows");
+    holder->AddComponent<engine::Canvas>();
+    for (auto _ : state) {
+      controller.RenderPage("Info");
+      auto start = std::chrono::steady_clock::now();
+      controller.RenderPage("Remote");
+      if (engine::Canvas* canvas = root->GetGameObject()->GetComponent<engine::Canvas>()) canvas->UpdateRootLayout();
+      const double once = Milliseconds(start);
+      console += once;
+      worst = std::max(worst, once);
+
+      start = std::chrono::steady_clock::now();
+      std::vector<engine::GameObject*> rows;
+      for (int i = 0; i < kRows && rowTemplate; ++i) rows.push_back(engine::Instantiate(rowTemplate, holder));
+      holder->GetComponent<engine::Canvas>()->UpdateRootLayout();
+      bare += Milliseconds(start);
+      for (engine::GameObject* row : rows) engine::DestroyImmediate(row);
+    }
+    engine::DestroyImmediate(holder);
+  }
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
+  engine::ResetRegistry::ResetAll();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["console_ms"] = console / n;
+  state.counters["worst_ms"] = worst;
+  state.counters["bare_ms"] = bare / n;
+  state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
+}
+BENCHMARK(BM_ConsolePageOf500RowsAgainstBareRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
