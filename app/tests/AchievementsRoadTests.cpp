@@ -2,7 +2,8 @@
 // script, a second level won here, each count filed under "local_player" in "revaruv/gameservicedb.db";
 // then the home screen's Achievements button opens the games service: its sign-in sheet first (the
 // device has an account nobody signed in to), then its achievements page with what was counted,
-// closed by the back key without the home screen taking the key too.
+// closed by the back key without the home screen taking the key too; the synchronisation after the
+// sign-in files the counts under the player, and after a restart the sign-in is silent.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -106,9 +107,12 @@ TEST_F(AchievementsRoadTest, TwoWinsAreCountedForTheLocalPlayerAndTheAchievement
   TapOn(std::string(GamesService::kSignInSheetName) + "/Card/SignIn");
   ASSERT_GE(Until([] { return GamesService::Instance().AchievementsShowing(); }, 60), 0);
 
+  // The page follows the synchronisation that the sign-in started: the counts of before reach the
+  // games service half a second later.
   const auto& all = platform::gamesservice::GamesAchievements();
   const std::string rows = std::string(GamesService::kAchievementsPageName) + "/Page/List/Content/Row_";
-  EXPECT_EQ(TextAt(rows + all[1].id + "/Progress"), "2/5") << "Object Seeker II";
+  ASSERT_GE(Until([&] { return TextAt(rows + all[1].id + "/Progress") == "2/5"; }, 240), 0)
+      << "Object Seeker II: " << TextAt(rows + all[1].id + "/Progress");
   EXPECT_EQ(TextAt(rows + all[0].id + "/Unlocked"), "Unlocked") << "Object Seeker I";
   EXPECT_EQ(TextAt(rows + all[5].id + "/Unlocked"), "Unlocked") << "Booster Expert I: the lesson's hint";
 
@@ -118,6 +122,25 @@ TEST_F(AchievementsRoadTest, TwoWinsAreCountedForTheLocalPlayerAndTheAchievement
   EXPECT_TRUE(HomeShown());
   ASSERT_FALSE(Views()->ShowViewStack().empty());
   EXPECT_EQ(Views()->ShowViewStack().back(), Views()->GetView<game::MainView>()) << "the back key closed the page only";
+  for (const auto& [key, row] : Rows()) EXPECT_TRUE(key.starts_with("Ana:")) << key << ": moved to the player";
+  EXPECT_EQ(Rows()["Ana:Object_Seeker_II"].first, 2);
+}
+
+TEST_F(AchievementsRoadTest, AfterARestartThePlayerWhoSignedInBeforeIsSignedInSilently) {
+  // The device signed in before (the store of the games service remembers it) and counted a win.
+  ResetRegistry::ResetAll();
+  ASSERT_TRUE(DeviceSettings::Apply("games-auto", "none"));
+  ASSERT_TRUE(DeviceSettings::Apply("games-player", "Ana"));
+  GamesService::Instance().SetPlayer("Ana");
+  GamesService::Instance().IncrementAchievement(platform::gamesservice::GamesAchievements()[1].id, 3, {});
+  ResetRegistry::ResetAll();
+  Preferences::Instance().Reset(data.Path());
+  StartReturning();
+  ASSERT_GE(Until([] { return GamesService::Instance().IsSignedIn(); }, 120), 0) << "no sheet, no tap";
+  EXPECT_FALSE(GamesService::Instance().SignInSheetShowing());
+  ASSERT_GE(Until([&] { return Rows()["Ana:Object_Seeker_II"].first == 3; }, 300), 0)
+      << "the service's count restored under the player's id";
+  for (const auto& [key, row] : Rows()) EXPECT_TRUE(key.starts_with("Ana:")) << key;
 }
 
 }  // namespace

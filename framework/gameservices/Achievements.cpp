@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ResetRegistry.h"
+
 namespace mavo::sdk::framework::gameservices {
 namespace {
 
@@ -69,6 +71,12 @@ const std::vector<Achievement>& Table() {
   };
   return table;
 }
+
+// The verified marks are the process's: a reset brings every binding back to unverified, as at start.
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
+  for (const Achievement& achievement : Table())
+    for (const ServiceBinding& binding : achievement.Bindings()) achievement.MarkBindingUnverified(binding.ProviderId());
+});
 
 }  // namespace
 

@@ -126,7 +126,7 @@ engine::Task<void> AchievementTool::OpenAchievementShowUIAsync() {
   gIsAchievementBtnClickProcessing = true;
   ProcessingGuard guard;
   gs::GooglePlayGamesAuthAgent& agent = gs::GooglePlayGamesAuthAgent::Instance();
-  if (agent.IsSignedIn()) {
+  if (agent.IsAuthenticated()) {
     ShowUILog("User is already logged in. Showing Game Service UI...");
     if (auto pkg = Pkg()) co_await pkg->ShowUI();
     co_await engine::NextFrame();
@@ -140,7 +140,7 @@ engine::Task<void> AchievementTool::OpenAchievementShowUIAsync() {
   }
   try {
     co_await agent.ManualAuthenticateAsync();
-    if (agent.IsSignedIn()) {
+    if (agent.IsAuthenticated()) {
       ShowUILog("Manual login successful!");
       if (auto pkg = Pkg()) co_await pkg->ShowUI();
     }

@@ -27,7 +27,7 @@ bool Credential::Equals(const Credential& other) const {
   const auto mine = AuthBody();
   const auto theirs = other.AuthBody();
   if (!mine || !theirs) return mine == theirs;
-  return mine->ToJson() == theirs->ToJson();
+  return mine->Equals(*theirs);
 }
 
 engine::Task<std::shared_ptr<Credential>> Credential::RefreshAsync() {

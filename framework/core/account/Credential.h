@@ -18,6 +18,8 @@ class IAuthBody {
   virtual std::string ToJson() const = 0;
   // Masks every secret.
   virtual std::string ToString() const = 0;
+  // Whether both name the same sign-in; by default the same JSON.
+  virtual bool Equals(const IAuthBody& other) const { return ToJson() == other.ToJson(); }
 };
 
 // {"provider": the type's name}.

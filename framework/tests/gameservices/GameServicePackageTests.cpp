@@ -334,7 +334,7 @@ TEST_F(GameServicePackageTest, WithTheGamesServiceCountsStayOnTheDeviceAndShowin
   EXPECT_TRUE(LoggedAnywhere("Google Play Games DataStore is not ready (current state: Initialized); operation skipped."));
   EXPECT_EQ(Record(*pkg, "Object_Seeker_II")->progress, 1);
 
-  // The games service's page shows what the device counted, by the games service's ids.
+  // The games service's page shows its own progress: nothing reached it before the synchronisation.
   platform::gamesservice::GamesService& page = platform::gamesservice::GamesService::Instance();
   page.SetPlayer("P1");
   Run(pkg->ShowUI());
@@ -343,8 +343,8 @@ TEST_F(GameServicePackageTest, WithTheGamesServiceCountsStayOnTheDeviceAndShowin
   const std::string rows = std::string(platform::gamesservice::GamesService::kAchievementsPageName) + "/Page/List/Content/Row_";
   const std::string second = Achievements::Object_Seeker_II.GetBinding("google_play_games").RemoteId();
   const std::string first = Achievements::Object_Seeker_I.GetBinding("google_play_games").RemoteId();
-  EXPECT_EQ(engine::FindObject(rows + second + "/Progress")->GetComponent<engine::Text>()->text, "1/5");
-  EXPECT_NE(engine::FindObject(rows + first + "/Unlocked"), nullptr);
+  EXPECT_EQ(engine::FindObject(rows + second + "/Progress")->GetComponent<engine::Text>()->text, "0/5");
+  EXPECT_EQ(engine::FindObject(rows + first + "/Unlocked"), nullptr);
 }
 
 TEST_F(GameServicePackageTest, TheGamesServicesListIsTheDefinitionsAsItsConsoleHoldsThem) {
