@@ -1,6 +1,6 @@
 // The achievement store's costs: moving 10,000 local records to a signed-in player, the five
-// achievement counts of one main-level win as the main thread pays for them, and the package's
-// start with its 35 definitions. Each prints the
+// achievement counts of one main-level win as the main thread pays for them, the package's
+// start with its 35 definitions, and the games service's synchronisation of the 35. Each prints the
 // ratio its goal is stated in (at most 1 meets it) and its ratio to the same work done with bare
 // SQLite calls on the same file beside it.
 #include <benchmark/benchmark.h>
@@ -21,8 +21,11 @@
 #include "framework/gameservices/Achievements.h"
 #include "framework/gameservices/GameServiceDatabase.h"
 #include "framework/gameservices/GameServicePackage.h"
+#include "framework/gameservices/GamesCredentialDelegate.h"
+#include "framework/gameservices/GooglePlayGamesAuthAgent.h"
 #include "framework/gameservices/GooglePlayGamesServiceBuilder.h"
 #include "framework/gameservices/LocalGameService.h"
+#include "platform/gamesservice/GamesService.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 namespace {
@@ -264,5 +267,94 @@ void BM_PackageInitializeAsyncWith35Definitions(benchmark::State& state) {
   state.counters["ratio_to_bare_sqlite"] = cpu / bareCpu;
 }
 BENCHMARK(BM_PackageInitializeAsyncWith35Definitions)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The synchronisation's writes with bare SQLite: the 35 records read and written whole, and the
+// games service's 35 steps stored in its own file.
+void BareSync(platform::sqlite::SqliteDatabase& file, platform::sqlite::SqliteDatabase& remote) {
+  auto read = file.Prepare("SELECT prog, tgt, ulk FROM achievements WHERE key = ?");
+  auto write = file.Prepare(
+      "INSERT OR REPLACE INTO achievements (key, plid, pvd, aid, pfm, ttl, des, typ, prog, tgt, ulk, upd, meta) "
+      "VALUES (?, 'bare', 'google_play_games', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto step = remote.Prepare("INSERT OR REPLACE INTO bare (id, steps) VALUES (?, ?)");
+  for (const Achievement* a : Achievements::AllAchievements()) {
+    const std::string key = "bare:" + a->Id();
+    read.Reset();
+    read.Bind(1, key);
+    const std::int64_t progress = read.Step() ? read.ColumnInt64(0) : 1;
+    const ServiceBinding binding = a->GetBinding("google_play_games");
+    write.Reset();
+    write.Bind(1, key).Bind(2, a->Id()).Bind(3, binding.RemoteId()).Bind(4, a->DefaultTitle()).Bind(5, a->DefaultDescription());
+    write.Bind(6, std::int64_t{static_cast<int>(a->Type())}).Bind(7, progress).Bind(8, std::int64_t{a->Target()});
+    write.Bind(9, std::int64_t{progress >= a->Target()}).Bind(10, std::int64_t{1}).Bind(11, binding.MetadataJson());
+    write.Step();
+    step.Reset();
+    step.Bind(1, binding.RemoteId()).Bind(2, progress);
+    step.Step();
+  }
+}
+
+// Goal: once its half-second wait is over, the synchronisation of the 35 definitions (player id,
+// migration, two loads, the merge, a step sent for each record the service lacks) costs the main
+// thread at most 50 ms, to the frame that sees it Ready. Each run is a new launch whose games
+// service has lost what the device counted, so every record is sent again.
+void BM_GamesServiceSyncOf35(benchmark::State& state) {
+  StoreBench setup("sync");
+  const std::filesystem::path data = engine::Paths::PersistentDataPath();
+  double cpu = 0, bareCpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::ResetRegistry::ResetAll();
+    engine::Paths::SetPersistentDataPath(data);
+    std::filesystem::remove_all(data / "gamesservice");
+    engine::Engine engine;
+    engine.SetLockstep(true);
+    auto credentials = mavo::sdk::framework::AuthCredentialManager::Initialize(
+        {std::make_shared<mavo::sdk::framework::gameservices::GamesCredentialDelegate>()});
+    bench::StepUntil(engine, [&] { return credentials.IsCompleted(); });
+    const auto games = GooglePlayGamesServiceBuilder::Build(nullptr);
+    const auto pkg =
+        GameServicePackage::Builder().AddService(games).UseLocalAchievements(Achievements::AllAchievements()).Build();
+    engine::Task<void> started = pkg->InitializeAsync();
+    bench::StepUntil(engine, [&] { return started.IsCompleted(); });
+    for (const Achievement* a : Achievements::AllAchievements()) {
+      auto count = a->IsIncremental() ? pkg->Increment(*a, 1) : pkg->Unlock(*a);
+      bench::StepUntil(engine, [&] { return count.IsCompleted(); });
+    }
+    platform::gamesservice::GamesService::Instance().SetPlayer("p1");
+    auto signIn = GooglePlayGamesAuthAgent::Instance().ManualAuthenticateAsync();
+    bench::StepUntil(engine, [&] { return games->DataStore()->State() == GameServiceDataStoreState::Updating; });
+    engine.Step(0.6f);  // the half-second wait, in one frame
+    state.ResumeTiming();
+    const double start = ThreadCpuSeconds();
+    const bool done = bench::StepUntil(engine, [&] { return games->DataStore()->State() >= GameServiceDataStoreState::Ready; });
+    cpu += ThreadCpuSeconds() - start;
+    state.PauseTiming();
+    if (!done || games->DataStore()->State() != GameServiceDataStoreState::Ready) {
+      state.SkipWithError(("the synchronisation ended " + GameServiceDataStoreStateName(games->DataStore()->State())).c_str());
+      break;
+    }
+    if (platform::gamesservice::GamesService::Instance().Progress()[1].currentSteps < 1) {
+      state.SkipWithError("the device's counts did not reach the games service");
+      break;
+    }
+    {
+      platform::sqlite::SqliteDatabase file(GameServiceDatabase::Instance()->GetDatabasePath());
+      platform::sqlite::SqliteDatabase remote(data / "gamesservice" / "bare.db");
+      remote.ExecFixed("CREATE TABLE IF NOT EXISTS bare (id TEXT PRIMARY KEY, steps INTEGER);");
+      const double bareStart = ThreadCpuSeconds();
+      BareSync(file, remote);
+      bareCpu += ThreadCpuSeconds() - bareStart;
+      file.ExecFixed("DELETE FROM achievements WHERE plid = 'bare';");
+    }
+    engine.Settle();
+    engine::ResetRegistry::ResetAll();
+    state.ResumeTiming();
+  }
+  const double ms = cpu * 1000 / static_cast<double>(state.iterations());
+  state.counters["main_thread_ms"] = ms;
+  state.counters["ratio_to_50ms_goal"] = ms / 50;
+  state.counters["ratio_to_bare_sqlite"] = cpu / bareCpu;
+}
+BENCHMARK(BM_GamesServiceSyncOf35)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
