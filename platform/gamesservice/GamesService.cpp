@@ -308,8 +308,9 @@ void GamesService::ShowAchievements() {
     OpenPage();
     return;
   }
+  // The answer may come on a worker thread (a test control): the page is drawn on the main one.
   ManualAuthenticate([this](SignInStatus status) {
-    if (status == SignInStatus::Success) OpenPage();
+    if (status == SignInStatus::Success) engine::PostToMain([this] { OpenPage(); });
   });
 }
 
