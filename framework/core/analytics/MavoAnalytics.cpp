@@ -579,11 +579,13 @@ void MavoAnalytics::DispatchOrPending(std::function<engine::Task<void>()> operat
   }
   // The operation by its kind only: a description holds identifiers and property values.
   const auto lifecycle = _lifecycle;
-  Log::D(std::string("TryEnqueuePendingTransmitterOperation enqueued. lifecycle=") + StateName(lifecycle) +
-             ", dispatchableState=" + StateName(state) + ", operation=" + description.substr(0, description.find('>') + 1) +
-             ", pending=" + std::to_string(_pendingOperations.size() + 1),
-         kTag);
+  std::string kind = description.substr(0, description.find('>') + 1);
   _pendingOperations.push_back({std::move(operation), std::move(description), state});
+  const std::size_t pending = _pendingOperations.size();
+  lock.unlock();  // the log's listeners never run under the transmitter lock
+  Log::D(std::string("TryEnqueuePendingTransmitterOperation enqueued. lifecycle=") + StateName(lifecycle) +
+             ", dispatchableState=" + StateName(state) + ", operation=" + kind + ", pending=" + std::to_string(pending),
+         kTag);
 }
 
 engine::Task<void> MavoAnalytics::DispatchPrepareTransmitter() {
