@@ -1,23 +1,30 @@
 // CPU per frame, all threads, of the game in a real 1080x1920 window with the renderer it picks:
 // the home screen with its animations (argument 0), a still play screen (1), and panning a
 // zoomed picture (2), for a returning level-5 player. Each iteration steps one frame, draws and
-// presents it. Needs a display big enough for the window at full size; without one it reports
+// presents it. As in a real window, the pointer has entered the window and rests on the screen (a
+// motion event through the window's queue before the measured frames, none during them). The
+// second argument 1 paces the frames at 60 a second as the app's window loop does, so each frame
+// starts with the caches others left cold: the figure a real window process shows. Needs a display big enough for the window at full size; without one it reports
 // why and skips:
 //   xvfb-run -s "-screen 0 1200x2200x24" build/bench/spotdiff_bench --benchmark_filter=Windowed
 // Goals: 2 ms at home, 0.3 ms still, 4.2 ms panning; "peak_rss_mib" is the process's peak, so
 // read it from a run of this benchmark alone.
 #include <benchmark/benchmark.h>
+#include <SDL2/SDL.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "bench/GameBench.h"
 #include "engine/core/Engine.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -94,6 +101,7 @@ void BM_WindowedFrame(benchmark::State& state) {
         return done();
       };
       const int mode = static_cast<int>(state.range(0));
+      const bool paced = state.range(1) != 0;
       game::LevelTouchScale* zoom = nullptr;
       engine::Vector2 point;
       std::string error;
@@ -119,6 +127,17 @@ void BM_WindowedFrame(benchmark::State& state) {
           }
         }
       }
+      if (error.empty()) {
+        // The pointer enters the window and comes to rest over the middle of the screen.
+        const engine::Rect viewport = renderer->ScreenViewportInWindow();
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<Sint32>(viewport.x + viewport.width * 0.5f);
+        motion.motion.y = static_cast<Sint32>(viewport.y + viewport.height * 0.5f);
+        SDL_PushEvent(&motion);
+        stepUntil([] { return false; }, 10);
+        if (!engine::Input::MousePresent()) error = "the pointer did not reach the game";
+      }
       if (!error.empty()) {
         state.SkipWithError(error.c_str());
       } else {
@@ -126,7 +145,14 @@ void BM_WindowedFrame(benchmark::State& state) {
         const uint64_t partialBefore = renderer->Stats().framesPartial;
         const double cpuStart = CpuSeconds();
         int64_t frames = 0;
+        using Clock = std::chrono::steady_clock;
+        auto next = Clock::now();
         for (auto _ : state) {
+          // A window waits for its next frame between frames, so each one starts with colder caches.
+          if (paced) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+          }
           // Panning sweeps 40 frames one way and back, 12 pixels a frame.
           if (mode == 2) zoom->PanBy({(frames / 40) % 2 == 0 ? 12.0f : -12.0f, (frames / 40) % 2 == 0 ? 6.0f : -6.0f});
           frame();
@@ -151,6 +177,12 @@ void BM_WindowedFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_WindowedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(240);
+BENCHMARK(BM_WindowedFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
 
 }  // namespace
