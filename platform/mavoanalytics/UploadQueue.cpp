@@ -1,5 +1,6 @@
 #include "platform/mavoanalytics/UploadQueue.h"
 
+#include <algorithm>
 #include <random>
 
 #include "platform/sqlite/SqliteDatabase.h"
@@ -31,6 +32,12 @@ QueuedRecord RowOf(const sqlite::SqliteStatement& row) {
 
 constexpr const char* kSelect = "SELECT seq, id, type, name, payload, priority, time_ms FROM records ORDER BY seq LIMIT ?";
 
+std::size_t CountRows(sqlite::SqliteDatabase& db) {
+  auto count = db.Prepare("SELECT COUNT(*) FROM records");
+  count.Step();
+  return static_cast<std::size_t>(count.ColumnInt64(0));
+}
+
 }  // namespace
 
 UploadQueue::UploadQueue(const fs::path& dataFolder) {
@@ -42,12 +49,31 @@ UploadQueue::UploadQueue(const fs::path& dataFolder) {
       "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL, type TEXT NOT NULL,"
       " name TEXT NOT NULL, payload TEXT NOT NULL, priority INTEGER NOT NULL, time_ms INTEGER NOT NULL)");
   _db->ExecFixed("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  _count = CountRows(*_db);
+}
+
+void UploadQueue::Recount() noexcept {
+  try {
+    _count = CountRows(*_db);
+  } catch (...) {
+    // The write's own error is the one reported; the count stays as it was.
+  }
 }
 
 UploadQueue::~UploadQueue() = default;
 
 std::size_t UploadQueue::Append(std::string_view type, std::string_view name, std::string_view payload,
                                 int32_t priority, int64_t timeMs) {
+  try {
+    return AppendOne(type, name, payload, priority, timeMs);
+  } catch (...) {
+    Recount();  // the insert may have stood without its drop
+    throw;
+  }
+}
+
+std::size_t UploadQueue::AppendOne(std::string_view type, std::string_view name, std::string_view payload,
+                                   int32_t priority, int64_t timeMs) {
   _db->Prepare("INSERT INTO records (id, type, name, payload, priority, time_ms) VALUES (?, ?, ?, ?, ?, ?)")
       .Bind(1, RecordId())
       .Bind(2, type)
@@ -56,22 +82,30 @@ std::size_t UploadQueue::Append(std::string_view type, std::string_view name, st
       .Bind(5, static_cast<int64_t>(priority))
       .Bind(6, timeMs)
       .Step();
+  ++_count;
   const int64_t last = _db->LastInsertRowid();
   // Sequence numbers are dense, so the oldest kept is last - max + 1.
   const int64_t keepFrom = last - static_cast<int64_t>(kMaxRecords) + 1;
   if (keepFrom <= 1) return 0;
   auto drop = _db->Prepare("DELETE FROM records WHERE seq < ?");
   drop.Bind(1, keepFrom).Step();
-  return static_cast<std::size_t>(_db->Changes());
+  const auto dropped = static_cast<std::size_t>(_db->Changes());
+  _count -= std::min(dropped, _count);
+  return dropped;
 }
 
 std::size_t UploadQueue::AppendAll(const std::vector<QueuedRecord>& records) {
   std::size_t dropped = 0;
-  sqlite::SqliteDatabase::Transaction transaction(*_db);
-  for (const auto& record : records) {
-    dropped += Append(record.type, record.name, record.payload, record.priority, record.timeMs);
+  try {
+    sqlite::SqliteDatabase::Transaction transaction(*_db);
+    for (const auto& record : records) {
+      dropped += AppendOne(record.type, record.name, record.payload, record.priority, record.timeMs);
+    }
+    transaction.Commit();
+  } catch (...) {
+    Recount();  // rolled back, unless the failure was the commit's own
+    throw;
   }
-  transaction.Commit();
   return dropped;
 }
 
@@ -83,12 +117,9 @@ std::vector<QueuedRecord> UploadQueue::Oldest(std::size_t limit) {
   return out;
 }
 
-void UploadQueue::RemoveThrough(int64_t seq) { _db->Prepare("DELETE FROM records WHERE seq <= ?").Bind(1, seq).Step(); }
-
-std::size_t UploadQueue::Count() {
-  auto count = _db->Prepare("SELECT COUNT(*) FROM records");
-  count.Step();
-  return static_cast<std::size_t>(count.ColumnInt64(0));
+void UploadQueue::RemoveThrough(int64_t seq) {
+  _db->Prepare("DELETE FROM records WHERE seq <= ?").Bind(1, seq).Step();
+  _count -= std::min(static_cast<std::size_t>(_db->Changes()), _count);
 }
 
 std::string UploadQueue::MetaOnce(std::string_view key, std::string (*make)()) {

@@ -48,7 +48,8 @@ class UploadQueue {
   std::vector<QueuedRecord> Oldest(std::size_t limit);
   // Removes every record up to `seq` inclusive.
   void RemoveThrough(int64_t seq);
-  std::size_t Count();
+  // Kept as records come and go (counted once when the queue opens), so asking costs nothing.
+  std::size_t Count() const { return _count; }
 
   // A value kept with the queue, made by `make` the first time it is asked for.
   std::string MetaOnce(std::string_view key, std::string (*make)());
@@ -57,7 +58,12 @@ class UploadQueue {
   static std::vector<QueuedRecord> Read(const std::filesystem::path& dataFolder, std::size_t limit);
 
  private:
+  void Recount() noexcept;
+  std::size_t AppendOne(std::string_view type, std::string_view name, std::string_view payload, int32_t priority,
+                        int64_t timeMs);
+
   std::unique_ptr<sqlite::SqliteDatabase> _db;
+  std::size_t _count = 0;
 };
 
 }  // namespace platform::mavoanalytics
