@@ -73,7 +73,9 @@ bool ListView::OnLayoutPass() {
   // Learn the heights of the rows bound in the last pass.
   for (Row& row : _rows) {
     if (row.index < 0 || row.index >= _count) continue;
-    const float h = row.element->layout().height;
+    // A row's margins are part of its slot.
+    const ResolvedStyle rs = row.element->resolvedStyle();
+    const float h = row.element->layout().height + rs.marginTop + rs.marginBottom;
     float& known = _heights[static_cast<size_t>(row.index)];
     if (std::fabs(known - h) > 0.01f) {
       known = h;
@@ -152,6 +154,7 @@ bool ListView::OnLayoutPass() {
   for (Row& row : _rows) {
     if (row.index < 0) continue;
     const float y = _offsets[static_cast<size_t>(row.index)];
+    // Placed at its slot's top: the layout adds the row's own top margin.
     if (!row.element->style.top || std::fabs(*row.element->style.top - y) > 0.01f) {
       row.element->style.top = y;
       changed = true;

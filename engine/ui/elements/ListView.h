@@ -2,8 +2,8 @@
 // A virtualised vertical list: only the rows in and near the view exist, made once by `makeItem`
 // and bound to an index by `bindItem` as the list scrolls (`unbindItem` before a row moves to
 // another index). Rows may differ in height: each bound row is measured by layout and its height
-// kept, rows not yet measured count as `estimatedItemHeight`, and the content's height and the
-// rows' places follow the measured heights within the same frame's layout.
+// kept (with its margins), rows not yet measured count as `estimatedItemHeight`, and the content's
+// height and the rows' places follow the measured heights within the same frame's layout.
 //
 //   list->makeItem = [] { return std::make_unique<Label>(); };
 //   list->bindItem = [&](VisualElement& row, int i) { static_cast<Label&>(row).text = lines[i]; };
