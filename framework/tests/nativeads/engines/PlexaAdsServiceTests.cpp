@@ -1,10 +1,12 @@
 // [PlexaAdsService] the bridge service: engines made and kept by (type, id), relay events routed to
 // them with the interstitial/native fallback, the streams (relay, revenue with the latest kept,
 // analytics), failed creates that change nothing, and four plug-in reporting threads while engines
-// are made and subscribers come and go.
+// are made and subscribers come and go; end to end, three formats shown as the PLEXA card.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/ExceptionInfo.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "framework/nativeads/engines/PlexaAdsService.h"
 #include "framework/tests/FrameworkTest.h"
 #include "framework/tests/nativeads/engines/PlexaEngineTestSupport.h"
@@ -295,6 +304,80 @@ TEST_F(PlexaAdsServiceTest, FourReportingThreadsLoseNothingAndRouteNothingTwice)
   for (int i = 0; i < kEngines; ++i) EXPECT_EQ(counts[static_cast<size_t>(i)]->load(), kRounds) << "engine " << i;
   EXPECT_EQ(published.load(), kRounds * kEngines);
   EXPECT_TRUE(log.Texts(kError, kTag).empty());
+}
+
+// The road the mediation engine takes: start the plug-in through the service, make an
+// interstitial, a native interstitial and a rewarded engine, load them on the frame clock and show
+// each in turn as the PLEXA card; every event reaches its own engine's callback. With
+// SPOTDIFF_SHOTS set each card is saved there as a picture.
+class PlexaAdsServiceEndToEndTest : public mavo::sdk::framework::FrameworkTest {
+ protected:
+  template <class T>
+  T Settle(const engine::Task<T>& task) {
+    for (int i = 0; i < 100000 && !task.IsCompleted(); ++i) {
+      engine.Step(0);
+      std::this_thread::yield();
+    }
+    EXPECT_TRUE(task.IsCompleted());
+    if (task.IsFaulted()) ADD_FAILURE() << engine::ExceptionInfo::From(task.Exception()).message;
+    return task.Result();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      engine.Step(0.1f);
+      PluginLibrary::Flush();
+    }
+    engine.Step(0);
+  }
+
+  PlexaAdsService& service = PlexaAdsService::Instance();
+  BridgeLog log;
+  std::map<std::string, Raised> raised;
+};
+
+TEST_F(PlexaAdsServiceEndToEndTest, ThreeFormatsLoadShowAndCloseWithTheirRoutedEvents) {
+  ASSERT_TRUE(Settle(service.Initialize(Profile())));
+  auto inter = Settle(service.CreateInterstitialAd(ConfigJson("inter-unit")));
+  auto native = Settle(service.CreateNativeInterstitialAd(ConfigJson("native-unit")));
+  auto rewarded = Settle(service.CreateRewardedAd(ConfigJson("rewarded-unit")));
+  ASSERT_TRUE(inter && native && rewarded);
+  raised["Interstitial"].Watch(inter->Callback());
+  raised["NativeInterstitial"].Watch(native->Callback());
+  raised["Rewarded"].Watch(rewarded->Callback());
+  EXPECT_TRUE(Settle(inter->LoadAd()));
+  EXPECT_TRUE(Settle(native->LoadAd()));
+  EXPECT_TRUE(Settle(rewarded->LoadAd()));
+  Frames(12);  // the network's 1 s latency
+
+  const InterstitialShowRequest interRequest("level_end");
+  const NativeInterstitialShowRequest nativeRequest("level_end");
+  const RewardedShowRequest rewardedRequest("hint");
+  const std::vector<std::pair<std::string, std::function<engine::Task<bool>()>>> shows = {
+      {"Interstitial", [&] { return inter->ShowAd(&interRequest); }},
+      {"NativeInterstitial", [&] { return native->ShowAd(&nativeRequest); }},
+      {"Rewarded", [&] { return rewarded->ShowAd(&rewardedRequest); }},
+  };
+  for (const auto& [name, show] : shows) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Settle(show()));
+    Frames(1);
+    engine::GameObject* screen = engine::FindObject(PluginLibrary::kAdScreen);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Find("Card/Title")->GetComponent<engine::Text>()->text, "PLEXA");
+    if (const char* folder = std::getenv("SPOTDIFF_SHOTS")) {
+      auto renderer = engine::Renderer::Create({});
+      ASSERT_TRUE(renderer);
+      engine::SceneRenderer scene(*renderer);
+      scene.DrawFrame();
+      renderer->SaveScreenshot(std::string(folder) + "/plexa-service-" + name + ".png");
+    }
+    screen->Find("Card/CloseButton")->GetComponent<engine::Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_EQ(raised[name].Names(),
+              (std::vector<std::string>{"OnAdLoaded", "OnAdDisplayed", "OnAdRevenuePaid", "OnAdHidden"}));
+  }
+  EXPECT_TRUE(log.Texts(kError, kTag).empty());
+  EXPECT_EQ(log.Leaks(), std::vector<std::string>{});
 }
 
 }  // namespace
