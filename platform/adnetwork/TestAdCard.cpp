@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -10,12 +12,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SystemSheet.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace platform::adnetwork {
 namespace {
+
+// A text of the term table in logical order (the card's texts lay themselves out), "{0}" filled in.
+std::string CardTerm(std::string_view term, std::string_view english, const std::string& value = {}) {
+  std::string text = engine::sheet::Translate(term, english);
+  if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+  return text;
+}
 
 constexpr float kCardWidth = 640;
 constexpr float kLineStep = 50;
@@ -44,6 +54,7 @@ engine::Text* AddText(engine::GameObject* parent, const std::string& name, std::
   label->resizeTextForBestFit = true;
   label->resizeTextMinSize = std::min(16, size);
   label->resizeTextMaxSize = size;
+  label->visualOrder = engine::sheet::RightToLeft();  // the table's texts, as every sheet label reads them
   return label;
 }
 
@@ -111,7 +122,7 @@ void TestAdCard::Build() {
                 if (!_removed && _callbacks.onAction) _callbacks.onAction();
               });
   }
-  AddButton(card, "CloseButton", "Close", -top + 90, engine::Color::FromRgba8(86, 120, 200), [this] {
+  AddButton(card, "CloseButton", CardTerm("ads_card_close", "Close"), -top + 90, engine::Color::FromRgba8(86, 120, 200), [this] {
     if (!_removed && _callbacks.onClose) _callbacks.onClose();
   });
   Advance(0);
@@ -125,9 +136,10 @@ void TestAdCard::Advance(float unscaledDelta) {
   if (auto* text = countdown ? countdown->GetComponent<engine::Text>() : nullptr) {
     const int seconds = static_cast<int>(std::ceil(_remaining));
     if (_content.rewarded)
-      text->text = seconds > 0 ? "Reward in " + std::to_string(seconds) + "s" : "Reward earned";
+      text->text = seconds > 0 ? CardTerm("ads_card_reward_in", "Reward in {0} s", std::to_string(seconds))
+                               : CardTerm("ads_card_reward_earned", "Reward earned");
     else
-      text->text = seconds > 0 ? std::to_string(seconds) + "s" : "";
+      text->text = seconds > 0 ? CardTerm("ads_card_seconds", "{0} s", std::to_string(seconds)) : std::string();
   }
 }
 
