@@ -145,10 +145,8 @@ void BM_AnalyticsBacklogDrain(benchmark::State& state) {
       const auto start = Clock::now();
       engine.Step(1.0f / 60);
       worst = std::max(worst, ms(Clock::now() - start));
-      if (frames % 64 == 0) {
-        const auto status = MavoAnalyticsLibrary::CurrentStatus();
-        if (status.queued == 0 && !status.uploading) break;
-      }
+      // What the app could ask each frame; the status, which waits for the queue file, only at the end.
+      if (library.CallStatic<int32_t>("getEventCountUploaded") >= static_cast<int32_t>(kEvents)) break;
     }
     const auto status = MavoAnalyticsLibrary::CurrentStatus();
     double countUs = 0;

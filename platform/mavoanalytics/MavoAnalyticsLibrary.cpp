@@ -29,6 +29,7 @@ namespace {
 
 // The codes the managed side knows (its AnalyticsCode).
 constexpr std::size_t kWriteBatch = 64;
+constexpr double kPumpRetrySeconds = 0.001;  // the next frame
 constexpr int kUploadFail = 14;
 constexpr int kNetworkLost = 22;
 constexpr int kErrorResponse = 102;
@@ -88,6 +89,10 @@ struct Uploader {
   std::mutex mutex;    // everything else
   std::condition_variable wake;
   std::vector<QueuedRecord> pending;  // appended, not yet on disk (the writer thread takes them)
+  // An answered batch's records, up to this seq, still to be removed (0 none): the writer thread
+  // removes them, so the main thread never waits for that write; the next batch waits for it.
+  int64_t removeThrough = 0;
+  bool pumpLaterArmed = false;  // a later frame's pump is on the timers
   bool writerStarted = false;
   std::map<std::string, std::string> uids;  // the ids kept with the queue, once read
   std::size_t sincePump = 0;
@@ -114,10 +119,22 @@ struct Uploader {
 
   // The queue of the current data folder with everything appended so far, opened on first use;
   // null when it cannot be opened. Both mutexes held.
+  // An answered batch's records are removed first, so what it reports is exact.
   UploadQueue* Queue() {
     UploadQueue* queue = OpenQueue();
+    if (queue) ApplyRemoval(*queue, removeThrough);
     if (queue && !pending.empty()) Write(*queue, std::exchange(pending, {}));
     return queue;
+  }
+  // Both mutexes held.
+  void ApplyRemoval(UploadQueue& queue, int64_t through) {
+    if (through == 0) return;
+    try {
+      queue.RemoveThrough(through);
+    } catch (const std::exception& e) {
+      lastError = e.what();  // sent again later: the server knows each record by its id
+    }
+    if (removeThrough == through) removeThrough = 0;
   }
   void Write(UploadQueue& queue, const std::vector<QueuedRecord>& records) {
     try {
@@ -130,6 +147,8 @@ struct Uploader {
   UploadQueue* OpenQueue() {
     const std::filesystem::path folder = engine::Paths::PersistentDataPath();
     if (!queue || folder != queueFolder) {
+      if (queue) ApplyRemoval(*queue, removeThrough);  // the answered records were that folder's
+      removeThrough = 0;
       queue.reset();
       try {
         queue = std::make_unique<UploadQueue>(folder);
@@ -171,14 +190,16 @@ void Deliver(const std::optional<Message>& message) {
 }
 
 void Pump(bool ignoreBackoff);
+void PumpLater();
+void StartWriter(Uploader& u);
 
 void WriterLoop() {
   Uploader& u = Shared();
   while (true) {
     {
       std::unique_lock lock(u.mutex);
-      u.wake.wait(lock);
-      if (u.pending.empty()) continue;
+      if (u.removeThrough == 0) u.wake.wait(lock);
+      if (u.pending.empty() && u.removeThrough == 0) continue;
     }
     std::lock_guard db(u.dbMutex);
     std::vector<QueuedRecord> batch;
@@ -186,8 +207,12 @@ void WriterLoop() {
     {
       std::lock_guard lock(u.mutex);
       queue = u.OpenQueue();
-      batch.swap(u.pending);
       if (!queue) continue;
+      // Removed under the state's lock: the queue's count is read under it; the frame that
+      // answered the batch did not wait for this.
+      u.ApplyRemoval(*queue, u.removeThrough);
+      batch.swap(u.pending);
+      if (batch.empty()) continue;
     }
     // Written outside the state's lock, so logging never waits for the disk.
     std::size_t dropped = 0;
@@ -213,6 +238,13 @@ void WriterLoop() {
   }
 }
 
+// The state's lock held.
+void StartWriter(Uploader& u) {
+  if (u.writerStarted) return;
+  u.writerStarted = true;
+  std::thread(&WriterLoop).detach();  // lives for the process, like the uploader itself
+}
+
 void Append(std::string_view type, std::string_view name, std::string_view payload, int32_t priority) {
   bool full = false;
   {
@@ -228,10 +260,7 @@ void Append(std::string_view type, std::string_view name, std::string_view paylo
     u.pending.push_back(std::move(record));
     if (type == "event") ++u.eventTotal;
     full = u.initialized && !u.uploading && ++u.sincePump >= MavoAnalyticsLibrary::kBatchSize;
-    if (!u.writerStarted) {
-      u.writerStarted = true;
-      std::thread(&WriterLoop).detach();  // lives for the process, like the uploader itself
-    }
+    StartWriter(u);
     // Written in batches: when enough wait, and each second of the frame clock.
     if (u.pending.size() >= kWriteBatch) u.wake.notify_one();
     if (!u.writeTimer && engine::Engine::TryCurrent()) {
@@ -278,26 +307,27 @@ void Finish(std::weak_ptr<const char> life, int64_t lastSeq, int32_t events, std
   bool more = false;
   {
     Uploader& u = Shared();
-    std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
     std::lock_guard lock(u.mutex);
     if (life.expired()) return;
     u.uploading = false;
-    UploadQueue* queue = u.Queue();
-    if (!queue) return;
     if (response.Succeeded()) {
-      queue->RemoveThrough(lastSeq);
+      u.removeThrough = std::max(u.removeThrough, lastSeq);
+      StartWriter(u);
+      u.wake.notify_one();
       u.eventUploaded += events;
       ++u.batchesSent;
       u.backoff = 0;
       u.nextAttemptAt = 0;
-      more = queue->Count() > 0;
+      more = true;  // the next batch finds out, once the writer has removed these
     } else if (response.status == 400) {
       // The server named a fault in the batch itself: sending it again would fail forever.
-      queue->RemoveThrough(lastSeq);
+      u.removeThrough = std::max(u.removeThrough, lastSeq);
+      StartWriter(u);
+      u.wake.notify_one();
       ++u.batchesFailed;
       u.recordsDropped += static_cast<int32_t>(batchRecords);
       message = u.ErrorMessage(kErrorResponse, "batch refused: " + response.body.substr(0, 200));
-      more = queue->Count() > 0;
+      more = true;
     } else {
       ++u.batchesFailed;
       const bool unreachable = response.status == 0;
@@ -315,6 +345,28 @@ void Finish(std::weak_ptr<const char> life, int64_t lastSeq, int32_t events, std
   if (more) Pump(false);
 }
 
+// Main thread, the state's lock held.
+void ArmPumpLater(Uploader& u) {
+  if (u.pumpLaterArmed || !engine::Engine::TryCurrent()) return;
+  u.pumpLaterArmed = true;
+  u.timers.After(
+      kPumpRetrySeconds,
+      [] {
+        {
+          std::lock_guard lock(Shared().mutex);
+          Shared().pumpLaterArmed = false;
+        }
+        Pump(false);
+      },
+      engine::TimeKind::Unscaled);
+}
+
+void PumpLater() {
+  Uploader& u = Shared();
+  std::lock_guard lock(u.mutex);
+  ArmPumpLater(u);
+}
+
 void Pump(bool ignoreBackoff) {
   std::shared_ptr<engine::WebRequest> request;
   int64_t lastSeq = 0;
@@ -323,10 +375,20 @@ void Pump(bool ignoreBackoff) {
   std::weak_ptr<const char> life;
   {
     Uploader& u = Shared();
-    std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
+    // The frame never waits for the queue file: while the writer thread holds it, or has the last
+    // batch's records still to remove, the batch starts on a later frame. Asked for at once (tests),
+    // it waits and removes them itself.
+    std::unique_lock db(u.dbMutex, std::defer_lock);  // before the state: the writer takes them in this order
+    if (ignoreBackoff) db.lock();
+    else if (!db.try_lock()) return PumpLater();
     std::lock_guard lock(u.mutex);
     if (!u.initialized || u.baseUrl.empty() || u.uploading || !engine::Engine::TryCurrent()) return;
     if (!ignoreBackoff && u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
+    if (!ignoreBackoff && u.removeThrough != 0) {
+      u.wake.notify_one();
+      ArmPumpLater(u);
+      return;
+    }
     UploadQueue* queue = u.Queue();
     if (!queue) return;
     std::vector<QueuedRecord> records;
@@ -424,6 +486,7 @@ void Reset() {
   std::lock_guard db(u.dbMutex);  // before the state: the writer thread takes them in this order
   std::lock_guard lock(u.mutex);
   u.timers.Reset();
+  if (u.queue) u.ApplyRemoval(*u.queue, u.removeThrough);
   u.queue.reset();
   u.pending.clear();
   u.uids.clear();
@@ -446,6 +509,8 @@ void Reset() {
   u.addressIndex = 0;
   u.periodic = {};
   u.writeTimer = {};
+  u.removeThrough = 0;
+  u.pumpLaterArmed = false;
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });
