@@ -39,7 +39,7 @@ void Load() {
   state.loaded = true;
   auto text = FileSystem::ReadText(StoreFile(), 64 * 1024);
   if (!text.value) return;
-  Json json = Json::parse(*text.value, nullptr, false);
+  Json json = ParseJsonOrDiscarded(*text.value);
   if (!json.is_object()) return;
   for (auto& [name, value] : json.items())
     if (value.is_number_integer()) state.answers[name] = value.get<int>();

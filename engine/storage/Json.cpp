@@ -188,6 +188,32 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
   }
 }
 
+Json ParseJsonOrDiscarded(std::string_view text) {
+  std::optional<Json> parsed = ParseJson(text);
+  return parsed ? std::move(*parsed) : Json(Json::value_t::discarded);
+}
+
+Json ParseJsonOrThrow(std::string_view text) {
+  std::string why;
+  std::optional<Json> parsed = ParseJson(text, &why);
+  if (!parsed) throw std::invalid_argument("not valid JSON: " + why);
+  return std::move(*parsed);
+}
+
+nlohmann::json ParsePlainJsonOrDiscarded(std::string_view text, std::string* error) {
+  if (JsonNestingExceeds(text, kJsonMaxDepth)) {
+    json_detail::SetError(error, "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels");
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  try {
+    nlohmann::json parsed = nlohmann::json::parse(text);
+    return parsed;
+  } catch (const std::exception& e) {
+    json_detail::SetError(error, e.what());
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+}
+
 std::optional<Json> ParseJsonCompleteValues(std::string_view text, std::string* error) {
   if (JsonNestingExceeds(text, kJsonMaxDepth)) {
     json_detail::SetError(error, "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels");

@@ -46,8 +46,16 @@ inline constexpr int kJsonMaxDepth = 256;
 // True when arrays and objects in `text` nest deeper than maxDepth (strings are skipped).
 bool JsonNestingExceeds(std::string_view text, int maxDepth = kJsonMaxDepth);
 
-// Parses one JSON value; on failure gives nullopt and, when asked, the reason.
+// Parses one JSON value; on failure gives nullopt and, when asked, the reason. Every text from
+// outside (the network, a file) is read through this or the forms below: the depth limit keeps a
+// hostile text from overflowing the stack here or in a later dump.
 std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+// The same, a text that cannot be read giving a discarded value, for code that tests the type.
+Json ParseJsonOrDiscarded(std::string_view text);
+// The same, throwing std::invalid_argument with the reason, for code inside a try.
+Json ParseJsonOrThrow(std::string_view text);
+// The same bounds for code that holds the library's unordered form.
+nlohmann::json ParsePlainJsonOrDiscarded(std::string_view text, std::string* error = nullptr);
 
 // For a damaged text (cut short, or broken partway): the values that were complete before the first
 // error, and the reason in `error`. Arrays left open keep their complete items; objects left open

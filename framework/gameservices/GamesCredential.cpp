@@ -95,7 +95,7 @@ std::string GamesCredential::ToMaskedJson() const { return Json(true); }
 
 std::shared_ptr<GamesCredential> GamesCredential::FromJson(const std::string& text) {
   try {
-    const engine::Json json = engine::Json::parse(text);
+    const engine::Json json = engine::ParseJsonOrThrow(text);
     if (!json.is_object()) throw InvalidOperationError("Deserialization returned null");
     auto field = [&](const char* key) -> std::string {
       auto it = json.find(key);
@@ -107,7 +107,9 @@ std::shared_ptr<GamesCredential> GamesCredential::FromJson(const std::string& te
     if (auto source = json.find("issuedSource"); source != json.end() && source->is_number_integer())
       credential->SetIssueSource(static_cast<CredentialIssuedSource>(source->get<int>()));
     return credential;
-  } catch (const engine::Json::exception& e) {
+  } catch (const engine::Json::exception&) {
+    Log::E("JSON error occurred while deserializing game credential", kTag, std::current_exception());
+  } catch (const std::invalid_argument&) {  // not JSON, or nested past the parser's bound
     Log::E("JSON error occurred while deserializing game credential", kTag, std::current_exception());
   } catch (...) {
     Log::E("Unknown error occurred while deserializing game credential", kTag, std::current_exception());

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/storage/Json.h"
+
 namespace game {
 namespace {
 
@@ -406,8 +408,8 @@ ConditionRuleEvaluator ConditionRuleEvaluator::Create(std::string_view ruleSetJs
   if (IsBlank(ruleSetJson)) throw ArgumentException("Rule set JSON cannot be null or empty.", "ruleSetJson");
   Json root;
   try {
-    root = Json::parse(ruleSetJson);
-  } catch (const Json::exception&) {
+    root = engine::ParseJsonOrThrow(ruleSetJson);
+  } catch (const std::invalid_argument&) {
     std::throw_with_nested(ArgumentException("Rule set JSON is not valid JSON.", "ruleSetJson"));
   }
   return ConditionRuleEvaluator(std::make_shared<const Node>(Validate(root, "$")));

@@ -54,7 +54,7 @@ std::string Text(const engine::Json& item, const char* key) {
 }
 
 engine::Json ParseObject(std::string_view text) {
-  engine::Json json = engine::Json::parse(text);
+  engine::Json json = engine::ParseJsonOrThrow(text);
   if (!json.is_object()) throw std::runtime_error("a kit data asset is an object");
   return json;
 }

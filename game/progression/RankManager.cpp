@@ -71,7 +71,7 @@ void RankManager::InitLocal(Board& board) {
     GameLog::LogError(text.error);
     return;
   }
-  engine::Json root = engine::Json::parse(*text, nullptr, false);
+  engine::Json root = engine::ParseJsonOrDiscarded(*text);
   if (root.is_discarded() || !root.is_object() || !root.contains("Datas") || !root["Datas"].is_array()) {
     SPOTDIFF_LOG_WARNING("RankManager", std::string("unreadable leaderboard cache ") + board.file + " skipped");
     return;

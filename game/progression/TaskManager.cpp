@@ -43,7 +43,9 @@ std::string CellText(const nlohmann::json& cell) {
 
 // An empty, missing or unparsable text throws, as does a list that is not of rows.
 std::vector<std::vector<std::string>> ParseConfiguration(const std::string& text) {
-  const nlohmann::json root = nlohmann::json::parse(text);
+  std::string why;
+  const nlohmann::json root = engine::ParsePlainJsonOrDiscarded(text, &why);
+  if (root.is_discarded()) throw std::invalid_argument("task list is not valid JSON: " + why);
   std::vector<std::vector<std::string>> rows;
   if (root.is_null()) return rows;
   if (!root.is_array()) throw std::invalid_argument("task list is not an array");

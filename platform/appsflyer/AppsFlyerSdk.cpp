@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Async.h"
+#include "engine/storage/Json.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/device/DeviceSettings.h"
 
@@ -38,7 +39,7 @@ engine::DeviceSettings::Key Callback(std::string_view name, bool organicAllowed,
               (AppsFlyerSdk::Instance().*set)(std::string(AppsFlyerSdk::kOrganicConversion));
               return true;
             }
-            const auto parsed = nlohmann::json::parse(value, nullptr, false);
+            const auto parsed = engine::ParsePlainJsonOrDiscarded(value);
             if (parsed.is_discarded() || !parsed.is_object()) {
               why = organicAllowed ? "expected organic or a JSON object" : "expected a JSON object";
               return false;
@@ -168,7 +169,7 @@ void AppsFlyerSdk::UpdateServerUninstallToken(std::string_view token) {
 }
 
 std::map<std::string, std::string> AppsFlyerSdk::CallbackStringToDictionary(std::string_view text) const {
-  const auto parsed = nlohmann::json::parse(text, nullptr, false);
+  const auto parsed = engine::ParsePlainJsonOrDiscarded(text);
   if (parsed.is_discarded() || !parsed.is_object()) throw std::invalid_argument("not a JSON object");
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : parsed.items()) out[key] = value.is_string() ? value.get<std::string>() : value.dump();

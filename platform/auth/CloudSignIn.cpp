@@ -59,7 +59,7 @@ AccountFile ReadAccounts() {
     KeepAccountFile(/*move=*/false, text.error);
     return file;
   }
-  engine::Json accounts = engine::Json::parse(*text, nullptr, false);
+  engine::Json accounts = engine::ParseJsonOrDiscarded(*text);
   if (!accounts.is_object()) {
     KeepAccountFile(/*move=*/false, "not a JSON object");
     return file;
@@ -118,7 +118,7 @@ std::optional<Account> SignUp(CloudConnection& remote, std::string* error) {
     *error = e.what();
     return std::nullopt;
   }
-  engine::Json answer = engine::Json::parse(response.body, nullptr, false);
+  engine::Json answer = engine::ParseJsonOrDiscarded(response.body);
   if (response.status != 200 || !answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string() ||
       !answer.contains("idToken") || !answer["idToken"].is_string()) {
     *error = "the cloud server refused the sign-up (" + std::to_string(response.status) + ")";
@@ -181,7 +181,7 @@ void CloudSignIn::AcceptCustomTokens(std::shared_ptr<CloudConnection> remote) {
       engine::Log::Warning(std::string("[CloudSignIn] custom-token sign-in failed: ") + e.what());
       return std::nullopt;
     }
-    const engine::Json answer = engine::Json::parse(response.body, nullptr, false);
+    const engine::Json answer = engine::ParseJsonOrDiscarded(response.body);
     if (response.status != 200 || !answer.is_object() || !answer.contains("localId") || !answer["localId"].is_string() ||
         !answer.contains("idToken") || !answer["idToken"].is_string()) {
       engine::Log::Warning("[CloudSignIn] the cloud server refused the custom token (" + std::to_string(response.status) +

@@ -7,13 +7,18 @@
 #include <openssl/rand.h>
 #include <sys/stat.h>
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
+#include "engine/storage/StorePath.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 namespace platform::backend {
@@ -147,7 +152,7 @@ std::string Envelope(const Json& data) { return Json{{"code", 0}, {"message", "o
 Json ParseObject(const std::string& body) {
   if (body.size() > kMaxBodyBytes) throw Refusal{400, "body larger than 64 KiB"};
   if (body.empty()) return Json::object();
-  Json json = Json::parse(body, nullptr, false);
+  Json json = engine::ParseJsonOrDiscarded(body);
   if (json.is_discarded() || !json.is_object()) throw Refusal{400, "body is not a JSON object"};
   return json;
 }
@@ -169,6 +174,27 @@ bool ForcesBinding(const Json& body) {
   return it->is_string() && (*it == "replace" || *it == "ForceBind");
 }
 
+constexpr const char* kNewKeyConsequence =
+    "a new signing key is made: the custom tokens the old one signed no longer verify";
+
+// 64 hex digits and a line end; "" with the reason for anything else (read without blocking and
+// never more than a line, so a FIFO or a device cannot hang or fill the process).
+std::string ReadKeyFile(const fs::path& keyFile, std::string* why) {
+  auto text = engine::FileSystem::ReadText(keyFile, 128);
+  if (!text) {
+    *why = text.error;
+    return {};
+  }
+  std::string key = *text;
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+  const bool hex = key.size() == 64 && key.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (!hex) {
+    *why = "it holds no key of 64 hex digits";
+    return {};
+  }
+  return key;
+}
+
 const char* ProviderOfUnbindName(const std::string& name) {
   for (const char* known : {"Apple", "Google", "Facebook", kGame, kAnonymous}) {
     if (name == known) return known;
@@ -184,21 +210,33 @@ struct SaasBackend::Impl {
   std::string signingKey;
   std::mutex mutex;
 
+  // The key file's key; a file that holds none is kept aside with a line (the custom tokens its
+  // key signed stop verifying) and a new key is made.
   void LoadSigningKey() {
     fs::path keyFile = options.databaseFile;
     keyFile.replace_extension(".key");
-    std::ifstream in(keyFile);
-    std::getline(in, signingKey);
-    if (signingKey.size() == 64) return;
-    signingKey = RandomHex(32);
-    const fs::path temporary = keyFile.string() + ".new";
-    {
-      std::ofstream out(temporary, std::ios::trunc);
-      out << signingKey << "\n";
-      if (!out) throw std::runtime_error("cannot write " + temporary.string());
+    std::vector<std::string> movedAside;
+    std::string why;
+    if (!engine::PrepareStorePath(options.dataFolder, keyFile, &movedAside, &why)) {
+      throw std::runtime_error("cannot use the signing key: " + why);
     }
-    ::chmod(temporary.c_str(), 0600);
-    fs::rename(temporary, keyFile);
+    for (const auto& line : movedAside) engine::Log::Warning("backend: " + line + "; " + kNewKeyConsequence);
+    if (engine::FileSystem::Exists(keyFile)) {
+      signingKey = ReadKeyFile(keyFile, &why);
+      if (!signingKey.empty()) return;
+      std::string keepError;
+      const auto kept = engine::FileSystem::KeepAside(keyFile, /*move=*/true, 3, &keepError);
+      engine::Log::Warning("backend: the signing key " + keyFile.string() + " is damaged (" + why + "); " +
+                           (kept ? "it was kept as " + kept->string() : "it could not be kept: " + keepError) + "; " +
+                           kNewKeyConsequence);
+      if (!kept) throw std::runtime_error("cannot replace the damaged signing key: " + keepError);
+    }
+    signingKey = RandomHex(32);
+    // Made with its final mode before the key is written, so the key is never readable by others.
+    const int fd = ::open(keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + keyFile.string());
+    ::close(fd);
+    if (!engine::FileSystem::WriteFileAtomic(keyFile, signingKey + "\n", &why)) throw std::runtime_error(why);
   }
 
   std::string Sign(std::string_view text) const { return SignWith(signingKey, text); }
@@ -370,6 +408,7 @@ SaasBackend::SaasBackend(SaasBackendOptions options) : _impl(std::make_unique<Im
   Impl& impl = *_impl;
   impl.options = std::move(options);
   if (impl.options.databaseFile.empty()) throw std::runtime_error("no database file given");
+  if (impl.options.dataFolder.empty()) impl.options.dataFolder = impl.options.databaseFile.parent_path();
   std::error_code ec;
   fs::create_directories(impl.options.databaseFile.parent_path(), ec);
   impl.db = std::make_unique<SqliteDatabase>(impl.options.databaseFile);
@@ -423,7 +462,7 @@ std::optional<std::string> SaasBackend::CustomTokenUid(const std::string& signin
   const std::string given = token.substr(dot + 1);
   if (expected.size() != given.size() || CRYPTO_memcmp(expected.data(), given.data(), given.size()) != 0)
     return std::nullopt;
-  const Json claims = Json::parse(Base64UrlDecode(token.substr(first + 1, dot - first - 1)), nullptr, false);
+  const Json claims = engine::ParseJsonOrDiscarded(Base64UrlDecode(token.substr(first + 1, dot - first - 1)));
   if (!claims.is_object() || !claims.contains("uid") || !claims["uid"].is_string()) return std::nullopt;
   const auto exp = claims.find("exp");
   if (exp == claims.end() || !exp->is_number_integer() || exp->get<std::int64_t>() * 1000 <= NowMs()) return std::nullopt;
@@ -433,10 +472,8 @@ std::optional<std::string> SaasBackend::CustomTokenUid(const std::string& signin
 }
 
 std::string SaasBackend::ReadSigningKey(const std::filesystem::path& keyFile) {
-  std::ifstream in(keyFile);
-  std::string key;
-  std::getline(in, key);
-  return key.size() == 64 ? key : std::string();
+  std::string why;
+  return ReadKeyFile(keyFile, &why);
 }
 
 }  // namespace platform::backend

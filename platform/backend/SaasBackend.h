@@ -10,7 +10,8 @@
 // player id bound to another account is a 409 unless the binding forces it over. Every other call
 // needs the caller's access token ("X-ACCESS-TOKEN"; 401 without a known one). Secrets, player
 // ids and tokens are kept only as SHA-256 hashes; Firebase custom tokens are signed with the
-// backend's development key (a file beside the database, made at first start). Thread-safe.
+// backend's development key (a file beside the database, made at first start; a damaged one is
+// kept aside with a warning before a new one is made). Thread-safe.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ struct BackendAnswer {
 
 struct SaasBackendOptions {
   std::filesystem::path databaseFile;  // the key file "<name>.key" lies beside it
+  // The folder the files may not leave (links out, special files are moved aside); default: the
+  // database file's folder.
+  std::filesystem::path dataFolder;
   std::string appId = "jix";           // the one app this backend serves
   // Before a write is committed; false rolls it back (the answer is then 503). Lets a server hold
   // a write open so a test can stop it there.

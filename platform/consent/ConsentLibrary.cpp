@@ -65,7 +65,7 @@ std::filesystem::path StateFile() { return engine::Paths::PersistentDataPath() /
 std::optional<std::string> StoredPurposes() {
   auto text = engine::FileSystem::ReadText(StateFile(), 4096);
   if (!text.value) return std::nullopt;
-  engine::Json json = engine::Json::parse(*text.value, nullptr, false);
+  engine::Json json = engine::ParseJsonOrDiscarded(*text.value);
   if (!json.is_object() || !json.contains("purposes") || !json["purposes"].is_string()) return std::nullopt;
   std::string purposes = json["purposes"].get<std::string>();
   const bool valid = purposes.size() == ConsentLibrary::kPurposeCount &&

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
 #include "engine/storage/Paths.h"
 #include "engine/core/ResetRegistry.h"
 
@@ -171,8 +172,7 @@ std::vector<CrashReport> Crashlytics::ReadReportFile(const std::filesystem::path
   while (start < text->size()) {
     std::size_t end = text->find('\n', start);
     if (end == std::string::npos) end = text->size();
-    auto j = nlohmann::json::parse(text->begin() + static_cast<std::ptrdiff_t>(start),
-                                   text->begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    auto j = engine::ParsePlainJsonOrDiscarded(std::string_view(*text).substr(start, end - start));
     start = end + 1;
     if (!j.is_object()) continue;
     try {

@@ -39,7 +39,7 @@ std::string NewDocumentId() {
 }
 
 engine::Json ParseStored(const std::string& text) {
-  engine::Json data = engine::Json::parse(text, nullptr, false);
+  engine::Json data = engine::ParseJsonOrDiscarded(text);
   if (data.is_discarded() || !data.is_object()) throw FirestoreException("stored document is not an object");
   return data;
 }

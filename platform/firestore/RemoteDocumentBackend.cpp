@@ -46,7 +46,7 @@ engine::Json RemoteDocumentBackend::Call(const std::string& method, const std::s
                                          bool missingIsNull) {
   const CloudResponse response = _connection->Send(method, path, body ? body->dump() : std::string());
   if (missingIsNull && response.status == 404) return nullptr;
-  engine::Json answer = engine::Json::parse(response.body, nullptr, false);
+  engine::Json answer = engine::ParseJsonOrDiscarded(response.body);
   if (response.status != 200) {
     std::string message;
     if (!answer.is_discarded() && answer.is_object() && answer.contains("error") && answer["error"].is_object() &&

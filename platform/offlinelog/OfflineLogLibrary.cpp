@@ -79,7 +79,8 @@ class OfflineLogObject : public native::JavaState {
       existing->Configure(settings);
       return existing;
     }
-    auto log = RollingLogFile::Open(folder, name, settings);
+    // The activity's files folder is the data folder the logs belong to.
+    auto log = RollingLogFile::Open(folder, name, settings, nullptr, folder.parent_path().parent_path());
     if (log) writers.byFolder[folder] = log;
     return log;
   }

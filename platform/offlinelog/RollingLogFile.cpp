@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/storage/StorePath.h"
 
 namespace platform::offlinelog {
 namespace {
@@ -46,22 +47,29 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-RollingLogFile::RollingLogFile(std::filesystem::path folder, std::string name, Settings settings)
-    : _folder(std::move(folder)), _name(std::move(name)), _settings(settings) {}
+RollingLogFile::RollingLogFile(std::filesystem::path folder, std::string name, Settings settings,
+                               std::filesystem::path base)
+    : _folder(std::move(folder)), _base(std::move(base)), _name(std::move(name)), _settings(settings) {}
 
 RollingLogFile::~RollingLogFile() {
   if (_fd >= 0) ::close(_fd);
 }
 
 std::shared_ptr<RollingLogFile> RollingLogFile::Open(std::filesystem::path folder, std::string name,
-                                                     Settings settings, std::string* error) {
-  std::error_code code;
-  std::filesystem::create_directories(folder, code);
-  if (code) {
-    if (error) *error = "cannot create " + folder.string() + ": " + code.message();
+                                                     Settings settings, std::string* error,
+                                                     std::filesystem::path base) {
+  if (base.empty()) base = folder.parent_path();
+  // The folder as a link out of the data folder would take every file elsewhere.
+  std::vector<std::string> movedAside;
+  std::string why;
+  if (!engine::PrepareStorePath(base, folder / (name + "_000001" + std::string(kExtension)), &movedAside, &why)) {
+    if (error) *error = "cannot use " + folder.string() + ": " + why;
     return nullptr;
   }
-  std::shared_ptr<RollingLogFile> log(new RollingLogFile(std::move(folder), std::move(name), settings));
+  for (const auto& line : movedAside) engine::Log::Warning("offline log: " + line);
+  std::error_code code;
+  std::shared_ptr<RollingLogFile> log(
+      new RollingLogFile(std::move(folder), std::move(name), settings, std::move(base)));
   for (const auto& entry : std::filesystem::directory_iterator(log->_folder, code)) {
     if (!entry.is_regular_file(code)) continue;
     const int64_t index = IndexOf(entry.path().filename().string(), log->_name);
@@ -87,14 +95,29 @@ std::filesystem::path RollingLogFile::PathOf(int64_t index) const {
 
 bool RollingLogFile::OpenCurrent(std::string* error) {
   if (_fd >= 0) ::close(_fd);
+  _fd = -1;
   const std::filesystem::path path = PathOf(_indices.back());
-  _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  std::vector<std::string> movedAside;
+  std::string why;
+  if (!engine::PrepareStorePath(_base, path, &movedAside, &why)) {
+    if (error) *error = "cannot use " + path.string() + ": " + why;
+    return false;
+  }
+  for (const auto& line : movedAside) engine::Log::Warning("offline log: " + line);
+  // Never blocks on what may still appear there after the check.
+  _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (_fd < 0) {
     if (error) *error = "cannot open " + path.string() + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};
-  _size = ::fstat(_fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(_fd);
+    _fd = -1;
+    if (error) *error = "cannot open " + path.string() + ": not a regular file";
+    return false;
+  }
+  _size = static_cast<int64_t>(info.st_size);
   return true;
 }
 

@@ -4,6 +4,10 @@
 // the size limit starts the next file, and the oldest files go once there are more than the
 // file count. No file ever grows past the limit (a single longer line is cut to fit). Opening
 // a log that exists continues its newest file. Safe for concurrent writers.
+//
+// Whatever is not a regular file of the data folder where a log file or its folder belongs (a
+// FIFO, a device, a link out) is moved aside with a warning before the file is opened, so it can
+// neither hang the start nor take the lines elsewhere.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,9 +28,10 @@ class RollingLogFile {
     Format format = Format::Main;
   };
 
-  // Null with `error` set when the folder or the file cannot be made.
+  // Null with `error` set when the folder or the file cannot be made. `base` is the data folder
+  // the log lies in (default: the folder's parent); nothing outside it is written.
   static std::shared_ptr<RollingLogFile> Open(std::filesystem::path folder, std::string name, Settings settings,
-                                              std::string* error = nullptr);
+                                              std::string* error = nullptr, std::filesystem::path base = {});
   ~RollingLogFile();
   RollingLogFile(const RollingLogFile&) = delete;
   RollingLogFile& operator=(const RollingLogFile&) = delete;
@@ -40,7 +45,7 @@ class RollingLogFile {
   std::vector<std::filesystem::path> Files() const;
 
  private:
-  RollingLogFile(std::filesystem::path folder, std::string name, Settings settings);
+  RollingLogFile(std::filesystem::path folder, std::string name, Settings settings, std::filesystem::path base);
   std::filesystem::path PathOf(int64_t index) const;
   bool OpenCurrent(std::string* error);
   bool Roll();
@@ -48,6 +53,7 @@ class RollingLogFile {
   void StampInto(std::string& line);
 
   const std::filesystem::path _folder;
+  const std::filesystem::path _base;
   const std::string _name;
   mutable std::mutex _mutex;
   Settings _settings;

@@ -183,7 +183,7 @@ engine::Json ParseBody(std::string_view text) {
   if (text.size() > CloudServer::kMaxBodyBytes) throw Refusal{400, "body larger than 64 KiB"};
   if (engine::JsonNestingExceeds(text, CloudServer::kMaxNesting))
     throw Refusal{400, "body nested deeper than " + std::to_string(CloudServer::kMaxNesting) + " levels"};
-  engine::Json body = engine::Json::parse(text, nullptr, false);
+  engine::Json body = engine::ParseJsonOrDiscarded(text);
   if (body.is_discarded() || !body.is_object()) throw Refusal{400, "body is not a JSON object"};
   return body;
 }

@@ -931,7 +931,7 @@ engine::Task<void> AccountManager::ProcessUndeletedAccounts() {
   try {
     storage::PropertyBundle pending = co_await storage::AppProperty::Instance().LoadValuesByTag("deleted_account");
     for (const auto& [key, text] : pending) {
-      const engine::Json headers = engine::Json::parse(text, nullptr, false);
+      const engine::Json headers = engine::ParseJsonOrDiscarded(text);
       if (!headers.is_object()) continue;
       IMavoSaaSApi::Headers sent;
       for (const auto& [name, value] : headers.items())

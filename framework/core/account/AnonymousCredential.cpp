@@ -18,7 +18,7 @@ std::string AnonymousLoginAuthBody::ToJson() const {
 
 std::shared_ptr<AnonymousCredential> AnonymousCredential::FromJson(const std::string& text) {
   if (text.empty()) return nullptr;
-  const engine::Json json = engine::Json::parse(text, nullptr, false);
+  const engine::Json json = engine::ParseJsonOrDiscarded(text);
   if (!json.is_object()) return nullptr;
   auto secret = json.find("secret");
   if (secret == json.end() || !secret->is_string()) return nullptr;

@@ -21,6 +21,7 @@ class LocalBackendInterceptor final : public IHttpInterceptor {
     if (!_backend) {
       platform::backend::SaasBackendOptions options;
       options.databaseFile = engine::Paths::PersistentDataPath() / "backend" / "backend.sqlite";
+      options.dataFolder = engine::Paths::PersistentDataPath();
       _backend = std::make_shared<platform::backend::SaasBackend>(std::move(options));
       // The embedded cloud store takes the custom tokens this backend signs (a cloud server, when
       // one is used, checks them itself).

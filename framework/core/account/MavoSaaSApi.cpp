@@ -22,7 +22,7 @@ std::optional<MavoUser> ParseUser(const std::string& text) { return MavoUser::Fr
 }  // namespace
 
 std::optional<FirebaseTokenData> FirebaseTokenData::FromJson(const std::string& text) {
-  const engine::Json json = engine::Json::parse(text, nullptr, false);
+  const engine::Json json = engine::ParseJsonOrDiscarded(text);
   if (!json.is_object()) return std::nullopt;
   FirebaseTokenData data;
   if (auto it = json.find("uid"); it != json.end() && it->is_string()) data.Uid = it->get<std::string>();

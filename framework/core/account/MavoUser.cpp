@@ -26,7 +26,7 @@ std::string MavoUser::ToJson() const {
 }
 
 std::optional<MavoUser> MavoUser::FromJson(const std::string& text) {
-  const engine::Json json = engine::Json::parse(text, nullptr, false);
+  const engine::Json json = engine::ParseJsonOrDiscarded(text);
   if (!json.is_object()) return std::nullopt;
   auto text_of = [&](const char* key) {
     auto it = json.find(key);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Async.h"
+#include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 #include "platform/appsflyer/AppsFlyerSdk.h"
 
@@ -25,7 +26,7 @@ AppsflyerConversionData::AppsflyerConversionData(const std::optional<std::string
   } catch (...) {
     Log::W("Failed to parse conversion data: " + engine::DescribeException(std::current_exception()), kTag);
     try {
-      const auto parsed = nlohmann::json::parse(_raw);
+      const auto parsed = engine::ParsePlainJsonOrDiscarded(_raw);
       if (!parsed.is_object()) throw std::invalid_argument("not a JSON object");
       for (const auto& [key, value] : parsed.items())
         _data[key] = value.is_string() ? value.get<std::string>() : value.dump();

@@ -293,7 +293,7 @@ void MavoAnalytics::RefreshAnalyticsConfig() {
   std::optional<AnalyticsConfig> config;
   if (!text.empty()) {
     try {
-      auto json = engine::Json::parse(text);
+      auto json = engine::ParseJsonOrThrow(text);
       if (json.is_object()) config = json.get<AnalyticsConfig>();
     } catch (const std::exception& e) {
       Log::W(std::string("Failed to parse analytics_config: ") + e.what(), kTag);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/Json.h"
 #include "framework/core/identifier/IdUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/runtime/JsonParser.h"
@@ -97,7 +98,7 @@ DeviceInfo DeviceInfo::FromJsonValue(const nlohmann::json& value) {
 }
 
 std::optional<DeviceInfo> DeviceInfo::FromJson(const std::string& json) {
-  auto value = nlohmann::json::parse(json, nullptr, false);
+  auto value = engine::ParsePlainJsonOrDiscarded(json);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   return FromJsonValue(value);
 }

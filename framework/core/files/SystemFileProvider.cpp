@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Async.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 
 namespace mavo::sdk::framework {
@@ -29,21 +30,18 @@ bool SystemFileProvider::DirectoryExists(const Path& path) {
 }
 
 std::string SystemFileProvider::ReadAllText(const Path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Regular files only, so a FIFO or a device there cannot hang or fill the process.
+  auto text = engine::FileSystem::ReadText(path, kMaxReadBytes);
+  if (!text) throw std::runtime_error(text.error);
+  return std::move(*text);
 }
 
 void SystemFileProvider::WriteAllText(const Path& path, const std::string& content) { WriteAllBytes(path, content); }
 
 void SystemFileProvider::WriteAllBytes(const Path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  // Replaced whole, never written through whatever stands at the path.
+  std::string error;
+  if (!engine::FileSystem::WriteFileAtomic(path, std::string_view(bytes), &error)) throw std::runtime_error(error);
 }
 
 engine::Task<std::string> SystemFileProvider::GetTempPath() {

@@ -1,11 +1,16 @@
 #pragma once
-// The real file system; temporary files go to "temp/" of the app's persistent data folder.
+// The real file system; temporary files go to "temp/" of the app's persistent data folder. Reads
+// take regular files only (at most 64 MiB); writes replace a file whole.
+#include <cstddef>
+
 #include "framework/core/files/IFileSystemProvider.h"
 
 namespace mavo::sdk::framework {
 
 class SystemFileProvider final : public IFileSystemProvider {
  public:
+  static constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
   bool FileExists(const Path& path) override;
   void DeleteFile(const Path& path) override;
   void CreateDirectory(const Path& path) override;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/migration/LocalDataManager.h"
 #include "framework/core/storage/AppProperty.h"
@@ -25,7 +26,7 @@ std::optional<AdjustModel> LoadModel() {
   std::string text;
   if (!LocalDataManager::GetString(AdjustMigrator::kModelKey, text)) return std::nullopt;
   try {
-    const auto json = nlohmann::json::parse(text);
+    const auto json = engine::ParsePlainJsonOrDiscarded(text);
     if (!json.is_object()) throw std::runtime_error("not an object");
     return AdjustModel{json.value("revenue", 0.0), json.value("reportDate", std::string())};
   } catch (const std::exception& e) {

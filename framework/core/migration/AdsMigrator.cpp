@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/migration/LocalDataManager.h"
 #include "framework/core/storage/AppProperty.h"
@@ -29,7 +30,7 @@ std::optional<AdsModel> LoadModel() {
   std::string text;
   if (!LocalDataManager::GetString(AdsMigrator::kModelKey, text)) return std::nullopt;
   try {
-    const auto json = nlohmann::json::parse(text);
+    const auto json = engine::ParsePlainJsonOrDiscarded(text);
     if (!json.is_object()) throw std::runtime_error("not an object");
     AdsModel model;
     model.radsRewardCount = json.value("radsRewardCount", 0);

@@ -1,5 +1,6 @@
 #include "framework/core/net/HttpResponse.h"
 
+#include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {
@@ -10,7 +11,7 @@ HttpResponse::HttpResponse(std::shared_ptr<HttpRequest> request, int statusCode,
 std::optional<engine::Json> HttpResponse::JsonData() const {
   if (_body.empty()) return std::nullopt;
   try {
-    engine::Json json = engine::Json::parse(_body);
+    engine::Json json = engine::ParseJsonOrThrow(_body);
     if (!json.is_object()) throw std::runtime_error("not a JSON object");
     return json;
   } catch (const std::exception& e) {

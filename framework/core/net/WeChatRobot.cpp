@@ -5,11 +5,11 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Async.h"
 #include "engine/net/WebRequest.h"
+#include "engine/storage/FileSystem.h"
 #include "framework/core/log/Log.h"
 
 namespace mavo::sdk::framework {
@@ -186,13 +186,9 @@ engine::Task<std::string> WeChatRobot::UploadFileAsync(std::string filePath, eng
   try {
     const std::string uploadUrl = UploadBaseUrl() + "?key=" + _webhookKey + "&type=file";
     cancel.ThrowIfCancellationRequested();
-    std::string bytes;
-    {
-      std::ifstream in(filePath, std::ios::binary);
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      bytes = buffer.str();
-    }
+    // A regular file no larger than the robot takes; anything else reads as empty.
+    std::string bytes =
+        engine::FileSystem::ReadText(filePath, static_cast<std::size_t>(MAX_FILE_SIZE)).value.value_or(std::string());
     cancel.ThrowIfCancellationRequested();
     const std::string fileName = FileNameOf(filePath);
     Log::D("文件信息: " + fileName + ", 大小: " + std::to_string(bytes.size()) + " 字节");

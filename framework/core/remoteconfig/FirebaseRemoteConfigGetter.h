@@ -93,7 +93,7 @@ std::optional<T> FirebaseRemoteConfigGetter::GetObject(std::string_view name) co
       if (fallback.empty()) return std::nullopt;
       text = fallback;
     }
-    auto parse = [](const std::string& json) { return engine::Json::parse(json).template get<T>(); };
+    auto parse = [](const std::string& json) { return engine::ParseJsonOrThrow(json).template get<T>(); };
     try {
       return parse(text);
     } catch (const std::exception&) {

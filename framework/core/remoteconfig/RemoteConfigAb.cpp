@@ -74,7 +74,7 @@ std::map<std::string, AbExperimentAssignment> RemoteConfigManager::GetAbExperime
     if (text.find(kPrefix) == std::string::npos) continue;
     engine::Json object;
     try {
-      object = engine::Json::parse(text);
+      object = engine::ParseJsonOrThrow(text);
     } catch (const std::exception& e) {
       Log::W(std::string("decode json error! ") + e.what(), "RemoteConfig");
       continue;

@@ -81,7 +81,7 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
     const std::string text = GetString(key);
     if (text.empty()) return T{};
     try {
-      auto json = engine::Json::parse(text);
+      auto json = engine::ParseJsonOrThrow(text);
       if (json.is_null()) return T{};
       return json.template get<T>();
     } catch (const std::exception& e) {

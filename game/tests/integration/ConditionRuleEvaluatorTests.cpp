@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace game {
@@ -59,7 +60,7 @@ TEST(ConditionRuleEvaluator, ErrorTypesCarryTheirArgument) {
     FAIL();
   } catch (const ArgumentException& error) {
     EXPECT_EQ(error.ParamName(), "ruleSetJson");
-    EXPECT_THROW(std::rethrow_if_nested(error), nlohmann::json::exception);
+    EXPECT_THROW(std::rethrow_if_nested(error), std::invalid_argument);  // the parse error, with its reason
   }
   EXPECT_THROW(ConditionRuleEvaluator::Create(R"({"field":"a","op":"==","value":1,"missingField":"x"})"),
                InvalidOperationException);

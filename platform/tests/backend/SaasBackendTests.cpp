@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/Json.h"
 #include "engine/testing/TempDir.h"
 
@@ -143,6 +148,51 @@ TEST_F(SaasBackendTest, SecretsPlayerIdsAndTokensAreKeptOnlyAsHashes) {
   for (std::string secret : {std::string("very-secret-device-key"), std::string("player-id-4242"), renewed["token"].get<std::string>(),
                              user["token"].get<std::string>()}) {
     EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+  }
+}
+
+// The signing key as the file holds it: a sound key signs on across a restart; anything else is kept
+// aside with a warning (tokens it signed stop verifying) and replaced, without hanging on a FIFO or
+// reading a device without end.
+TEST(SaasBackendKeyTest, ADamagedKeyIsKeptAsideWithALineAndReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& key)> plant;
+    bool kept;  // the earlier key still verifies its tokens
+  };
+  const std::vector<Case> cases = {
+      {"sound", [](const std::filesystem::path&) {}, true},
+      {"cut short", [](const std::filesystem::path& key) { engine::FileSystem::WriteFileAtomic(key, std::string_view("abc\n")); }, false},
+      {"fifo", [](const std::filesystem::path& key) { std::filesystem::remove(key); ::mkfifo(key.c_str(), 0600); }, false},
+      {"link to a device", [](const std::filesystem::path& key) {
+         std::filesystem::remove(key);
+         std::filesystem::create_symlink("/dev/zero", key);
+       }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TempDir dir{"saas-backend-key"};
+    const auto database = dir / "backend.sqlite", key = dir / "backend.key";
+    std::string token;
+    {
+      SaasBackend first{{database}};
+      const BackendAnswer answer = first.Handle("POST", "/auth/api/v1/tokens/provider/secret", {{"X-APP-ID", "jix"}},
+                                                R"({"secret":"s"})");
+      token = Json::parse(answer.body)["data"]["firebaseToken"].get<std::string>();
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(key.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    c.plant(key);
+    engine::LogCapture log;
+    SaasBackend second{{database}};
+    EXPECT_EQ(second.FirebaseTokenUid(token).has_value(), c.kept);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "no longer verify"), !c.kept);
+    EXPECT_EQ(SaasBackend::ReadSigningKey(key).size(), 64u);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      aside += entry.path().filename().string().rfind("backend.key.corrupt-", 0) == 0;
+    EXPECT_EQ(aside, c.kept ? 0 : 1);
   }
 }
 

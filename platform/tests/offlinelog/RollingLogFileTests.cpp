@@ -3,11 +3,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/storage/FileSystem.h"
 #include "engine/testing/TempDir.h"
@@ -135,6 +140,43 @@ TEST_F(RollingLogFileTest, ASmallerCountPrunesAtOnceAndAFolderThatCannotBeMadeFa
   std::string error;
   EXPECT_EQ(RollingLogFile::Open(dir / "plain" / "log", "log", {}, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+// What the log meets where its newest file belongs: it is moved aside and a fresh file takes the lines.
+TEST_F(RollingLogFileTest, ALinkOrAFifoWhereTheFileBelongsIsMovedAsideNotWrittenThrough) {
+  const auto folder = dir / "revaruv";
+  const auto file = folder / "revaruv_000001.log";
+  engine::TempDir elsewhere{"rolling-log-outside"};
+  const auto outside = elsewhere / "outside.txt";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"link out of the data folder", [&] { std::filesystem::create_symlink(outside, file); }},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/zero", file); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::FileSystem::WriteFileAtomic(outside, std::string_view("kept"));
+    c.plant();
+    // A reader on the FIFO keeps a writer that opened it anyway from blocking: the test fails, not hangs.
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK);
+    auto log = RollingLogFile::Open(folder, "revaruv", {1000, 3, false, Format::Raw}, nullptr, dir.Path());
+    if (reader >= 0) ::close(reader);
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(log->Append("after"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(Read(file), "after\n");
+    EXPECT_EQ(Read(outside), "kept");
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      aside += entry.path().filename().string().rfind("revaruv_000001.log.corrupt-", 0) == 0;
+    EXPECT_EQ(aside, 1);
+  }
 }
 
 }  // namespace

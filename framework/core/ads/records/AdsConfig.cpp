@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/Json.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/CommonPropertyKeys.h"
@@ -136,7 +137,8 @@ template <class T>
 T Parse(std::string_view text) {
   if (text.empty()) return T{};
   try {
-    json value = json::parse(text);
+    json value = engine::ParseJsonOrDiscarded(text);
+    if (value.is_discarded()) return T{};
     if (value.is_null()) return T{};
     return value.template get<T>();
   } catch (const std::exception&) {

@@ -104,7 +104,7 @@ void MavoConsentFlow::OnSDKCallback(const std::string& message) {
   if (callbackToken) ConsentMessenger::RemoveCallback(std::exchange(callbackToken, 0));
   Log::D(std::string(Tag) + " get callback msg:\n" + message, Tag);
   try {
-    const engine::Json json = engine::Json::parse(message);
+    const engine::Json json = engine::ParseJsonOrThrow(message);
     if (json.is_object() && json.value("action", engine::Json()) == "gdpr" && json.contains("data") &&
         json["data"].is_object()) {
       const engine::Json& data = json["data"];

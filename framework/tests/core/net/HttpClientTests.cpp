@@ -113,6 +113,22 @@ TEST_F(HttpClientTest, InterceptorsRunInOrderAndAFailingOneFailsTheRequestForAll
   EXPECT_EQ(server.RequestCount(), 1u);  // the failed one never left
 }
 
+// A hostile answer nested a hundred thousand deep reads as no JSON instead of overflowing the stack
+// (here, or in a later dump of it); a sound one still reads.
+TEST_F(HttpClientTest, AnAnswerNestedTooDeepReadsAsNoJsonInsteadOfOverflowingTheStack) {
+  const std::size_t depth = 100000;
+  server.Route("/deep", engine::TestRoute(200, "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}"));
+  server.Route("/sound", engine::TestRoute(200, "{\"a\":[[1]]}"));
+  HttpClient client(server.Url(""));
+  auto deep = Run(client.SendRequest(client.Get("/deep")));
+  ASSERT_TRUE(deep.IsSucceeded());
+  EXPECT_FALSE(deep.Result()->JsonData().has_value());
+  auto sound = Run(client.SendRequest(client.Get("/sound")));
+  ASSERT_TRUE(sound.IsSucceeded());
+  ASSERT_TRUE(sound.Result()->JsonData().has_value());
+  EXPECT_EQ(sound.Result()->JsonData()->dump(), "{\"a\":[[1]]}");
+}
+
 TEST_F(HttpClientTest, AMockAnswerIsReturnedWithoutATransfer) {
   HttpClient client(server.Url(""));
   auto ok = Run(client.SendRequest(client.Post("/x")->WithMockResponse({200, "mocked"}).shared_from_this()));
