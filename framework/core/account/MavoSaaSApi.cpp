@@ -10,6 +10,8 @@ namespace mavo::sdk::framework {
 namespace {
 
 constexpr const char* kTag = "MavoSaaSApi";
+// An account answer is a few hundred bytes; far larger ones are refused whole.
+constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 
 std::string RequestName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -100,6 +102,13 @@ engine::Task<T> MavoSaaSApi::ExecuteApiRequest(std::string path, std::string bod
                                                const char* typeName, Headers headers) {
   const std::string name = RequestName(path);
   auto response = co_await SendApiRequest(std::move(path), std::move(body), {}, std::move(headers));
+  // An account answer is a few hundred bytes; a larger one would be kept (sealed) and loaded at
+  // every start, so it is refused whole.
+  if (response->Body().size() > kMaxAnswerBytes) {
+    const std::string text = "响应过大: " + std::to_string(response->Body().size()) + " 字节 (" + name + ")";
+    Log::E(text, kTag);
+    throw std::logic_error(text);
+  }
   std::optional<T> result;
   try {
     const std::optional<engine::Json> envelope = response->JsonData();

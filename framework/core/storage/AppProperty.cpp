@@ -95,8 +95,25 @@ engine::Task<PropertyBundle> AppProperty::Initialize(std::shared_ptr<IPropertySt
 AppProperty::AppProperty(std::shared_ptr<IPropertyStorage> storage, std::shared_ptr<IPropertyCache> cache)
     : _storage(std::move(storage)), _cache(std::move(cache)) {}
 
+namespace {
+
+// The largest value a property holds: a longer one is refused with an error line (false) and
+// nothing is kept, so no outside text can make every later start load it.
+constexpr std::size_t kMaxValueBytes = std::size_t{1} << 20;
+
+bool RefusedAsTooLong(const PropertyKey& key, const std::string& value) {
+  if (value.size() <= kMaxValueBytes) return false;
+  Log::E("refused to store " + key.Name() + ": " + std::to_string(value.size()) + " bytes, at most " +
+             std::to_string(kMaxValueBytes),
+         kTag);
+  return true;
+}
+
+}  // namespace
+
 engine::Task<bool> AppProperty::SetValue(PropertyKey key, std::string value) {
   const std::shared_ptr<AppProperty> self = shared_from_this();
+  if (RefusedAsTooLong(key, value)) co_return false;
   _cache->Set(key, value);
   const bool written = co_await _storage->SetProperty(std::move(key), std::move(value));
   if (written) _pendingSyncCount.fetch_add(1);
@@ -112,6 +129,8 @@ engine::Task<bool> AppProperty::SetBool(PropertyKey key, bool value) { return Se
 engine::Task<bool> AppProperty::SetProperties(PropertyBundle values) {
   if (values.IsEmpty()) co_return true;
   const std::shared_ptr<AppProperty> self = shared_from_this();
+  for (const auto& [key, value] : values)
+    if (RefusedAsTooLong(key, value)) co_return false;
   _cache->AddAll(values);
   const bool written = co_await _storage->SetProperties(std::move(values));
   if (written) _pendingSyncCount.fetch_add(1);

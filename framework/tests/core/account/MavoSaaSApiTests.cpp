@@ -44,6 +44,10 @@ TEST_F(MavoSaaSApiTest, TheEnvelopeCarriesThePayloadAndEveryFailureHasItsKind) {
       {"unreadable user", 200, R"({"code":0,"data":5})", "无法解析MavoUser数据"},
       {"conflict", 409, R"({"code":409,"message":"taken"})", "HTTP错误", 409},
       {"server error", 500, "", "HTTP错误", 500},
+      // A sign-in answer with a huge token is refused, so nothing of it is kept for later starts.
+      {"oversized answer", 200,
+       std::string(R"({"code":0,"data":{"uid":"u1","token":")") + std::string(100 * 1024, 't') + R"(","newUser":true}})",
+       "响应过大"},
   };
   for (const Case& c : cases) {
     server.Route(bind, engine::TestRoute(c.status, c.body));

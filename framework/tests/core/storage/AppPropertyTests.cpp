@@ -81,6 +81,25 @@ TEST_F(AppPropertyTest, WritesReachTheTableAtOnceAndAreCountedOncePerWrite) {
   EXPECT_EQ(RowOf("mavo@ap_c")->v, "1099511627776");
 }
 
+// A value past the bound is refused with a line and nothing of it is kept, alone or in a bundle;
+// one at the bound is stored.
+TEST_F(AppPropertyTest, AValuePastTheBoundIsRefusedAndNothingOfItKept) {
+  AppProperty& store = Initialized();
+  const PropertyKey token = PropertyKey::General("ap_token");
+  EXPECT_FALSE(Await(store.SetString(token, std::string((1u << 20) + 1, 't'))));
+  EXPECT_TRUE(LoggedStarting("refused to store ap_token: 1048577 bytes"));
+  PropertyBundle bundle;
+  bundle.SetString(PropertyKey::General("ap_small"), "s");
+  bundle.SetString(token, std::string((1u << 20) + 1, 't'));
+  EXPECT_FALSE(Await(store.SetProperties(bundle)));
+  EXPECT_FALSE(RowOf("mavo@ap_token"));
+  EXPECT_FALSE(RowOf("mavo@ap_small")) << "a refused bundle keeps none of its values";
+  EXPECT_EQ(Await(store.GetStringOrNull(token, "none")), "none");
+  EXPECT_EQ(store.GetPendingSyncCount(), 0);
+  EXPECT_TRUE(Await(store.SetString(token, std::string(1u << 20, 't'))));
+  EXPECT_EQ(RowOf("mavo@ap_token")->v.size(), 1u << 20);
+}
+
 TEST_F(AppPropertyTest, ReadsComeFromTheCacheAndAMissIsLoadedOnce) {
   AppProperty& store = Initialized();
   PutRow("mavo@ap_flag", "true");
