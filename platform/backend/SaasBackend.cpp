@@ -314,6 +314,20 @@ struct SaasBackend::Impl {
     transaction.Commit();
   }
 
+  // The request's player id once the games service vouches for it: knowing a player's id proves
+  // nothing, its auth code is the proof, so neither a sign-in nor a forced binding goes without it.
+  std::string VouchedPlayer(const Json& request) {
+    const std::string playerId = TextField(request, "playerId");
+    if (!options.gamesServiceVouches) return playerId;
+    auto code = request.find("authCode");
+    if (code == request.end() || !code->is_string() || code->get_ref<const std::string&>().empty())
+      throw Refusal{401, "\"authCode\" is missing: the games service must vouch for the player"};
+    if (code->get_ref<const std::string&>().size() > 1024) throw Refusal{400, "\"authCode\" is too long"};
+    if (!options.gamesServiceVouches(code->get<std::string>(), playerId))
+      throw Refusal{401, "the games service does not vouch for this player"};
+    return playerId;
+  }
+
   Json SignIn(const char* provider, const std::string& subject) {
     SqliteDatabase::Transaction transaction(*db);
     std::optional<User> user;
@@ -345,11 +359,11 @@ struct SaasBackend::Impl {
       return SignIn(kAnonymous, TextField(ParseObject(body), "secret"));
     }
     if (path == "/auth/api/v1/tokens/provider/google-play-gaming") {
-      return SignIn(kGame, TextField(ParseObject(body), "playerId"));
+      return SignIn(kGame, VouchedPlayer(ParseObject(body)));
     }
     if (path == "/auth/api/v1/bindings/provider/google-play-gaming") {
       const Json request = ParseObject(body);
-      return BindTo(headers, kGame, TextField(request, "playerId"), ForcesBinding(request));
+      return BindTo(headers, kGame, VouchedPlayer(request), ForcesBinding(request));
     }
     if (path == "/auth/api/v1/bindings/provider/unbind") {
       const char* provider = ProviderOfUnbindName(TextField(ParseObject(body), "provider"));
@@ -411,7 +425,8 @@ SaasBackend::SaasBackend(SaasBackendOptions options) : _impl(std::make_unique<Im
   if (impl.options.dataFolder.empty()) impl.options.dataFolder = impl.options.databaseFile.parent_path();
   std::error_code ec;
   fs::create_directories(impl.options.databaseFile.parent_path(), ec);
-  impl.db = std::make_unique<SqliteDatabase>(impl.options.databaseFile);
+  impl.db = SqliteDatabase::OpenOrRebuild(impl.options.databaseFile,
+                                         "every account it held (their players sign in as new accounts)");
   impl.db->ExecFixed(
       "CREATE TABLE IF NOT EXISTS users(uid TEXT PRIMARY KEY, created_at INTEGER NOT NULL, uid2 TEXT NOT NULL, "
       "token_hash TEXT UNIQUE) WITHOUT ROWID");

@@ -6,8 +6,9 @@
 // them in process, so a plain run works offline.
 //
 // Every request names the app ("X-APP-ID"; another app is refused with 403). Anonymous
-// accounts are found by their device secret, games-service accounts by their player id; a
-// player id bound to another account is a 409 unless the binding forces it over. Every other call
+// accounts are found by their device secret, games-service accounts by their player id (which the
+// games service must vouch for with the request's auth code when the options can ask it); a player id bound to another account
+// is a 409 unless the binding forces it over. Every other call
 // needs the caller's access token ("X-ACCESS-TOKEN"; 401 without a known one). Secrets, player
 // ids and tokens are kept only as SHA-256 hashes; Firebase custom tokens are signed with the
 // backend's development key (a file beside the database, made at first start; a damaged one is
@@ -34,6 +35,10 @@ struct SaasBackendOptions {
   // database file's folder.
   std::filesystem::path dataFolder;
   std::string appId = "jix";           // the one app this backend serves
+  // Asks the games service whether a server auth code vouches for the player, as a real backend
+  // redeems the code with the games service. A games sign-in or binding is refused unless its
+  // "authCode" vouches for its "playerId"; without this, the player id is taken as it comes.
+  std::function<bool(const std::string& authCode, const std::string& playerId)> gamesServiceVouches;
   // Before a write is committed; false rolls it back (the answer is then 503). Lets a server hold
   // a write open so a test can stop it there.
   std::function<bool()> beforeCommit;

@@ -68,7 +68,7 @@ void CheckDocumentData(const engine::Json& data) {
 }
 
 EmbeddedDocumentBackend::EmbeddedDocumentBackend(const std::filesystem::path& file)
-    : _db(std::make_unique<SqliteDatabase>(file)) {
+    : _db(SqliteDatabase::OpenOrRebuild(file, "every document it held")) {
   _db->ExecFixed(
       "CREATE TABLE IF NOT EXISTS documents(collection TEXT NOT NULL, id TEXT NOT NULL, data TEXT NOT NULL,"
       " PRIMARY KEY(collection, id)) WITHOUT ROWID");

@@ -44,7 +44,7 @@ UploadQueue::UploadQueue(const fs::path& dataFolder) {
   const fs::path folder = dataFolder / kFolderName;
   std::error_code code;
   fs::create_directories(folder, code);
-  _db = std::make_unique<sqlite::SqliteDatabase>(folder / kFileName);
+  _db = sqlite::SqliteDatabase::OpenOrRebuild(folder / kFileName, "every event queued for upload");
   _db->ExecFixed(
       "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL, type TEXT NOT NULL,"
       " name TEXT NOT NULL, payload TEXT NOT NULL, priority INTEGER NOT NULL, time_ms INTEGER NOT NULL)");

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "engine/core/Log.h"
+#include "engine/storage/FileSystem.h"
+
 namespace platform::sqlite {
 
 namespace {
@@ -124,6 +127,33 @@ void SqliteDatabase::Open(const std::string& path, int flags, bool wal) {
     _db = nullptr;
     throw;
   }
+}
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRebuild(const std::filesystem::path& file, std::string_view lost) {
+  std::string why;
+  try {
+    auto db = std::make_unique<SqliteDatabase>(file);
+    auto check = db->Prepare("PRAGMA quick_check");
+    why = check.Step() ? check.ColumnText(0) : std::string("no answer to the integrity check");
+    if (why == "ok") return db;
+  } catch (const SqliteError& e) {
+    why = e.what();
+  }
+  std::string kept;
+  for (const char* suffix : {"", "-wal"}) {
+    const std::filesystem::path part = file.string() + suffix;
+    std::error_code code;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(part, code))) continue;
+    std::string error;
+    const auto copy = engine::FileSystem::KeepAside(part, /*move=*/true, 3, &error);
+    if (!copy) throw SqliteError("cannot set the damaged " + part.string() + " aside: " + error);
+    kept += (kept.empty() ? "" : ", ") + copy->string();
+  }
+  std::error_code code;
+  std::filesystem::remove(file.string() + "-shm", code);  // the WAL's index, rebuilt from nothing
+  engine::Log::Warning("sqlite: " + file.string() + " is damaged (" + why + "); kept as " + kept + "; " +
+                       std::string(lost) + " is lost; a new database is made");
+  return std::make_unique<SqliteDatabase>(file);
 }
 
 SqliteDatabase::~SqliteDatabase() {

@@ -4,6 +4,7 @@
 // SQL through Bind; statement texts are fixed strings of the caller. Errors throw SqliteError.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,12 @@ class SqliteDatabase {
   SqliteDatabase(const std::string& path, OpenOptions options);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
+
+  // Opens `file` for a store that can start over when it must: a file SQLite cannot open, or one
+  // that fails its integrity check, is moved aside with its WAL ("<name>.corrupt-<UTC time>"), a
+  // warning names the file, the copy and what is lost (`lost`), and a new database takes its place.
+  // Throws SqliteError when even that cannot be done.
+  static std::unique_ptr<SqliteDatabase> OpenOrRebuild(const std::filesystem::path& file, std::string_view lost);
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   // For fixed schema texts only, never for texts built from input.

@@ -16,6 +16,7 @@
 #include "platform/backend/SaasBackend.h"
 #include "tools/backend-server/CollectionStore.h"
 #include "tools/content-server/DevCertificates.h"
+#include "tools/content-server/ServerGuards.h"
 
 namespace backendserver {
 
@@ -129,6 +130,7 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   if (ec) throw std::runtime_error("cannot create " + impl.options.dataFolder.string());
   platform::backend::SaasBackendOptions backendOptions;
   backendOptions.databaseFile = impl.options.dataFolder / "backend.sqlite";
+  backendOptions.gamesServiceVouches = impl.options.gamesServiceVouches;
   if (impl.options.delay.count() > 0) {
     backendOptions.beforeCommit = [&impl] {
       impl.Log("write held " + std::to_string(impl.options.delay.count()) + " ms");
@@ -149,8 +151,9 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   impl.server->set_keep_alive_max_count(1000);
   // An idle kept-alive connection holds a stop this long: the uploader's connection idles between batches.
   impl.server->set_keep_alive_timeout(1);
-  const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
-  impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  const std::size_t workers = impl.options.workers;
+  impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
+  devserver::RefuseAmbiguousLengths(*impl.server);
   auto serve = [&impl](const httplib::Request& request, httplib::Response& response) { impl.Serve(request, response); };
   impl.server->Post(R"(/.*)", serve);
   impl.server->Get(R"(/.*)", serve);

@@ -22,8 +22,13 @@ struct BackendServerOptions {
   std::chrono::milliseconds delay{0};
   int failStatus = 0;     // when set, requests (to failPath only, when given) get this status
   std::string failPath;
-  std::size_t workers = 16;
+  // Connections served at once; each holds a thread while open, idle or not (a worker starts
+  // whenever none is free, so idle clients cannot stall the others).
+  std::size_t workers = 4096;
   std::function<void(const std::string&)> log;  // may be empty
+  // Whether a games sign-in's auth code vouches for its player (none: not checked; the device's games
+  // service stand-in lives in the game's process, out of the server's reach).
+  std::function<bool(const std::string& authCode, const std::string& playerId)> gamesServiceVouches;
 };
 
 // A file message the development robot accepted.

@@ -30,6 +30,19 @@ bool IsToken(const std::string& text) {
   return true;
 }
 
+constexpr int64_t kMaxPriority = 1000;
+constexpr int64_t kMaxTimeMs = int64_t{1} << 53;  // what a double holds exactly: far past any clock
+
+bool IsWholeIn(const Json& value, int64_t low, int64_t high) {
+  if (value.is_number_unsigned()) {
+    const uint64_t whole = value.get<uint64_t>();
+    return high >= 0 && whole <= static_cast<uint64_t>(high) && (low <= 0 || whole >= static_cast<uint64_t>(low));
+  }
+  if (!value.is_number_integer()) return false;
+  const int64_t whole = value.get<int64_t>();
+  return whole >= low && whole <= high;
+}
+
 std::optional<long long> Whole(const std::map<std::string, std::string>& params, const char* key, long long fallback) {
   const auto it = params.find(key);
   if (it == params.end() || it->second.empty()) return fallback;
@@ -51,7 +64,7 @@ int64_t NowMs() {
 }  // namespace
 
 CollectionStore::CollectionStore(const std::filesystem::path& databaseFile)
-    : _db(std::make_unique<platform::sqlite::SqliteDatabase>(databaseFile)) {
+    : _db(platform::sqlite::SqliteDatabase::OpenOrRebuild(databaseFile, "every record collected")) {
   _db->ExecFixed(
       "CREATE TABLE IF NOT EXISTS records (seq INTEGER PRIMARY KEY AUTOINCREMENT, device TEXT NOT NULL, id TEXT NOT NULL,"
       " type TEXT NOT NULL, name TEXT NOT NULL, body TEXT NOT NULL, priority INTEGER NOT NULL, ts INTEGER NOT NULL,"
@@ -107,6 +120,12 @@ CollectionAnswer CollectionStore::Upload(const std::string& body) {
     }
     if (r.contains("params") && !r["params"].is_object()) return Fault(400, where + ".params: not an object");
     if (r.contains("value") && !r["value"].is_string()) return Fault(400, where + ".value: not a text");
+    // Whole numbers in range only: a fraction or 1e300 cannot become a stored integer.
+    if (r.contains("priority") && !IsWholeIn(r["priority"], -kMaxPriority, kMaxPriority))
+      return Fault(400, where + ".priority: a whole number from " + std::to_string(-kMaxPriority) + " to " +
+                            std::to_string(kMaxPriority));
+    if (r.contains("ts") && !IsWholeIn(r["ts"], 0, kMaxTimeMs))
+      return Fault(400, where + ".ts: milliseconds from 0 to " + std::to_string(kMaxTimeMs));
   }
   std::lock_guard lock(_mutex);
   int accepted = 0;

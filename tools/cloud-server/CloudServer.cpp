@@ -21,6 +21,7 @@
 #include "platform/firestore/EmbeddedDocumentBackend.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "tools/content-server/DevCertificates.h"
+#include "tools/content-server/ServerGuards.h"
 
 namespace cloudserver {
 
@@ -28,57 +29,6 @@ namespace fs = std::filesystem;
 namespace fb = platform::firebase;
 
 namespace {
-
-// The connections' workers. A connection holds its worker from the TLS handshake on, idle or
-// not, until the read time-out: a fixed pool let a few idle clients stall everyone else. A new
-// worker starts whenever none is free, up to a bound far above any honest load.
-class GrowingPool : public httplib::TaskQueue {
- public:
-  explicit GrowingPool(std::size_t maxWorkers) : _max(std::max<std::size_t>(maxWorkers, 1)) {}
-  ~GrowingPool() override { shutdown(); }
-
-  void enqueue(std::function<void()> fn) override {
-    std::lock_guard lock(_mutex);
-    if (_stopping) return;
-    _jobs.push_back(std::move(fn));
-    if (_idle < _jobs.size() && _workers.size() < _max) _workers.emplace_back([this] { Work(); });
-    _wake.notify_one();
-  }
-
-  void shutdown() override {
-    {
-      std::lock_guard lock(_mutex);
-      if (_stopping) return;
-      _stopping = true;
-    }
-    _wake.notify_all();
-    for (auto& worker : _workers) worker.join();
-  }
-
- private:
-  void Work() {
-    std::unique_lock lock(_mutex);
-    for (;;) {
-      ++_idle;
-      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-      --_idle;
-      if (_jobs.empty()) return;  // stopping, and nothing left to answer
-      auto job = std::move(_jobs.front());
-      _jobs.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
-    }
-  }
-
-  const std::size_t _max;
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::deque<std::function<void()>> _jobs;
-  std::vector<std::thread> _workers;
-  std::size_t _idle = 0;
-  bool _stopping = false;
-};
 
 // A request answered with an error status and message.
 struct Refusal {
@@ -93,18 +43,22 @@ constexpr const char* kUsers = "users";
 // Ranked fields reach every other player's board: a value no player can reach is refused.
 constexpr std::int64_t kMaxRankedValue = 1'000'000;
 
-enum class FieldType { Text, Integer, Ranked, Boolean, TextList, State };
+// The game's own bounds of its coins and of a level it records (no real player comes near them).
+constexpr std::int64_t kMaxGold = 1'000'000'000;
+constexpr std::int64_t kMaxLevelField = 10'000'000;
+
+enum class FieldType { Text, Coins, Level, Ranked, Boolean, TextList, State };
 
 // The player document's fields and their types.
 std::optional<FieldType> UserFieldType(std::string_view name) {
   static const std::pair<std::string_view, FieldType> kTable[] = {
       {"_udid", FieldType::Text},          {"_name", FieldType::Text},
-      {"_country", FieldType::Text},       {"_gold", FieldType::Integer},
-      {"_chestBonusFinishLevel", FieldType::Integer},
+      {"_country", FieldType::Text},       {"_gold", FieldType::Coins},
+      {"_chestBonusFinishLevel", FieldType::Level},
       {"_level", FieldType::Ranked},       {"_specialLevel", FieldType::Ranked},
       {"_specialLevelState", FieldType::State},
       {"_noAD", FieldType::Boolean},       {"_hasBuyProp", FieldType::Boolean},
-      {"_playLevel", FieldType::Integer},  {"_purchasedAtlas", FieldType::TextList},
+      {"_playLevel", FieldType::Level},  {"_purchasedAtlas", FieldType::TextList},
   };
   for (const auto& [field, type] : kTable) {
     if (field == name) return type;
@@ -128,7 +82,12 @@ void CheckUserFields(const engine::Json& fields) {
     bool ok = false;
     switch (*type) {
       case FieldType::Text: ok = IsShortText(value); break;
-      case FieldType::Integer: ok = IsInt32(value); break;
+      case FieldType::Coins:
+        ok = IsInt32(value) && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= kMaxGold;
+        break;
+      case FieldType::Level:
+        ok = IsInt32(value) && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= kMaxLevelField;
+        break;
       case FieldType::Ranked:
         ok = IsInt32(value) && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() <= kMaxRankedValue;
         break;
@@ -486,7 +445,8 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   impl.server->set_keep_alive_max_count(1);
   impl.server->set_read_timeout(std::chrono::seconds(5));
   const std::size_t workers = impl.options.maxWorkers;
-  impl.server->new_task_queue = [workers] { return new GrowingPool(workers); };
+  impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
+  devserver::RefuseAmbiguousLengths(*impl.server);
   impl.Routes();
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
 }

@@ -28,7 +28,7 @@ struct CloudServerOptions {
   // Before every write is applied: time for a test to stop the server with a write in flight.
   std::chrono::milliseconds writeDelay{0};
   // Connections served at once; each holds a thread while open, idle or not.
-  std::size_t maxWorkers = 1024;
+  std::size_t maxWorkers = 4096;
   // Sign-ups one client address may make at once, and how many more it may make each minute (429 beyond).
   std::size_t signUpBurst = 20;
   double signUpsPerMinute = 10;

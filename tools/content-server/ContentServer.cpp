@@ -13,6 +13,7 @@
 
 #include "engine/testing/LoopbackListener.h"
 #include "tools/content-server/DevCertificates.h"
+#include "tools/content-server/ServerGuards.h"
 
 namespace contentserver {
 
@@ -165,8 +166,11 @@ ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_uni
   const auto idle = std::max(impl.options.idleTimeout, std::chrono::milliseconds(1));
   impl.server->set_read_timeout(idle);
   impl.server->set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(idle).count()));
-  const std::size_t workers = std::max<std::size_t>(impl.options.workers, 1);
-  impl.server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+  const std::size_t workers = impl.options.workers;
+  impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
+  devserver::RefuseAmbiguousLengths(*impl.server);
+  // It serves reads only: a body is skipped unread past this, never buffered.
+  impl.server->set_payload_max_length(64 * 1024);
 
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
 }

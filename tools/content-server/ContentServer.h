@@ -32,7 +32,9 @@ struct ContentServerOptions {
   // A connection that sends nothing for this long is closed, so idle clients cannot hold every
   // worker and stall the others. Long enough for a TLS handshake on a loaded, instrumented build.
   std::chrono::milliseconds idleTimeout{3000};
-  std::size_t workers = 64;          // connections served at once
+  // Connections served at once; a worker starts whenever none is free, so a few idle or slow
+  // clients cannot stall the others.
+  std::size_t workers = 4096;
   std::function<void(const std::string&)> log;  // one line per request; may be empty
 };
 

@@ -57,6 +57,34 @@ class BackendServerTest : public ::testing::Test {
   std::vector<std::string> lines;
 };
 
+// A request with two lengths is refused before any handler reads it, and the games sign-in needs
+// the games service's auth code, not only the player's id.
+TEST_F(BackendServerTest, AmbiguousLengthsAndAGamesSignInWithoutItsCodeAreRefused) {
+  BackendServerOptions options;
+  options.gamesServiceVouches = [](const std::string& code, const std::string& player) { return code == "code-of-" + player; };
+  BackendServer server = Start(std::move(options));
+  const std::string url = server.Url();
+  httplib::SSLClient client("127.0.0.1", std::stoi(url.substr(url.rfind(':') + 1)));
+  client.set_ca_cert_path(server.CaFile().c_str());
+  client.enable_server_certificate_verification(true);
+  const std::string body = R"({"secret":"s"})";
+  auto doubled = client.Post("/auth/api/v1/tokens/provider/secret",
+                             httplib::Headers{{"X-APP-ID", "jix"}, {"Content-Length", std::to_string(body.size())},
+                                              {"Content-Length", "0"}},
+                             body, "application/json");
+  ASSERT_TRUE(doubled);
+  EXPECT_EQ(doubled->status, 400);
+  EXPECT_EQ(doubled->get_header_value("Connection"), "close");
+
+  const std::string ca = server.CaFile().string();
+  const std::string games = "/auth/api/v1/tokens/provider/google-play-gaming";
+  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}}).status, 401);
+  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}, {"authCode", "guessed"}}).status, 401);
+  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}, {"authCode", "code-of-P1"}}).status, 200);
+  std::lock_guard lock(mutex);
+  for (const auto& line : lines) EXPECT_NE(line, "POST /auth/api/v1/tokens/provider/secret 200") << "the doubled request was served";
+}
+
 TEST_F(BackendServerTest, SignsInBySecretOverVerifiedTlsAndLogsOneLineWithoutTheBody) {
   BackendServer server = Start();
   const std::string ca = server.CaFile().string();

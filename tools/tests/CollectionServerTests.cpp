@@ -48,6 +48,16 @@ TEST(CollectionStoreTest, AFaultyBatchIsRefusedWholeWithAMessageNamingTheFault) 
       {Batch("d", Json::array({Json{{"id", "a2"}, {"type", "event"}, {"name", "x"}, {"params", 3}}})), "records[0].params: not an object"},
       {Batch("d", Json(std::vector<Json>(CollectionStore::kMaxRecords + 1, good))), "records: at most 1000 a batch"},
       {std::string(CollectionStore::kMaxBodyBytes + 1, ' '), "body: at most 4194304 bytes"},
+      {R"({"app_id":"app","device":"d","records":[{"id":"a","type":"event","name":"x","ts":1e300}]})",
+       "records[0].ts: milliseconds from 0 to 9007199254740992"},
+      {R"({"app_id":"app","device":"d","records":[{"id":"a","type":"event","name":"x","ts":-1}]})",
+       "records[0].ts: milliseconds from 0 to 9007199254740992"},
+      {R"({"app_id":"app","device":"d","records":[{"id":"a","type":"event","name":"x","ts":18446744073709551615}]})",
+       "records[0].ts: milliseconds from 0 to 9007199254740992"},
+      {R"({"app_id":"app","device":"d","records":[{"id":"a","type":"event","name":"x","priority":1.5}]})",
+       "records[0].priority: a whole number from -1000 to 1000"},
+      {R"({"app_id":"app","device":"d","records":[{"id":"a","type":"event","name":"x","priority":"high"}]})",
+       "records[0].priority: a whole number from -1000 to 1000"},
   };
   for (const auto& c : cases) {
     const CollectionAnswer answer = store.Handle("POST", "/collect/v1/batch", {}, c.body);

@@ -162,6 +162,29 @@ TEST_F(ContentServerTest, InjectedFailuresAndDelays) {
   EXPECT_EQ(server->RequestCount(), 4u);
 }
 
+// Hundreds of clients that connect and say nothing, or begin a handshake and stall, hold no worker
+// a real request needs: it is served long before any of them times out.
+TEST_F(ContentServerTest, IdleAndStalledConnectionsDoNotHoldUpARequest) {
+  ContentServerOptions options;
+  options.idleTimeout = 120s;  // far past the request's own time-out: no closing comes to the rescue
+  auto server = Start(options);
+  std::vector<int> held;
+  for (int i = 0; i < 300; ++i) {
+    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    // Every other one starts a TLS record and never finishes it.
+    if (i % 2) ASSERT_EQ(::send(socket, "\x16\x03\x01", 3, MSG_NOSIGNAL), 3);
+    held.push_back(socket);
+  }
+  EXPECT_TRUE(Get(server->Url("/" + std::string(content::kLibrary15Release))).Succeeded());
+  for (int socket : held) ::close(socket);
+}
+
 // Clients that connect and say nothing must not hold every worker: they are closed after the
 // idle time, and a real request behind them is served.
 TEST_F(ContentServerTest, IdleConnectionsAreClosedAndRequestsBehindThemServed) {

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -47,9 +48,26 @@ class SaasBackendTest : public ::testing::Test {
     return all;
   }
 
+  // The games service's side: each code it hands out stands for one player.
+  std::string CodeFor(const std::string& player) {
+    const std::string code = "code-" + std::to_string(codes.size());
+    codes[code] = player;
+    return code;
+  }
+  SaasBackendOptions Options() {
+    SaasBackendOptions options;
+    options.databaseFile = file;
+    options.gamesServiceVouches = [this](const std::string& code, const std::string& player) {
+      auto it = codes.find(code);
+      return it != codes.end() && it->second == player;
+    };
+    return options;
+  }
+
   engine::TempDir dir{"saas-backend-test"};
   std::filesystem::path file = dir / "backend.sqlite";
-  SaasBackend backend{{file}};
+  std::map<std::string, std::string> codes;
+  SaasBackend backend{Options()};
 };
 
 TEST_F(SaasBackendTest, OneSecretIsOneAccountAndOnlyItsFirstSignInIsNew) {
@@ -107,24 +125,57 @@ TEST_F(SaasBackendTest, RequestsAreRefusedWithoutTheAppOrAKnownTokenOrWithABadBo
 TEST_F(SaasBackendTest, APlayerIdBelongsToOneAccountUnlessTheBindingForcesIt) {
   const Json ana = SignIn("ana"), ben = SignIn("ben");
   const std::string bind = "/auth/api/v1/bindings/provider/google-play-gaming";
-  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"authCode", "c"}, {"bindStrategy", 1}}, ana["token"]).first, 200);
+  const std::string signIn = "/auth/api/v1/tokens/provider/google-play-gaming";
+  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}, {"bindStrategy", 1}}, ana["token"]).first, 200);
   // A sign-in with the player id finds ana's account.
-  auto [status, games] = Call("/auth/api/v1/tokens/provider/google-play-gaming", {{"playerId", "p1"}});
+  auto [status, games] = Call(signIn, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}});
   EXPECT_EQ(games["uid"], ana["uid"]);
   EXPECT_FALSE(games["newUser"].get<bool>());
   // ben may not take it, unless he forces it over.
   const Json benNow = SignIn("ben");
-  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"bindStrategy", 1}}, benNow["token"]).first, 409);
-  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"bindStrategy", 2}}, benNow["token"]).first, 409);
-  auto [forced, moved] = Call(bind, {{"playerId", "p1"}, {"bindStrategy", 0}}, benNow["token"]);
+  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}, {"bindStrategy", 1}}, benNow["token"]).first, 409);
+  EXPECT_EQ(Call(bind, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}, {"bindStrategy", 2}}, benNow["token"]).first, 409);
+  auto [forced, moved] = Call(bind, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}, {"bindStrategy", 0}}, benNow["token"]);
   EXPECT_EQ(forced, 200);
-  auto [again, games2] = Call("/auth/api/v1/tokens/provider/google-play-gaming", {{"playerId", "p1"}});
+  auto [again, games2] = Call(signIn, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}});
   EXPECT_EQ(games2["uid"], ben["uid"]);
   // Unbound, the player id makes a new account.
   EXPECT_EQ(Call("/auth/api/v1/bindings/provider/unbind", {{"provider", "Game"}}, games2["token"]).second, true);
-  auto [fresh, games3] = Call("/auth/api/v1/tokens/provider/google-play-gaming", {{"playerId", "p1"}});
+  auto [fresh, games3] = Call(signIn, {{"playerId", "p1"}, {"authCode", CodeFor("p1")}});
   EXPECT_TRUE(games3["newUser"].get<bool>());
   EXPECT_NE(games3["uid"], ben["uid"]);
+}
+
+// Knowing a player's id is not enough: without an auth code the games service vouches for, neither
+// a sign-in nor a binding (forced or not) reaches the account, and the owner stays signed in.
+TEST_F(SaasBackendTest, APlayerIdWithoutTheGamesServicesProofSignsNobodyInAndTakesNothing) {
+  const Json owner = SignIn("owner");
+  const std::string bind = "/auth/api/v1/bindings/provider/google-play-gaming";
+  const std::string signIn = "/auth/api/v1/tokens/provider/google-play-gaming";
+  ASSERT_EQ(Call(bind, {{"playerId", "P"}, {"authCode", CodeFor("P")}}, owner["token"]).first, 200);
+  const Json ownerNow = SignIn("owner");
+  const Json thief = SignIn("thief");
+  struct Case {
+    const char* name;
+    std::string path;
+    Json body;
+    bool signedIn;
+    int status;
+  } cases[] = {
+      {"sign-in without a code", signIn, {{"playerId", "P"}}, false, 401},
+      {"sign-in with an empty code", signIn, {{"playerId", "P"}, {"authCode", ""}}, false, 401},
+      {"sign-in with an unknown code", signIn, {{"playerId", "P"}, {"authCode", "guessed"}}, false, 401},
+      {"sign-in with another player's code", signIn, {{"playerId", "P"}, {"authCode", CodeFor("Q")}}, false, 401},
+      {"forced binding without a code", bind, {{"playerId", "P"}, {"bindStrategy", "replace"}}, true, 401},
+      {"forced binding with another player's code", bind,
+       {{"playerId", "P"}, {"authCode", CodeFor("Q")}, {"bindStrategy", 0}}, true, 401},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call(c.path, c.body, c.signedIn ? thief["token"].get<std::string>() : "").first, c.status) << c.name;
+  }
+  // The owner's token still works and the player id still finds the owner.
+  EXPECT_EQ(Call("/auth/api/v1/renewals/firebase", Json(), ownerNow["token"]).first, 200);
+  EXPECT_EQ(Call(signIn, {{"playerId", "P"}, {"authCode", CodeFor("P")}}).second["uid"], owner["uid"]);
 }
 
 TEST_F(SaasBackendTest, DeletionEndsTheAccountAndItsTokenAndDevicesAreKeptPerUser) {
@@ -141,7 +192,10 @@ TEST_F(SaasBackendTest, DeletionEndsTheAccountAndItsTokenAndDevicesAreKeptPerUse
 
 TEST_F(SaasBackendTest, SecretsPlayerIdsAndTokensAreKeptOnlyAsHashes) {
   const Json user = SignIn("very-secret-device-key");
-  Call("/auth/api/v1/bindings/provider/google-play-gaming", {{"playerId", "player-id-4242"}}, user["token"]);
+  ASSERT_EQ(Call("/auth/api/v1/bindings/provider/google-play-gaming",
+                 {{"playerId", "player-id-4242"}, {"authCode", CodeFor("player-id-4242")}}, user["token"])
+                .first,
+            200);
   const Json renewed = SignIn("very-secret-device-key");
   const std::string bytes = FileBytes();
   ASSERT_FALSE(bytes.empty());

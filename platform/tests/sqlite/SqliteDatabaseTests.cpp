@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/testing/TempDir.h"
 
 namespace platform::sqlite {
@@ -123,6 +126,60 @@ TEST_F(SqliteDatabaseTest, FailuresAreSqliteErrorsNamingTheStepAndTheCause) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.db")) << "a read-only open makes no file";
+}
+
+// A store that can start over: a sound file keeps its rows; a file that is no database, one cut
+// short or one with a damaged page is moved aside whole with its WAL, named in a warning with what
+// is lost, and a new empty database takes its place.
+TEST(SqliteRebuildTest, ADamagedFileIsKeptAsideWithALineAndReplacedByANewDatabase) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;  // none: left sound
+  };
+  auto overwrite = [](const std::filesystem::path& file, std::uintmax_t at, std::string_view bytes) {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(at));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  const std::vector<Case> cases = {
+      {"sound", nullptr},
+      {"no database", [&](const std::filesystem::path& f) { overwrite(f, 0, std::string(64, 'x')); }},
+      {"cut short", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, std::filesystem::file_size(f) / 3); }},
+      {"damaged page", [&](const std::filesystem::path& f) { overwrite(f, 4096 + 8, std::string(200, '\xff')); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::TempDir dir{"sqlite-rebuild-test"};
+    const auto file = dir / "store.db";
+    {
+      SqliteDatabase db{file};
+      db.ExecFixed("PRAGMA journal_mode=DELETE");
+      db.ExecFixed("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)");
+      SqliteDatabase::Transaction transaction(db);
+      for (int i = 0; i < 200; ++i) db.Prepare("INSERT INTO t (v) VALUES (?)").Bind(1, std::string(100, 'a' + i % 26)).Step();
+      transaction.Commit();
+    }
+    if (c.damage) c.damage(file);
+    engine::LogCapture log;
+    auto db = SqliteDatabase::OpenOrRebuild(file, "every row it held");
+    ASSERT_TRUE(db);
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      aside += entry.path().filename().string().rfind("store.db.corrupt-", 0) == 0;
+    if (!c.damage) {
+      auto count = db->Prepare("SELECT COUNT(*) FROM t");
+      ASSERT_TRUE(count.Step());
+      EXPECT_EQ(count.ColumnInt64(0), 200);
+      EXPECT_EQ(aside, 0);
+      EXPECT_FALSE(log.Contains("is damaged"));
+      continue;
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, file.string() + " is damaged"));
+    EXPECT_TRUE(log.Contains("every row it held is lost"));
+    db->ExecFixed("CREATE TABLE t (k INTEGER PRIMARY KEY, v TEXT)");
+    db->Prepare("INSERT INTO t (v) VALUES ('new')").Step();
+  }
 }
 
 }  // namespace
