@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "app/AdsDemo.h"
 #include "app/AppOptions.h"
+#include "app/DataFolderLock.h"
 #include "app/KitDemo.h"
 #include "app/Services.h"
 #include "devtools/diagnostics/AssistantManager.h"
@@ -30,6 +32,7 @@
 #include "engine/render/WindowEvents.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "game/startup/GameScene.h"
 
@@ -59,6 +62,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!app::CheckRunFolders(*options, error)) return Fail(error);
+  const auto dataLock = app::DataFolderLock::Acquire(
+      options->dataDir.empty() ? engine::Paths::DefaultPersistentDataPath() : std::filesystem::path(options->dataDir), error);
+  if (!dataLock) return Fail(error);
   if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
   engine::Random::RunSeed();  // drawn (and logged) now unless --device seed fixed it
   devtools::RegisterFrameworkStarts();

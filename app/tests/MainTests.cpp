@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataFolderLock.h"
 #include "app/tests/AppRun.h"
 #include "engine/testing/TempDir.h"
 
@@ -73,6 +74,24 @@ TEST(MainStart, AWindowedRunWithoutADisplayStopsAndNamesHeadless) {
   EXPECT_NE(out.find("spotdiff: cannot open a window"), std::string::npos) << out;
   EXPECT_NE(out.find("--headless"), std::string::npos) << out;
   EXPECT_EQ(out.find(kStarted), std::string::npos) << out;
+}
+
+// A second game on a data folder another one holds says so and quits before it writes anything; the
+// lock ends with its holder.
+TEST(MainStart, ASecondGameOnTheSameDataFolderSaysSoAndQuits) {
+  engine::TempDir temp;
+  fs::create_directories(temp / "data");
+  std::string error;
+  auto held = app::DataFolderLock::Acquire(temp / "data", error);
+  ASSERT_TRUE(held) << error;
+  EXPECT_FALSE(app::DataFolderLock::Acquire(temp / "data", error));
+  EXPECT_NE(error.find("another game is using the data folder"), std::string::npos) << error;
+  const fs::path log = temp / "out.log";
+  EXPECT_EQ(RunApp({"--headless", "--frames", "5", "--data-dir", (temp / "data").string()}, log), 2);
+  EXPECT_NE(ReadFile(log).find("spotdiff: another game is using the data folder"), std::string::npos) << ReadFile(log);
+  EXPECT_EQ(ReadFile(log).find(kStarted), std::string::npos);
+  held.reset();
+  EXPECT_TRUE(app::DataFolderLock::Acquire(temp / "data", error)) << error;
 }
 
 }  // namespace
