@@ -162,13 +162,15 @@ void Add(SubscriberList<Callbacks>& list, MediationSdk::Subscription id, Callbac
   list = std::move(copy);
 }
 
+// The list before the removal goes to `dropped`, for the caller to let go of outside its lock: a removed
+// handler's captures may complete a wait, which runs its awaiter.
 template <class Callbacks>
-bool Remove(SubscriberList<Callbacks>& list, MediationSdk::Subscription id) {
+bool Remove(SubscriberList<Callbacks>& list, MediationSdk::Subscription id, std::shared_ptr<const void>& dropped) {
   auto found = std::find_if(list->begin(), list->end(), [id](const auto& entry) { return entry.first == id; });
   if (found == list->end()) return false;
   auto copy = std::make_shared<std::vector<std::pair<MediationSdk::Subscription, Callbacks>>>(*list);
   copy->erase(copy->begin() + (found - list->begin()));
-  list = std::move(copy);
+  dropped = std::exchange(list, std::move(copy));
   return true;
 }
 
@@ -367,11 +369,12 @@ void TestAdNetwork::Reset() {
   TestAdNetwork& self = Instance();
   Impl& impl = *self._impl;
   impl.thread.Clear();
+  Impl::State dropped;  // the handlers go after the lock: their captures may complete waits
   {
     std::lock_guard lock(impl.mutex);
     // The engine that owned the screens may be gone already: they are only dropped.
     const uint64_t generation = impl.state.generation + 1;
-    impl.state = Impl::State();
+    dropped = std::exchange(impl.state, Impl::State());
     impl.state.generation = generation;
   }
   impl.timers.Reset();
@@ -526,10 +529,13 @@ MediationSdk::Subscription TestAdNetwork::SubscribeBanner(BannerCallbacks callba
 
 void TestAdNetwork::Unsubscribe(Subscription subscription) {
   if (subscription == 0) return;
+  std::shared_ptr<const void> dropped;  // released after the lock
   std::lock_guard lock(_impl->mutex);
   Impl::State& s = _impl->state;
-  if (Remove(s.interstitial, subscription) || Remove(s.rewarded, subscription) || Remove(s.banner, subscription)) return;
-  Remove(s.initialized, subscription);
+  if (Remove(s.interstitial, subscription, dropped) || Remove(s.rewarded, subscription, dropped) ||
+      Remove(s.banner, subscription, dropped))
+    return;
+  Remove(s.initialized, subscription, dropped);
 }
 
 // --- full-screen formats ---

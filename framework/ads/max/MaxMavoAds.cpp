@@ -292,28 +292,35 @@ engine::Task<bool> MaxMavoAds::InitSdk(std::optional<MavoUser>) {
 engine::Task<bool> MaxMavoAds::InitializeMaxSdk() {
   try {
     co_await engine::SwitchToMainThread();
-    engine::TaskCompletionSource<bool> source;
+    // The SDK's handler alone keeps the answer's source; the timeout reaches it weakly and this frame
+    // only awaits its task. An SDK that drops the handler unanswered (a reset) cancels the wait, where a
+    // source held here would keep this frame, and the manager awaiting it, alive for ever.
+    auto answer = std::make_shared<engine::TaskCompletionSource<bool>>();
+    const engine::Task<bool> initializedTask = answer->GetTask();
+    std::weak_ptr<engine::TaskCompletionSource<bool>> pending = answer;
     auto subscription = _initSubscription;
     MediationSdk* sdk = &_sdk;
     // The first answer counts; the handler then leaves.
     sdk->Unsubscribe(subscription->exchange(0));
     subscription->store(sdk->SubscribeSdkInitialized(
-        [source, subscription, sdk](const platform::adnetwork::SdkConfiguration& configuration) mutable {
+        [answer = std::move(answer), subscription, sdk](const platform::adnetwork::SdkConfiguration& configuration) {
+          const auto source = answer;  // outlives this handler's removal
           sdk->Unsubscribe(subscription->exchange(0));
-          source.TrySetResult(configuration.isSuccessfullyInitialized);
+          source->TrySetResult(configuration.isSuccessfullyInitialized);
         }));
     // A silent SDK would hold the start, and the manager's retries, for ever.
     engine::TimerHandle timeout = _timers.After(
         static_cast<double>(InitializedWait.count()),
-        [source, subscription, sdk]() mutable {
-          if (source.IsCompleted()) return;
+        [pending, subscription, sdk] {
+          const auto source = pending.lock();  // held while the handler that owns it is dropped
+          if (!source || source->IsCompleted()) return;
           sdk->Unsubscribe(subscription->exchange(0));
           Log::W("MAX SDK初始化超时: " + std::to_string(InitializedWait.count()) + "s", kTag);
-          source.TrySetResult(false);
+          source->TrySetResult(false);
         },
         engine::TimeKind::Unscaled);
     _sdk.InitializeSdk();
-    const bool initialized = co_await source.GetTask();
+    const bool initialized = co_await initializedTask;
     _timers.Cancel(timeout);
     co_return initialized;
   } catch (...) {
