@@ -66,7 +66,9 @@ TEST_F(AdsDemoTest, TheSecondNetworkFillsAndShowOpensItsCardThenTheEventsCarryIt
   ASSERT_TRUE(setup) << error;
   TestAdNetwork::Instance().UseNetworks(*setup);
   Open();
-  ASSERT_GE(Until([&] { return Value("State") == "Loaded"; }, 900), 0) << Events();
+  // The unit turns Loaded on the network's thread; its event and times reach the page on a later frame.
+  ASSERT_GE(Until([&] { return Value("State") == "Loaded" && Events().find("AdLoaded ") != std::string::npos; }, 900), 0)
+      << Events();
   EXPECT_EQ(Value("Ad unit"), "00000000000000a2");
   EXPECT_NE(Value("latestLoadedTime"), "—");
   EXPECT_NE(Events().find("AdLoaded 00000000000000a2 {"), std::string::npos) << Events();

@@ -26,18 +26,21 @@ constexpr const char* kSelfClickButton = "btn_self_click";
 }  // namespace
 
 sdk::framework::MulticastAction<>& DebugOptionsController::OnClosed() {
-  static sdk::framework::MulticastAction<> event;
-  return event;
+  // Never destroyed: views that outlive static destruction (the process's last frames) still unsubscribe.
+  static auto* event = new sdk::framework::MulticastAction<>();
+  return *event;
 }
 
 sdk::framework::MulticastAction<const std::string&>& DebugOptionsController::BeforeTabPageRender() {
-  static sdk::framework::MulticastAction<const std::string&> event;
-  return event;
+  // Never destroyed: views that outlive static destruction (the process's last frames) still unsubscribe.
+  static auto* event = new sdk::framework::MulticastAction<const std::string&>();
+  return *event;
 }
 
 sdk::framework::MulticastAction<const std::string&>& DebugOptionsController::OnTabClosed() {
-  static sdk::framework::MulticastAction<const std::string&> event;
-  return event;
+  // Never destroyed: views that outlive static destruction (the process's last frames) still unsubscribe.
+  static auto* event = new sdk::framework::MulticastAction<const std::string&>();
+  return *event;
 }
 
 std::pair<std::string, std::string> DebugOptionsController::SplitOptionUri(const std::string& uri) {

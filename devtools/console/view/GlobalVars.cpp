@@ -9,8 +9,9 @@ namespace {
 }  // namespace
 
 sdk::framework::MulticastAction<const std::string&, const std::any&>& GlobalVars::Events::OnUIEvent() {
-  static sdk::framework::MulticastAction<const std::string&, const std::any&> event;
-  return event;
+  // Never destroyed: the console's controllers unsubscribe from it as the process's statics go.
+  static auto* event = new sdk::framework::MulticastAction<const std::string&, const std::any&>();
+  return *event;
 }
 
 }  // namespace mavo::varozu::debugger
