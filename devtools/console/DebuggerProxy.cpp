@@ -170,10 +170,10 @@ void DebuggerProxy::AttachFactory(const ViewAdapterFactory& factory) {
 
 void DebuggerProxy::TakeSnapshot(bool initialized) {
   _isSdkReady = initialized;
-  const std::shared_ptr<const fw::AppSpec> spec = fw::MavoSpecFactory::Create(fw::MavoSpecFactory::Flavors::main);
-  _productName = spec ? spec->AppName() : std::string();
+  const std::shared_ptr<const fw::AppSpec> appSpec = fw::MavoSpecFactory::Create(fw::MavoSpecFactory::Flavors::main);
+  _productName = appSpec ? appSpec->AppName() : std::string();
   _appVersion = fw::MavoSettings::Instance().Version.Get();
-  _bundleId = spec ? spec->AppDetails().BundleId() : std::string();
+  _bundleId = appSpec ? appSpec->AppDetails().BundleId() : std::string();
   const std::optional<fw::DeviceInfo> device = fw::AccountDataStore::Instance().CurrentDevice();
   _deviceId = device && device->DeviceId ? *device->DeviceId : std::string();
   _pushToken = fw::FirebaseMessagingManager::Instance().FcmToken();

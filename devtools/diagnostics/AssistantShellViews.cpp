@@ -342,7 +342,7 @@ void AssistantToolboxView::ApplyVisibility(bool visible) {
 
 // ---- window -------------------------------------------------------------------------------
 
-AssistantWindowShellView::WindowLayoutSpec AssistantWindowShellView::LayoutFor(AssistantEntryWindowSize size) {
+AssistantWindowShellView::WindowLayout AssistantWindowShellView::LayoutFor(AssistantEntryWindowSize size) {
   switch (size) {
     case AssistantEntryWindowSize::Small: return {5, 190, 260};
     case AssistantEntryWindowSize::Medium: return {5, 220, 390};
@@ -437,10 +437,10 @@ void AssistantWindowShellView::RebuildContent(const std::shared_ptr<AssistantEnt
 
 bool AssistantWindowShellView::UpdateLayout() {
   if (!_currentEntryViewModel) return false;
-  const WindowLayoutSpec spec = LayoutFor(_currentEntryViewModel->Descriptor().WindowSize());
+  const WindowLayout layout = LayoutFor(_currentEntryViewModel->Descriptor().WindowSize());
   Rect r;
   if (!AssistantMetrics::TryResolvePanelLayoutRect(PanelRect(*_documentRoot), AssistantMetrics::PanelSafeArea(*_documentRoot),
-                                                   spec.OuterInset, spec.PreferredWidth, spec.PreferredHeight,
+                                                   layout.OuterInset, layout.PreferredWidth, layout.PreferredHeight,
                                                    AssistantPanelAnchor::Centered, r)) {
     Log::W("[AssistantWindowShellView] skip shell layout update because safe bounds are invalid.", "AssistantGate");
     return false;

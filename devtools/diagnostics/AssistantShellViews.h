@@ -121,10 +121,10 @@ class AssistantWindowShellView : public mavo::ui::toolkit::IDisposable {
   static constexpr float ShowAnimationOffsetRatio = 0.18f;
   static constexpr float ShowAnimationMinOffset = 16;
   static constexpr float ShowAnimationMaxOffset = 48;
-  struct WindowLayoutSpec {
+  struct WindowLayout {
     float OuterInset, PreferredWidth, PreferredHeight;
   };
-  static WindowLayoutSpec LayoutFor(AssistantEntryWindowSize size);
+  static WindowLayout LayoutFor(AssistantEntryWindowSize size);
 
   AssistantWindowShellView(engine::elements::VisualElement* root, engine::elements::VisualElement* documentRoot,
                            mavo::ui::toolkit::IResourceLoader& loader);

@@ -46,13 +46,13 @@ class AnalyticsStrategyDownloadTest : public ::testing::Test {
     const fw::AppDetails& d = product->AppDetails();
     fw::Deployment::Settings deployment;
     deployment.EnabledMavoAnalyticsStrategy = true;
-    auto spec = std::make_shared<fw::AppSpec>(
+    auto appSpec = std::make_shared<fw::AppSpec>(
         product->AppName(), product->Flavor(),
         fw::AppDetails(d.SaasAppId(), d.Authority(), server->Url(), d.DefaultCdnPrefix(), d.AndroidGooglePlayUrl(),
                        d.IosAppStoreUrl(), d.PolicyUrl(), d.TermsUrl(), d.EmailUrl(), d.PackageName(), d.BundleId(),
                        d.FacebookAppId(), d.GameServiceClientId()),
         fw::Deployment(deployment), product->AdsProfile(), product->RemoteConfigSpec());
-    fw::RevaRuv::EnsureCreated(spec, nullptr, nullptr);
+    fw::RevaRuv::EnsureCreated(appSpec, nullptr, nullptr);
   }
   void TearDown() override {
     engine.Settle();

@@ -58,10 +58,10 @@ TEST_P(DebuggerProxySnapshotTest, TheFirstUseTakesASnapshotAndEveryInitialisedSi
     StartFramework();
     EXPECT_EQ(snapshots, 1);
     EXPECT_TRUE(proxy.IsSdkReady());
-    const auto spec = fw::RevaRuvCore::CurrentAppSpec();
-    EXPECT_EQ(proxy.ProductName(), spec->AppName());
-    EXPECT_EQ(proxy.BundleId(), spec->AppDetails().BundleId());
-    EXPECT_EQ(proxy.InterstitialId(), spec->AdsProfile().InterstitialId ? spec->AdsProfile().InterstitialId->Id() : "");
+    const auto appSpec = fw::RevaRuvCore::CurrentAppSpec();
+    EXPECT_EQ(proxy.ProductName(), appSpec->AppName());
+    EXPECT_EQ(proxy.BundleId(), appSpec->AppDetails().BundleId());
+    EXPECT_EQ(proxy.InterstitialId(), appSpec->AdsProfile().InterstitialId ? appSpec->AdsProfile().InterstitialId->Id() : "");
     EXPECT_FALSE(proxy.DebugMode()) << "in every state";
     EXPECT_EQ(proxy.AdjustId(), "");
     EXPECT_EQ(&DebuggerProxy::Instance(), &proxy) << "one instance";

@@ -59,10 +59,10 @@ class AdsManagerTest : public AdsTest {
   // The core with the generated app description, its deployment and profile changed as given.
   void Core(Deployment::Settings deployment = {}, std::optional<AdsProfile> profile = std::nullopt) {
     auto main = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
-    auto spec = std::make_shared<const AppSpec>(main->AppName(), main->Flavor(), main->AppDetails(),
+    auto appSpec = std::make_shared<const AppSpec>(main->AppName(), main->Flavor(), main->AppDetails(),
                                                 Deployment(deployment), profile.value_or(main->AdsProfile()),
                                                 main->RemoteConfigSpec());
-    RevaRuvCore::EnsureCreated(spec, protocol, nullptr);
+    RevaRuvCore::EnsureCreated(appSpec, protocol, nullptr);
   }
   AdsManager& Prepared() {
     if (!RevaRuvCore::Instance()) Core();
