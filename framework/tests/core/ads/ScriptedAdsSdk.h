@@ -386,6 +386,10 @@ class TestAdsService final : public AdsManagerDelegate {
 
   AdsConfig config = AdsConfig::Default();
   int32_t fullscreenAdsMinInterval = 10;  // the app's deployment
+  // With an engine the service hands out its units, formats and configuration (else the base's
+  // placeholders).
+  ScriptedAdsSdk* units = nullptr;
+  bool noAds = false;
   std::vector<std::string> interstitialChecks;
   std::vector<std::string> nativeChecks;
 
@@ -405,8 +409,37 @@ class TestAdsService final : public AdsManagerDelegate {
   }
   AdsConfig GetAdsConfig() const override { return config; }
   int32_t FullscreenAdsMinInterval() const override { return fullscreenAdsMinInterval; }
+  bool IsPurchasedNoAd() const override { return noAds; }
+
+  engine::Task<std::shared_ptr<AdsDelegate>> GetInterstitialAds(AdId id) override {
+    if (!units) return AdsManagerDelegate::GetInterstitialAds(std::move(id));
+    return Upcast(units->GetInterstitialAds(std::move(id)));
+  }
+  engine::Task<std::shared_ptr<AdsDelegate>> GetNativeInterstitialAds(AdId id) override {
+    if (!units) return AdsManagerDelegate::GetNativeInterstitialAds(std::move(id));
+    return Upcast(units->GetNativeInterstitialAds(std::move(id)));
+  }
+  engine::Task<std::shared_ptr<AdsDelegate>> GetRewardsAds() override {
+    if (!units) return AdsManagerDelegate::GetRewardsAds();
+    return Upcast(units->GetRewardsAds());
+  }
+  engine::Task<std::shared_ptr<AdsDelegate>> CreateBannerAds(std::string scene,
+                                                              std::shared_ptr<AdsLifecycleObserver> observer) override {
+    if (!units) return AdsManagerDelegate::CreateBannerAds(std::move(scene), std::move(observer));
+    return Upcast(units->CreateBannerAds(std::move(scene), std::move(observer)));
+  }
+  std::set<AdType> GetSupportedAdType() const override {
+    return units ? units->GetSupportedAdType() : AdsManagerDelegate::GetSupportedAdType();
+  }
+  std::optional<std::string> GetConfig(const std::string& key) const override {
+    return units ? units->GetConfig(key) : std::nullopt;
+  }
 
  private:
+  static engine::Task<std::shared_ptr<AdsDelegate>> Upcast(engine::Task<std::shared_ptr<Ads>> unit) {
+    co_return co_await unit;
+  }
+
   engine::ReactiveProperty<bool> _initialized;
 };
 
