@@ -18,6 +18,7 @@
 #include "app/DataFolderLock.h"
 #include "app/KitDemo.h"
 #include "app/Services.h"
+#include "devtools/console/view/DebugViewAdapter.h"
 #include "devtools/diagnostics/AssistantManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   if (!app::StartServices(app::SettingsOf(*options, SPOTDIFF_SAMPLE_CONTENT_DIR), error)) return Fail(error);
   engine::Random::RunSeed();  // drawn (and logged) now unless --device seed fixed it
   devtools::RegisterFrameworkStarts();
+  // The console's view before the first scene, so its first use finds one; a release run has no console.
+  if (options->debug) mavo::varozu::debugger::DebugViewAdapterBootstrap::Register();
   std::shared_ptr<engine::InputScriptPlayer> player;
   std::optional<engine::InputScript> script;
   if (!options->inputScript.empty()) {

@@ -40,7 +40,7 @@ TEST(DebugConsoleRoadTest, ADebugRunsMonitorOpensThePagesAndAReleaseRunHasNoCons
     const engine::Json* label = FindIn(dump, std::string(kTabs) + "/tab_" + std::to_string(i) + "/_btn/Label");
     if (label && label->value("active", false)) tabs.push_back(label->value("text", ""));
   }
-  EXPECT_EQ(tabs, (std::vector<std::string>{"Info", "Ads"}));
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Info", "Account", "Ads", "Remote"}));
   const engine::Json* tab = FindIn(dump, std::string(kTabs) + "/tab_0");
   ASSERT_NE(tab, nullptr);
   EXPECT_TRUE(tab->contains("rect")) << "a script finds what to tap by its rectangle";

@@ -1,7 +1,6 @@
 #include "devtools/diagnostics/AssistantManager.h"
 
 #include "devtools/console/MavoDebugger.h"
-#include "devtools/console/view/DebugViewAdapter.h"
 #include "devtools/diagnostics/AssistantAccountPage.h"
 #include "devtools/diagnostics/AssistantAdsPage.h"
 #include "devtools/diagnostics/AssistantAdsUnits.h"
@@ -72,7 +71,6 @@ void RegisterFrameworkStarts() {
     assistant.Initialize();
   });
   RegisterAnalyticsLogStream();
-  mavo::varozu::debugger::DebugViewAdapterBootstrap::Register();
   // Until the in-game debug panel is built, showing it opens the debug console's ad monitor, the
   // panel's "DebugView" action.
   if (!game::DebugToolsGate::ShowDebugPanel)

@@ -240,6 +240,12 @@ void DebugOptionsController::RefreshCurrentPage() {
     row->Refresh();
     RefreshOption(row, *rows[i]);
   }
+  // A page rebuilt shorter leaves no rows of its old self below its new ones.
+  while (root->DisplayedOptions().size() > rows.size()) {
+    UIOptionBaseItemView* extra = root->DisplayedOptions().back();
+    extra->Dispose();
+    if (!root->DisplayedOptions().empty() && root->DisplayedOptions().back() == extra) root->OnOptionRecycle(extra);
+  }
 }
 
 void DebugOptionsController::RefreshOption(UIOptionBaseItemView* row, const OptionModel& model) {
