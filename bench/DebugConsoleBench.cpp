@@ -11,6 +11,8 @@
 
 #include "devtools/console/view/DebugOptionsController.h"
 #include "devtools/console/view/DebuggerViewRoot.h"
+#include "devtools/console/view/MavoDebugView.h"
+#include "devtools/tests/console/FakeProxy.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
@@ -74,5 +76,54 @@ void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
   state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
 }
 BENCHMARK(BM_ConsolePageOf500RowsAgainstBareRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The console's "Remote" page of 500 keys shown while an activation arrives: the page is built
+// again from the data source and the rows on screen take the new models in place. Same bare
+// reference as above. Goal: within a frame (16 ms).
+void BM_RemotePageOf500KeysRebuiltAfterAnUpdate(benchmark::State& state) {
+  engine::ResetRegistry::ResetAll();
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
+  engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+  double console = 0, bare = 0, worst = 0;
+  {
+    engine::Engine engine;
+    mavo::varozu::debugger::testing::FakeProxy proxy;
+    for (int i = 0; i < kRows; ++i)
+      proxy.remote["remote_key_" + std::to_string(i) + (i % 2 ? " [Remote]" : " [Default]")] = std::to_string(i * 37);
+    mavo::varozu::debugger::MavoDebugView view(&proxy, true);
+    view.Controller().RenderPage("Remote");
+    engine.Step(1.0f / 60);
+    DebuggerViewRoot* root = view.Controller().ViewRoot();
+    const engine::GameObject* rowTemplate = root ? root->GetGameObject()->Find("Bin/Row") : nullptr;
+    engine::GameObject* holder = engine::GameObject::Create("bare rows");
+    holder->AddComponent<engine::Canvas>();
+    int round = 0;
+    for (auto _ : state) {
+      for (auto& [key, value] : proxy.remote) value = std::to_string(++round);
+      auto start = std::chrono::steady_clock::now();
+      view.ListenerRemoteConfig();
+      if (engine::Canvas* canvas = root->GetGameObject()->GetComponent<engine::Canvas>()) canvas->UpdateRootLayout();
+      const double once = Milliseconds(start);
+      console += once;
+      worst = std::max(worst, once);
+
+      start = std::chrono::steady_clock::now();
+      std::vector<engine::GameObject*> rows;
+      for (int i = 0; i < kRows && rowTemplate; ++i) rows.push_back(engine::Instantiate(rowTemplate, holder));
+      holder->GetComponent<engine::Canvas>()->UpdateRootLayout();
+      bare += Milliseconds(start);
+      for (engine::GameObject* row : rows) engine::DestroyImmediate(row);
+    }
+    engine::DestroyImmediate(holder);
+  }
+  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
+  engine::ResetRegistry::ResetAll();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["console_ms"] = console / n;
+  state.counters["worst_ms"] = worst;
+  state.counters["bare_ms"] = bare / n;
+  state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
+}
+BENCHMARK(BM_RemotePageOf500KeysRebuiltAfterAnUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -52,6 +52,8 @@ class MavoDebugView {
                                          std::function<void()> clickHandler = {});
   // The console's dialog with `details`; its OK button copies exactly that text.
   void ShowDetailsDialog(const std::string& title, const std::string& details);
+  // Builds "Remote" again from the data source and redraws the page shown in place (each activation).
+  void ListenerRemoteConfig();
   bool IsListeningToRemoteConfig() const { return !_removeConfigSubscribe.IsDisposed(); }
 
   // `fallback` for an empty value.
@@ -69,7 +71,6 @@ class MavoDebugView {
   void BuildAccountPage();
   void BuildAdsPage();
   void BuildRemotePage();
-  void ListenerRemoteConfig();
   void EndRemoteConfigSubscription() { _removeConfigSubscribe.Dispose(); }
   // A row in the header style: a large orange bold title.
   std::shared_ptr<OptionModel> AddHeader(const std::string& uri);
