@@ -9,6 +9,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/adnetwork/TestAdNetwork.h"
@@ -38,10 +39,11 @@ class AdsDemoTest : public game::testing::GameRunTest {
     page = FindObject("AdsDemo")->GetComponent<app::AdsDemoPage>();
     ASSERT_NE(page, nullptr);
   }
-  // The value shown beside a row's label of the interstitial's panel.
-  std::string Value(const std::string& label) {
+  // The value shown beside a row's label of a unit's panel (the interstitial's unless named).
+  std::string Value(const std::string& label) { return Value(kInterstitial, label); }
+  std::string Value(const std::string& panel, const std::string& label) {
     page->Refresh();
-    for (int row = 1; GameObject* line = FindObject(kInterstitial + "/Row" + std::to_string(row)); ++row) {
+    for (int row = 1; GameObject* line = FindObject(panel + "/Row" + std::to_string(row)); ++row) {
       if (line->Find("Label")->GetComponent<Text>()->text == label) return line->Find("Value")->GetComponent<Text>()->text;
     }
     return "(no row " + label + ")";
@@ -51,12 +53,19 @@ class AdsDemoTest : public game::testing::GameRunTest {
     for (std::size_t i = 0; i < app::AdsDemoEvents::kKept; ++i) all += app::AdsDemoEvents::Instance().Line(i) + "\n";
     return all;
   }
+  // A click on a button the page may have scrolled out of view.
+  void Click(const std::string& path) {
+    GameObject* object = FindObject(path);
+    ASSERT_NE(object, nullptr) << path;
+    object->GetComponent<Button>()->onClick.Invoke();
+  }
   void TapOn(GameObject* object) {
     ASSERT_NE(object, nullptr);
     InputInjector::Tap(RectTransform::Of(object)->WorldRect().Center());
   }
 
   const std::string kInterstitial = "AdsDemo/SafeArea/Page/Content/Panel2";
+  const std::string kRewarded = "AdsDemo/SafeArea/Page/Content/Panel3";
   app::AdsDemoPage* page = nullptr;
 };
 
@@ -94,6 +103,30 @@ TEST_F(AdsDemoTest, WithoutFillTheKeepersRetriesShowOnTheUnit) {
   ASSERT_GE(Until([&] { return Value("Retry Attempt") == "2"; }, 1800), 0) << Value("Retry Attempt");
   EXPECT_NE(Value("latestLoadFailedTime"), "—");
   EXPECT_NE(Events().find("AdLoadFailed 00000000000000a2"), std::string::npos) << Events();
+}
+
+TEST_F(AdsDemoTest, ARewardedAdClosedEarlyGrantsNothingAndOneWatchedToTheEndRewardsWithThePagesPlacement) {
+  TestAdNetwork& network = TestAdNetwork::Instance();
+  network.GetSettings().loadLatency = 0.2;
+  network.GetSettings().adDuration = 1.0;
+  Open();
+  const auto loaded = [&] { return Value(kRewarded, "State") == "Loaded"; };
+  ASSERT_GE(Until(loaded, 900), 0) << Events();
+  EXPECT_EQ(Value(kRewarded, "Ad unit"), "00000000000000a3");
+
+  Click(kRewarded + "/Button2");  // Show
+  ASSERT_GE(Until([&] { return network.IsShowing(); }, 30), 0);
+  network.CloseAd();  // before its countdown ends
+  ASSERT_GE(Until([&] { return Events().find("AdHidden 00000000000000a3") != std::string::npos; }, 60), 0) << Events();
+  EXPECT_EQ(Events().find("AdRewarded"), std::string::npos) << Events();
+
+  ASSERT_GE(Until(loaded, 900), 0) << "the keeper loads the next one";
+  Click(kRewarded + "/Button2");
+  ASSERT_GE(Until([&] { return network.IsShowing(); }, 30), 0);
+  ASSERT_GE(Until([&] { return network.RemainingSeconds() <= 0; }, 300), 0);
+  network.CloseAd();
+  ASSERT_GE(Until([&] { return Events().find("AdRewarded 00000000000000a3") != std::string::npos; }, 60), 0) << Events();
+  EXPECT_NE(Events().find("ad_placement=ads_demo"), std::string::npos) << Events();
 }
 
 }  // namespace

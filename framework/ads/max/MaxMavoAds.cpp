@@ -11,6 +11,7 @@
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxInterstitial.h"
+#include "framework/ads/max/MaxRewarded.h"
 #include "framework/core/ads/AdPlatform.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
 #include "framework/core/ads/AdsSegmentsProvider.h"
@@ -360,6 +361,33 @@ engine::Task<std::shared_ptr<Ads>> MaxMavoAds::GetInterstitialAds(AdId id) {
   } catch (...) {
     return engine::FromException<std::shared_ptr<Ads>>(std::make_exception_ptr(MaxAdsException::Create(
         MaxAdsErrorCode::Internal, "", "", "获取插屏广告实例失败", {{"adUnitId", "null"}}, std::current_exception())));
+  }
+}
+
+engine::Task<std::shared_ptr<Ads>> MaxMavoAds::GetRewardsAds() {
+  try {
+    RevaRuvCore* reva = RevaRuvCore::Instance();
+    if (!reva) throw std::logic_error("the framework has not started");
+    const AdsProfile& profile = reva->AdsProfile();
+    if (!profile.RewardsId) throw std::logic_error("the ads profile names no rewarded unit");
+    std::lock_guard lock(_unitsMutex);
+    auto& slot = _rewardedAds[*profile.RewardsId];
+    if (!slot) {
+      try {
+        auto unit = std::make_shared<MaxRewarded>(*profile.RewardsId, profile.AmazonRewardedSlotId, _maxCustomAmazon, _sdk,
+                                                  _relay);
+        unit->Init();
+        slot = unit;
+      } catch (...) {
+        _rewardedAds.erase(*profile.RewardsId);
+        throw;
+      }
+      Log::I("创建激励广告实例成功", kTag);
+    }
+    return engine::FromResult(slot);
+  } catch (...) {
+    return engine::FromException<std::shared_ptr<Ads>>(std::make_exception_ptr(
+        MaxAdsException::Create(MaxAdsErrorCode::Internal, "", "", "获取激励广告实例失败", {}, std::current_exception())));
   }
 }
 

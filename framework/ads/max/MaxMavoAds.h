@@ -9,7 +9,7 @@
 // verbose logging to the debug flag and "enable_black_screen_fixes" to "true". It passes no SDK
 // key and no user id. Every failure ends the start with `MaxAdsException`.
 //
-// It creates one interstitial per unit id, Init-ed and kept for the process (either factory path
+// It creates one interstitial and one rewarded unit per unit id, Init-ed and kept for the process (either factory path
 // finds the other's unit), answers native requests with the placeholder, runs the commands
 // "TrackEvent" and "openDebugger", and relays its units' paid impressions to the impression
 // listener. Main thread, but for the relay.
@@ -56,6 +56,8 @@ class MaxMavoAds final : public MavoAdsSdk {
   // `AdId::Invalid()` asks for the profile's interstitial unit.
   engine::Task<std::shared_ptr<Ads>> GetInterstitialAds(AdId id) override;
   engine::Task<std::shared_ptr<Ads>> GetNativeInterstitialAds(AdId id) override;
+  // The profile's rewarded unit, made and Init-ed at the first call.
+  engine::Task<std::shared_ptr<Ads>> GetRewardsAds() override;
   std::set<AdType> GetSupportedAdType() const override;
   // An empty type raises InvalidArgument; every other type answers "0".
   std::optional<std::string> GetConfig(const std::string& type) const override;

@@ -14,6 +14,7 @@
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxInterstitial.h"
 #include "framework/ads/max/MaxMavoAds.h"
+#include "framework/ads/max/MaxRewarded.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
 #include "framework/core/ads/AdsManager.h"
@@ -232,6 +233,21 @@ TEST_F(MaxMavoAdsTest, OneInterstitialPerUnitIdWhicheverWayItIsAskedForAndNoNati
   EXPECT_EQ(max.AdPlatform(), "MAX");
 }
 
+TEST_F(MaxMavoAdsTest, OneRewardedUnitForTheProfilesRewardedIdKeptInTheRewardedTable) {
+  StartOver();
+  MaxMavoAds max{sdk};
+  log.Clear();
+  auto first = Done(max.GetRewardsAds());
+  EXPECT_EQ(Done(max.GetRewardsAds()), first);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MaxRewarded>(first));
+  EXPECT_EQ(log.Count("创建激励广告实例成功"), 1);
+  const AdUnitId profileId = *RevaRuv::Instance()->AdsProfile().RewardsId;
+  const AdsUnitMap table = max.RewardedAds();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.at(profileId), first);
+  EXPECT_TRUE(max.InterstitialAds().empty());
+}
+
 TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
   std::vector<std::string> dispatched;
   LegacySDKProxy::Callbacks::Ads::OnInterstitialADLoaded.Add([&] { dispatched.push_back("interstitial loaded"); });
@@ -254,7 +270,7 @@ TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
   LegacySDKProxy::HideBanner();
   const std::vector<std::string> all = sdk.Calls();
   const std::vector<std::string> tail(all.end() - 5, all.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"create banner " + banner, "load BANNER " + banner, "show BANNER " + banner,
+  EXPECT_EQ(tail, (std::vector<std::string>{"create banner " + banner + " bottom", "load BANNER " + banner, "show BANNER " + banner,
                                             "banner placement " + banner + " home", "hide BANNER " + banner}));
 
   sdk.Interstitial([&](auto& c) { c.onLoaded(inter, ScriptedMediationSdk::Ad(inter)); });

@@ -58,6 +58,12 @@ class ScriptedMediationSdk final : public platform::adnetwork::MediationSdk {
   void Interstitial(const std::function<void(const platform::adnetwork::FullscreenCallbacks&)>& call) {
     for (const auto& callbacks : Snapshot(_interstitial)) call(callbacks);
   }
+  void Rewarded(const std::function<void(const platform::adnetwork::FullscreenCallbacks&)>& call) {
+    for (const auto& callbacks : Snapshot(_rewarded)) call(callbacks);
+  }
+  void Banner(const std::function<void(const platform::adnetwork::BannerCallbacks&)>& call) {
+    for (const auto& callbacks : Snapshot(_banner)) call(callbacks);
+  }
   // The start's answer now (to every initialised handler).
   void AnswerStart(bool success) {
     for (const auto& callback : Snapshot(_initialized)) callback({success, configuration.countryCode});
@@ -65,7 +71,7 @@ class ScriptedMediationSdk final : public platform::adnetwork::MediationSdk {
   void OnOwnThread(const std::function<void()>& work) { std::thread(work).join(); }
   int Subscribers() const {
     std::lock_guard lock(_mutex);
-    return static_cast<int>(_interstitial.size());
+    return static_cast<int>(_interstitial.size() + _rewarded.size() + _banner.size());
   }
 
   // --- MediationSdk ---
@@ -94,15 +100,17 @@ class ScriptedMediationSdk final : public platform::adnetwork::MediationSdk {
     list.emplace_back(++_next, std::move(c));
     return _next;
   }
-  Subscription SubscribeBanner(platform::adnetwork::BannerCallbacks) override {
+  Subscription SubscribeBanner(platform::adnetwork::BannerCallbacks c) override {
     std::lock_guard lock(_mutex);
-    return ++_next;
+    _banner.emplace_back(++_next, std::move(c));
+    return _next;
   }
   void Unsubscribe(Subscription id) override {
     std::lock_guard lock(_mutex);
     auto drop = [id](auto& list) { std::erase_if(list, [id](const auto& entry) { return entry.first == id; }); };
     drop(_interstitial);
     drop(_rewarded);
+    drop(_banner);
     drop(_initialized);
   }
   bool IsReady(AdFormat format, const std::string& unitId) const override {
@@ -121,14 +129,20 @@ class ScriptedMediationSdk final : public platform::adnetwork::MediationSdk {
     std::lock_guard lock(_mutex);
     localExtras[unitId + "/" + key] = std::move(value);
   }
-  void CreateBanner(const std::string& unitId, platform::adnetwork::BannerPosition) override { Note("create banner " + unitId); }
-  void SetBannerExtraParameter(const std::string&, const std::string&, const std::string&) override {}
-  void SetBannerBackgroundColor(const std::string&, platform::adnetwork::BannerColor) override {}
+  void CreateBanner(const std::string& unitId, platform::adnetwork::BannerPosition position) override {
+    Note("create banner " + unitId + (position == platform::adnetwork::BannerPosition::BottomCenter ? " bottom" : " other"));
+  }
+  void SetBannerExtraParameter(const std::string& unitId, const std::string& key, const std::string& value) override {
+    Note("banner extra " + unitId + " " + key + "=" + value);
+  }
+  void SetBannerBackgroundColor(const std::string& unitId, platform::adnetwork::BannerColor color) override {
+    Note("banner colour " + unitId + (color == platform::adnetwork::BannerColor{0, 0, 0, 1} ? " black" : " other"));
+  }
   void SetBannerPlacement(const std::string& unitId, const std::string& placement) override {
     Note("banner placement " + unitId + " " + placement);
   }
-  void StartBannerAutoRefresh(const std::string&) override {}
-  void StopBannerAutoRefresh(const std::string&) override {}
+  void StartBannerAutoRefresh(const std::string& unitId) override { Note("start refresh " + unitId); }
+  void StopBannerAutoRefresh(const std::string& unitId) override { Note("stop refresh " + unitId); }
   void LoadBanner(const std::string& unitId) override { Note("load BANNER " + unitId); }
   void ShowBanner(const std::string& unitId) override { Note("show BANNER " + unitId); }
   void HideBanner(const std::string& unitId) override { Note("hide BANNER " + unitId); }
@@ -165,6 +179,7 @@ class ScriptedMediationSdk final : public platform::adnetwork::MediationSdk {
   List<std::function<void(const platform::adnetwork::SdkConfiguration&)>> _initialized;
   List<platform::adnetwork::FullscreenCallbacks> _interstitial;
   List<platform::adnetwork::FullscreenCallbacks> _rewarded;
+  List<platform::adnetwork::BannerCallbacks> _banner;
 };
 
 }  // namespace mavo::sdk::framework::testing
