@@ -51,6 +51,11 @@ ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, 
                             "')\nActual value was " + actualValueText + ".",
                         paramName) {}
 
+ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, std::string actualValueText,
+                                                         std::string message)
+    : ArgumentException(message + " (Parameter '" + paramName + "')\nActual value was " + actualValueText + ".",
+                        paramName) {}
+
 std::string RelayEventKindName(const RelayEvent* relayEvent) {
   if (!relayEvent) return "null";
   if (dynamic_cast<const AdLoaded*>(relayEvent)) return "AdLoaded";

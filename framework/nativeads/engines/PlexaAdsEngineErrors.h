@@ -22,6 +22,8 @@ class ArgumentOutOfRangeException : public ArgumentException {
  public:
   ArgumentOutOfRangeException(std::string paramName, std::shared_ptr<const RelayEvent> actualValue);
   ArgumentOutOfRangeException(std::string paramName, std::string actualValueText);
+  // With a message of the caller's in place of the standard one.
+  ArgumentOutOfRangeException(std::string paramName, std::string actualValueText, std::string message);
 
   // The refused event (null when there was none, or the value was no event).
   const std::shared_ptr<const RelayEvent>& ActualValue() const { return _actualValue; }
