@@ -28,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/CurrentThread.h"
 #include "engine/core/Log.h"
+#include "engine/net/TlsGroups.h"
 #include "engine/storage/FileSystem.h"
 
 namespace engine {
@@ -565,6 +566,7 @@ void WebTransport::Admit(std::shared_ptr<WebRequest> request) {
   curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_SSL_EC_CURVES, kTlsGroups);
   if (_share) curl_easy_setopt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(_share));
   if (_trust->systemFile.empty() && !_trust->systemRead) {
     char* defaultBundle = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/testing/HttpsTestServer.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <cctype>
 #include <condition_variable>
@@ -57,6 +58,19 @@ struct HttpsTestServer::Impl {
   mutable std::condition_variable heldChanged;
   std::map<std::string, TestRoute> routes;
   std::vector<RecordedRequest> requests;
+  std::string lastGroup;
+
+  SSL_CTX* Context() const {
+    return mode == Mode::Plain ? nullptr : static_cast<httplib::SSLServer&>(*server).ssl_context();
+  }
+
+  static void OnTlsState(const SSL* ssl, int where, int) {
+    if (!(where & SSL_CB_HANDSHAKE_DONE)) return;
+    auto* impl = static_cast<Impl*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
+    const char* name = SSL_group_to_name(const_cast<SSL*>(ssl), SSL_get_negotiated_group(const_cast<SSL*>(ssl)));
+    std::lock_guard lock(impl->mutex);
+    impl->lastGroup = name ? name : "";
+  }
 
   void Serve(const httplib::Request& request, httplib::Response& response) {
     RecordedRequest record;
@@ -126,6 +140,10 @@ HttpsTestServer::HttpsTestServer(Mode mode) : _impl(std::make_unique<Impl>()) {
     impl.server = std::make_unique<httplib::SSLServer>(serverCert.get(), serverKey.get());
   }
   if (!impl.server->is_valid()) Fail("server setup failed");
+  if (SSL_CTX* context = impl.Context()) {
+    SSL_CTX_set_app_data(context, &impl);
+    SSL_CTX_set_info_callback(context, &Impl::OnTlsState);
+  }
 
   auto handler = [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Serve(request, response);
@@ -148,6 +166,17 @@ HttpsTestServer::HttpsTestServer(Mode mode) : _impl(std::make_unique<Impl>()) {
 }
 
 HttpsTestServer::~HttpsTestServer() { Stop(); }
+
+HttpsTestServer::Handshakes HttpsTestServer::TlsHandshakes() const {
+  Handshakes handshakes;
+  if (SSL_CTX* context = _impl->Context()) {
+    handshakes.completed = static_cast<std::size_t>(SSL_CTX_sess_accept_good(context));
+    handshakes.resumed = static_cast<std::size_t>(SSL_CTX_sess_hits(context));
+  }
+  std::lock_guard lock(_impl->mutex);
+  handshakes.lastGroup = _impl->lastGroup;
+  return handshakes;
+}
 
 void HttpsTestServer::Route(std::string path, TestRoute route) {
   std::lock_guard lock(_impl->mutex);

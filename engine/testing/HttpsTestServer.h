@@ -69,6 +69,15 @@ class HttpsTestServer {
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
 
+  // TLS handshakes completed so far, how many of them resumed an earlier session, and the key
+  // exchange group of the last one ("" before any). The server keeps the system's group order,
+  // so the group shows what the client offered.
+  struct Handshakes {
+    std::size_t completed = 0, resumed = 0;
+    std::string lastGroup;
+  };
+  Handshakes TlsHandshakes() const;
+
   void Stop();
 
  private:

@@ -1,13 +1,43 @@
 #include "engine/testing/LoopbackListener.h"
 
+#include <dirent.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 namespace engine {
+namespace {
+
+// Ends the reading side of every connection this process accepted on `port` of 127.0.0.1. A
+// worker waiting for a kept-alive connection's next request (or in a slow handshake) then sees
+// the end at once instead of after the idle limit; an answer under way still goes out.
+void EndReadsOfAcceptedConnections(int port) {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (!fds) return;
+  const int own = ::dirfd(fds);
+  while (const dirent* entry = ::readdir(fds)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == own) continue;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &length) != 0) continue;
+    if (local.sin_family != AF_INET || ntohs(local.sin_port) != port) continue;
+    // A client of this server in the same process has the port as its peer, not its own address.
+    int listening = 0;
+    length = sizeof listening;
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening) continue;
+    ::shutdown(static_cast<int>(fd), SHUT_RD);
+  }
+  ::closedir(fds);
+}
+
+}  // namespace
 
 LoopbackListener::LoopbackListener(httplib::Server& server, int port) : _server(server) {
   // The library's default shares the port (SO_REUSEPORT): a second server would bind it too and
@@ -53,6 +83,9 @@ LoopbackListener::~LoopbackListener() { Stop(); }
 
 void LoopbackListener::Stop() {
   _server.stop();
+  // Once the listening socket is closed no connection is added, and a worker leaves its
+  // connection as soon as it sees the end.
+  if (_port > 0) EndReadsOfAcceptedConnections(_port);
   if (_thread.joinable()) _thread.join();
 }
 

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <stdexcept>
+#include <vector>
 
+#include "engine/net/TlsGroups.h"
 #include "engine/net/WebTransport.h"
 #include "platform/cloud/FirestoreException.h"
 
@@ -32,10 +34,45 @@ void GlobalInit() {
   (void)done;
 }
 
+// A few handles are kept: one per request running at once on the store's workers.
+constexpr std::size_t kKeptHandles = 4;
+
 }  // namespace
 
+// Idle transfer handles, each with its open connection, TLS session and parsed CA store.
+struct CloudConnection::Handles {
+  std::mutex mutex;
+  std::vector<CURL*> idle;
+
+  ~Handles() {
+    for (CURL* c : idle) curl_easy_cleanup(c);
+  }
+  CURL* Take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        CURL* c = idle.back();
+        idle.pop_back();
+        return c;
+      }
+    }
+    return curl_easy_init();
+  }
+  void Give(CURL* c) {
+    curl_easy_reset(c);  // drops the options (pointers into the finished call), keeps the connection
+    std::lock_guard lock(mutex);
+    if (idle.size() < kKeptHandles) {
+      idle.push_back(c);
+      c = nullptr;
+    }
+    if (c) curl_easy_cleanup(c);
+  }
+};
+
+CloudConnection::~CloudConnection() = default;
+
 CloudConnection::CloudConnection(std::string baseUrl, std::string caFile)
-    : _baseUrl(std::move(baseUrl)), _caFile(std::move(caFile)) {
+    : _baseUrl(std::move(baseUrl)), _caFile(std::move(caFile)), _handles(std::make_unique<Handles>()) {
   if (_baseUrl.rfind("https://", 0) != 0 || _baseUrl.size() <= 8) {
     throw std::invalid_argument("the cloud address must be https://");
   }
@@ -59,7 +96,9 @@ CloudResponse CloudConnection::Send(const std::string& method, const std::string
     std::lock_guard lock(_mutex);
     token = _token;
   }
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  Handles& handles = *_handles;
+  auto giveBack = [&handles](CURL* c) { handles.Give(c); };
+  std::unique_ptr<CURL, decltype(giveBack)> curl(handles.Take(), giveBack);
   if (!curl) throw FirestoreException("the cloud connection could not be set up");
   const std::string url = _baseUrl + path;
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -75,6 +114,7 @@ CloudResponse CloudConnection::Send(const std::string& method, const std::string
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_SSL_EC_CURVES, engine::kTlsGroups);
   if (!_caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, _caFile.c_str());
   // A development server on this machine is reached directly, whatever proxy the environment names.
   const std::string noProxy = engine::NoProxyList();

@@ -2,7 +2,9 @@
 // One HTTPS road to the development cloud server: its base address, the CA that vouches for
 // it, and the signed-in installation's token sent as a bearer credential. Requests are
 // synchronous (the store runs them on its workers); the server's certificate is always
-// verified, against the given CA file or else the system store. Thread-safe.
+// verified, against the given CA file or else the system store. Thread-safe. Transfer handles
+// are kept between requests with their connections and TLS sessions, so a call after the first
+// pays no handshake (or a resumed one once the server has closed an idle connection).
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +26,9 @@ class CloudConnection {
  public:
   // `baseUrl` must be https://; throws std::invalid_argument otherwise.
   CloudConnection(std::string baseUrl, std::string caFile);
+  ~CloudConnection();
+  CloudConnection(const CloudConnection&) = delete;
+  CloudConnection& operator=(const CloudConnection&) = delete;
 
   const std::string& BaseUrl() const { return _baseUrl; }
 
@@ -42,6 +47,8 @@ class CloudConnection {
   std::string _caFile;
   mutable std::mutex _mutex;
   std::string _token;  // never logged
+  struct Handles;
+  std::unique_ptr<Handles> _handles;
 };
 
 }  // namespace platform::firebase

@@ -149,8 +149,9 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   // Answers go out whole at once: small answers held back for the client's delayed ACK cost 40 ms each.
   impl.server->set_tcp_nodelay(true);
   impl.server->set_keep_alive_max_count(1000);
-  // An idle kept-alive connection holds a stop this long: the uploader's connection idles between batches.
+  // The uploader's connection idles between batches; Stop ends an idle one at once.
   impl.server->set_keep_alive_timeout(1);
+  devserver::PreferFastKeyExchange(*impl.server);
   const std::size_t workers = impl.options.workers;
   impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
   devserver::RefuseAmbiguousLengths(*impl.server);

@@ -442,7 +442,12 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   if (!impl.server->is_valid()) throw std::runtime_error("the TLS server could not be set up");
   // Bodies beyond this are cut off by the server itself; up to it the handlers answer a clear 400.
   impl.server->set_payload_max_length(4 * kMaxBodyBytes);
-  impl.server->set_keep_alive_max_count(1);
+  // A kept connection saves each later call its handshake; it idles at most a second, and Stop
+  // ends it at once (the listener ends its reads).
+  impl.server->set_keep_alive_max_count(1000);
+  impl.server->set_keep_alive_timeout(1);
+  impl.server->set_tcp_nodelay(true);
+  devserver::PreferFastKeyExchange(*impl.server);
   impl.server->set_read_timeout(std::chrono::seconds(5));
   const std::size_t workers = impl.options.maxWorkers;
   impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaxServedBytes = std::uintmax_t{512} << 20;
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 bool IsSafePart(std::string_view part) {
   if (part.empty() || part == "." || part == "..") return false;
@@ -160,9 +162,14 @@ ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_uni
   impl.server->Get(".*", [&impl](const httplib::Request& request, httplib::Response& response) {
     impl.Serve(request, response);
   });
-  // One request per connection, so a client's idle connection cannot hold up Stop.
-  impl.server->set_keep_alive_max_count(1);
-  // The handshake and the request line are read under this limit; a silent client is dropped.
+  // Connections stay open for the next file, so a queue of small files pays one handshake, not
+  // one each; Stop ends the kept ones at once (the listener ends their reads).
+  impl.server->set_keep_alive_max_count(kRequestsPerConnection);
+  // Headers and body go out in two writes: without this the second waits for the client's delayed ACK.
+  impl.server->set_tcp_nodelay(true);
+  devserver::PreferFastKeyExchange(*impl.server);
+  // The handshake and the request line are read under this limit, and a kept connection idles no
+  // longer than it (rounded up to a second); a silent client is dropped.
   const auto idle = std::max(impl.options.idleTimeout, std::chrono::milliseconds(1));
   impl.server->set_read_timeout(idle);
   impl.server->set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(idle).count()));
@@ -186,6 +193,10 @@ std::string ContentServer::Url(std::string_view path) const {
 const fs::path& ContentServer::CaFile() const { return _impl->certificates.caFile; }
 
 std::size_t ContentServer::RequestCount() const { return _impl->requests; }
+
+std::size_t ContentServer::HandshakeCount() const {
+  return static_cast<std::size_t>(SSL_CTX_sess_accept_good(_impl->server->ssl_context()));
+}
 
 void ContentServer::SetFailPaths(std::vector<std::string> patterns) {
   std::lock_guard lock(_impl->failPathsMutex);

@@ -52,6 +52,8 @@ class ContentServer {
   // The CA file clients trust.
   const std::filesystem::path& CaFile() const;
   std::size_t RequestCount() const;
+  // TLS handshakes completed so far: fewer than requests when connections are kept.
+  std::size_t HandshakeCount() const;
 
   // Replaces the failing paths while serving (a file that "appears" on the server later).
   void SetFailPaths(std::vector<std::string> patterns);

@@ -1,6 +1,7 @@
 #include "tools/content-server/ServerGuards.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/net/TlsGroups.h"
 
 namespace devserver {
 namespace {
@@ -75,6 +78,12 @@ void RefuseAmbiguousLengths(httplib::Server& server) {
     response.set_content(R"({"code":400,"message":"the request's length is ambiguous"})", "application/json");
     return httplib::Server::HandlerResponse::Handled;
   });
+}
+
+void PreferFastKeyExchange(httplib::SSLServer& server) {
+  SSL_CTX* context = server.ssl_context();
+  if (!context) return;
+  SSL_CTX_set1_groups_list(context, engine::kTlsGroups);
 }
 
 }  // namespace devserver

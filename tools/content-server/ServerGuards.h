@@ -9,6 +9,7 @@
 
 namespace httplib {
 class Server;
+class SSLServer;
 class TaskQueue;
 }  // namespace httplib
 
@@ -21,5 +22,9 @@ httplib::TaskQueue* NewGrowingPool(std::size_t maxWorkers = kMaxConnectionWorker
 
 // Installs the refusal of ambiguous lengths (the server's pre-routing handler).
 void RefuseAmbiguousLengths(httplib::Server& server);
+
+// Puts X25519 and P-256 before the system's order of key exchange groups, for the clients that let
+// the server choose (TLS 1.2, or a TLS 1.3 hello without a usable key share).
+void PreferFastKeyExchange(httplib::SSLServer& server);
 
 }  // namespace devserver

@@ -207,6 +207,19 @@ TEST_F(ContentServerTest, IdleConnectionsAreClosedAndRequestsBehindThemServed) {
   for (int socket : idle) ::close(socket);
 }
 
+// A queue of files pays one handshake: the connection stays open between requests, and Stop ends
+// it at once however far its idle limit is.
+TEST_F(ContentServerTest, ConnectionsAreKeptBetweenRequestsAndStopEndsThem) {
+  ContentServerOptions options;
+  options.idleTimeout = 1h;
+  auto server = Start(options);
+  const std::string list = server->Url("/" + std::string(content::kLibrary15Release));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Get(list).Succeeded());
+  EXPECT_EQ(server->RequestCount(), 3u);
+  EXPECT_EQ(server->HandshakeCount(), 1u);
+  server->Stop();  // with the client's connection still open
+}
+
 TEST_F(ContentServerTest, RefusesACertificateFolderInsideTheTree) {
   ContentServerOptions options;
   options.root = tree.Root();

@@ -144,6 +144,17 @@ TEST_F(WebRequestHttpsTest, GetReturnsStatusBodyAndHeaders) {
   EXPECT_EQ(server.Requests()[0].method, "GET");
 }
 
+// The test server closes each connection after one answer, so every request connects anew: the
+// later ones resume the first one's session, and all offer X25519 over the system's P-384.
+TEST_F(WebRequestHttpsTest, NewConnectionsResumeTheSessionAndOfferX25519) {
+  server.Route("/a", {200, "a"});
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Fetch(WebRequest::Get(server.Url("/a"))).Succeeded());
+  const auto handshakes = server.TlsHandshakes();
+  EXPECT_EQ(handshakes.completed, 3u);
+  EXPECT_EQ(handshakes.resumed, 2u);
+  EXPECT_EQ(handshakes.lastGroup, "x25519");
+}
+
 TEST_F(WebRequestHttpsTest, PostSendsBodyAndHeadersToTheServer) {
   server.Route("/submit", {201, R"({"ok":true})", {{"Content-Type", "application/json"}}});
   auto request = WebRequest::Post(server.Url("/submit?x=1"), R"({"a":1})", "application/json");
