@@ -365,6 +365,11 @@ class PluginCore : public std::enable_shared_from_this<PluginCore> {
     }
   }
 
+  int HeldCount() {
+    std::lock_guard lock(_mutex);
+    return static_cast<int>(_held.size());
+  }
+
   void ReleaseHeld() {
     std::vector<int32_t> held;
     {
@@ -1052,6 +1057,11 @@ int PlexaAdsPluginLibrary::ConstructedCount() {
 
 void PlexaAdsPluginLibrary::ReleaseHeldAnswers() {
   if (auto core = Newest()) core->ReleaseHeld();
+}
+
+int PlexaAdsPluginLibrary::HeldAnswerCount() {
+  auto core = Newest();
+  return core ? core->HeldCount() : 0;
 }
 
 void PlexaAdsPluginLibrary::Report(std::string method, std::vector<native::JavaValue> args) {

@@ -102,6 +102,9 @@ class PlexaAdsPluginLibrary {
 
   // The held "initialize" answers go out now, in order, on the plug-in's thread.
   static void ReleaseHeldAnswers();
+  // How many "initialize" answers are held. A call is recorded as it arrives and held only once
+  // the plug-in has read it, so a test waits for this before it releases them.
+  static int HeldAnswerCount();
   // A call of the newest plug-in's relay event handler ("onAdLoaded" …) or analytics handler
   // ("onEvent") with these arguments, as the plug-in makes it: from a reporting thread.
   static void Report(std::string method, std::vector<native::JavaValue> args);

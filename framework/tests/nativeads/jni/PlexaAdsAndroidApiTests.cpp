@@ -165,8 +165,9 @@ TEST_F(PlexaAdsAndroidApiTest, AStartThatIsNeverAnsweredFailsAtTheReplyLimitAndA
   Script([](auto& s) { s.initAnswer = Library::InitAnswer::Late; });
   auto start = api->Initialize(Profile(), {}, {});
   // The looper hands "initialize" over at once; the plug-in holds its answer.
-  for (int i = 0; i < 1000000 && CallsOf("initialize").empty(); ++i) std::this_thread::yield();
+  for (int i = 0; i < 1000000 && Library::HeldAnswerCount() == 0; ++i) std::this_thread::yield();
   ASSERT_EQ(CallsOf("initialize").size(), 1u);
+  ASSERT_EQ(Library::HeldAnswerCount(), 1);
   engine.RunFrames(19, 0.1f);
   EXPECT_FALSE(start.IsCompleted()) << "1.9 s: still waiting";
   engine.RunFrames(2, 0.1f);
