@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "devtools/diagnostics/AssistantLogsPage.h"
 #include "engine/core/Log.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/net/WebRequest.h"
@@ -105,6 +106,7 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
   game::ApplyGameSettings(settings.game);
   mavo::varozu::debugger::DebuggerProxy::Configure(settings.debugConsole);
+  devtools::AssistantLogsEntryViewModel::SetLogShareRobotUrl(settings.debugConsole.LogUploadWebhookUrl);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "devtools/diagnostics/AssistantAdsUnits.h"
 #include "devtools/diagnostics/AssistantAnalyticsPage.h"
 #include "devtools/diagnostics/AssistantAppPropertyPage.h"
+#include "devtools/diagnostics/AssistantGameServicePage.h"
 #include "devtools/diagnostics/AssistantLogsPage.h"
 #include "devtools/diagnostics/AssistantRemoteConfigPage.h"
 #include "devtools/diagnostics/AssistantUidocumentHost.h"
@@ -13,6 +14,7 @@
 #include "devtools/rpc/ServerWebsocketManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/DeveloperTools.h"
+#include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "game/foundation/DebugToolsGate.h"
 
 namespace devtools {
@@ -71,6 +73,8 @@ void RegisterFrameworkStarts() {
     assistant.Initialize();
   });
   RegisterAnalyticsLogStream();
+  // The game-services package asks for its page once its services are up.
+  mavo::sdk::framework::gameservices::AssistantGameServiceInstaller::Install([] { AssistantGameServiceInstaller::Register(); });
   // Until the in-game debug panel is built, showing it opens the debug console's ad monitor, the
   // panel's "DebugView" action.
   if (!game::DebugToolsGate::ShowDebugPanel)

@@ -1,5 +1,7 @@
 #include "devtools/diagnostics/AssistantUtils.h"
 
+#include <cctype>
+
 #include <ctime>
 
 #include "engine/ui/elements/VisualElement.h"
@@ -130,5 +132,29 @@ void AssistantStateIndex::Apply(engine::elements::VisualElement& element, Assist
       {AssistantVisualState::Success, "is-success"}, {AssistantVisualState::Info, "is-info"}};
   for (const auto& [s, name] : kClasses) element.EnableInClassList(name, s == state);
 }
+
+std::string AssistantText::Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool AssistantText::EqualsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+bool AssistantText::ContainsIgnoreCase(const std::string& value, const std::string& keyword) {
+  if (value.empty() || keyword.empty() || keyword.size() > value.size()) return false;
+  return Lower(value).find(Lower(keyword)) != std::string::npos;
+}
+
+std::string AssistantText::Trim(const std::string& text) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  size_t begin = 0, end = text.size();
+  while (begin < end && space(text[begin])) ++begin;
+  while (end > begin && space(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+std::string AssistantText::NormalizeKeyword(const std::string& text) { return Trim(text); }
 
 }  // namespace devtools

@@ -63,6 +63,18 @@ enum class AssistantVisualState {
   Info = 8,
 };
 
+// Case-insensitive text tests of the pages' filters (ASCII letters fold; others compare as they are).
+class AssistantText {
+ public:
+  static std::string Lower(std::string text);
+  static bool EqualsIgnoreCase(const std::string& a, const std::string& b);
+  // An empty value or keyword never contains anything.
+  static bool ContainsIgnoreCase(const std::string& value, const std::string& keyword);
+  // Blank: ""; otherwise trimmed.
+  static std::string NormalizeKeyword(const std::string& text);
+  static std::string Trim(const std::string& text);
+};
+
 class AssistantStateIndex {
  public:
   static constexpr const char* DraggingClass = "is-dragging";

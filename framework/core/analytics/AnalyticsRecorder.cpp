@@ -82,6 +82,7 @@ AnalyticsCapabilities AnalyticsRecorder::Transmit(const std::string& name, const
 void AnalyticsRecorder::TransmitProperty(const std::string& key, const std::string& value) {
   if (!_started) return;
   uint64_t sequence = 0;
+  const int64_t ts = NowMs();
   {
     std::unique_lock lock(_propertiesLock);
     PropertySnapshot next;
@@ -91,12 +92,13 @@ void AnalyticsRecorder::TransmitProperty(const std::string& key, const std::stri
       next.Properties = _snapshots.front().Properties;
     }
     next.Sequence = sequence = ++gSequence;
+    next.Ts = ts;
     next.Properties[key] = value;
     _snapshots.push_front(std::move(next));
     const std::size_t limit = Limit();
     while (_snapshots.size() > limit) _snapshots.pop_back();
   }
-  Publish(PropertyRecord{NowMs(), sequence, key, value});
+  Publish(PropertyRecord{ts, sequence, key, value});
 }
 
 void AnalyticsRecorder::Publish(AnalyticsRecord record) {

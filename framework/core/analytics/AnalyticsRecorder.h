@@ -44,6 +44,7 @@ enum class PropertyBehavior { Modified = 0, Confirmed = 1, Finalized = 2 };
 
 struct PropertySnapshot {
   uint64_t Sequence = 0;
+  int64_t Ts = 0;  // when the change that made it was recorded
   std::map<std::string, std::string> Properties;
 };
 
