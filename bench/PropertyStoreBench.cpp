@@ -3,10 +3,14 @@
 // start-up load of 5,000 stored properties into MavoProperty. Each prints the ratio its goal is
 // stated in (at most 1 meets it).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -119,5 +123,119 @@ void BM_StartupLoadOf5000Properties(benchmark::State& state) {
   state.counters["ratio_to_100ms_goal"] = ms / 100;
 }
 BENCHMARK(BM_StartupLoadOf5000Properties)->Unit(benchmark::kMillisecond);
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Goal: loading N stored properties at start-up (Initialize: the store, MavoProperty's full
+// cache) takes at most 2x a bare "SELECT k, v" of the same file into a std::map, and keeps at
+// most 300 bytes a key beyond its key and value texts ("bytes_per_key_beyond_text": the heap the
+// loaded store still holds, less the texts, over N).
+void BM_PropertyLoadAtScale(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  PropertyBench setup("scale");
+  std::size_t textBytes = 0;
+  for (int start = 0; start < count; start += 10000) {
+    PropertyBundle chunk;
+    for (int i = start; i < std::min(count, start + 10000); ++i) {
+      const PropertyKey key = PropertyKey::General("bench_scale_" + std::to_string(i), "bench");
+      const std::string value = "value " + std::to_string(i);
+      textBytes += key.Key().size() + value.size();
+      chunk.SetString(key, value);
+    }
+    Wait(setup.storage->SetProperties(chunk));
+  }
+  const std::string file = MavoDatabase::Instance().GetDatabase()->Path();
+  double storeSeconds = 0, bareSeconds = 0;
+  double retainedBytes = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      std::map<std::string, std::string> bare;
+      sqlite3* db = nullptr;
+      sqlite3_stmt* select = nullptr;
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+      sqlite3_prepare_v2(db, "SELECT k, v FROM properties", -1, &select, nullptr);
+      while (sqlite3_step(select) == SQLITE_ROW)
+        bare.emplace(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(select, 1)));
+      sqlite3_finalize(select);
+      sqlite3_close(db);
+      if (static_cast<int>(bare.size()) != count) state.SkipWithError("the bare select missed rows");
+    }
+    const auto bareEnd = std::chrono::steady_clock::now();
+    AppProperty::Reset();
+    MavoProperty::Reset();
+    const std::size_t before = HeapInUse();
+    const auto middle = std::chrono::steady_clock::now();
+    {
+      engine::Task<PropertyBundle> all = AppProperty::Initialize(setup.storage, 256);
+      Wait(all);
+      if (static_cast<int>(all.Result().Count()) != count) state.SkipWithError("not every property loaded");
+    }
+    auto end = std::chrono::steady_clock::now();
+    retainedBytes = static_cast<double>(HeapInUse()) - static_cast<double>(before);
+    bareSeconds += std::chrono::duration<double>(bareEnd - start).count();
+    storeSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["store_ms"] = storeSeconds * 1e3 / iterations;
+  state.counters["bare_ms"] = bareSeconds * 1e3 / iterations;
+  state.counters["ratio_to_bare"] = bareSeconds > 0 ? storeSeconds / bareSeconds : 0;
+  state.counters["bytes_per_key_beyond_text"] = (retainedBytes - static_cast<double>(textBytes)) / count;
+}
+BENCHMARK(BM_PropertyLoadAtScale)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Goal: an awaited SetString costs at most 1.5x the same row written bare: one autocommit
+// INSERT OR REPLACE through a kept statement into the store's table and indexes, on a connection
+// with its journal (WAL) and sync setting (NORMAL), in the same iterations.
+void BM_AwaitedPropertyWrite(benchmark::State& state) {
+  PropertyBench setup("write");
+  Wait(AppProperty::Initialize(setup.storage, 256));
+  AppProperty& store = AppProperty::Instance();
+  const PropertyKey key = PropertyKey::General("bench_write");
+  const std::filesystem::path bareFile =
+      std::filesystem::temp_directory_path() / ("bench-bare-" + std::to_string(::getpid()) + ".db");
+  sqlite3* bare = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_open(bareFile.c_str(), &bare) != SQLITE_OK ||
+      sqlite3_exec(bare,
+                   "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                   "CREATE TABLE properties (k TEXT PRIMARY KEY,v TEXT DEFAULT '',g TEXT DEFAULT '',"
+                   "u INTEGER DEFAULT 0,t TEXT DEFAULT '',s INTEGER DEFAULT 0,upt INTEGER DEFAULT 0);"
+                   "CREATE INDEX property_idx ON properties (k); CREATE INDEX property_group_idx ON properties (g);"
+                   "CREATE INDEX property_usage_idx ON properties (u);",
+                   nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(bare, "INSERT OR REPLACE INTO properties (k,v,g,u,t,s,upt) VALUES (?,?,?,0,'',0,?)", -1,
+                         &insert, nullptr) != SQLITE_OK) {
+    state.SkipWithError("the bare database could not be set up");
+  }
+  double storeSeconds = 0, bareSeconds = 0;
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    const std::string value = "value " + std::to_string(++n);
+    auto start = std::chrono::steady_clock::now();
+    engine::Task<bool> written = store.SetString(key, value);
+    Wait(written);
+    auto middle = std::chrono::steady_clock::now();
+    sqlite3_bind_text(insert, 1, key.Key().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, key.Group().c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 4, n);
+    const bool bareWritten = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    auto end = std::chrono::steady_clock::now();
+    if (!written.Result() || !bareWritten) state.SkipWithError("a write failed");
+    storeSeconds += std::chrono::duration<double>(middle - start).count();
+    bareSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(bare);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(bareFile.string() + suffix);
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["store_us"] = storeSeconds * 1e6 / iterations;
+  state.counters["bare_us"] = bareSeconds * 1e6 / iterations;
+  state.counters["ratio_to_bare"] = bareSeconds > 0 ? storeSeconds / bareSeconds : 0;
+}
+BENCHMARK(BM_AwaitedPropertyWrite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
