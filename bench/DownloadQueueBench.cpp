@@ -1,11 +1,13 @@
 // The download queue draining 200 small files from the local content server: both workers,
 // one frame per step, the bodies written to disk; beside it, in the same iterations, plain
 // curl fetching the same files one after another on one handle (its connection and TLS
-// session kept where the server allows). Goal: 300 files a second and "share_of_plain_curl"
-// at least 0.4.
+// session kept where the server allows), and the same again writing each body to a file that is
+// flushed and renamed into place as the queue's are. Goal: 400 files a second and
+// "share_of_plain_curl" at least 0.7.
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,8 +43,9 @@ struct ScratchDir {
   std::filesystem::path path;
 };
 
-// Seconds plain curl takes for the 200 files on one handle, the bodies kept in memory.
-double PlainCurlSeconds(const contentserver::ContentServer& server) {
+// Seconds plain curl takes for the 200 files on one handle, the bodies kept in memory, or (with
+// `folder`) each written to a file there, flushed and renamed into place.
+double PlainCurlSeconds(const contentserver::ContentServer& server, const std::filesystem::path& folder = {}) {
   CURL* easy = curl_easy_init();
   if (!easy) return 0;
   std::string body;
@@ -59,6 +62,14 @@ double PlainCurlSeconds(const contentserver::ContentServer& server) {
     const std::string url = server.Url("/files/f" + std::to_string(i));
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_perform(easy);
+    if (!folder.empty()) {
+      const std::string target = (folder / std::to_string(i)).string(), temp = target + ".part";
+      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        const bool written = ::write(fd, body.data(), body.size()) == static_cast<ssize_t>(body.size());
+        if (::fsync(fd) == 0 && ::close(fd) == 0 && written) ::rename(temp.c_str(), target.c_str());
+      }
+    }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   curl_easy_cleanup(easy);
@@ -84,10 +95,13 @@ void BM_DownloadQueueDrain200(benchmark::State& state) {
   engine::GameObject::Create("GameRoot")->AddComponent<game::CoroutineTools>();
   long frames = 0;
   int round = 0;
-  double queueSeconds = 0, curlSeconds = 0;
+  double queueSeconds = 0, curlSeconds = 0, flushedCurlSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     curlSeconds += PlainCurlSeconds(server);
+    const auto flushedFolder = device.Path() / ("curl-" + std::to_string(round));
+    std::filesystem::create_directories(flushedFolder);
+    flushedCurlSeconds += PlainCurlSeconds(server, flushedFolder);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     const auto folder = device.Path() / std::to_string(round++);
@@ -109,6 +123,7 @@ void BM_DownloadQueueDrain200(benchmark::State& state) {
   }
   state.counters["plain_curl_per_s"] = curlSeconds > 0 ? kFiles * static_cast<double>(state.iterations()) / curlSeconds : 0;
   state.counters["share_of_plain_curl"] = queueSeconds > 0 ? curlSeconds / queueSeconds : 0;
+  state.counters["share_of_flushed_curl"] = queueSeconds > 0 ? flushedCurlSeconds / queueSeconds : 0;
   state.counters["frames_per_drain"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["downloads_per_s"] =
       benchmark::Counter(static_cast<double>(kFiles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
