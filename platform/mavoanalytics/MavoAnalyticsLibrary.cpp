@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/AwaitedWork.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -93,6 +94,11 @@ struct Uploader {
   // removes them, so the main thread never waits for that write; the next batch waits for it.
   int64_t removeThrough = 0;
   bool pumpLaterArmed = false;  // a later frame's pump is on the timers
+  // A batch put off for the writer waits for it, and so does a lockstep frame: the frame clock
+  // must not run past a write the upload is waiting on, or what uploads by a frame would depend
+  // on the disk's speed. Begun on the main thread, ended by the writer after its round.
+  bool writing = false;  // the writer holds the queue file
+  engine::AwaitedWork::Ticket writerTicket;
   bool writerStarted = false;
   std::map<std::string, std::string> uids;  // the ids kept with the queue, once read
   std::size_t sincePump = 0;
@@ -193,9 +199,21 @@ void Pump(bool ignoreBackoff);
 void PumpLater();
 void StartWriter(Uploader& u);
 
+// After each round of the writer, the queue file released: the pump put off for it can go.
+struct WriterRoundEnd {
+  Uploader& u;
+  ~WriterRoundEnd() {
+    std::lock_guard lock(u.mutex);
+    u.writing = false;
+    u.writerTicket.End();
+    u.writerTicket = {};
+  }
+};
+
 void WriterLoop() {
   Uploader& u = Shared();
   while (true) {
+    WriterRoundEnd roundEnd{u};  // declared before the file's lock: runs once that is released
     {
       std::unique_lock lock(u.mutex);
       if (u.removeThrough == 0) u.wake.wait(lock);
@@ -206,6 +224,7 @@ void WriterLoop() {
     UploadQueue* queue = nullptr;
     {
       std::lock_guard lock(u.mutex);
+      u.writing = true;
       queue = u.OpenQueue();
       if (!queue) continue;
       // Removed under the state's lock: the queue's count is read under it; the frame that
@@ -361,9 +380,17 @@ void ArmPumpLater(Uploader& u) {
       engine::TimeKind::Unscaled);
 }
 
+// Main thread, the state's lock held: the writer has work the next batch waits for.
+void AwaitWriter(Uploader& u) {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine || u.writerTicket.InFlight()) return;
+  u.writerTicket = engine->Awaited().Begin("analytics queue write");
+}
+
 void PumpLater() {
   Uploader& u = Shared();
   std::lock_guard lock(u.mutex);
+  if (u.writing) AwaitWriter(u);  // else it has just let go of the file: the next frame finds it free
   ArmPumpLater(u);
 }
 
@@ -385,6 +412,7 @@ void Pump(bool ignoreBackoff) {
     if (!u.initialized || u.baseUrl.empty() || u.uploading || !engine::Engine::TryCurrent()) return;
     if (!ignoreBackoff && u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
     if (!ignoreBackoff && u.removeThrough != 0) {
+      AwaitWriter(u);
       u.wake.notify_one();
       ArmPumpLater(u);
       return;
@@ -511,6 +539,8 @@ void Reset() {
   u.writeTimer = {};
   u.removeThrough = 0;
   u.pumpLaterArmed = false;
+  u.writerTicket.End();
+  u.writerTicket = {};
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });

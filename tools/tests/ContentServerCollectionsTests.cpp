@@ -107,6 +107,12 @@ class ContentServerCollectionsTest : public ::testing::Test {
       if (line.rfind("GET /" + path + " ", 0) == 0) answers.push_back(line.substr(line.find(' ', 4) + 1, 3));
     return answers;
   }
+  // Whether a request for `path` is still on its way to the client: not answered yet, or answered
+  // 200 (the server logs an answer before the client has it, so a 200 is not yet seen there).
+  bool OnItsWay(const std::string& path, std::size_t asked) {
+    const auto answers = Answers(path);
+    return answers.size() < asked || (!answers.empty() && answers.back() == "200");
+  }
   static bool Idle() { return game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount() == 0; }
 
   contentcheck::testing::ContentTree tree;
@@ -138,7 +144,7 @@ TEST_F(ContentServerCollectionsTest, WithEverySecondRequestFailingEveryFileArriv
   std::size_t listAsked = 0;
   ASSERT_TRUE(StepUntil([&] {
     if (applied() == release) return true;
-    if (Answers(release).size() < listAsked) return false;  // on its way
+    if (OnItsWay(release, listAsked)) return false;
     ++listAsked;
     catalogue.OnFetchRemoteSuccess(release);
     return false;
@@ -158,7 +164,7 @@ TEST_F(ContentServerCollectionsTest, WithEverySecondRequestFailingEveryFileArriv
       const auto cover = asset->thumbnailDownLoadTask->status();
       const bool coverBusy = cover == game::DownLoadTaskStatus::LineUping || cover == game::DownLoadTaskStatus::DownLoading;
       const std::string& url = asset->curAtlasItemConfig.config_url;
-      if (coverBusy || Answers(url).size() < levelsAsked[url]) continue;
+      if (coverBusy || (!asset->CurAtlasLevelConfig() && OnItsWay(url, levelsAsked[url]))) continue;
       if (!asset->CurAtlasLevelConfig()) levelsAsked[url] = Answers(url).size() + 1;
       asset->DownloadAsset(nullptr);
     }
