@@ -218,14 +218,17 @@ void GamesService::RequestServerSideAccess(bool, std::function<void(std::string)
   std::string code;
   if (IsSignedIn()) {
     code = NewAuthCode();
-    _issuedCodes.insert(code);
+    _issuedCodes[code] = _playerId;
   }
   if (done) Deliver([done = std::move(done), code = std::move(code)] { done(code); });
 }
 
 std::string GamesService::RedeemServerAuthCode(const std::string& code) {
-  if (_issuedCodes.erase(code) == 0) return {};
-  return _playerId;
+  const auto it = _issuedCodes.find(code);
+  if (it == _issuedCodes.end()) return {};
+  std::string player = std::move(it->second);
+  _issuedCodes.erase(it);
+  return player;
 }
 
 std::vector<RemoteAchievement> GamesService::Progress() const {
@@ -342,6 +345,13 @@ void GamesService::SetPlayer(std::string playerId) {
   _playerName.reset();
   _signedIn = !_playerId.empty();
   if (_signedIn) RememberSignIn();
+}
+
+std::string GamesService::IssueServerAuthCodeFor(const std::string& playerId) {
+  if (playerId.empty()) return {};
+  std::string code = NewAuthCode();
+  _issuedCodes[code] = playerId;
+  return code;
 }
 
 void GamesService::SetPlayerName(std::string name) { _playerName = std::move(name); }

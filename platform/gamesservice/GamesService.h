@@ -20,9 +20,9 @@
 // its close button or the back key; asked for while nobody is signed in, it shows the sign-in
 // sheet first and follows a sign-in only. An open page follows later changes of the progress.
 //
-// Test controls: SetPlayer, SetPlayerName, SignOut, SetDelivery, SetEmptyLoads, SetMissing, and
-// the sheet's and page's buttons by name; a reset brings back the run's account and sign-in and
-// drops every answer not yet given.
+// Test controls: SetPlayer, SetPlayerName, SignOut, IssueServerAuthCodeFor, SetDelivery,
+// SetEmptyLoads, SetMissing, and the sheet's and page's buttons by name; a reset brings back the
+// run's account and sign-in and drops every answer not yet given.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -107,6 +107,9 @@ class GamesService {
 
   // The device's account, signed in ("" for none), until the next reset (tests).
   void SetPlayer(std::string playerId);
+  // A server auth code for `playerId` as that player's sign-in on another device would carry it
+  // (the service stands in for every device's).
+  std::string IssueServerAuthCodeFor(const std::string& playerId);
   // The account's display name (its default: "Player <id>").
   void SetPlayerName(std::string name);
   // The device keeps its account but nobody is signed in, nor remembered as signed in.
@@ -138,7 +141,7 @@ class GamesService {
   int _lateFrames = 2;
   int _emptyLoads = 0;
   std::set<std::string> _missing;
-  std::set<std::string> _issuedCodes;
+  std::map<std::string, std::string> _issuedCodes;  // code -> the player it was issued for
   std::vector<std::function<void(SignInStatus)>> _waiting;  // sign-ins the sheet answers
   std::vector<std::function<void()>> _lost;                  // answers never given, held until the reset
   mutable std::unique_ptr<sqlite::SqliteDatabase> _store;

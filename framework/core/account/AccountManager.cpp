@@ -319,7 +319,9 @@ engine::Task<MavoUser> AccountManager::RequestMavoUser(std::shared_ptr<Credentia
     co_return user;
   }
   Log::D("_associateCredential!", kTag);
-  MavoUser user = co_await MavoApi::Instance().AssociateCredential(credential);
+  // A binding proves the sign-in afresh too: a games auth code is good for one use.
+  std::shared_ptr<Credential> fresh = co_await credential->RefreshAsync();
+  MavoUser user = co_await MavoApi::Instance().AssociateCredential(fresh);
   AccountAnalytics::LogAuthEvent("bind_process", "success", credential->Type());
   co_return user;
 }

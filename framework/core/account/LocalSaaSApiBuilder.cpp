@@ -9,6 +9,7 @@
 #include "framework/core/net/LogInterceptor.h"
 #include "platform/auth/FirebaseAuth.h"
 #include "platform/backend/SaasBackend.h"
+#include "platform/gamesservice/GamesService.h"
 
 namespace mavo::sdk::framework {
 namespace {
@@ -22,6 +23,11 @@ class LocalBackendInterceptor final : public IHttpInterceptor {
       platform::backend::SaasBackendOptions options;
       options.databaseFile = engine::Paths::PersistentDataPath() / "backend" / "backend.sqlite";
       options.dataFolder = engine::Paths::PersistentDataPath();
+      // A games sign-in or binding counts only with an auth code the games service issued for
+      // its player, as a real backend asks the service: knowing a player's id proves nothing.
+      options.gamesServiceVouches = [](const std::string& code, const std::string& playerId) {
+        return !playerId.empty() && platform::gamesservice::GamesService::Instance().RedeemServerAuthCode(code) == playerId;
+      };
       _backend = std::make_shared<platform::backend::SaasBackend>(std::move(options));
       // The embedded cloud store takes the custom tokens this backend signs (a cloud server, when
       // one is used, checks them itself).

@@ -103,7 +103,8 @@ class AccountManagerTest : public testing::AccountTest {
   }
   // A backend account that the player `id` already signed in to (another device's).
   std::string AccountOfPlayer(const std::string& id) {
-    auto credential = std::make_shared<gameservices::GamesCredential>(id, "dev-auth-" + id, "p");
+    const std::string code = platform::gamesservice::GamesService::Instance().IssueServerAuthCodeFor(id);
+    auto credential = std::make_shared<gameservices::GamesCredential>(id, code, "p");
     auto user = Run(MavoApi::Instance().LoginMavoWithCredential(credential));
     EXPECT_TRUE(user.IsSucceeded()) << FailureOf(user);
     return user.IsSucceeded() ? user.Result().Uid : std::string();
@@ -219,6 +220,31 @@ TEST_F(AccountManagerTest, WhenEverySignInFailsTheStartRetriesAfter8_10_12UpTo30
     previous = failures[i];
   }
   MavoSaaSApiBuilder::Configure({});
+}
+
+// The in-game backend asks the games service about each games sign-in: a player's id with a
+// made-up, missing or already used code signs nobody in; a code issued for another player does not
+// pass for this one.
+TEST_F(AccountManagerTest, AGamesSignInCountsOnlyWithACodeTheServiceIssuedForThatPlayer) {
+  auto& games = platform::gamesservice::GamesService::Instance();
+  const auto signIn = [&](const std::string& player, const std::string& code) {
+    return Run(MavoApi::Instance().LoginMavoWithCredential(std::make_shared<gameservices::GamesCredential>(player, code, "p")));
+  };
+  const std::string code = games.IssueServerAuthCodeFor("P7");
+  const std::string others = games.IssueServerAuthCodeFor("P8");
+  const struct {
+    std::string code;
+    const char* why;
+  } refused[] = {{"", "no code"}, {"4/made-up", "a made-up code"}, {others, "another player's code"}};
+  for (const auto& c : refused) {
+    auto user = signIn("P7", c.code);
+    EXPECT_FALSE(user.IsSucceeded()) << c.why;
+    EXPECT_NE(FailureOf(user).find("401"), std::string::npos) << c.why << ": " << FailureOf(user);
+  }
+  auto user = signIn("P7", code);
+  ASSERT_TRUE(user.IsSucceeded()) << FailureOf(user);
+  EXPECT_FALSE(user.Result().Uid.empty());
+  EXPECT_FALSE(signIn("P7", code).IsSucceeded()) << "a code is good for one sign-in";
 }
 
 TEST_F(AccountManagerTest, APlayerOfAnotherAccountSwitchesAnUntouchedAnonymousAccountSilently) {
