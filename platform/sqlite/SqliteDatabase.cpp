@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -129,16 +130,38 @@ void SqliteDatabase::Open(const std::string& path, int flags, bool wal) {
   }
 }
 
-std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRebuild(const std::filesystem::path& file, std::string_view lost) {
+namespace {
+
+// What SQLite finds wrong with the file ("" when it reads as sound). Only a file SQLite calls no
+// database or corrupt counts: a busy or locked one, or one it cannot open at all, is left to the
+// caller's open, never moved on a guess.
+std::string Damage(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
   std::string why;
-  try {
-    auto db = std::make_unique<SqliteDatabase>(file);
-    auto check = db->Prepare("PRAGMA quick_check");
-    why = check.Step() ? check.ColumnText(0) : std::string("no answer to the integrity check");
-    if (why == "ok") return db;
-  } catch (const SqliteError& e) {
-    why = e.what();
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const auto* answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!answer || std::string_view(answer) != "ok") why = answer ? answer : "no answer to the integrity check";
+        rc = SQLITE_OK;
+      }
+    }
+    sqlite3_finalize(check);
   }
+  const int primary = rc & 0xff;
+  if (why.empty() && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
+    why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close_v2(db);
+  return why;
+}
+
+// Moves the damaged file and its WAL aside, drops the WAL's index and says so.
+void KeepDamagedAside(const std::filesystem::path& file, const std::string& why, std::string_view lost) {
   std::string kept;
   for (const char* suffix : {"", "-wal"}) {
     const std::filesystem::path part = file.string() + suffix;
@@ -153,7 +176,22 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRebuild(const std::filesys
   std::filesystem::remove(file.string() + "-shm", code);  // the WAL's index, rebuilt from nothing
   engine::Log::Warning("sqlite: " + file.string() + " is damaged (" + why + "); kept as " + kept + "; " +
                        std::string(lost) + " is lost; a new database is made");
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteDatabase> SqliteDatabase::OpenOrRebuild(const std::filesystem::path& file, std::string_view lost) {
+  SetAsideIfDamaged(file, lost);
   return std::make_unique<SqliteDatabase>(file);
+}
+
+bool SqliteDatabase::SetAsideIfDamaged(const std::filesystem::path& file, std::string_view lost) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, code))) return false;
+  const std::string why = Damage(file);
+  if (why.empty()) return false;
+  KeepDamagedAside(file, why, lost);
+  return true;
 }
 
 SqliteDatabase::~SqliteDatabase() {

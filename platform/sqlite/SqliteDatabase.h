@@ -66,11 +66,15 @@ class SqliteDatabase {
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
 
-  // Opens `file` for a store that can start over when it must: a file SQLite cannot open, or one
-  // that fails its integrity check, is moved aside with its WAL ("<name>.corrupt-<UTC time>"), a
-  // warning names the file, the copy and what is lost (`lost`), and a new database takes its place.
-  // Throws SqliteError when even that cannot be done.
+  // Opens `file` for a store that can start over when it must: a file SQLite reads as no database
+  // or corrupt, or one that fails its integrity check, is moved aside with its WAL
+  // ("<name>.corrupt-<UTC time>"), a warning names the file, the copy and what is lost (`lost`),
+  // and a new database takes its place. A busy or locked file is no damage. Throws SqliteError
+  // when the file cannot be opened or set aside.
   static std::unique_ptr<SqliteDatabase> OpenOrRebuild(const std::filesystem::path& file, std::string_view lost);
+  // The same check and setting aside for a store that opens the file its own way afterwards:
+  // true when `file` was damaged and moved aside (logged); a missing or sound file stays.
+  static bool SetAsideIfDamaged(const std::filesystem::path& file, std::string_view lost);
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   // For fixed schema texts only, never for texts built from input.

@@ -10,6 +10,7 @@
 #include "framework/core/analytics/contract/AnalyticsUtils.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/startup/StartSteps.h"
+#include "framework/core/storage/AppDatabase.h"
 #include "framework/core/utils/MavoFoundation.h"
 
 namespace mavo::sdk::framework::utils::lifecycle {
@@ -80,6 +81,7 @@ void LifecycleManager::OnApplicationPause(bool pauseStatus) {
   Log::D(std::string("OnApplicationPause ") + Text(pauseStatus), kTag);
   _pausedSubject.Set(pauseStatus);
   if (pauseStatus) {
+    ::mavo::sdk::framework::storage::AppDatabase::CheckpointAll();  // a paused app may be ended without a word
     Log::D("Android app paused, triggering quit event", kTag);
     _quittingSubject.Set(true);
   }
@@ -88,6 +90,7 @@ void LifecycleManager::OnApplicationPause(bool pauseStatus) {
 void LifecycleManager::OnApplicationQuit() {
   Log::D("OnApplicationQuit", kTag);
   _quittingSubject.Set(true);
+  ::mavo::sdk::framework::storage::AppDatabase::CheckpointAll();
   try {
     const engine::MemoryStats memory = engine::MemoryStats::Now();
     AnalyticsUtils::LogMavoEvent("revaruv_state", {{"item_category", std::string("quit")},

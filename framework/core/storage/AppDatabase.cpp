@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <vector>
 #include <system_error>
 
 #include "engine/core/Async.h"
@@ -15,6 +18,7 @@
 #include "framework/core/storage/DatabaseException.h"
 #include "framework/core/storage/Sqlite.h"
 #include "framework/core/utils/TimeUtil.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 namespace mavo::sdk::framework::storage {
 namespace {
@@ -95,7 +99,37 @@ void CopyDatabaseFile(const std::filesystem::path& from, const std::filesystem::
   if (std::filesystem::exists(wal)) std::filesystem::copy_file(wal, to.string() + "-wal", std::filesystem::copy_options::none);
 }
 
+// The databases that were opened, for CheckpointAll; never destroyed (a database may go at exit).
+struct OpenedDatabases {
+  std::mutex mutex;
+  std::set<AppDatabase*> all;
+};
+
+OpenedDatabases& Opened() {
+  static auto* opened = new OpenedDatabases();
+  return *opened;
+}
+
 }  // namespace
+
+AppDatabase::~AppDatabase() {
+  std::lock_guard lock(Opened().mutex);
+  Opened().all.erase(this);
+}
+
+void AppDatabase::CheckpointAll() {
+  std::vector<std::shared_ptr<SqliteDatabase>> open;
+  {
+    std::lock_guard lock(Opened().mutex);
+    for (AppDatabase* database : Opened().all)
+      if (auto handle = database->GetDatabase()) open.push_back(std::move(handle));
+  }
+  for (const auto& handle : open) {
+    engine::Forget(handle->RawQuery("PRAGMA wal_checkpoint(TRUNCATE)"), [](std::exception_ptr error) {
+      Log::W("The write-ahead log was not checkpointed: " + MessageOf(error), kTag);
+    });
+  }
+}
 
 std::filesystem::path AppDatabase::GetDatabaseDir() const { return engine::Paths::PersistentDataPath(); }
 
@@ -135,6 +169,9 @@ engine::Task<void> AppDatabase::InitDatabase() {
   options.ReadOnly = false;
   options.SingleInstance = true;
 
+  // A file SQLite cannot read, or one failing its integrity check, would fail every start: it is
+  // kept aside with a line naming it, and a new one is made.
+  ::platform::sqlite::SqliteDatabase::SetAsideIfDamaged(path, "every table of the " + DbName() + " database");
   std::shared_ptr<SqliteDatabase> database;
   std::optional<int32_t> newer;
   try {
@@ -158,6 +195,10 @@ engine::Task<void> AppDatabase::InitDatabase() {
   {
     std::lock_guard lock(_mutex);
     _database = database;
+  }
+  {
+    std::lock_guard lock(Opened().mutex);
+    Opened().all.insert(this);
   }
   ApplyDatabasePermission(path);
   Log::D("Database initialization completed.", kTag);

@@ -39,7 +39,8 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
  public:
   using TableCreator = std::function<engine::Task<bool>(SqliteTransaction& transaction)>;
 
-  virtual ~AppDatabase() = default;
+  AppDatabase() = default;
+  virtual ~AppDatabase();
 
   // Run once, in order, when the file is created; a creator that throws is logged and the next runs.
   virtual std::vector<TableCreator> TableCreators() const = 0;
@@ -81,6 +82,11 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
 
   // Lets the open database go without closing it (the process state was reset).
   void Forget();
+
+  // For the pause and the quit: every open database moves what its write-ahead log holds into
+  // its file, queued behind the writes already made, so the file alone holds them (a lost or
+  // damaged log then loses nothing: a new player's identity once lived only in the log).
+  static void CheckpointAll();
 
  protected:
   // The creation and upgrade hooks of the open sequence.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
 #include "engine/storage/Paths.h"
@@ -130,19 +131,26 @@ TEST_F(GameServicePackageTest, RefusesWhatItWasNotGivenAndCountsAStepBelowOneAsO
   EXPECT_TRUE(Record(*pkg, "Object_Seeker_I")->unlocked);
 }
 
-TEST_F(GameServicePackageTest, AnUnusableStoreAnswersFalseAndTheStartGoesOnWithoutTheLocalService) {
-  // Not a database: a folder in the way of the file would only be moved aside.
+// A store that is not a database once kept the local service off at every start: it is kept aside
+// with a line naming it, and the service starts over with a new one.
+TEST_F(GameServicePackageTest, AStoreThatIsNotADatabaseIsKeptAsideAndTheServiceStartsOverWithANewOne) {
   std::filesystem::create_directories(DatabaseFile().parent_path());
   std::ofstream(DatabaseFile()) << std::string(4096, 'x');
+  engine::LogCapture log;
   int pages = 0;
   const auto previous = AssistantGameServiceInstaller::Install([&] { ++pages; });
   auto pkg = Build();
   Run(pkg->InitializeAsync());
   AssistantGameServiceInstaller::Install(previous);
-  EXPECT_EQ(pages, 1) << "the diagnostics page is added all the same";
-  EXPECT_TRUE(LoggedAnywhere("Game Service Initialization Failed: "));
-  EXPECT_FALSE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
-  EXPECT_FALSE(pkg->IsGameServiceReady());
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, DatabaseFile().string() + " is damaged"));
+  EXPECT_FALSE(LoggedAnywhere("Game Service Initialization Failed: "));
+  EXPECT_TRUE(pkg->IsGameServiceReady());
+  EXPECT_TRUE(Run(pkg->Increment(Achievements::Object_Seeker_II, 1)));
+  int aside = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DatabaseFile().parent_path()))
+    aside += entry.path().filename().string().starts_with("gameservicedb.db.corrupt-");
+  EXPECT_EQ(aside, 1);
 }
 
 TEST_F(GameServicePackageTest, AWriteTheDatabaseRefusesAnswersFalseAndIsLogged) {

@@ -12,6 +12,7 @@
 #include "framework/gameservices/GameServices.h"
 #include "framework/gameservices/LocalAchievementProvider.h"
 #include "framework/tests/gameservices/AchievementStoreFixture.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 namespace mavo::sdk::framework::gameservices {
 namespace {
@@ -106,8 +107,10 @@ TEST_F(LocalAchievementProviderTest, RecordsAreFiledForTheCurrentPlayerUnderTheR
 }
 
 TEST_F(LocalAchievementProviderTest, AFailedFirstInitialisationIsTriedAgain) {
+  // A sound database of this version without the achievements table: it opens, and the first
+  // read of the records fails (a damaged file would be set aside and made anew instead).
   std::filesystem::create_directories(DatabaseFile().parent_path());
-  std::ofstream(DatabaseFile()) << std::string(4096, 'x');
+  platform::sqlite::SqliteDatabase(DatabaseFile()).ExecFixed("PRAGMA user_version = 2");
   EXPECT_NE(Failure(provider->Increment(Achievements::Object_Seeker_II, 1)), "");
   EXPECT_FALSE(provider->IsInitialized());
   std::filesystem::remove(DatabaseFile());

@@ -143,15 +143,18 @@ TEST_F(RevaRuvTest, TheLogStartsWithTheAppsNameAndWritesIntoTheDataFolder) {
   EXPECT_TRUE(storage::MavoProperty::IsActivated());
 }
 
-TEST_F(RevaRuvTest, AFailingDatabaseIsOnlyLoggedAndTheServicesStillStart) {
-  // Not a database: a file in the way of the folder would only be moved aside.
+// A damaged database once left every later start without its property store: it is kept aside
+// with a line naming it, and the start goes on with a new one.
+TEST_F(RevaRuvTest, ADamagedDatabaseIsKeptAsideAndTheStartGoesOnWithANewOne) {
   std::filesystem::create_directories(dataDir.Path() / "revaruv");
   std::ofstream(dataDir.Path() / "revaruv" / "mavo.db") << std::string(4096, 'x');
   std::vector<bool> results;
   Start([&](bool ok) { results.push_back(ok); });
+  ASSERT_TRUE(FramesUntilInitialized());
   Frames(3);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "PrepareDatabase failed!!! "));
-  EXPECT_FALSE(storage::AppProperty::IsInitialized());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, (dataDir.Path() / "revaruv" / "mavo.db").string() + " is damaged"));
+  EXPECT_FALSE(log.Contains("PrepareDatabase failed!!! "));
+  EXPECT_TRUE(storage::AppProperty::IsInitialized());
   EXPECT_TRUE(log.Contains("RevaRuv.DispatchInitializeSync: Completed successfully"));
   EXPECT_TRUE(log.Contains("RevaRuv.DispatchInitializeAsync: Calling InitializeAds"));
   EXPECT_EQ(results, std::vector<bool>{true});

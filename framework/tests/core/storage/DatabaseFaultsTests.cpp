@@ -1,5 +1,5 @@
-// [Databases] damaged and locked database files: an open that fails gives its file back however
-// often it is tried, and a store waiting for a lock held elsewhere holds up no frame.
+// [Databases] damaged and locked database files: a damaged file set aside and made anew gives its
+// descriptors back however often, and a store waiting for a lock held elsewhere holds up no frame.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -58,38 +58,34 @@ class DatabaseFaultsTest : public FrameworkTest {
   }
 };
 
-// Each failed open used to keep its file open, until saves failed for want of descriptors.
-TEST_F(DatabaseFaultsTest, FailedOpensOfADamagedFileKeepNoDescriptor) {
+// Each failed open used to keep its file open, until saves failed for want of descriptors; a
+// damaged file is now set aside and the database made anew, however often, keeping none either.
+TEST_F(DatabaseFaultsTest, DamagedFilesSetAsideAgainAndAgainKeepNoDescriptor) {
   constexpr int kAttempts = 50;
-  struct Store {
-    const char* name;
-    std::function<std::filesystem::path()> file;
-    std::function<bool()> attempt;  // true when the attempt failed as it should
-  };
-  auto package = Build();
-  const Store stores[] = {
-      {"achievements", [] { return GameServiceDatabase::Instance()->GetDatabasePath(); },
-       [&] {
-         auto stored = package->Increment(Achievements::Perseverance_I, 1);
-         return Finish(stored) && !stored.Result();
-       }},
-      {"framework", [] { return storage::MavoDatabase::Instance().GetDatabasePath(); },
-       [&] {
-         auto opened = storage::MavoDatabase::Instance().InitDatabase();
-         return Finish(opened) && opened.IsFaulted();
-       }},
+  const std::function<storage::AppDatabase&()> stores[] = {
+      [] { return std::ref(*GameServiceDatabase::Instance()); },
+      [] { return std::ref<storage::AppDatabase>(storage::MavoDatabase::Instance()); },
   };
   for (const Damage& damage : Damages()) {
-    for (const Store& store : stores) {
-      SCOPED_TRACE(std::string(store.name) + ": " + damage.name);
-      Write(store.file(), damage.bytes);
-      ASSERT_TRUE(store.attempt()) << "the first attempt starts what stays (the database thread)";
+    for (const auto& store : stores) {
+      storage::AppDatabase& db = store();
+      SCOPED_TRACE(db.DbName() + ": " + damage.name);
+      const auto attempt = [&] {
+        if (auto open = db.GetDatabase()) {
+          auto closed = open->Close();
+          if (!Finish(closed)) return false;
+          db.Forget();
+        }
+        Write(db.GetDatabasePath(), damage.bytes);
+        auto opened = db.InitDatabase();
+        return Finish(opened) && !opened.IsFaulted() && db.GetDatabase() != nullptr;
+      };
+      ASSERT_TRUE(attempt()) << "the first attempt starts what stays (the database thread)";
       const std::size_t before = OpenFileDescriptors();
-      for (int i = 0; i < kAttempts; ++i) ASSERT_TRUE(store.attempt()) << i;
+      for (int i = 0; i < kAttempts; ++i) ASSERT_TRUE(attempt()) << i;
       EXPECT_EQ(OpenFileDescriptors(), before);
     }
   }
-  EXPECT_FALSE(package->IsGameServiceReady());
 }
 
 // The store's work runs on the database thread: while another connection holds the write lock,

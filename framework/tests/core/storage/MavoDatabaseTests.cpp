@@ -1,12 +1,15 @@
 // [MavoDatabase] the framework database's first start (the property table, its three indexes,
-// user version 1, mode 640) and a file from a newer build kept aside before the database is made
-// anew.
+// user version 1, mode 640), a file from a newer build and a damaged file kept aside before the
+// database is made anew, and the checkpoint that leaves the file holding every write alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "framework/core/storage/MavoDatabase.h"
 #include "framework/tests/core/storage/StorageTestSupport.h"
 
@@ -76,6 +79,71 @@ TEST_F(MavoDatabaseTest, AFileFromANewerBuildIsKeptAsideAndTheDatabaseMadeAnew) 
   auto rows = Await(kept->RawQuery("SELECT v FROM properties"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Find("v")->ToText(), "record");
+}
+
+// A damaged file failed every start (no property store at all): it is kept aside with a line naming
+// it and what is lost, and the start goes on with a new database.
+TEST_F(MavoDatabaseTest, ADamagedFileIsKeptAsideWithALineAndTheDatabaseMadeAnew) {
+  const std::filesystem::path file = dir / "revaruv" / "mavo.db";
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+  } cases[] = {
+      {"not a database", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); }},
+      {"cut short", [&] { std::filesystem::resize_file(file, 1000); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MavoDatabase& db = MavoDatabase::Instance();
+    Await(db.InitDatabase());
+    Await(db.GetDatabase()->Execute("INSERT OR REPLACE INTO properties (k, v) VALUES ('mavo@device_id', 'd1')"));
+    Await(db.GetDatabase()->Close());
+    db.Forget();
+    c.damage();
+
+    engine::LogCapture log;
+    Await(db.InitDatabase());
+    ASSERT_TRUE(db.GetDatabase());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, file.string() + " is damaged"));
+    EXPECT_TRUE(log.Contains("every table of the mavo database is lost"));
+    EXPECT_TRUE(Await(db.GetDatabase()->RawQuery("SELECT * FROM properties")).empty());
+    Await(db.GetDatabase()->Execute("INSERT INTO properties (k, v) VALUES ('mavo@device_id', 'd2')"));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "revaruv"))
+      aside += entry.path().filename().string().starts_with("mavo.db.corrupt-");
+    EXPECT_GE(aside, 1);
+    Await(db.GetDatabase()->Close());
+    db.Forget();
+  }
+}
+
+// What the write-ahead log held is in the file after the checkpoint of a pause or quit: the file
+// alone, its log lost, still holds the device's identity.
+TEST_F(MavoDatabaseTest, AfterTheCheckpointTheFileAloneHoldsEveryWrite) {
+  MavoDatabase& db = MavoDatabase::Instance();
+  Await(db.InitDatabase());
+  Await(db.GetDatabase()->Execute("INSERT INTO properties (k, v) VALUES ('mavo@device_id', 'd1')"));
+  const std::filesystem::path file = dir / "revaruv" / "mavo.db";
+  const auto alone = [&] {
+    const std::filesystem::path copy = dir / "alone.db";
+    std::filesystem::remove(copy);
+    std::filesystem::copy_file(file, copy);
+    OpenDatabaseOptions plain;
+    auto opened = Await(Sqlite::OpenDatabase(copy.string(), plain));
+    std::string value;
+    try {  // without its log the file may not even hold the table
+      const auto rows = Await(opened->RawQuery("SELECT v FROM properties WHERE k = 'mavo@device_id'"));
+      if (!rows.empty()) value = rows[0].Find("v")->ToText();
+    } catch (const std::exception&) {
+    }
+    Await(opened->Close());
+    return value;
+  };
+  ASSERT_EQ(alone(), "") << "the write lies in the log only, as before a pause";
+  AppDatabase::CheckpointAll();
+  Await(db.GetDatabase()->RawQuery("SELECT 1"));  // queued behind the checkpoint
+  EXPECT_EQ(alone(), "d1");
+  EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), 0u);
 }
 
 }  // namespace
