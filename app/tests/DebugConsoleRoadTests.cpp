@@ -1,6 +1,7 @@
 // The debug console as a developer opens it: a debug run with the debug mode on shows its ad
-// monitor, a tap on it (app/tests/scripts/open-debug-console.txt) opens its pages with their tabs,
-// every part listed in the UI dump; a release run has no console at all.
+// monitor, which follows the ad units' loads; a tap on it (app/tests/scripts/open-debug-console.txt)
+// opens its pages with their tabs, every part listed in the UI dump, and its "Remote" page fetches
+// the configuration anew; a release run has no console at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,32 @@ TEST(DebugConsoleRoadTest, ADebugRunsMonitorOpensThePagesAndAReleaseRunHasNoCons
   const engine::Json* tab = FindIn(dump, std::string(kTabs) + "/tab_0");
   ASSERT_NE(tab, nullptr);
   EXPECT_TRUE(tab->contains("rect")) << "a script finds what to tap by its rectangle";
+
+  // The monitor follows the interstitial's load; "Remote" lists the configuration and its "Force fetch" fetches.
+  const std::string scripts = SPOTDIFF_APP_TEST_SCRIPTS;
+  ASSERT_EQ(run("monitor", {"--debug", "--extra", "mavo_debug=true", "--device", "ads-latency=2", "--input",
+                            scripts + "/watch-ad-monitor.txt"}),
+            0)
+      << ReadFile(temp.Path() / "monitor.log");
+  const engine::Json watched = engine::Json::parse(ReadFile(temp.Path() / "monitor.json"), nullptr, false);
+  const engine::Json* text = FindIn(watched, "__debugger__/ads_status/Info");
+  ASSERT_NE(text, nullptr);
+  EXPECT_NE(text->value("text", "").find("IADS: <color=#88FF00>loaded</color>\n\tadUnitId: "), std::string::npos)
+      << text->value("text", "");
+
+  ASSERT_EQ(run("remote", {"--debug", "--extra", "mavo_debug=true", "--log", (temp.Path() / "remote.applog").string(),
+                           "--input", scripts + "/open-debug-remote.txt"}),
+            0)
+      << ReadFile(temp.Path() / "remote.log");
+  const engine::Json remote = engine::Json::parse(ReadFile(temp.Path() / "remote.json"), nullptr, false);
+  const engine::Json* selected = FindIn(remote, std::string(kTabs) + "/tab_3/_btn/Label");
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->value("text", ""), "Remote");
+  EXPECT_NE(remote.dump().find("[Remote]</color>"), std::string::npos) << "the configuration's rows are listed";
+  const std::string log = ReadFile(temp.Path() / "remote.applog");
+  const std::size_t opened = log.find("=== Refresh Remote Config ===");
+  ASSERT_NE(opened, std::string::npos);
+  EXPECT_NE(log.find("Remote config fetched successfully", opened), std::string::npos) << "Force fetch fetched";
 
   // Without --debug the same extra opens nothing.
   ASSERT_EQ(run("release", {"--extra", "mavo_debug=true"}), 0) << ReadFile(temp.Path() / "release.log");

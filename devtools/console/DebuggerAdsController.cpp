@@ -1,14 +1,13 @@
 #include "devtools/console/DebuggerAdsController.h"
 
 #include <atomic>
+#include <utility>
 
 #include "devtools/console/IDebuggerProxy.h"
-#include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/ads/AdsManager.h"
-#include "framework/core/ads/MavoAdsSdk.h"
+#include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/ads/SingleAds.h"
-#include "framework/core/startup/RevaRuvCore.h"
 
 namespace mavo::varozu::debugger {
 namespace {
@@ -33,33 +32,16 @@ fw::AdsCallback Raise(AdStatusHook& (IDebuggerProxy::*hook)(), AdsType type, AdS
   };
 }
 
-std::shared_ptr<fw::AdsLifecycleObserver> MakeObserver(fw::AdsLifecycleObserverDelegate::Callbacks callbacks) {
-  return std::make_shared<fw::AdsLifecycleObserverDelegate>(std::move(callbacks), /*runOnMainThread=*/true);
-}
-
-// Binds `observer` to the unit the engine hands out for that format (nothing for its placeholder).
-engine::Task<void> BindUnit(std::shared_ptr<fw::MavoAdsSdk> sdk, fw::AdType type, fw::AdId id,
-                            std::shared_ptr<fw::AdsLifecycleObserver> observer) {
-  std::shared_ptr<fw::Ads> unit;
-  switch (type) {
-    case fw::AdType::Interstitial: unit = co_await sdk->GetInterstitialAds(id); break;
-    case fw::AdType::Native: unit = co_await sdk->GetNativeInterstitialAds(id); break;
-    case fw::AdType::Rewarded: unit = co_await sdk->GetRewardsAds(); break;
-    default: break;
-  }
-  if (unit && !unit->IsPlaceholder()) unit->AddObserver(std::move(observer));
-}
-
-fw::AdId IdOf(const std::optional<fw::AdUnitId>& unit) {
-  fw::AdId id;
-  if (unit) id.AdUnitId = *unit;
-  return id;
+const std::shared_ptr<fw::AdsLifecycleObserver>& Keep(fw::AdsLifecycleObserverDelegate::Callbacks callbacks) {
+  auto* observer = new std::shared_ptr<fw::AdsLifecycleObserver>(
+      std::make_shared<fw::AdsLifecycleObserverDelegate>(std::move(callbacks), /*runOnMainThread=*/true));
+  return *observer;
 }
 
 }  // namespace
 
 const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::BannerObserver() {
-  static const auto observer = MakeObserver({
+  static const std::shared_ptr<fw::AdsLifecycleObserver>& observer = Keep({
       .name = "DebuggerBannerObserver",
       .onRequestLoad = Raise(&IDebuggerProxy::OnBadsLoad, AdsType::Banner, AdStatusType::Loading),
       .onAdLoaded = Raise(&IDebuggerProxy::OnBadsLoaded, AdsType::Banner, AdStatusType::Loaded),
@@ -70,7 +52,7 @@ const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::BannerOb
 }
 
 const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::InterstitialObserver() {
-  static const auto observer = MakeObserver({
+  static const std::shared_ptr<fw::AdsLifecycleObserver>& observer = Keep({
       .name = "DebuggerInterstitialObserver",
       .onRequestLoad = Raise(&IDebuggerProxy::OnIadsLoad, AdsType::Interstitial, AdStatusType::Loading),
       .onAdLoaded = Raise(&IDebuggerProxy::OnIadsLoaded, AdsType::Interstitial, AdStatusType::Loaded),
@@ -82,7 +64,7 @@ const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::Intersti
 }
 
 const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::RewardedObserver() {
-  static const auto observer = MakeObserver({
+  static const std::shared_ptr<fw::AdsLifecycleObserver>& observer = Keep({
       .name = "DebuggerRewardedObserver",
       .onRequestLoad = Raise(&IDebuggerProxy::OnRadsLoad, AdsType::Rewarded, AdStatusType::Loading),
       .onAdLoaded = Raise(&IDebuggerProxy::OnRadsLoaded, AdsType::Rewarded, AdStatusType::Loaded),
@@ -93,17 +75,33 @@ const std::shared_ptr<fw::AdsLifecycleObserver>& DebuggerAdsController::Rewarded
   return observer;
 }
 
+std::shared_ptr<DebuggerAdsController> DebuggerAdsController::Create(IDebuggerProxy* proxy,
+                                                                     std::function<void(bool)> onAdsReady) {
+  auto controller = std::make_shared<DebuggerAdsController>(proxy, std::move(onAdsReady));
+  // Only once the shared pointer owns it: a readiness already published binds at once, and the
+  // binds hold the controller weakly.
+  controller->ListenToAdsManager();
+  return controller;
+}
+
 DebuggerAdsController::DebuggerAdsController(IDebuggerProxy* proxy, std::function<void(bool)> onAdsReady)
-    : _onAdsReady(std::move(onAdsReady)) {
+    : AdsController(BannerObserver(), InterstitialObserver(), RewardedObserver()),
+      _proxy(proxy),
+      _onAdsReady(std::move(onAdsReady)) {
   g_proxy.store(proxy);
-  _subscriptions.Add(fw::RevaRuvCore::ObservableInitialized()
-                         .Select([](const bool& started) { return started && fw::AdsManager::Instance() != nullptr; })
-                         .DistinctUntilChanged()
-                         .Subscribe([this](const bool& ready) { ProcessAdsManagerReady(ready); }));
 }
 
 DebuggerAdsController::~DebuggerAdsController() {
-  _subscriptions.Dispose();
+  // Records still on their way to the main thread find no data source of a controller that is gone.
+  IDebuggerProxy* mine = _proxy;
+  g_proxy.compare_exchange_strong(mine, nullptr);
+}
+
+void DebuggerAdsController::ListenToAdsManager() {
+  std::weak_ptr<DebuggerAdsController> weak = std::static_pointer_cast<DebuggerAdsController>(shared_from_this());
+  AddSubscription(fw::AdsManager::ObservableAdsManagerReady().Subscribe([weak](const bool& ready) {
+    if (auto self = weak.lock()) self->ProcessAdsManagerReady(ready);
+  }));
 }
 
 std::vector<fw::AdType> DebuggerAdsController::SupportedAdTypes() const {
@@ -116,21 +114,16 @@ std::string DebuggerAdsController::ExtractAdUnitId(const fw::AdsBundle& bundle) 
 }
 
 void DebuggerAdsController::ProcessAdsManagerReady(bool ready) {
-  fw::AdsManager* manager = ready ? fw::AdsManager::Instance() : nullptr;
-  if (!manager) return;
-  if (!_bound) {
-    _bound = true;
-    const std::shared_ptr<fw::MavoAdsSdk> sdk = manager->AdsSdk();
-    fw::RevaRuvCore* core = fw::RevaRuvCore::Instance();
-    const fw::AdsProfile profile = core ? core->AdsProfile() : fw::RevaRuvCore::CurrentAppSpec()->AdsProfile();
-    if (sdk) {
-      engine::Forget(BindUnit(sdk, fw::AdType::Interstitial, IdOf(profile.InterstitialId), InterstitialObserver()));
-      engine::Forget(BindUnit(sdk, fw::AdType::Native, IdOf(profile.NativeInterstitialId), InterstitialObserver()));
-      engine::Forget(BindUnit(sdk, fw::AdType::Rewarded, IdOf(profile.RewardsId), RewardedObserver()));
-    }
-  }
-  _subscriptions.Add(manager->ObservableInitialized().Subscribe([this](const bool& initialized) {
-    if (_onAdsReady) _onAdsReady(initialized);
+  if (!ready) return;
+  fw::AdsManagerDelegate* service = fw::AdsManagerDelegate::DelegateInstance();
+  if (!service || std::exchange(_bound, true)) return;
+  BindInterstitialAd();
+  BindNativeInterstitialAd();
+  BindRewardedAd();
+  std::weak_ptr<DebuggerAdsController> weak = std::static_pointer_cast<DebuggerAdsController>(shared_from_this());
+  AddSubscription(service->ObservableInitialized().Subscribe([weak](const bool& initialized) {
+    auto self = weak.lock();
+    if (self && self->_onAdsReady) self->_onAdsReady(initialized);
   }));
 }
 

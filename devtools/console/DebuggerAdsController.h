@@ -1,18 +1,15 @@
 #pragma once
-// The console's ad observer: it binds three lifecycle observers (banner, interstitial, rewarded)
-// to the ad units the framework's ads service hands out and turns their events into
-// `AdStatusInfo` records raised through the ad hooks of the console's data source. It never
-// shows an ad. It also tells its owner whenever the ads service's initialised state is published.
-//
-// Until the framework's screen-bound ads controller exists, the units come straight from the
-// ads service's engine (the same units that controller will bind), and "the ads manager is
-// ready" is the framework's start having finished with an ads manager made.
+// The console's ad observer: an ads controller of the framework's kind that never shows an ad. It
+// binds three lifecycle observers (banner, interstitial, rewarded) to the units the ads service
+// hands out and turns their events into `AdStatusInfo` records raised through the ad hooks of the
+// console's data source; it also tells its owner whenever the ads service's initialised state is
+// published. Made by `Create` (the controller is owned by a shared pointer); main thread.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/reactive/CompositeDisposable.h"
+#include "framework/core/ads/AdsController.h"
 #include "framework/core/ads/AdsLifecycleObserver.h"
 #include "framework/core/ads/records/AdTypes.h"
 
@@ -20,32 +17,37 @@ namespace mavo::varozu::debugger {
 
 class IDebuggerProxy;
 
-class DebuggerAdsController {
+class DebuggerAdsController final : public sdk::framework::AdsController {
  public:
-  // `proxy` outlives the controller; it receives the records.
+  // `proxy` outlives the controller and receives the records; from now on the controller follows
+  // the ads manager's readiness.
+  static std::shared_ptr<DebuggerAdsController> Create(IDebuggerProxy* proxy, std::function<void(bool)> onAdsReady);
   DebuggerAdsController(IDebuggerProxy* proxy, std::function<void(bool)> onAdsReady);
-  ~DebuggerAdsController();
-  DebuggerAdsController(const DebuggerAdsController&) = delete;
-  DebuggerAdsController& operator=(const DebuggerAdsController&) = delete;
+  ~DebuggerAdsController() override;
 
-  bool ShouldHide() const { return _shouldHide; }
+  bool ShouldHide() const override { return _shouldHide; }
   // Interstitial, native, rewarded, banner.
-  std::vector<sdk::framework::AdType> SupportedAdTypes() const;
+  std::vector<sdk::framework::AdType> SupportedAdTypes() const override;
   // The unit id of a bundle's single ad unit, else "unknown".
   static std::string ExtractAdUnitId(const sdk::framework::AdsBundle& bundle);
 
-  // Shared by every controller, built on first use (their callbacks run on the main thread).
+  // Shared by every controller and never destroyed: units let go of them at exit. Their callbacks
+  // run on the main thread.
   static const std::shared_ptr<sdk::framework::AdsLifecycleObserver>& BannerObserver();
   static const std::shared_ptr<sdk::framework::AdsLifecycleObserver>& InterstitialObserver();
   static const std::shared_ptr<sdk::framework::AdsLifecycleObserver>& RewardedObserver();
 
- private:
+  // Ready: binds the interstitial, native and rewarded units (once) and passes the ads service's
+  // initialised values to the owner.
   void ProcessAdsManagerReady(bool ready);
 
+ private:
+  void ListenToAdsManager();
+
+  IDebuggerProxy* _proxy;  // not owning
   bool _shouldHide = true;
   std::function<void(bool)> _onAdsReady;
   bool _bound = false;
-  engine::CompositeDisposable _subscriptions;
 };
 
 }  // namespace mavo::varozu::debugger

@@ -127,7 +127,7 @@ DebuggerProxy::DebuggerProxy() {
   _initialized = fw::RevaRuvCore::ObservableInitialized().Subscribe([this](const bool& initialized) {
     TakeSnapshot(initialized);
   });
-  _adsController = std::make_unique<DebuggerAdsController>(this, [this](bool ready) { _isAdsReady = ready; });
+  _adsController = DebuggerAdsController::Create(this, [this](bool ready) { _isAdsReady = ready; });
   ViewAdapterFactory factory;
   {
     // Called under the creation lock by Instance: the factory was stored beside it.
@@ -149,6 +149,7 @@ DebuggerProxy::~DebuggerProxy() {
     _viewAdapter->RemoveVisibilityChanged(_visibilityHandle);
     _viewAdapter->Dispose();
   }
+  if (_adsController) _adsController->Dispose();
   _adsController.reset();
 }
 

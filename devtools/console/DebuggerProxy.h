@@ -133,7 +133,7 @@ class DebuggerProxy final : public IDebuggerProxy {
   void Attach(std::shared_ptr<IDebuggerViewAdapter> adapter);
   void AttachFactory(const ViewAdapterFactory& factory);
 
-  std::unique_ptr<DebuggerAdsController> _adsController;
+  std::shared_ptr<DebuggerAdsController> _adsController;
   bool _isAdsReady = false;
   std::string _bannerId, _interstitialId, _rewardsId;
   AdStatusHook _onBadsLoad, _onBadsLoaded, _onBadsFailed, _onBadsPaid, _onBadsClick;

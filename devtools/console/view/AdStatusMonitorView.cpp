@@ -1,6 +1,8 @@
 #include "devtools/console/view/AdStatusMonitorView.h"
 
+#include "devtools/console/view/AdStatusModel.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace mavo::varozu::debugger {
@@ -46,7 +48,36 @@ void AdStatusMonitorView::OnDestroy() {
 }
 
 void AdStatusMonitorView::OnPointerClick(engine::PointerEventData&) {
+  if (_isOnDragging) return;
   if (auto handler = OnClickHandler) handler();
+  Activate();
+}
+
+void AdStatusMonitorView::OnBeginDrag(engine::PointerEventData&) {
+  SetAlpha(1);
+  _isOnDragging = true;
+}
+
+void AdStatusMonitorView::OnDrag(engine::PointerEventData& data) {
+  engine::RectTransform* rect = RectTransform();
+  if (!rect) return;
+  // The pointer moves in screen pixels, the panel in its canvas's units.
+  const engine::Canvas* canvas = GetGameObject()->GetComponentInParent<engine::Canvas>();
+  const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1;
+  rect->anchoredPosition = rect->anchoredPosition + data.delta * (1 / scale);
+}
+
+void AdStatusMonitorView::OnEndDrag(engine::PointerEventData&) {
+  _isOnDragging = false;
+  Activate();
+}
+
+void AdStatusMonitorView::Activate() {
+  SetAlpha(1);
+  _timers.Cancel(_resetTimer);
+  _resetTimer = _timers.After(
+      AdStatusConsts::MonitorStayTime, [this] { SetAlpha(AdStatusConsts::MonitorStartAlpha); },
+      engine::TimeKind::Unscaled);
 }
 
 }  // namespace mavo::varozu::debugger

@@ -97,6 +97,8 @@ void DebugViewAdapter::Dispose() {
   DebugOptionsController::BeforeTabPageRender().Remove(_renderHandle);
   DebugOptionsController::OnClosed().Remove(_closedHandle);
   _renderHandle = _closedHandle = 0;
+  // The data source disposes its adapter as it goes: the monitor leaves its hooks while they exist.
+  _view->Controller().Monitor().Detach();
 }
 
 void DebugViewAdapterBootstrap::Register() {
