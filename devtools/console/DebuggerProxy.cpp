@@ -200,6 +200,12 @@ void DebuggerProxy::ShowMonitor() { _viewAdapter->ShowMonitor(); }
 
 // --- live reads ---
 
+std::string DebuggerProxy::DeviceId() const {
+  if (!_deviceId.empty()) return _deviceId;
+  const std::optional<fw::DeviceInfo> device = fw::AccountDataStore::Instance().CurrentDevice();
+  return device && device->DeviceId ? *device->DeviceId : std::string();
+}
+
 std::optional<fw::MavoUser> DebuggerProxy::CurrentUser() const { return fw::AccountDataStore::Instance().User(); }
 
 std::optional<fw::CloudUser> DebuggerProxy::CurrentFirebaseUser() const {

@@ -68,7 +68,9 @@ class DebuggerProxy final : public IDebuggerProxy {
   std::string ProductName() const override { return _productName; }
   std::string AppVersion() const override { return _appVersion; }
   std::string BundleId() const override { return _bundleId; }
-  std::string DeviceId() const override { return _deviceId; }
+  // The snapshot's, else the account store's current device as it is now: in a first run the
+  // device record arrives after the framework's start, and no later start signal comes.
+  std::string DeviceId() const override;
   std::string PushToken() const override { return _pushToken; }
   std::string FirebaseId() const override { return _firebaseId; }
   std::string AdjustId() const override { return {}; }

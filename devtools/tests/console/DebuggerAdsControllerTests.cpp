@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,7 @@ using fw::testing::ScriptedEvent;
 
 class DebuggerAdsControllerTest : public fw::testing::AdsTest {
  protected:
-  DebuggerAdsControllerTest() {
-    service.units = &sdk;
-    sdk.delivery = fw::testing::Delivery::SdkThread;
-  }
+  DebuggerAdsControllerTest() { service.units = &sdk; }
   // Every record raised on the proxy's hooks: "<hook> <type> <status> <unit id>".
   void HearAll() {
     const char* names[17] = {"BLoad", "BLoaded", "BFailed", "BPaid", "BClick", "ILoad", "ILoaded", "IFailed", "IPaid",
@@ -54,6 +52,7 @@ TEST_F(DebuggerAdsControllerTest, UnitEventsBecomeRecordsOnTheHooksOfTheirFormat
   const std::string i = inter->AdUnitId().Id();
   engine::Forget(inter->Load());  // asked to load, and the scripted unit fills
   Run(0.1);
+  std::sort(heard.begin(), heard.end());  // the request and the fill arrive in either order
   for (ScriptedEvent event : {ScriptedEvent::LoadFailed, ScriptedEvent::DisplayFailed,
                               ScriptedEvent::Displayed, ScriptedEvent::Clicked, ScriptedEvent::Hidden})
     inter->Raise(event);

@@ -65,6 +65,12 @@ TEST_P(DebuggerProxySnapshotTest, TheFirstUseTakesASnapshotAndEveryInitialisedSi
     EXPECT_FALSE(proxy.DebugMode()) << "in every state";
     EXPECT_EQ(proxy.AdjustId(), "");
     EXPECT_EQ(&DebuggerProxy::Instance(), &proxy) << "one instance";
+
+    // A device record that arrives after the start still gives the device id.
+    fw::DeviceInfo device;
+    device.DeviceId = "device-after-start";
+    fw::AccountDataStore::Instance().UpdateDeviceInfo(device);
+    EXPECT_EQ(proxy.DeviceId(), "device-after-start");
   }
 }
 
