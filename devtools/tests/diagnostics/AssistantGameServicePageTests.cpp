@@ -12,7 +12,11 @@
 #include "devtools/diagnostics/AssistantUidocumentHost.h"
 #include "engine/core/Task.h"
 #include "engine/ui/elements/ElementPanel.h"
+#include "framework/core/account/AccountDataStore.h"
 #include "framework/core/settings/MavoSettings.h"
+#include "framework/gameservices/Achievements.h"
+#include "framework/gameservices/GamesCredential.h"
+#include "framework/gameservices/LocalAchievementProvider.h"
 #include "framework/tests/FrameworkTest.h"
 
 namespace devtools {
@@ -61,6 +65,35 @@ TEST(AssistantGameServiceGroups, TheCurrentPlayerComesFirstEvenWithoutRecords) {
   EXPECT_EQ(item.Details[10], (AssistantGameServiceRecordDetail{"progress", "2 / 5"}));
   EXPECT_EQ(item.Details[12], (AssistantGameServiceRecordDetail{"sync state", "Failed"}));
   EXPECT_EQ(item.Details[13], (AssistantGameServiceRecordDetail{"updated", "updated unknown"}));
+}
+
+class AssistantGameServiceNamesTest : public mavo::sdk::framework::FrameworkTest {};
+
+TEST_F(AssistantGameServiceNamesTest, TheFirstGamesCredentialOfThePlayerNamesIt) {
+  auto& store = mavo::sdk::framework::AccountDataStore::Instance();
+  EXPECT_EQ(AssistantGameServiceProvider::CredentialDisplayName("p1"), "p1") << "no credential: the id";
+  store.AddDiscreteCredential(std::make_shared<gs::GamesCredential>("p1", "Ana"));
+  EXPECT_EQ(AssistantGameServiceProvider::CredentialDisplayName("p1"), "Ana");
+  // The bound credential comes first and decides, even with an empty name.
+  store.BindCredential(std::make_shared<gs::GamesCredential>("p1", ""));
+  EXPECT_EQ(AssistantGameServiceProvider::CredentialDisplayName("p1"), "p1");
+  EXPECT_EQ(AssistantGameServiceProvider::CredentialDisplayName("p2"), "p2");
+}
+
+TEST_F(AssistantGameServiceNamesTest, TheStoresRecordsOfTheLocalPlayerAreListed) {
+  engine.SetLockstep(true);  // each frame waits for the database's answers
+  auto counted = gs::LocalAchievementProvider::Instance()->Increment(gs::Achievements::Object_Seeker_II, 1);
+  for (int i = 0; i < 600 && !counted.IsCompleted(); ++i) engine.Step(1.0f / 60);
+  ASSERT_TRUE(counted.IsSucceeded());
+  AssistantGameServiceProvider provider;
+  auto loaded = provider.LoadSnapshotAsync(AssistantGameServiceDomain::Achievements);
+  for (int i = 0; i < 600 && !loaded.IsCompleted(); ++i) engine.Step(1.0f / 60);
+  ASSERT_TRUE(loaded.IsSucceeded());
+  const auto& players = loaded.Result().Players;
+  ASSERT_EQ(Ids(players), (std::vector<std::string>{"local_player*"}));
+  ASSERT_EQ(players[0].Records.size(), 1u);
+  EXPECT_EQ(players[0].Records[0].DisplayName, "Object_Seeker_II");
+  EXPECT_EQ(players[0].Records[0].Chips, (std::vector<std::string>{"locked", "local_only", "incremental"}));
 }
 
 class FakeGameService : public AssistantGameServiceProvider {
