@@ -16,6 +16,9 @@
 #include "framework/core/startup/DeveloperTools.h"
 #include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "game/foundation/DebugToolsGate.h"
+#include "devtools/panel/SROptions.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "devtools/watermark/MavoBundleChecker.h"
 
 namespace devtools {
 
@@ -77,6 +80,12 @@ void RegisterFrameworkStarts() {
   mavo::sdk::framework::gameservices::AssistantGameServiceInstaller::Install([] { AssistantGameServiceInstaller::Register(); });
   // Until the in-game debug panel is built, showing it opens the debug console's ad monitor, the
   // panel's "DebugView" action.
+  // The watermark check runs in every build; the options page exists only in developer builds.
+  if (!game::DebugToolsGate::CheckAndroidProp) game::DebugToolsGate::CheckAndroidProp = [] { mavo::MavoBundleChecker::CheckAndroidProp(); };
+  if (!game::DebugToolsGate::InitDebugPanel)
+    game::DebugToolsGate::InitDebugPanel = [] {
+      if (mavo::sdk::framework::LegacySDKProxy::IsDebug()) devtools::panel::SROptions::OnStartup();
+    };
   if (!game::DebugToolsGate::ShowDebugPanel)
     game::DebugToolsGate::ShowDebugPanel = [] { mavo::varozu::debugger::MavoDebugger::ShowAdsMonitor(); };
 }

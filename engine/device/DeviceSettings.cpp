@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/device/SystemProperties.h"
 
 namespace engine {
 namespace {
@@ -63,6 +64,11 @@ bool DeviceSettings::Register(std::string prefix, std::vector<Key> keys) {
 
 bool DeviceSettings::Apply(std::string_view key, std::string_view value, std::string* error) {
   const std::string setting = "--device " + std::string(key) + "=" + std::string(value) + ": ";
+  // System properties have free names, so they bypass the key tables.
+  if (key.starts_with(SystemProperties::kDevicePrefix) && key.size() > SystemProperties::kDevicePrefix.size()) {
+    SystemProperties::Set(key.substr(SystemProperties::kDevicePrefix.size()), value);
+    return true;
+  }
   std::function<bool(std::string_view, std::string&)> apply;
   std::string family;  // the prefix whose keys the message lists when the key is unknown
   {

@@ -24,6 +24,14 @@ class JixGameAdsBuilder {
   static JixGameAdsBuilder& Instance();
 
   const std::string& AdsGroupName() const { return _startupAdsGroupName; }
+  // The group the next launch will use, read afresh from the stored keys.
+  static std::string NextLaunchAdsGroupName();
+  // This launch's group + " 下次: " + the next launch's.
+  std::string CurrentAndNextAdsGroupInfo() const;
+  // Flips the next launch's group between "MAX" and "QX" by a stored override; answers the new group.
+  static std::string DebugChangeGroupName();
+  // Forgets the override and the cached groups: the next launch falls back to "MAX".
+  static void DebugResetGroupName();
   std::shared_ptr<mavo::sdk::framework::MavoAdsSdk> BuildAds() const;
   // The group as the maker's user property "ads_sdk" and the event "revaruv_ads".
   void ReportAdsGroup() const;

@@ -1,0 +1,392 @@
+#include "devtools/panel/SROptions.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/ResetRegistry.h"
+#include "engine/device/Application.h"
+#include "engine/storage/Preferences.h"
+#include "framework/core/LegacySDKProxy.h"
+#include "framework/core/settings/MavoSettings.h"
+#include "devtools/console/MavoDebugger.h"
+#include "devtools/watermark/MavoBundleChecker.h"
+#include "game/catalogue/MainLevelManager.h"
+#include "game/foundation/FirebaseExtension.h"
+#include "game/foundation/ILLanguage.h"
+#include "game/foundation/ILTranslate.h"
+#include "game/foundation/TimeUtility.h"
+#include "game/integration/JixGameAdsBuilder.h"
+#include "game/play/PlayerChestData.h"
+#include "game/progression/GlorySystem.h"
+#include "game/progression/UserInfoManager.h"
+#include "game/progression/views/TipView.h"
+
+namespace devtools::panel {
+
+using mavo::sdk::framework::LegacySDKProxy;
+using mavo::sdk::framework::MavoSettings;
+
+namespace {
+
+constexpr const char* kOpenCheatKey = "Cheat_IsOpenCheat";
+constexpr const char* kMainReplaceKey = "IsCheatEnableMainReplace";
+constexpr const char* kDayOffsetKey = "PROFILE_DAY_OFFSET";
+
+struct Statics {
+  std::shared_ptr<SROptions> current;
+  std::vector<SROptions::TableFactory> tables;
+};
+
+Statics& TheStatics() {
+  static auto* statics = new Statics;
+  return *statics;
+}
+
+void Tip(const std::string& text) {
+  if (SROptions::ShowTip) SROptions::ShowTip(text);
+  else game::TipUtil::ShowTip(text);
+}
+
+game::UserInfoManager& Users() { return game::UserInfoManager::Instance(); }
+
+int AsInt(const OptionValue& v) {
+  if (const double* d = std::get_if<double>(&v)) return static_cast<int>(*d);
+  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
+  return 0;
+}
+bool AsBool(const OptionValue& v) {
+  if (const bool* b = std::get_if<bool>(&v)) return *b;
+  return AsInt(v) != 0;
+}
+
+OptionEntry Value(std::string member, const char* category, std::string display, std::optional<int> sort,
+                  OptionKind kind, std::function<OptionValue()> get, std::function<void(const OptionValue&)> set = {},
+                  std::optional<double> step = std::nullopt) {
+  OptionEntry e;
+  e.member = std::move(member);
+  e.category = category;
+  e.displayName = std::move(display);
+  e.sort = sort;
+  e.step = step;
+  e.kind = set ? kind : OptionKind::ReadOnly;
+  e.get = std::move(get);
+  e.set = std::move(set);
+  return e;
+}
+
+OptionEntry Action(std::string member, const char* category, std::string display, std::optional<int> sort,
+                   std::function<void()> action) {
+  OptionEntry e;
+  e.member = std::move(member);
+  e.category = category;
+  e.displayName = std::move(display);
+  e.sort = sort;
+  e.kind = OptionKind::Button;
+  e.action = std::move(action);
+  return e;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { SROptions::Reset(); });
+
+}  // namespace
+
+void SROptions::OnStartup() {
+  Statics& statics = TheStatics();
+  if (statics.current) return;
+  statics.current = std::make_shared<SROptions>();
+  DebugPanel::Instance().AddOptionContainer(statics.current);
+}
+
+SROptions* SROptions::Current() { return TheStatics().current.get(); }
+
+bool SROptions::IsOpenCheat() { return engine::Preferences::Instance().GetInt(kOpenCheatKey, 0) == 1; }
+void SROptions::SetIsOpenCheat(bool on) { engine::Preferences::Instance().SetInt(kOpenCheatKey, on ? 1 : 0); }
+bool SROptions::IsCheatEnableMainReplace() { return engine::Preferences::Instance().GetInt(kMainReplaceKey, 0) == 1; }
+void SROptions::SetIsCheatEnableMainReplace(bool on) {
+  engine::Preferences::Instance().SetInt(kMainReplaceKey, on ? 1 : 0);
+}
+
+void SROptions::AddOptionTable(TableFactory factory) {
+  if (factory) TheStatics().tables.push_back(std::move(factory));
+}
+
+void SROptions::Reset() {
+  Statics& statics = TheStatics();
+  statics.current.reset();
+  statics.tables.clear();
+  ShowTip = nullptr;
+  isCloseBanner = false;
+}
+
+std::vector<OptionEntry> SROptions::Options() {
+  std::vector<OptionEntry> options = OwnOptions();
+  for (const TableFactory& factory : TheStatics().tables) {
+    std::vector<OptionEntry> more = factory(*this);
+    options.insert(options.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  return options;
+}
+
+std::function<void()> SROptions::SubscribeChanges(std::function<void(const std::string&)> changed) {
+  const int id = SubscribePropertyChanged([changed](const SROptions&, const std::string& name) { changed(name); });
+  std::weak_ptr<SROptions> weak = weak_from_this();
+  return [weak, id] {
+    if (auto self = weak.lock()) self->UnsubscribePropertyChanged(id);
+  };
+}
+
+int SROptions::Subscribe(std::shared_ptr<const List>& list, Handler handler) {
+  static std::atomic<int> lastId{0};
+  const int id = ++lastId;
+  std::shared_ptr<const List> seen = std::atomic_load(&list);
+  for (;;) {
+    auto next = std::make_shared<List>(seen ? *seen : List());
+    next->push_back({id, handler});
+    if (std::atomic_compare_exchange_weak(&list, &seen, std::shared_ptr<const List>(std::move(next)))) return id;
+  }
+}
+
+void SROptions::Unsubscribe(std::shared_ptr<const List>& list, int id) {
+  std::shared_ptr<const List> seen = std::atomic_load(&list);
+  for (;;) {
+    if (!seen) return;
+    auto next = std::make_shared<List>(*seen);
+    std::erase_if(*next, [id](const Subscriber& s) { return s.id == id; });
+    std::shared_ptr<const List> replacement = next->empty() ? nullptr : std::shared_ptr<const List>(std::move(next));
+    if (std::atomic_compare_exchange_weak(&list, &seen, replacement)) return;
+  }
+}
+
+void SROptions::Raise(const std::shared_ptr<const List>& list, const SROptions& self, const std::string& name) {
+  std::shared_ptr<const List> snapshot = std::atomic_load(&list);
+  if (!snapshot) return;
+  for (const Subscriber& s : *snapshot) s.handler(self, name);
+}
+
+int SROptions::SubscribePropertyChanged(Handler handler) { return Subscribe(_propertyChanged, std::move(handler)); }
+void SROptions::UnsubscribePropertyChanged(int id) { Unsubscribe(_propertyChanged, id); }
+int SROptions::SubscribeInterfacePropertyChanged(Handler handler) {
+  return Subscribe(_interfacePropertyChanged, std::move(handler));
+}
+void SROptions::UnsubscribeInterfacePropertyChanged(int id) { Unsubscribe(_interfacePropertyChanged, id); }
+
+void SROptions::OnPropertyChanged(const std::string& name) const {
+  Raise(_propertyChanged, *this, name);
+  Raise(_interfacePropertyChanged, *this, name);
+}
+
+// Every change of the shift goes through a read first, so each launch starts at 0 whatever
+// "PROFILE_DAY_OFFSET" holds.
+int SROptions::TimeOffset() {
+  InitTimeOffset();
+  return game::TimeUtility::CHEAT_TIME_OFFSET.load();
+}
+
+void SROptions::SetTimeOffset(int value) {
+  engine::Preferences::Instance().SetInt(kDayOffsetKey, value);
+  game::TimeUtility::CHEAT_TIME_OFFSET.store(value);
+}
+
+void SROptions::InitTimeOffset() {
+  if (_initTimeOffset) return;
+  game::TimeUtility::CHEAT_TIME_OFFSET.store(0);
+  _initTimeOffset = true;
+}
+
+void SROptions::RefreshGameTime() {
+  static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  const game::DateTime now = game::TimeUtility::START_TIME().AddSeconds(game::TimeUtility::GetCurrentTimeStamp());
+  _gameTime = std::string(kDays[now.DayOfWeek() % 7]) + " " + std::to_string(now.Hour()) + ":" +
+              std::to_string(now.Minute());
+  OnPropertyChanged("GameTime");
+}
+
+void SROptions::AddOffset() {
+  SetTimeOffset(TimeOffset() + offset);
+  OnPropertyChanged("TimeOffset");
+  RefreshGameTime();
+}
+
+void SROptions::MinusOffset() {
+  SetTimeOffset(TimeOffset() - offset);
+  OnPropertyChanged("TimeOffset");
+  RefreshGameTime();
+}
+
+// One handler for the whole launch: pressing again only fetches again.
+void SROptions::FetchRemoteConfig() {
+  if (!_fetchTipSubscribed) {
+    _fetchTipSubscribed = true;
+    LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([](bool success) {
+      if (success && Current()) Tip("RemoteConfig拉取成功");
+    });
+  }
+  LegacySDKProxy::FetchAll();
+}
+
+std::vector<OptionEntry> SROptions::OwnOptions() {
+  std::vector<OptionEntry> o;
+  // The rows capture the page raw: the page outlives the panel's rows, which it owns through the panel.
+  SROptions* self = this;
+
+  // 常用功能
+  o.push_back(Action("DebugView", Top, "中台debugview", 0, [] {
+    MavoSettings::Instance().DebugMode.Set(true);
+    mavo::varozu::debugger::MavoDebugger::ShowAdsMonitor();
+    MavoSettings::Instance().DebugMode.Set(true);
+  }));
+  o.push_back(Value("IsNoAD", Top, "是否关闭广告", 1, OptionKind::Toggle, [] { return OptionValue(Users().IsNoAD()); },
+                    [self](const OptionValue& v) {
+                      Users().Data().SetPlayerNoAD(AsBool(v), true);
+                      self->OnPropertyChanged("IsNoAD");
+                    }));
+  o.push_back(Value("MainLevel", Top, "解锁主线进度", 4, OptionKind::Number,
+                    [] { return OptionValue(static_cast<double>(Users().Level())); },
+                    [self](const OptionValue& v) {
+                      int level = AsInt(v);
+                      if (level < 2) level = 1;
+                      level = std::min(level, game::MainLevelManager::MaxLevel());
+                      Users().Data().DebugPlayLevel(level, true);
+                      Users().Data().SetPlayerLevel(level, true);
+                      game::GlorySystem::CheatRefreshPlayerGrade();
+                      self->OnPropertyChanged("MainLevel");
+                    },
+                    1.0));
+  o.push_back(Value("Coin", Top, "增减coin道具", 5, OptionKind::Number,
+                    [] { return OptionValue(static_cast<double>(Users().Gold())); },
+                    [self](const OptionValue& v) {
+                      Users().Data().SetPlayerGold(AsInt(v), true);
+                      self->OnPropertyChanged("Coin");
+                    },
+                    1000.0));
+  o.push_back(Value("Debris", Top, "解锁特殊关卡的碎片", 6, OptionKind::Number,
+                    [] { return OptionValue(static_cast<double>(game::PlayerChestData::Instance().LevelDebris())); },
+                    [](const OptionValue& v) { game::PlayerChestData::Instance().SetLevelDebris(AsInt(v)); }, 1000.0));
+  {
+    OptionEntry language = Value(
+        "CurrentLanguage", Top, "游戏语言", 7, OptionKind::Enum,
+        [] { return OptionValue(static_cast<double>(static_cast<int>(game::ILTranslate::CurrentLanguage))); },
+        [self](const OptionValue& v) {
+          game::ILTranslate::ChangeLanguage(static_cast<game::ILLanguage>(AsInt(v)));
+          self->OnPropertyChanged("CurrentLanguage");
+        });
+    for (int i = 0; i < game::kILLanguageCount; ++i)
+      language.choices.emplace_back(game::ILLanguageName(static_cast<game::ILLanguage>(i)));
+    o.push_back(std::move(language));
+  }
+  o.push_back(Action("FetchRemoteConfig", Top, "拉取RemoteConfig", 8, [self] { self->FetchRemoteConfig(); }));
+  o.push_back(Action("CopyEventPrefix", Top, "拷贝事件前缀", 9, [] { engine::Application::SetClipboardText("[AAA]"); }));
+
+  // 基础信息
+  o.push_back(Value("UID", CAT_INFO, "中台UID", std::nullopt, OptionKind::ReadOnly,
+                    [] { return OptionValue(LegacySDKProxy::UID()); }));
+  o.push_back(Value("UserID", CAT_INFO, "Firebase Auth UserID", std::nullopt, OptionKind::ReadOnly,
+                    [] { return OptionValue(game::FirebaseExtension::CurrentAuthUserID().value_or("")); }));
+  o.push_back(Value("DeviceID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
+                    [] { return OptionValue(LegacySDKProxy::DeviceId()); }));
+  o.push_back(Action("CopyDeviceID", CAT_INFO, "拷贝设备ID", std::nullopt,
+                     [] { engine::Application::SetClipboardText(LegacySDKProxy::DeviceId()); }));
+  o.push_back(Value("AB_ID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
+                    [] { return OptionValue(game::FirebaseExtension::FirebaseABTestID()); }));
+  o.push_back(Action("GetABID", CAT_INFO, "获取AB测ID", std::nullopt, [] {
+    game::FirebaseExtension::InitFirebaseABID([] {
+      if (SROptions* page = Current()) page->OnPropertyChanged("AB_ID");
+    });
+  }));
+  o.push_back(Action("CopyABID", CAT_INFO, "拷贝AB测ID", std::nullopt,
+                     [] { engine::Application::SetClipboardText(game::FirebaseExtension::FirebaseABTestID()); }));
+  o.push_back(Action("Cheat_OpenWatermark", CAT_INFO, "Android打开水印", std::nullopt,
+                     [] { mavo::MavoBundleChecker::ShowWatermarks(); }));
+  o.push_back(Action("Cheat_CloseWatermark", CAT_INFO, "Android关闭水印", std::nullopt,
+                     [] { mavo::MavoBundleChecker::HideWatermarks(); }));
+  o.push_back(Value("EnableMainReplace", CAT_INFO, "允许主线替换关卡", std::nullopt, OptionKind::Toggle,
+                    [] { return OptionValue(IsCheatEnableMainReplace()); },
+                    [](const OptionValue& v) { SetIsCheatEnableMainReplace(AsBool(v)); }));
+  o.push_back(Action("MavoCheat_ShowDebugger", CAT_INFO, "中台-显示Debugger面板", std::nullopt,
+                     [] { MavoSettings::Instance().DebugMode.Set(true); }));
+
+  // 玩家数值
+  o.push_back(Value("LevelEndSuccessNum", CAT_PLAYER_NUM, "LevelEndSuccessNum打点数值调整", 0, OptionKind::Number,
+                    [] { return OptionValue(static_cast<double>(Users().LocalUserData().LevelEndSuccessCount())); },
+                    [self](const OptionValue& v) {
+                      Users().LocalUserData().SetLevelEndSuccessCount(AsInt(v));
+                      self->OnPropertyChanged("LevelEndSuccessNum");
+                    },
+                    1.0));
+  o.push_back(Action("UploadUserData", CAT_PLAYER_NUM, "上传用户数据", 0,
+                     [] { Users().UploadUserData([] { Tip("上传用户数据成功!!"); }); }));
+
+  // 广告
+  o.push_back(Value("CurrentAdsGroup", CAT_AD, "当前 AdsGroup:", 0, OptionKind::ReadOnly,
+                    [] { return OptionValue(game::JixGameAdsBuilder::Instance().CurrentAndNextAdsGroupInfo()); }));
+  o.push_back(Action("ChangeAdsGroup", CAT_AD, "切换 AdsGroup", 1, [self] {
+    const std::string old = game::JixGameAdsBuilder::NextLaunchAdsGroupName();
+    const std::string next = game::JixGameAdsBuilder::DebugChangeGroupName();
+    Tip("AdsGroup: " + old + " -> " + next + ", 重启后生效");
+    self->OnPropertyChanged("CurrentAdsGroup");
+  }));
+  o.push_back(Action("ResetAdsGroup", CAT_AD, "重置 AdsGroup缓存", 2, [self] {
+    game::JixGameAdsBuilder::DebugResetGroupName();
+    Tip("AdsGroup缓存已重置, 下次启动使用默认MAX");
+    self->OnPropertyChanged("CurrentAdsGroup");
+  }));
+  o.push_back(Value("IsNoBanner", CAT_AD, "关闭banner", 3, OptionKind::Toggle, [] { return OptionValue(isCloseBanner); },
+                    [](const OptionValue& v) {
+                      isCloseBanner = AsBool(v);
+                      if (isCloseBanner) LegacySDKProxy::HideBanner();
+                      else LegacySDKProxy::ShowBanner("");
+                    }));
+
+  // 评分
+  o.push_back(Value("GapDays", CAT_RATE, "用户登陆天数", std::nullopt, OptionKind::Number,
+                    [] { return OptionValue(static_cast<double>(Users().LocalUserData().GapDays())); },
+                    [self](const OptionValue& v) {
+                      Users().LocalUserData().SetGapDays(AsInt(v));
+                      self->OnPropertyChanged("GapDays");
+                    },
+                    1.0));
+  o.push_back(Value("LastRateTime", CAT_RATE, "评分间隔时间", std::nullopt, OptionKind::Number,
+                    [self] {
+                      if (!self->_lastRateTime) self->_lastRateTime = Users().LocalUserData().GetLastPopGapPassDays();
+                      return OptionValue(static_cast<double>(*self->_lastRateTime));
+                    },
+                    [self](const OptionValue& v) {
+                      game::LocalUserInfo& local = Users().LocalUserData();
+                      const int passed = local.GetLastPopGapPassDays();
+                      const int value = AsInt(v);
+                      self->_lastRateTime = value;
+                      local.SetLastPopRateGameTime(local.LastPopRateGameTime().AddDays(passed - value));
+                      self->OnPropertyChanged("LastRateTime");
+                    },
+                    1.0));
+
+  // 游戏配置
+  o.push_back(Value("MainMaxLevel", CAT_CONFIG, "主线关卡数", std::nullopt, OptionKind::ReadOnly,
+                    [] { return OptionValue(static_cast<double>(game::MainLevelManager::MaxLevel())); }));
+  {
+    OptionEntry env = Value("ConfigEnv", CAT_CONFIG, "配置环境", std::nullopt, OptionKind::Enum,
+                            [self] { return OptionValue(static_cast<double>(static_cast<int>(self->_cheatEnv))); },
+                            [self](const OptionValue& v) {
+                              self->_cheatEnv = AsInt(v) == 1 ? CheatEnv::debug : CheatEnv::release;
+                              self->OnPropertyChanged("ConfigEnv");
+                            });
+    env.choices = {"release", "debug"};
+    o.push_back(std::move(env));
+  }
+
+  // 游戏时间
+  o.push_back(Value("TimeOffset", CAT_TIME, "游戏偏移时间", std::nullopt, OptionKind::ReadOnly,
+                    [self] { return OptionValue(static_cast<double>(self->TimeOffset())); }));
+  o.push_back(Value("GameTime", CAT_TIME, "游戏时间(偏移后)", std::nullopt, OptionKind::ReadOnly,
+                    [self] { return OptionValue(self->_gameTime); }));
+  o.push_back(Value("Offset", CAT_TIME, "偏移修改值", std::nullopt, OptionKind::Number,
+                    [self] { return OptionValue(static_cast<double>(self->offset)); },
+                    [self](const OptionValue& v) { self->offset = AsInt(v); }, 3600.0));
+  o.push_back(Action("RefreshGameTime", CAT_TIME, "刷新游戏时间", std::nullopt, [self] { self->RefreshGameTime(); }));
+  o.push_back(Action("AddOffset", CAT_TIME, "添加偏移", std::nullopt, [self] { self->AddOffset(); }));
+  o.push_back(Action("MinusOffset", CAT_TIME, "减少偏移", std::nullopt, [self] { self->MinusOffset(); }));
+  o.push_back(Action("InitTimeOffset", "", "", std::nullopt, [self] { self->InitTimeOffset(); }));
+  return o;
+}
+
+}  // namespace devtools::panel
