@@ -16,6 +16,7 @@
 #include "framework/core/startup/DeveloperTools.h"
 #include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "game/foundation/DebugToolsGate.h"
+#include "devtools/panel/DebugPanelView.h"
 #include "devtools/panel/SROptions.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "devtools/watermark/MavoBundleChecker.h"
@@ -84,7 +85,14 @@ void RegisterFrameworkStarts() {
   if (!game::DebugToolsGate::CheckAndroidProp) game::DebugToolsGate::CheckAndroidProp = [] { mavo::MavoBundleChecker::CheckAndroidProp(); };
   if (!game::DebugToolsGate::InitDebugPanel)
     game::DebugToolsGate::InitDebugPanel = [] {
-      if (mavo::sdk::framework::LegacySDKProxy::IsDebug()) devtools::panel::SROptions::OnStartup();
+      if (!mavo::sdk::framework::LegacySDKProxy::IsDebug()) return;
+      devtools::panel::SROptions::OnStartup();
+      if (game::DebugToolsGate::IsOpenCheat()) devtools::panel::DebugPanelView::ShowHandle();
+    };
+  if (!game::DebugToolsGate::DestroyDebugPanel)
+    game::DebugToolsGate::DestroyDebugPanel = [] {
+      devtools::panel::DebugPanel::Instance().Destroy();
+      devtools::panel::DebugPanelView::HideHandle();
     };
   if (!game::DebugToolsGate::ShowDebugPanel)
     game::DebugToolsGate::ShowDebugPanel = [] { mavo::varozu::debugger::MavoDebugger::ShowAdsMonitor(); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devtools/panel/DebugPanelView.h"
 #include "engine/core/ResetRegistry.h"
 
 namespace devtools::panel {
@@ -71,9 +72,13 @@ void DebugPanel::Show() {
     _built = true;
   }
   _visible = true;
+  DebugPanelView::Instance().Open(*this);
 }
 
-void DebugPanel::Hide() { _visible = false; }
+void DebugPanel::Hide() {
+  _visible = false;
+  DebugPanelView::Instance().Close();
+}
 
 void DebugPanel::Destroy() {
   for (auto& unsubscribe : _unsubscribe)
@@ -82,6 +87,7 @@ void DebugPanel::Destroy() {
   _groups.clear();
   _visible = false;
   _built = false;
+  DebugPanelView::Instance().Close();
 }
 
 DebugPanel::Row* DebugPanel::FindRow(const std::string& member) {
@@ -99,6 +105,7 @@ void DebugPanel::Reread(const std::string& member) {
   if (Row* row = FindRow(member)) {
     row->value = Read(row->entry);
     ++row->reads;
+    DebugPanelView::Instance().UpdateRow(*row);
   }
 }
 
@@ -108,10 +115,7 @@ bool DebugPanel::SetValue(const std::string& member, const OptionValue& value) {
     return false;
   row->entry.set(value);
   // Options that announce nothing still show their new value.
-  if ((row = FindRow(member))) {
-    row->value = Read(row->entry);
-    ++row->reads;
-  }
+  Reread(member);
   return true;
 }
 

@@ -10,6 +10,8 @@ struct DebugToolsGate {
   static inline std::function<void()> InitDebugPanel;
   // Shows the in-game debug panel.
   static inline std::function<void()> ShowDebugPanel;
+  // Destroys the in-game debug panel (developer mode switched off).
+  static inline std::function<void()> DestroyDebugPanel;
   // The debug watermark check.
   static inline std::function<void()> CheckAndroidProp;
 
@@ -20,6 +22,7 @@ struct DebugToolsGate {
     InitDebugPanel = nullptr;
     ShowDebugPanel = nullptr;
     CheckAndroidProp = nullptr;
+    DestroyDebugPanel = nullptr;
   }
 };
 

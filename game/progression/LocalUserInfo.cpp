@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/storage/Preferences.h"
+#include "game/foundation/DebugToolsGate.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
@@ -42,6 +43,9 @@ void LocalUserInfo::SetIsCheatModule(bool on) {
     _isCheatUser = true;
     SaveLocalUserData();
   }
+  // Developer mode opens the debug panel's handle, and switching it off destroys the panel.
+  if (on && DebugToolsGate::InitDebugPanel) DebugToolsGate::InitDebugPanel();
+  if (!on && DebugToolsGate::DestroyDebugPanel) DebugToolsGate::DestroyDebugPanel();
 }
 
 void LocalUserInfo::InitUserGapDay() {
