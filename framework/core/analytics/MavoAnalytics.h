@@ -132,7 +132,8 @@ class MavoAnalytics final : public Analytics {
                            AnalyticsCapabilities capabilities);
 
   // --- the reports beside events (MavoAnalyticsReports.cpp) ---
-  // One identifier: an empty one only warns; otherwise Firebase, the uploader (when the flags name
+  // One identifier: an empty one only warns, a user id outside letters, digits and "._:@-" (or
+  // longer than 128) is refused with an error line; otherwise Firebase, the uploader (when the flags name
   // it), the identification, the store (when persistent) and the transmitters, as each one needs.
   void ApplyUserId(std::string_view id, bool persistent);
   void ApplyDeviceId(std::string_view id, bool persistent);

@@ -166,8 +166,26 @@ void MavoAnalytics::ApplyGoogleAdId(std::string_view id, bool persistent) {
   TransmitIdentifier("GAID", "gps_ad_id", v, &IAnalyticsTransmitter::TransmitGpsAdId);
 }
 
+namespace {
+
+// A user id names the player's rows and files at every channel: letters, digits and "._:@-", at
+// most 128 (the backend's are 32 hex digits). Anything else ("../", a NUL, a mebibyte) is refused.
+bool IsSafeUserId(std::string_view id) {
+  if (id.empty() || id.size() > 128) return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == ':' || c == '@' || c == '-';
+  });
+}
+
+}  // namespace
+
 void MavoAnalytics::ApplyUserId(std::string_view id, bool persistent) {
   if (id.empty()) return Log::W("UserId is empty", kTag);
+  if (!IsSafeUserId(id)) {
+    return Log::E("UserId refused: " + std::to_string(id.size()) +
+                      " characters outside letters, digits and \"._:@-\" (at most 128)",
+                  kTag);
+  }
   const std::string v(id);
   MavoFoundation::SafeRun([&] { platform::firebase::FirebaseAnalytics::Instance().SetUserId(v); });
   if (_capabilities.HasCapability(AnalyticsCapabilities::Mavo)) {

@@ -253,6 +253,29 @@ TEST_F(MavoAnalyticsTest, IdsReachAPropertyOnlyTransmitterUnderTheirKeys) {
   EXPECT_EQ(TrackRevenueResult::Empty().Parameters.size(), 0u);
 }
 
+// A user id names the player's rows and files at each channel: one that could climb out of a folder,
+// cut a text short or fill memory reaches none of them, and the store keeps none.
+TEST_F(MavoAnalyticsTest, AUserIdOutsideTheSafeFormReachesNoChannel) {
+  auto transmitter = std::make_shared<RecordingTransmitter>();
+  hub.RegisterTransmitter(transmitter);
+  StartUp();
+  const auto userIds = [&] {
+    std::vector<std::string> ids;
+    for (const auto& call : FirebaseAnalytics::Instance().Calls())
+      if (call.kind == "user_id") ids.push_back(call.value);
+    for (const auto& [key, value] : transmitter->properties)
+      if (key == "user_id") ids.push_back(value);
+    return ids;
+  };
+  const std::string refused[] = {"../../x", std::string("a\0b", 3), std::string(1 << 20, 'a'), "a b", "é"};
+  for (const auto& id : refused) hub.ApplyUserId(id, true);
+  Frames();
+  EXPECT_TRUE(userIds().empty());
+  hub.ApplyUserId("0f3a9c1e5b7d4a2c8e6f1b3d5a7c9e0f", true);
+  Frames();
+  EXPECT_EQ(userIds(), (std::vector<std::string>{"0f3a9c1e5b7d4a2c8e6f1b3d5a7c9e0f", "0f3a9c1e5b7d4a2c8e6f1b3d5a7c9e0f"}));
+}
+
 TEST_F(MavoAnalyticsTest, DescriptionsAreEscaped) {
   for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{
            {"", "NA"}, {"a b;c|d=e:f", "a_b%3Bc%7Cd%3De%3Af"}, {"level_start", "level_start"}}) {
