@@ -92,6 +92,7 @@ SERVICE_HEADER_MARK = "// Service header."
 # The platform headers the game calls: stand-ins' service headers, and the test ad network that the
 # game's ads builder hands the MAX engine as its mediation SDK.
 GAME_FACING_PLATFORM_HEADERS = {
+    "platform/adnetwork/HeaderBidder.h",
     "platform/adnetwork/TestAdNetwork.h",
     "platform/auth/FirebaseAuth.h",
     "platform/crashlytics/Crashlytics.h",

@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/adnetwork/TestAdNetwork.h"
@@ -66,6 +67,7 @@ class AdsDemoTest : public game::testing::GameRunTest {
 
   const std::string kInterstitial = "AdsDemo/SafeArea/Page/Content/Panel2";
   const std::string kRewarded = "AdsDemo/SafeArea/Page/Content/Panel3";
+  const std::string kBanner = "AdsDemo/SafeArea/Page/Content/Panel5";
   app::AdsDemoPage* page = nullptr;
 };
 
@@ -127,6 +129,36 @@ TEST_F(AdsDemoTest, ARewardedAdClosedEarlyGrantsNothingAndOneWatchedToTheEndRewa
   network.CloseAd();
   ASSERT_GE(Until([&] { return Events().find("AdRewarded 00000000000000a3") != std::string::npos; }, 60), 0) << Events();
   EXPECT_NE(Events().find("ad_placement=ads_demo"), std::string::npos) << Events();
+}
+
+TEST_F(AdsDemoTest, TheBannerShowsBlackAtTheBottomRefreshesWhileShownAndStopsWhenHidden) {
+  TestAdNetwork& network = TestAdNetwork::Instance();
+  network.GetSettings().loadLatency = 0.2;
+  network.GetSettings().bannerRefresh = 1.0;
+  Open();
+  ASSERT_GE(Until([&] { return Value(kBanner, "Ad unit") != "—"; }, 900), 0) << "the banner is made once ads are up";
+  const std::string unit = Value(kBanner, "Ad unit");
+  Click(kBanner + "/Button1");  // Load
+  ASSERT_GE(Until([&] { return Value(kBanner, "State") == "Loaded"; }, 120), 0) << Events();
+  Click(kBanner + "/Button2");  // Show
+  ASSERT_GE(Until([&] { return Value(kBanner, "Ads loaded") == "3"; }, 300), 0) << Value(kBanner, "Ads loaded");
+  EXPECT_EQ(Value(kBanner, "Auto refresh"), "On");
+  EXPECT_EQ(Value(kBanner, "Network"), TestAdNetwork::kDefaultNetwork);
+  GameObject* bar = FindObject("TestAdBanner/Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetComponent<Image>()->color, (Color{0, 0, 0, 1}));
+  ASSERT_GE(Until([&] { return Events().find("AdLoaded " + unit) != std::string::npos; }, 30), 0) << Events();
+  const std::string events = Events();
+  EXPECT_EQ(events.find("AdDisplayed " + unit), events.rfind("AdDisplayed " + unit)) << "once per banner life\n" << events;
+  EXPECT_NE(events.find("Revenue "), std::string::npos) << "each shown ad is paid\n" << events;
+
+  Click(kBanner + "/Button3");  // Hide
+  ASSERT_GE(Until([&] { return Value(kBanner, "Auto refresh") == "Off"; }, 30), 0);
+  EXPECT_GE(Until([] { return FindObject("TestAdBanner") == nullptr; }, 5), 0);
+  const std::string loads = Value(kBanner, "Ads loaded");
+  Until([] { return false; }, 180);
+  EXPECT_EQ(Value(kBanner, "Ads loaded"), loads) << "no refresh while hidden";
+  EXPECT_NE(Events().find("AdHidden " + unit), std::string::npos) << Events();
 }
 
 }  // namespace

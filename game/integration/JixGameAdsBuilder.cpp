@@ -7,6 +7,7 @@
 #include "framework/ads/max/MaxMavoAds.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
+#include "platform/adnetwork/HeaderBidder.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace game {
@@ -79,7 +80,8 @@ std::shared_ptr<mavo::sdk::framework::MavoAdsSdk> JixGameAdsBuilder::BuildAds() 
              _startupAdsGroupName + ".",
          Tag);
   // The engine is handed the device's mediation SDK: on the desktop, the local test ad network.
-  return std::make_shared<mavo::sdk::framework::ads::MaxMavoAds>(platform::adnetwork::TestAdNetwork::Instance());
+  return std::make_shared<mavo::sdk::framework::ads::MaxMavoAds>(
+      platform::adnetwork::TestAdNetwork::Instance(), platform::adnetwork::TestHeaderBidder::Instance());
 }
 
 void JixGameAdsBuilder::ReportAdsGroup() const {

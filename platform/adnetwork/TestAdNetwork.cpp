@@ -18,6 +18,7 @@
 #include "engine/ui/SystemSheet.h"
 #include "engine/ui/Text.h"
 #include "platform/adnetwork/AdTexts.h"
+#include "platform/adnetwork/CallbackThread.h"
 
 namespace platform::adnetwork {
 
@@ -76,76 +77,6 @@ void OnMain(std::function<void()> work) {
   engine->PostToMain(std::move(work));
 }
 
-// The SDK's own thread: runs what it is given one at a time, in order.
-class CallbackThread {
- public:
-  CallbackThread() = default;
-  CallbackThread(const CallbackThread&) = delete;
-  CallbackThread& operator=(const CallbackThread&) = delete;
-  ~CallbackThread() {
-    {
-      std::lock_guard lock(_mutex);
-      _stopping = true;
-      _queue.clear();
-    }
-    _wake.notify_all();
-    if (_thread.joinable()) _thread.join();
-  }
-
-  void Post(std::function<void()> job) {
-    {
-      std::lock_guard lock(_mutex);
-      if (!_thread.joinable()) {
-        _thread = std::thread([this] { Run(); });
-        _id = _thread.get_id();
-      }
-      _queue.push_back(std::move(job));
-    }
-    _wake.notify_all();
-  }
-  // Until everything posted so far ran (at once on the thread itself).
-  void Drain() {
-    if (IsCurrent()) return;
-    std::unique_lock lock(_mutex);
-    _idle.wait(lock, [this] { return _queue.empty() && !_busy; });
-  }
-  // Drops what waits and lets the running job finish.
-  void Clear() {
-    std::unique_lock lock(_mutex);
-    _queue.clear();
-    if (IsCurrent()) return;
-    _idle.wait(lock, [this] { return !_busy; });
-  }
-  bool IsCurrent() const { return std::this_thread::get_id() == _id.load(); }
-
- private:
-  void Run() {
-    std::unique_lock lock(_mutex);
-    while (true) {
-      _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
-      if (_stopping) return;
-      std::function<void()> job = std::move(_queue.front());
-      _queue.pop_front();
-      _busy = true;
-      lock.unlock();
-      job();
-      job = nullptr;  // what it held goes before the thread reads as idle
-      lock.lock();
-      _busy = false;
-      if (_queue.empty()) _idle.notify_all();
-    }
-  }
-
-  std::mutex _mutex;
-  std::condition_variable _wake;
-  std::condition_variable _idle;
-  std::deque<std::function<void()>> _queue;
-  bool _busy = false;
-  bool _stopping = false;
-  std::atomic<std::thread::id> _id{};
-  std::thread _thread;
-};
-
 // Subscribers of one kind, copied on change so a delivery reads them without holding the lock.
 template <class Callbacks>
 using SubscriberList = std::shared_ptr<const std::vector<std::pair<MediationSdk::Subscription, Callbacks>>>;
@@ -194,8 +125,11 @@ struct TestAdNetwork::Impl {
     std::string placement;
     std::map<std::string, std::string> extras;
     bool autoRefresh = false;
+    uint64_t refreshRun = 0;  // a refresh timer of an earlier run finds it moved on
     bool loading = false;
     std::optional<AdInfo> ad;
+    bool paid = false;  // the held ad's impression was reported
+    int loads = 0;
     bool shown = false;
     engine::Ref<engine::GameObject> view;
   };
@@ -353,6 +287,11 @@ namespace {
                                             [](bool on) { TestAdNetwork::Instance().GetSettings().reportTwice = on; }),
                engine::DeviceSettings::Seconds(
                    "duration", [](double seconds) { TestAdNetwork::Instance().GetSettings().adDuration = seconds; }),
+               engine::DeviceSettings::Seconds("banner-refresh",
+                                               [](double seconds) {
+                                                 TestAdNetwork::Instance().GetSettings().bannerRefresh =
+                                                     seconds > 0 ? seconds : TestAdNetwork::Settings().bannerRefresh;
+                                               }),
            });
 
 }  // namespace
@@ -424,6 +363,7 @@ TestNetworkSetup TestAdNetwork::Networks() const {
   network.interstitial = _settings.fillInterstitial ? FillRule::On() : FillRule::Off();
   network.rewarded = _settings.fillRewarded ? FillRule::On() : FillRule::Off();
   setup.networks.push_back(std::move(network));
+  setup.bannerRefreshSeconds = _settings.bannerRefresh;
   return setup;
 }
 
@@ -719,13 +659,42 @@ void TestAdNetwork::SetBannerPlacement(const std::string& unitId, const std::str
 }
 
 void TestAdNetwork::StartBannerAutoRefresh(const std::string& unitId) {
-  std::lock_guard lock(_impl->mutex);
-  _impl->state.banners[unitId].autoRefresh = true;
+  OnMain([this, unitId] {
+    uint64_t run;
+    double period;
+    {
+      std::lock_guard lock(_impl->mutex);
+      auto found = _impl->state.banners.find(unitId);
+      if (found == _impl->state.banners.end() || found->second.autoRefresh) return;
+      found->second.autoRefresh = true;
+      run = ++found->second.refreshRun;
+      period = (_impl->state.file ? _impl->state.file->bannerRefreshSeconds : _settings.bannerRefresh);
+    }
+    ScheduleBannerRefresh(unitId, run, period);
+  });
+}
+
+void TestAdNetwork::ScheduleBannerRefresh(const std::string& unitId, uint64_t run, double period) {
+  _impl->timers.After(
+      period,
+      [this, unitId, run, period] {
+        {
+          std::lock_guard lock(_impl->mutex);
+          auto found = _impl->state.banners.find(unitId);
+          if (found == _impl->state.banners.end() || !found->second.autoRefresh || found->second.refreshRun != run) return;
+        }
+        LoadBanner(unitId);
+        ScheduleBannerRefresh(unitId, run, period);
+      },
+      engine::TimeKind::Unscaled);
 }
 
 void TestAdNetwork::StopBannerAutoRefresh(const std::string& unitId) {
   std::lock_guard lock(_impl->mutex);
-  _impl->state.banners[unitId].autoRefresh = false;
+  auto found = _impl->state.banners.find(unitId);
+  if (found == _impl->state.banners.end()) return;
+  found->second.autoRefresh = false;
+  ++found->second.refreshRun;
 }
 
 void TestAdNetwork::LoadBanner(const std::string& unitId) {
@@ -745,17 +714,29 @@ void TestAdNetwork::LoadBanner(const std::string& unitId) {
     _impl->timers.After(
         answer.latency,
         [this, unitId, answer, generation] {
+          bool pay = false;
+          AdInfo ad;
           {
             std::lock_guard lock(_impl->mutex);
             if (_impl->state.generation != generation) return;
             auto found = _impl->state.banners.find(unitId);
             if (found == _impl->state.banners.end()) return;  // destroyed meanwhile
-            found->second.loading = false;
-            if (answer.ad) found->second.ad = answer.ad;
+            Impl::Banner& banner = found->second;
+            banner.loading = false;
+            ++banner.loads;
+            if (answer.ad) {
+              ad = *answer.ad;
+              ad.placement = banner.placement;
+              banner.ad = ad;
+              banner.paid = pay = banner.shown;  // a shown banner shows its new ad at once
+            }
           }
           if (answer.ad) {
-            _impl->DeliverBanner([unitId, ad = *answer.ad](const BannerCallbacks& c) {
+            engine::Log::Info("[TestAds] banner " + unitId + " loaded by " + ad.networkName);
+            _impl->DeliverBanner([unitId, ad, pay](const BannerCallbacks& c) {
+              if (pay && c.onReviewCreativeIdGenerated) c.onReviewCreativeIdGenerated(unitId, "rv-" + ad.creativeId, ad);
               if (c.onLoaded) c.onLoaded(unitId, ad);
+              if (pay && c.onRevenuePaid) c.onRevenuePaid(unitId, ad);
             });
           } else {
             _impl->DeliverBanner([unitId, error = answer.error](const BannerCallbacks& c) {
@@ -772,20 +753,49 @@ void TestAdNetwork::ShowBanner(const std::string& unitId) {
     BannerPosition position;
     BannerColor color;
     std::string label;
+    std::optional<AdInfo> pay;
     {
       std::lock_guard lock(_impl->mutex);
       auto found = _impl->state.banners.find(unitId);
       if (found == _impl->state.banners.end() || found->second.shown) return;
-      found->second.shown = true;
-      position = found->second.position;
-      color = found->second.color;
-      label = found->second.ad ? found->second.ad->networkName : texts::Term("ads_banner_test", "Test banner");
+      Impl::Banner& banner = found->second;
+      banner.shown = true;
+      position = banner.position;
+      color = banner.color;
+      label = banner.ad ? banner.ad->networkName : texts::Term("ads_banner_test", "Test banner");
+      if (banner.ad && !banner.paid) {
+        banner.paid = true;
+        pay = banner.ad;
+      }
     }
     engine::Ref<engine::GameObject> view = BuildBannerBar(position, color, label);
-    std::lock_guard lock(_impl->mutex);
-    auto found = _impl->state.banners.find(unitId);
-    if (found != _impl->state.banners.end()) found->second.view = view;
+    {
+      std::lock_guard lock(_impl->mutex);
+      auto found = _impl->state.banners.find(unitId);
+      if (found != _impl->state.banners.end()) found->second.view = view;
+    }
+    if (pay) {
+      // The show's placement is named just after the show: the impression reads it when it goes out.
+      _impl->DeliverBanner([this, unitId, shown = *pay](const BannerCallbacks& c) {
+        AdInfo ad = shown;
+        {
+          std::lock_guard lock(_impl->mutex);
+          auto found = _impl->state.banners.find(unitId);
+          if (found != _impl->state.banners.end()) ad.placement = found->second.placement;
+        }
+        if (c.onReviewCreativeIdGenerated) c.onReviewCreativeIdGenerated(unitId, "rv-" + ad.creativeId, ad);
+        if (c.onRevenuePaid) c.onRevenuePaid(unitId, ad);
+      });
+    }
   });
+}
+
+std::optional<TestAdNetwork::BannerView> TestAdNetwork::Banner(const std::string& unitId) const {
+  std::lock_guard lock(_impl->mutex);
+  auto found = _impl->state.banners.find(unitId);
+  if (found == _impl->state.banners.end()) return std::nullopt;
+  const Impl::Banner& b = found->second;
+  return BannerView{b.position, b.color, b.placement, b.extras, b.autoRefresh, b.shown, b.ad, b.loads};
 }
 
 void TestAdNetwork::HideBanner(const std::string& unitId) {

@@ -4,8 +4,10 @@
 // ad unit id, how the start goes), from `spotdiff --ads-network FILE`; without a file one
 // default network that the `--device ads-...` keys set (engine::DeviceSettings). Its ads are
 // real screens drawn by the engine: the AdCard with a countdown and a close button, a tap on
-// it a click; a rewarded ad grants only when watched to the end. A grey bar stands for a shown
-// banner. The mediation debugger lists what the SDK knows. The one process-wide network is
+// it a click; a rewarded ad grants only when watched to the end. A bar stands for a shown banner
+// (at its position, in its background colour, one per unit id); while its automatic refresh runs
+// it loads its next ad through its waterfall on the setup's timer, each a loaded (or failed)
+// callback, and each ad shown a paid impression. The mediation debugger lists what the SDK knows. The one process-wide network is
 // handed to the ad engine by whoever builds the engine.
 //
 // Its state is guarded: calls come from any thread. Loads, shows and screens run on the main
@@ -49,6 +51,7 @@ class TestAdNetwork final : public MediationSdk {
     bool failShow = false;          // a show fails at once
     double adDuration = 5.0;        // seconds an ad runs before it counts as watched
     bool reportTwice = false;       // a faulty SDK: a display failure is reported as the ad opens, besides its close
+    double bannerRefresh = 10.0;    // seconds between a shown banner's refreshes (while its refresh runs)
   };
   // The app's choice: the networks file, none for the default network.
   struct NetworkSettings {
@@ -66,7 +69,8 @@ class TestAdNetwork final : public MediationSdk {
   static bool Apply(const NetworkSettings& settings, std::string* error);
 
   // One of its --device settings by key: ads-init (0|1), ads-latency (seconds), ads-fill (all|none|
-  // rewarded|interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds).
+  // rewarded|interstitial), ads-show-fail (0|1), ads-report-twice (0|1), ads-duration (seconds),
+  // ads-banner-refresh (seconds).
   // False with a message for a bad one or a key of another service.
   bool ApplySetting(std::string_view key, std::string_view value, std::string* error = nullptr);
   // Main thread.
@@ -130,6 +134,18 @@ class TestAdNetwork final : public MediationSdk {
   void CloseAd();
   double RemainingSeconds() const;
   bool IsBannerShown() const;
+  // The unit's banner as the network holds it; none before it was created or after its destroy.
+  struct BannerView {
+    BannerPosition position;
+    BannerColor color;
+    std::string placement;
+    std::map<std::string, std::string> extras;
+    bool autoRefresh = false;
+    bool shown = false;
+    std::optional<AdInfo> ad;
+    int loads = 0;  // answered loads, refreshes included
+  };
+  std::optional<BannerView> Banner(const std::string& unitId) const;
   bool IsDebuggerShown() const;
   void CloseDebugger();
   // Returns once the SDK's thread delivered everything posted so far.
@@ -142,6 +158,8 @@ class TestAdNetwork final : public MediationSdk {
 
  private:
   TestAdNetwork();
+  // The next refresh of the unit's banner while its refresh `run` lasts (main thread).
+  void ScheduleBannerRefresh(const std::string& unitId, uint64_t run, double period);
   struct Impl;
   std::unique_ptr<Impl> _impl;
   Settings _settings;

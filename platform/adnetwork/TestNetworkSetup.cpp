@@ -126,9 +126,13 @@ TestNetwork ReadNetwork(const Json& entry, const std::string& path) {
 
 TestNetworkSetup Read(const Json& root) {
   if (!root.is_object()) throw FieldError("(file)", "is not a JSON object");
-  OnlyKnown(root, "", {"init", "networks", "waterfalls"});
+  OnlyKnown(root, "", {"init", "networks", "waterfalls", "banner_refresh_s"});
   TestNetworkSetup setup;
   if (root.contains("init")) ReadInit(root["init"], setup);
+  if (root.contains("banner_refresh_s")) {
+    setup.bannerRefreshSeconds = NonNegative(root["banner_refresh_s"], "banner_refresh_s");
+    if (setup.bannerRefreshSeconds <= 0) throw FieldError("banner_refresh_s", "is not above 0");
+  }
   if (!root.contains("networks")) throw FieldError("networks", "is missing");
   const Json& networks = root["networks"];
   if (!networks.is_array() || networks.empty()) throw FieldError("networks", "is not a list of networks");

@@ -10,7 +10,8 @@
 //    "networks": [{"name": "Heron Ads", "fill": {"interstitial": "nny"}, "latency_s": 0.8,
 //                  "failure": {"code": 204, "message": "No fill"}, "revenue": 0.0025,
 //                  "creative_ids": ["heron-101"]}],
-//    "waterfalls": {"00000000000000a2": ["Heron Ads"], "*": ["Heron Ads"]}}
+//    "waterfalls": {"00000000000000a2": ["Heron Ads"], "*": ["Heron Ads"]},
+//    "banner_refresh_s": 10}
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -64,6 +65,8 @@ struct TestNetworkSetup {
   double initDelaySeconds = 0;
   InitResult initResult = InitResult::Success;
   std::string country = "US";
+  // How often a shown banner whose automatic refresh runs loads its next ad.
+  double bannerRefreshSeconds = 10;
   std::vector<TestNetwork> networks;
   // Ad unit id (or AnyUnit) -> network names in order.
   std::map<std::string, std::vector<std::string>> waterfalls;

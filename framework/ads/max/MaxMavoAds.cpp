@@ -7,6 +7,7 @@
 #include "engine/storage/Json.h"
 #include "framework/ads/max/MaxAdEventBundleFactory.h"
 #include "framework/ads/max/MaxAdsException.h"
+#include "framework/ads/max/MaxBanner.h"
 #include "framework/ads/max/MaxAdsFlags.h"
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
@@ -211,8 +212,9 @@ bool DebugMode() {
 
 }  // namespace
 
-MaxMavoAds::MaxMavoAds(MediationSdk& sdk)
+MaxMavoAds::MaxMavoAds(MediationSdk& sdk, platform::adnetwork::HeaderBidder& bidder)
     : _sdk(sdk),
+      _bidder(bidder),
       _relay(std::make_shared<MaxImpressionRelay>()),
       _initSubscription(std::make_shared<std::atomic<MediationSdk::Subscription>>(0)) {
   segmentsSource = []() -> engine::Task<platform::adnetwork::SegmentCollection> {
@@ -264,7 +266,7 @@ engine::Task<bool> MaxMavoAds::InitSdk(std::optional<MavoUser>) {
   try {
     const bool debug = DebugMode();
     if (HasAmazonAds()) {
-      _maxCustomAmazon = std::make_shared<MaxCustomAmazon>(_sdk, debug);
+      _maxCustomAmazon = std::make_shared<MaxCustomAmazon>(_sdk, _bidder, debug);
       Log::I("Amazon广告适配器初始化成功", kTag);
     }
     _maxCustomPubmatic = std::make_shared<MaxCustomPubmatic>(StoreUrl());
@@ -388,6 +390,23 @@ engine::Task<std::shared_ptr<Ads>> MaxMavoAds::GetRewardsAds() {
   } catch (...) {
     return engine::FromException<std::shared_ptr<Ads>>(std::make_exception_ptr(
         MaxAdsException::Create(MaxAdsErrorCode::Internal, "", "", "获取激励广告实例失败", {}, std::current_exception())));
+  }
+}
+
+engine::Task<std::shared_ptr<Ads>> MaxMavoAds::CreateBannerAds(std::string scene,
+                                                             std::shared_ptr<AdsLifecycleObserver> observer) {
+  try {
+    RevaRuvCore* reva = RevaRuvCore::Instance();
+    if (!reva) throw std::logic_error("the framework has not started");
+    const AdsProfile& profile = reva->AdsProfile();
+    auto unit = std::make_shared<MaxBanner>(profile.BannerId.value_or(framework::AdUnitId{}), profile.AmazonBannerSlotId,
+                                            _maxCustomAmazon, std::move(observer), _sdk, _relay);
+    Log::I("创建横幅广告实例成功，场景: " + (scene.empty() ? std::string("默认") : scene), kTag);
+    return engine::FromResult(std::shared_ptr<Ads>(unit));
+  } catch (...) {
+    return engine::FromException<std::shared_ptr<Ads>>(std::make_exception_ptr(
+        MaxAdsException::Create(MaxAdsErrorCode::Internal, "", "", "创建横幅广告实例失败",
+                                {{"scene", scene.empty() ? std::string("null") : scene}}, std::current_exception())));
   }
 }
 

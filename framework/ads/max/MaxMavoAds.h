@@ -9,7 +9,7 @@
 // verbose logging to the debug flag and "enable_black_screen_fixes" to "true". It passes no SDK
 // key and no user id. Every failure ends the start with `MaxAdsException`.
 //
-// It creates one interstitial and one rewarded unit per unit id, Init-ed and kept for the process (either factory path
+// It creates one interstitial and one rewarded unit per unit id and a new banner per request, Init-ed and kept for the process (either factory path
 // finds the other's unit), answers native requests with the placeholder, runs the commands
 // "TrackEvent" and "openDebugger", and relays its units' paid impressions to the impression
 // listener. Main thread, but for the relay.
@@ -21,6 +21,7 @@
 
 #include "engine/core/TimerOwner.h"
 #include "framework/core/ads/MavoAdsSdk.h"
+#include "platform/adnetwork/HeaderBidder.h"
 #include "platform/adnetwork/MediationSdk.h"
 
 namespace mavo::sdk::framework::ads {
@@ -38,8 +39,8 @@ class MaxMavoAds final : public MavoAdsSdk {
   // How long the start waits for the SDK's initialised event (unscaled frame clock).
   static constexpr std::chrono::seconds InitializedWait{30};
 
-  // `sdk` outlives the engine and its units.
-  explicit MaxMavoAds(platform::adnetwork::MediationSdk& sdk);
+  // `sdk` and `bidder` (the Amazon adapter's) outlive the engine and its units.
+  MaxMavoAds(platform::adnetwork::MediationSdk& sdk, platform::adnetwork::HeaderBidder& bidder);
   ~MaxMavoAds() override;
 
   // The mediation SDK the engine was handed.
@@ -58,6 +59,8 @@ class MaxMavoAds final : public MavoAdsSdk {
   engine::Task<std::shared_ptr<Ads>> GetNativeInterstitialAds(AdId id) override;
   // The profile's rewarded unit, made and Init-ed at the first call.
   engine::Task<std::shared_ptr<Ads>> GetRewardsAds() override;
+  // A new banner of the profile's banner unit on every call (none is kept).
+  engine::Task<std::shared_ptr<Ads>> CreateBannerAds(std::string scene, std::shared_ptr<AdsLifecycleObserver> observer) override;
   std::set<AdType> GetSupportedAdType() const override;
   // An empty type raises InvalidArgument; every other type answers "0".
   std::optional<std::string> GetConfig(const std::string& type) const override;
@@ -79,6 +82,7 @@ class MaxMavoAds final : public MavoAdsSdk {
                                        bool fromProfile);
 
   platform::adnetwork::MediationSdk& _sdk;
+  platform::adnetwork::HeaderBidder& _bidder;
   std::shared_ptr<MaxImpressionRelay> _relay;
   mutable std::mutex _unitsMutex;
   AdsUnitMap _interstitialAds;

@@ -19,6 +19,7 @@
 #include "framework/core/appspec/IRevaRuvProtocol.h"
 #include "framework/core/startup/RevaRuv.h"
 #include "framework/tests/FrameworkTest.h"
+#include "platform/adnetwork/HeaderBidder.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace mavo::sdk::framework::testing {
@@ -30,7 +31,8 @@ class TestAdsSpec final : public IAdsSpecDelegate {
   platform::adnetwork::MediationSdk* sdk = nullptr;
   engine::Task<std::shared_ptr<MavoAdsSdk>> BuildAdsSdk() override {
     if (fail) throw std::runtime_error("no engine for this launch");
-    co_return std::make_shared<ads::MaxMavoAds>(sdk ? *sdk : platform::adnetwork::TestAdNetwork::Instance());
+    co_return std::make_shared<ads::MaxMavoAds>(sdk ? *sdk : platform::adnetwork::TestAdNetwork::Instance(),
+                                               platform::adnetwork::TestHeaderBidder::Instance());
   }
 };
 

@@ -17,6 +17,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "engine/testing/TempDir.h"
 #include "engine/storage/FileSystem.h"
 #include "platform/adnetwork/TestAdNetwork.h"
@@ -44,6 +46,12 @@ class Recorder {
       c.onReceivedReward = [this, f](auto& unit, auto&, auto&) { Add(f + " reward " + unit); };
       sdk.Subscribe(format, std::move(c));
     }
+    BannerCallbacks b;
+    b.onLoaded = [this](auto& unit, auto& ad) { Add("BANNER loaded " + unit + " " + ad.networkName + " " + ad.creativeId); };
+    b.onLoadFailed = [this](auto& unit, auto& e) { Add("BANNER failed " + unit + " " + std::to_string(e.code)); };
+    b.onRevenuePaid = [this](auto& unit, auto& ad) { Add("BANNER revenue " + unit + " " + ad.creativeId); };
+    b.onReviewCreativeIdGenerated = [this](auto& unit, auto& id, auto&) { Add("BANNER review " + unit + " " + id); };
+    sdk.SubscribeBanner(std::move(b));
     sdk.SubscribeSdkInitialized([this](const SdkConfiguration& c) {
       Add(std::string("initialized ") + (c.isSuccessfullyInitialized ? "true " : "false ") + c.countryCode);
     });
@@ -132,6 +140,7 @@ TEST(TestNetworkSetup, ABadFileNamesTheFieldThatIsWrong) {
       {R"({"networks": [{"name": "A"}], "init": {"country": "Deutschland"}})",
        R"(init.country: "Deutschland" is not a two-letter country code)"},
       {R"({"networks": [{"name": "A"}], "extra": 1})", "extra: unknown field"},
+      {R"({"networks": [{"name": "A"}], "banner_refresh_s": 0})", "banner_refresh_s: is not above 0"},
       {R"({"networks": [)", "not JSON: "},
   };
   for (const Case& c : cases) {
@@ -328,6 +337,46 @@ TEST_F(TestAdNetworkTest, TheDebuggerListsWhatTheSdkKnowsAndABannerBarShowsUntil
   EXPECT_TRUE(ads.IsBannerShown());
   ads.HideBanner("b1");
   EXPECT_FALSE(ads.IsBannerShown());
+}
+
+TEST_F(TestAdNetworkTest, AShownBannerRefreshesOnTheSetupsTimerThroughItsWaterfallAndPaysForEachAdShown) {
+  Up(Setup(R"({"banner_refresh_s": 2, "networks": [
+      {"name": "A", "fill": {"banner": "yny"}, "latency_s": 0.3, "creative_ids": ["a1", "a2", "a3"]}]})"));
+  ads.CreateBanner("b1", BannerPosition::BottomCenter);
+  ads.SetBannerBackgroundColor("b1", {0, 0, 0, 1});
+  ads.LoadBanner("b1");
+  Frames(0.4f);
+  EXPECT_EQ(recorder.Take(), std::vector<std::string>{"BANNER loaded b1 A a1"}) << "a hidden banner's ad is not paid";
+  ads.ShowBanner("b1");
+  ads.StartBannerAutoRefresh("b1");
+  Frames(0.1f);
+  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"BANNER review b1 rv-a1", "BANNER revenue b1 a1"}));
+  engine::GameObject* bar = engine::FindObject("TestAdBanner/Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetComponent<engine::Image>()->color, (engine::Color{0, 0, 0, 1}));
+  EXPECT_EQ(engine::RectTransform::Of(bar)->anchorMin.y, 0) << "at the bottom";
+
+  Frames(2.4f);  // the first refresh: no fill
+  EXPECT_EQ(recorder.Take(), std::vector<std::string>{"BANNER failed b1 204"});
+  Frames(2.0f);  // the second fills, shown at once
+  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"BANNER review b1 rv-a2", "BANNER loaded b1 A a2",
+                                                       "BANNER revenue b1 a2"}));
+
+  ads.StopBannerAutoRefresh("b1");
+  Frames(5.0f);
+  EXPECT_TRUE(recorder.Take().empty()) << "no refresh once stopped";
+  ads.StartBannerAutoRefresh("b1");
+  ads.StartBannerAutoRefresh("b1");  // one timer, however often started
+  Frames(2.4f);
+  EXPECT_EQ(recorder.Take().size(), 3u);
+  EXPECT_EQ(ads.Banner("b1")->loads, 4);
+
+  ads.CreateBanner("b1", BannerPosition::BottomCenter);  // the same unit's banner, not a second one
+  ads.DestroyBanner("b1");
+  Frames(5.0f);
+  EXPECT_TRUE(recorder.Take().empty());
+  EXPECT_FALSE(ads.Banner("b1"));
+  EXPECT_EQ(engine::FindObject("TestAdBanner"), nullptr);
 }
 
 TEST_F(TestAdNetworkTest, TheCardReadsRightToLeftInArabic) {

@@ -12,6 +12,7 @@
 #include "framework/ads/max/MaxInterstitial.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/settings/MavoSettings.h"
+#include "framework/tests/ads/max/ScriptedHeaderBidder.h"
 #include "framework/tests/ads/max/ScriptedMediationSdk.h"
 #include "framework/tests/core/ads/AdsTestSupport.h"
 
@@ -61,6 +62,7 @@ class MaxInterstitialTest : public testing::AdsTest {
   }
 
   ScriptedMediationSdk network;
+  testing::ScriptedHeaderBidder bidder;
   std::shared_ptr<MaxImpressionRelay> relay = std::make_shared<MaxImpressionRelay>();
   std::shared_ptr<RecordingImpressions> impressions = std::make_shared<RecordingImpressions>();
   std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
@@ -202,7 +204,7 @@ TEST_F(MaxInterstitialTest, RefreshAsksTheSdkAndKeepsLoadingAndFailedWhenItIsNot
 }
 
 TEST_F(MaxInterstitialTest, WithAnAmazonSlotTheBidsAnswerIsAnEventBeforeTheLoadAndWithoutOneThereIsNone) {
-  auto amazon = std::make_shared<MaxCustomAmazon>(network, false, "amazon-test-app");
+  auto amazon = std::make_shared<MaxCustomAmazon>(network, bidder, false, "amazon-test-app");
   auto withSlot = Make("u1", amazon, AdSlotId{"slot-1", "slot-1"});
   EXPECT_EQ(Await(withSlot->Load()), AdCause::Success);
   const auto completed = observer->Last("OnAmazonRequestCompleted");

@@ -13,6 +13,7 @@
 #include "framework/ads/max/MaxAdsException.h"
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxInterstitial.h"
+#include "framework/ads/max/MaxBanner.h"
 #include "framework/ads/max/MaxMavoAds.h"
 #include "framework/ads/max/MaxRewarded.h"
 #include "framework/core/LegacySDKProxy.h"
@@ -20,8 +21,10 @@
 #include "framework/core/ads/AdsManager.h"
 #include "framework/core/ads/FakeAds.h"
 #include "framework/core/settings/MavoSettings.h"
+#include "framework/tests/ads/max/ScriptedHeaderBidder.h"
 #include "framework/tests/ads/max/ScriptedMediationSdk.h"
 #include "framework/tests/core/StartupTest.h"
+#include "framework/tests/core/ads/AdsTestSupport.h"
 #include "framework/tests/core/ads/ScriptedAdsSdk.h"
 
 namespace mavo::sdk::framework::ads {
@@ -57,7 +60,8 @@ class MaxEngineTest : public FrameworkTest {
 
   testing::TestAdsService service;
   ScriptedMediationSdk network;
-  MaxMavoAds max{network};
+  testing::ScriptedHeaderBidder bidder;
+  MaxMavoAds max{network, bidder};
   engine::LogCapture log;
 };
 
@@ -122,8 +126,8 @@ TEST_F(MaxEngineTest, WithAmazonBiddingOnAnEmptyAppIdFailsTheStartBeforeTheSdkSt
     }
   }
   EXPECT_EQ(network.Calls(), std::vector<std::string>{"segments"}) << "the SDK was not started";
-  EXPECT_THROW(MaxCustomAmazon(network, false, "   "), MaxAdsException) << "blank is as empty";
-  EXPECT_NO_THROW(MaxCustomAmazon(network, true, "dev-amazon-app"));
+  EXPECT_THROW(MaxCustomAmazon(network, bidder, false, "   "), MaxAdsException) << "blank is as empty";
+  EXPECT_NO_THROW(MaxCustomAmazon(network, bidder, true, "dev-amazon-app"));
   EXPECT_FALSE(log.Contains("dev-amazon-app")) << "the app id is never logged";
 }
 
@@ -199,6 +203,7 @@ class MaxMavoAdsTest : public testing::StartupTest {
     return task.Result();
   }
   ScriptedMediationSdk sdk;
+  testing::ScriptedHeaderBidder bidder;
 };
 
 TEST_F(MaxMavoAdsTest, ThePlainStartBringsTheEngineUpWithTheBuildsSampleAmazonId) {
@@ -211,7 +216,7 @@ TEST_F(MaxMavoAdsTest, ThePlainStartBringsTheEngineUpWithTheBuildsSampleAmazonId
 
 TEST_F(MaxMavoAdsTest, OneInterstitialPerUnitIdWhicheverWayItIsAskedForAndNoNativeUnit) {
   StartOver();
-  MaxMavoAds max{sdk};  // beside the manager's engine, which asked for its units as it started
+  MaxMavoAds max{sdk, bidder};  // beside the manager's engine, which asked for its units as it started
   log.Clear();
   auto first = Done(max.GetInterstitialAds(AdId::Invalid()));
   auto second = Done(max.GetInterstitialAds(AdId::Invalid()));
@@ -235,7 +240,7 @@ TEST_F(MaxMavoAdsTest, OneInterstitialPerUnitIdWhicheverWayItIsAskedForAndNoNati
 
 TEST_F(MaxMavoAdsTest, OneRewardedUnitForTheProfilesRewardedIdKeptInTheRewardedTable) {
   StartOver();
-  MaxMavoAds max{sdk};
+  MaxMavoAds max{sdk, bidder};
   log.Clear();
   auto first = Done(max.GetRewardsAds());
   EXPECT_EQ(Done(max.GetRewardsAds()), first);
@@ -246,6 +251,22 @@ TEST_F(MaxMavoAdsTest, OneRewardedUnitForTheProfilesRewardedIdKeptInTheRewardedT
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table.at(profileId), first);
   EXPECT_TRUE(max.InterstitialAds().empty());
+}
+
+TEST_F(MaxMavoAdsTest, EveryBannerRequestMakesANewBannerOfTheProfilesBannerUnitWithTheGivenObserver) {
+  StartOver();
+  MaxMavoAds max{sdk, bidder};
+  log.Clear();
+  auto observer = std::make_shared<testing::RecordingObserver>();
+  auto first = Done(max.CreateBannerAds("home", observer));
+  auto second = Done(max.CreateBannerAds("", nullptr));
+  EXPECT_NE(first, second);
+  ASSERT_TRUE(std::dynamic_pointer_cast<MaxBanner>(first));
+  EXPECT_EQ(std::dynamic_pointer_cast<MaxBanner>(first)->AdUnitId(), *RevaRuv::Instance()->AdsProfile().BannerId);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "创建横幅广告实例成功，场景: home"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "创建横幅广告实例成功，场景: 默认"));
+  EXPECT_EQ(first->GetLifecycleObserver<testing::RecordingObserver>(), observer);
+  EXPECT_FALSE(second->GetLifecycleObserver<testing::RecordingObserver>());
 }
 
 TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {

@@ -8,6 +8,7 @@
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxRewarded.h"
+#include "framework/tests/ads/max/ScriptedHeaderBidder.h"
 #include "framework/tests/ads/max/ScriptedMediationSdk.h"
 #include "framework/tests/core/ads/AdsTestSupport.h"
 
@@ -43,6 +44,7 @@ class MaxRewardedTest : public testing::AdsTest {
   }
 
   ScriptedMediationSdk network;
+  testing::ScriptedHeaderBidder bidder;
   std::shared_ptr<MaxImpressionRelay> relay = std::make_shared<MaxImpressionRelay>();
   std::shared_ptr<RecordingObserver> observer = std::make_shared<RecordingObserver>();
   engine::LogCapture log;
@@ -179,7 +181,7 @@ TEST_F(MaxRewardedTest, HideIsRefusedAsAnInvalidArgumentAndDisposeReleasesOnlyAL
 }
 
 TEST_F(MaxRewardedTest, WithAnAmazonSlotTheLoadAsksForARewardedVideoBidFirst) {
-  auto amazon = std::make_shared<MaxCustomAmazon>(network, false, "amazon-test-app");
+  auto amazon = std::make_shared<MaxCustomAmazon>(network, bidder, false, "amazon-test-app");
   auto unit = Make("r1", amazon, AdSlotId{"slot-r", "slot-r"});
   EXPECT_EQ(Await(unit->Load()), AdCause::Success);
   ASSERT_TRUE(observer->Last("OnAmazonRequestCompleted"));
