@@ -52,5 +52,33 @@ FRAMEWORK_PROCESS_TEST(LruPropertyCache, AFullCacheKeepsEveryValueAndLoadsAMissO
   EXPECT_EQ(cache.Snapshot().GetInt(KeyN(999), -1), 999);
 }
 
+// The full cache finds entries by the text of the key it stores: a key read from a row (owned by
+// nobody else) that is replaced by another definition of the same combined key, then dropped, must
+// leave the entry found under the new one.
+FRAMEWORK_PROCESS_TEST(LruPropertyCache, AFullCacheEntryReplacedByAnotherDefinitionStaysFound) {
+  FullPropertyCache cache;
+  auto rowKey = [](const char* tag) {
+    PropertyEntity row;
+    row.k = "mavo@replaced_by_row";
+    row.g = "mavo";
+    row.t = tag;
+    return PropertyKey::From(row);
+  };
+  cache.Set(rowKey("first"), "1");
+  cache.Set(rowKey("second"), "2");
+  PropertyBundle more;
+  more.SetString(rowKey("third"), "3");
+  cache.AddAll(more);
+  std::string value;
+  ASSERT_TRUE(cache.TryGet(rowKey("any"), value));
+  EXPECT_EQ(value, "3");
+  EXPECT_EQ(cache.Count(), 1);
+  const PropertyBundle snapshot = cache.Snapshot();
+  ASSERT_EQ(snapshot.Count(), 1u);
+  EXPECT_EQ(snapshot.begin()->first.Tag(), "third");
+  cache.Remove(rowKey("any"));
+  EXPECT_FALSE(cache.TryGet(rowKey("any"), value));
+}
+
 }  // namespace
 }  // namespace mavo::sdk::framework::storage
