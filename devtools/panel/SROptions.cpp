@@ -3,14 +3,34 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/Async.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/core/ads/AdsManager.h"
+#include "framework/core/runtime/CoroutineHelper.h"
 #include "engine/device/Application.h"
 #include "engine/storage/Preferences.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "devtools/console/MavoDebugger.h"
 #include "devtools/watermark/MavoBundleChecker.h"
+#include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/GameConfig.h"
 #include "game/catalogue/MainLevelManager.h"
+#include "game/catalogue/MainReplaceConfig.h"
+#include "game/catalogue/SpecialLevelManager.h"
+#include "game/catalogue/SpecialRemoteLevelConfig.h"
+#include "game/collections/AltasRemoteConfig.h"
+#include "game/collections/AtlasConfig.h"
+#include "game/collections/AtlasConfigMgr.h"
+#include "game/collections/AtlasLocalData.h"
+#include "game/foundation/ViewMgr.h"
+#include "game/play/views/LevelView.h"
+#include "game/progression/views/RateView.h"
 #include "game/foundation/FirebaseExtension.h"
 #include "game/foundation/ILLanguage.h"
 #include "game/foundation/ILTranslate.h"
@@ -86,9 +106,48 @@ OptionEntry Action(std::string member, const char* category, std::string display
   return e;
 }
 
+// The play screen's debug button, when the play screen is loaded.
+engine::Button* LevelDebugButton() {
+  game::ViewMgr* views = game::ViewMgr::Instance();
+  game::LevelView* level = views ? views->GetView<game::LevelView>() : nullptr;
+  return level ? level->DebugButton() : nullptr;
+}
+
+float BannerHeight() {
+  engine::Engine* engine = engine::Engine::TryCurrent();
+  if (!engine) return 0;
+  for (engine::Scene* scene : engine->Scenes().AllScenes())
+    for (engine::GameObject* root : scene->RootObjects()) {
+      engine::GameObject* banner = root->Name() == "BannerBottom(Clone)" ? root : root->Find("BannerBottom(Clone)");
+      if (!banner || banner->ChildCount() == 0) continue;
+      return engine::RectTransform::Of(banner->GetChild(0))->Size().y;
+    }
+  return 0;
+}
+
+void FetchSpecial(const std::string& address) {
+  game::SpecialLevelManager::Instance().FetchConfigFromStorage(address, {}, {});
+}
+
+// The collection list from one address of the remote record, downloaded on the next frame.
+void FetchAtlasConfig(bool debug) {
+  auto record = game::GameConfig::GetConfig<game::AltasRemoteConfig>();
+  const std::string address = record ? (debug ? record->debug_url : record->release_url) : std::string();
+  mavo::sdk::framework::CoroutineHelper::Instance()->StartDelayed(engine::YieldInstruction{}, [address] {
+    game::AtlasConfigMgr::Instance().RequestStorageConfig<game::AtlasConfig>(address, [](game::AtlasConfig config) {
+      game::AtlasLocalData::Instance().RefreshAtlasData(config);
+      game::AtlasConfigMgr::Instance().SetAtlasConfig(std::make_shared<game::AtlasConfig>(std::move(config)));
+    });
+  });
+}
+
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { SROptions::Reset(); });
 
 }  // namespace
+
+SROptions::~SROptions() {
+  if (_fetchTipHandle != 0) LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Remove(_fetchTipHandle);
+}
 
 void SROptions::OnStartup() {
   Statics& statics = TheStatics();
@@ -215,12 +274,10 @@ void SROptions::MinusOffset() {
 
 // One handler for the whole launch: pressing again only fetches again.
 void SROptions::FetchRemoteConfig() {
-  if (!_fetchTipSubscribed) {
-    _fetchTipSubscribed = true;
-    LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([](bool success) {
-      if (success && Current()) Tip("RemoteConfig拉取成功");
+  if (_fetchTipHandle == 0)
+    _fetchTipHandle = LegacySDKProxy::Callbacks::Remote::OnRemoteFetchComplete.Add([](bool success) {
+      if (success) Tip("RemoteConfig拉取成功");
     });
-  }
   LegacySDKProxy::FetchAll();
 }
 
@@ -239,6 +296,14 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
                     [self](const OptionValue& v) {
                       Users().Data().SetPlayerNoAD(AsBool(v), true);
                       self->OnPropertyChanged("IsNoAD");
+                    }));
+  o.push_back(Value("IsOpenLevelDebugBtn", Top, "显示一键通关的按钮", 3, OptionKind::Toggle,
+                    [] {
+                      engine::Button* button = LevelDebugButton();
+                      return OptionValue(button ? button->GetGameObject()->ActiveSelf() : IsOpenCheat());
+                    },
+                    [](const OptionValue& v) {
+                      if (engine::Button* button = LevelDebugButton()) button->GetGameObject()->SetActive(AsBool(v));
                     }));
   o.push_back(Value("MainLevel", Top, "解锁主线进度", 4, OptionKind::Number,
                     [] { return OptionValue(static_cast<double>(Users().Level())); },
@@ -337,6 +402,12 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
                       else LegacySDKProxy::ShowBanner("");
                     }));
 
+  o.push_back(Value("BannerHeight2", CAT_AD, "banner高度2", 5, OptionKind::ReadOnly,
+                    [] { return OptionValue(static_cast<double>(BannerHeight())); }));
+  o.push_back(Action("ADCheat", CAT_AD, "Max广告调试界面", 6, [] {
+    if (auto* ads = mavo::sdk::framework::AdsManager::Instance()) engine::Forget(ads->OpenDebugger());
+  }));
+
   // 评分
   o.push_back(Value("GapDays", CAT_RATE, "用户登陆天数", std::nullopt, OptionKind::Number,
                     [] { return OptionValue(static_cast<double>(Users().LocalUserData().GapDays())); },
@@ -360,6 +431,10 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
                     },
                     1.0));
 
+  o.push_back(Action("ShowRateView", CAT_RATE, "显示评分界面", std::nullopt, [] {
+    if (game::ViewMgr* views = game::ViewMgr::Instance()) views->ShowView<game::RateView>();
+  }));
+
   // 游戏配置
   o.push_back(Value("MainMaxLevel", CAT_CONFIG, "主线关卡数", std::nullopt, OptionKind::ReadOnly,
                     [] { return OptionValue(static_cast<double>(game::MainLevelManager::MaxLevel())); }));
@@ -373,6 +448,26 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
     env.choices = {"release", "debug"};
     o.push_back(std::move(env));
   }
+
+  o.push_back(Action("FetchSpecialConfig", CAT_CONFIG, "拉取特殊配置", std::nullopt, [self] {
+    auto record = game::GameConfig::GetConfig<game::SpecialRemoteLevelConfig>();
+    if (record) FetchSpecial(self->_cheatEnv == CheatEnv::debug ? record->debug : record->release);
+  }));
+  // Japan's and Korea's lists live on the game's content host under fixed paths.
+  o.push_back(Action("FetchSpecialJPConfig", CAT_CONFIG, "拉取日本特殊关卡配置", std::nullopt, [self] {
+    FetchSpecial(game::FirebaseConst::CDNRoot() +
+                 (self->_cheatEnv == CheatEnv::debug ? "/Level/special_jp_debug.json" : "/Level/special_jp.json"));
+  }));
+  o.push_back(Action("FetchSpecialKRConfig", CAT_CONFIG, "拉取韩国特殊关卡配置", std::nullopt, [self] {
+    FetchSpecial(game::FirebaseConst::CDNRoot() +
+                 (self->_cheatEnv == CheatEnv::debug ? "/Level/special_kr_debug.json" : "/Level/special_kr.json"));
+  }));
+  o.push_back(Action("AtlasConfig_Debug", CAT_CONFIG, "拉取图集主配置_Debug", std::nullopt, [] { FetchAtlasConfig(true); }));
+  o.push_back(Action("AtlasConfig_Release", CAT_CONFIG, "拉取图集主配置_Release", std::nullopt, [] { FetchAtlasConfig(false); }));
+  o.push_back(Action("FetchMainReplaceDebugConfig", CAT_CONFIG, "主线替换关卡debug配置", std::nullopt,
+                     [] { game::MainReplaceConfig::CheckHotUpdateConfig("debug"); }));
+  o.push_back(Action("FetchMainReplaceReleaseConfig", CAT_CONFIG, "主线替换关卡release配置", std::nullopt,
+                     [] { game::MainReplaceConfig::CheckHotUpdateConfig("release"); }));
 
   // 游戏时间
   o.push_back(Value("TimeOffset", CAT_TIME, "游戏偏移时间", std::nullopt, OptionKind::ReadOnly,

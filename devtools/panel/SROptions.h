@@ -3,6 +3,7 @@
 // holds almost no state: nearly every option reads or writes the service that owns the value.
 // Another area's options join by `AddOptionTable`, so the page stays one object on the panel.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,11 @@ namespace devtools::panel {
 class SROptions final : public IOptionsSource, public std::enable_shared_from_this<SROptions> {
  public:
   enum class CheatEnv : int { release = 0, debug = 1 };
+
+  SROptions() = default;
+  ~SROptions() override;
+  SROptions(const SROptions&) = delete;
+  SROptions& operator=(const SROptions&) = delete;
 
   static constexpr const char* Top = "常用功能";
   static constexpr const char* CAT_INFO = "基础信息";
@@ -87,7 +93,7 @@ class SROptions final : public IOptionsSource, public std::enable_shared_from_th
   bool _initTimeOffset = false;
   std::string _gameTime;
   int _selectNewLevelCount = 3;
-  bool _fetchTipSubscribed = false;
+  std::uint64_t _fetchTipHandle = 0;  // the one fetch-tip handler of this page
   static inline bool isCloseBanner = false;
 };
 

@@ -66,12 +66,22 @@ TEST_F(SROptionsTest, GroupsFollowTheCategoriesAndRowsTheirPriorities) {
   const auto& top = panel().Groups()[0].rows;
   std::vector<std::string> members;
   for (const auto& row : top) members.push_back(row.entry.member);
-  EXPECT_EQ(members, (std::vector<std::string>{"DebugView", "IsNoAD", "MainLevel", "Coin", "Debris", "CurrentLanguage",
+  EXPECT_EQ(members, (std::vector<std::string>{"DebugView", "IsNoAD", "IsOpenLevelDebugBtn", "MainLevel", "Coin", "Debris", "CurrentLanguage",
                                                "FetchRemoteConfig", "CopyEventPrefix"}));
   EXPECT_EQ(top[0].entry.Shown(), "中台debugview");
   EXPECT_EQ(panel().Find("DeviceID")->entry.Shown(), "DeviceID");  // no display name: the member's
   EXPECT_EQ(panel().Find("MainMaxLevel")->entry.kind, OptionKind::ReadOnly);
   EXPECT_EQ(panel().Find("ConfigEnv")->entry.choices, (std::vector<std::string>{"release", "debug"}));
+}
+
+TEST_F(SROptionsTest, OptionsWhoseScreenIsMissingFallBack) {
+  EXPECT_EQ(Number("BannerHeight2"), 0);  // no banner in the scene
+  engine::Preferences::Instance().SetInt("Cheat_IsOpenCheat", 1);
+  panel().Destroy();
+  panel().Show();
+  EXPECT_EQ(panel().Find("IsOpenLevelDebugBtn")->value, OptionValue(true));  // no play screen: the switch
+  EXPECT_TRUE(panel().SetValue("IsOpenLevelDebugBtn", false));  // nothing to hide, and no fault
+  EXPECT_EQ(panel().Find("IsOpenLevelDebugBtn")->value, OptionValue(true));
 }
 
 TEST_F(SROptionsTest, ALaterTableJoinsThePageAndAChangeRereadsOnlyItsRow) {

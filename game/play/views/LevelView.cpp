@@ -40,6 +40,8 @@
 
 namespace game {
 
+engine::Button* LevelView::DebugButton() const { return _debugBtn.Get(); }
+
 void LevelView::Describe(engine::ComponentSchema& schema) {
   ViewBase::Describe(schema);
   schema.Field("_btnBack", &LevelView::_btnBack)

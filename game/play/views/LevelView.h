@@ -72,6 +72,8 @@ class LevelView : public engine::Behaviour<LevelView, ViewWithArgs<LevelViewArgs
   static constexpr float kWavePulse = 0.15f;
   static constexpr float kWavePause = 0.0375f;
 
+  // The one-tap win button of developer builds (the debug options show and hide it).
+  engine::Button* DebugButton() const;
   static void Describe(engine::ComponentSchema& schema);
 
   // The back key: the quit dialog, unless the tutorial level runs, a hint shows or taps are off.
