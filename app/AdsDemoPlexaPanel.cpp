@@ -1,7 +1,8 @@
 // The ads page's panel of the native ad bridge, in a --debug run: it starts the desktop plug-in
-// through the bridge service, makes, loads and shows an interstitial, a native interstitial and a
-// rewarded engine, and lists the events the service routed to each engine's callback (they arrive
-// on the plug-in's threads and are kept under a lock until the page reads them).
+// through the bridge service, shows the engine configuration the Plexa engine's store gives each
+// format, makes, loads and shows an interstitial, a native interstitial and a rewarded engine, and
+// lists the events the service routed to each engine's callback (they arrive on the plug-in's
+// threads and are kept under a lock until the page reads them).
 #include <array>
 #include <deque>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "app/AdsDemo.h"
 #include "engine/reactive/CompositeDisposable.h"
+#include "framework/ads/plexa/PlexaAdsConfigStore.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/nativeads/engines/PlexaAdsService.h"
 #include "framework/nativeads/records/DefaultAdConfig.h"
@@ -34,6 +36,29 @@ constexpr std::array<Format, 3> kFormats = {{
     {px::AdType::Rewarded, "ads_demo_plexa_rewarded", "Rewarded", "plexa-rewarded"},
 }};
 
+struct ConfigFormat {
+  px::AdType type;
+  const char* term;
+  const char* english;
+};
+constexpr std::array<ConfigFormat, 4> kConfigFormats = {{
+    {px::AdType::Banner, "ads_format_banner", "Banner"},
+    {px::AdType::Interstitial, "ads_demo_plexa_interstitial", "Interstitial"},
+    {px::AdType::NativeInterstitial, "ads_demo_plexa_native", "Native interstitial"},
+    {px::AdType::Rewarded, "ads_demo_plexa_rewarded", "Rewarded"},
+}};
+
+template <class T>
+std::string FailureText(const engine::Task<T>& task) {
+  try {
+    task.Result();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+  }
+  return "?";
+}
+
 class Bridge {
  public:
   static constexpr std::size_t kKept = 12;
@@ -56,6 +81,39 @@ class Bridge {
   std::string Line(std::size_t i) const {
     std::lock_guard lock(_mutex);
     return i < _lines.size() ? _lines[i] : std::string();
+  }
+
+  std::string ConfigText(std::size_t i) const {
+    std::lock_guard lock(_mutex);
+    return _configs[i];
+  }
+
+  // The unit id the configuration names; empty when it is none.
+  std::string ConfigUnit(std::size_t i) const {
+    const std::string text = ConfigText(i);
+    if (text.empty() || text.front() != '{') return {};
+    try {
+      return px::PlexaAdsConfig::FromJson(text).QxUnitId().value_or("");
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+
+  // A new store for each request, as each start of the engine makes one (the remote profile and
+  // the downloads are asked afresh).
+  void RequestConfigs() {
+    _store = mavo::sdk::framework::ads::plexa::PlexaAdsConfigStore::CreateForLaunch();
+    for (std::size_t i = 0; i < kConfigFormats.size(); ++i) {
+      Set(_configs[i], "…");
+      engine::Task<std::string> task;
+      try {
+        task = _store->RequestAdEngineConfig(kConfigFormats[i].type);
+      } catch (const std::exception& e) {
+        Set(_configs[i], e.what());
+        continue;
+      }
+      task.OnCompleted([this, i, task] { Set(_configs[i], task.IsSucceeded() ? task.Result() : FailureText(task)); });
+    }
   }
 
   void Start() {
@@ -162,11 +220,13 @@ class Bridge {
   mutable std::mutex _mutex;
   std::string _start;                       // under _mutex
   std::array<std::string, 3> _states;       // under _mutex
+  std::array<std::string, 4> _configs;      // under _mutex
   std::deque<std::string> _lines;           // under _mutex, newest first
   // Main thread only.
   bool _starting = false, _started = false;
   std::array<bool, 3> _creating{};
   std::array<std::shared_ptr<px::IPlexaAdsEngine>, 3> _engines;
+  std::shared_ptr<mavo::sdk::framework::ads::plexa::PlexaAdsConfigStore> _store;
   engine::CompositeDisposable _subscriptions;
 };
 
@@ -180,6 +240,21 @@ void BridgePanel(AdsDemoPanel& panel) {
   Bridge& bridge = Bridge::Instance();
   panel.Row(AdsDemoPage::Translate("ads_demo_plexa_plugin", "Plug-in"), [&bridge] { return bridge.StartText(); });
   panel.Buttons({{AdsDemoPage::Translate("ads_demo_plexa_start", "Start"), [&bridge] { bridge.Start(); }}});
+  panel.Buttons({{AdsDemoPage::Translate("ads_demo_plexa_configs", "Fetch configurations"),
+                  [&bridge] { bridge.RequestConfigs(); }}});
+  // Per format the unit the configuration names, then the whole text in a line of its own (too long
+  // for a row, and data that reads left to right in every language).
+  for (std::size_t i = 0; i < kConfigFormats.size(); ++i) {
+    panel.Row(AdsDemoPage::Translate(kConfigFormats[i].term, kConfigFormats[i].english),
+              [&bridge, i] { return bridge.ConfigUnit(i); });
+    panel.Lines(1, [&bridge, i](int) {
+      const std::string text = bridge.ConfigText(i);
+      return text.empty() ? std::string("\"\"") : text;
+    });
+  }
+  // Once per process without a press, so a scripted run logs the store's requests and downloads.
+  static const bool fetched = (bridge.RequestConfigs(), true);
+  (void)fetched;
   for (std::size_t i = 0; i < kFormats.size(); ++i) {
     panel.Row(AdsDemoPage::Translate(kFormats[i].term, kFormats[i].english), [&bridge, i] { return bridge.UnitText(i); });
     panel.Buttons({{AdsDemoPage::Translate("ads_demo_load", "Load"), [&bridge, i] { bridge.Load(i); }},

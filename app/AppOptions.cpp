@@ -133,6 +133,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.web.extraCaFile = options.contentCaFile;
   settings.game.contentRoot = ContentRootUrl(options, defaultContentFolder);
   settings.framework.remoteConfigSource = RemoteConfigUrl(options, settings.game.contentRoot);
+  settings.framework.contentPrefix = settings.game.contentRoot;
   settings.framework.debug = options.debug;
   settings.launchExtras = options.launchExtras;
   settings.cloud.url = options.cloudUrl;

@@ -1,6 +1,7 @@
-// The JSON readers of the native ad bridge's records, profile and configurations: any text reads
-// as a record or fails with the conversion error (an empty one with the argument error), and a
-// record read writes JSON that reads back to it.
+// The JSON readers of the native ad bridge's records, profile and configurations, and of the Plexa
+// engine's remote engine profile and init parameters: any text reads as a record or fails with the
+// conversion error (an empty one with the argument error), and a record read writes JSON that
+// reads back to it; init parameters always name at least one platform.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/ads/plexa/AdEngineProfile.h"
+#include "framework/ads/plexa/PlexaAdsRemoteInitProfile.h"
 #include "framework/nativeads/records/ConversionErrors.h"
 #include "framework/nativeads/records/DefaultAdConfig.h"
 #include "framework/nativeads/records/LoadFailedInfo.h"
@@ -67,5 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (auto config = Read(json, [&] { return ads::PlexaAdsConfig::FromJson(json); }))
     Require(ads::PlexaAdsConfig::FromJson(config->ToJson()).ToJson() == config->ToJson(), "the configuration reads back");
+  namespace plexa = mavo::sdk::framework::ads::plexa;
+  (void)Read(json, [&] { return plexa::AdEngineProfile::FromJson(json); });
+  if (auto init = Read(json, [&] { return plexa::PlexaAdsRemoteInitProfile::FromJson(json); }))
+    Require(!init->ConfigPlatforms().empty(), "init parameters name a platform");
   return 0;
 }

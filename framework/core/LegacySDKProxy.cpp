@@ -35,6 +35,7 @@ struct FacadeState {
   std::atomic<int> ratingRequests{0};
   std::mutex mutex;
   std::shared_ptr<const framework::AppSpec> appSpec;
+  std::string contentPrefix;  // of the run's settings; empty: the generated one
   std::optional<std::pair<std::string, std::string>> appFacts;  // product name, support address (tests)
   std::vector<std::pair<std::string, std::string>> reported;
   engine::CompositeDisposable subscriptions;
@@ -43,6 +44,21 @@ struct FacadeState {
 FacadeState& State() {
   static FacadeState state;
   return state;
+}
+
+// The generated description, over the run's content server when it was given one.
+std::shared_ptr<const framework::AppSpec> GeneratedAppSpec() {
+  std::shared_ptr<const framework::AppSpec> appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+  std::string prefix;
+  {
+    std::lock_guard lock(State().mutex);
+    prefix = State().contentPrefix;
+  }
+  if (!appSpec || prefix.empty()) return appSpec;
+  return std::make_shared<const framework::AppSpec>(appSpec->AppName(), appSpec->Flavor(),
+                                                    appSpec->AppDetails().WithDefaultCdnPrefix(prefix),
+                                                    appSpec->Deployment(), appSpec->AdsProfile(),
+                                                    appSpec->RemoteConfigSpec());
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] {
@@ -55,6 +71,7 @@ FacadeState& State() {
     std::lock_guard lock(s.mutex);
     s.appFacts.reset();
     s.reported.clear();
+    s.contentPrefix.clear();
   }
   platform::firebase::RemoteConfig::Instance().Reset();
   using C = LegacySDKProxy::Callbacks;
@@ -118,6 +135,8 @@ void OnConfigGetter(const RemoteConfigManager::Getter& getter) {
 void LegacySDKProxy::Apply(const Settings& settings) {
   SetIsDebug(settings.debug);
   platform::firebase::RemoteConfig::Instance().SetSource(settings.remoteConfigSource);
+  std::lock_guard lock(State().mutex);
+  State().contentPrefix = settings.contentPrefix;
 }
 
 // --- start-up ---
@@ -143,7 +162,7 @@ engine::Task<void> LegacySDKProxy::InitializeAsync(std::shared_ptr<IRevaRuvProto
       RemoteConfigProxy().Prepare();
       if (onFirebaseReady) onFirebaseReady();
       Dispatcher::Firebase::InvokeOnInitComplete(true);
-      std::shared_ptr<const framework::AppSpec> appSpec = MavoSpecFactory::Create(MavoSpecFactory::Flavors::main);
+      std::shared_ptr<const framework::AppSpec> appSpec = GeneratedAppSpec();
       co_await RevaRuv::Initialize(AppEnv{appSpec, protocol, root});
       co_await engine::SwitchToMainThread();
       State().isInited = true;

@@ -39,9 +39,10 @@ class LegacySDKProxy {
   struct Settings {
     bool debug = false;              // a debug build: every log level reaches the sink
     std::string remoteConfigSource;  // the remote-configuration document's URL; empty: fetches fail
+    std::string contentPrefix;       // the content server's root; empty: the app description's own
   };
-  // Hands the settings to the framework: the debug switch and the document remote configuration
-  // fetches.
+  // Hands the settings to the framework: the debug switch, the document remote configuration
+  // fetches and the content server the app description names.
   static void Apply(const Settings& settings);
 
   // --- start-up ---

@@ -30,6 +30,7 @@
 #include "game/catalogue/SpecialLevelConfig.h"
 #include "game/collections/EventManager.h"
 #include "tools/contentgen/PuzzleRenderer.h"
+#include "tools/contentgen/SampleAdEngineConfigs.h"
 #include "tools/contentgen/SampleCollections.h"
 #include "tools/contentgen/SampleEvents.h"
 #include "tools/contentgen/TaskIcons.h"
@@ -79,6 +80,7 @@ std::string RemoteConfigDocument(const SampleSetOptions& options, bool cloudDeve
   entries["exp_assign_config"] = R"({"Enabled":false,"Step":5,"Exp":"local","CooldownInSecond":15})";
   entries["event_time_mod_setting"] = game::EventTimeModSetting::Def().ToJson();
   AddSampleCollectionsRemoteConfig(entries);
+  AddPlexaAdsRemoteConfig(entries);
   entries[game::EventManager::postcardEvent] = SampleEventSchedule(options.scheduleYear);
   // Playing against a development cloud server: the record goes up on every minute's tick and the
   // boards are read at every opening, so a second player sees the first within a minute.
@@ -304,6 +306,7 @@ bool WriteSampleSet(const ClipartLibrary& library, const fs::path& root, const S
   ok = ok && WriteText(root / content::kRemoteConfigDocument, RemoteConfigDocument(options), error);
   ok = ok && WriteText(root / kCloudDevelopmentRemoteConfig, RemoteConfigDocument(options, true), error);
   ok = ok && WriteTaskIcons(root, error);
+  ok = ok && WritePlexaAdEngineConfigs(root, error);
   ok = ok && WriteSampleCollections(jobs, root, options.workers, error);
   ok = ok && WriteSampleEvents(library, libraries, root, options, error);
   return ok;

@@ -19,6 +19,12 @@ class AppDetails {
   const std::string& Authority() const { return _authority; }
   const std::string& StoragePrefix() const { return _storagePrefix; }
   const std::string& DefaultCdnPrefix() const { return _defaultCdnPrefix; }
+  // The same details over another content server (a run given its content root).
+  AppDetails WithDefaultCdnPrefix(std::string prefix) const {
+    AppDetails copy = *this;
+    copy._defaultCdnPrefix = std::move(prefix);
+    return copy;
+  }
   const std::string& AndroidGooglePlayUrl() const { return _androidGooglePlayUrl; }
   const std::string& IosAppStoreUrl() const { return _iosAppStoreUrl; }
   const std::string& PolicyUrl() const { return _policyUrl; }
