@@ -17,9 +17,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
-#include "engine/assets/AssetCatalogue.h"
-#include "engine/assets/AssetLoadHandle.h"
-#include "engine/media/Texture.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxInterstitial.h"
@@ -174,14 +171,6 @@ void BM_MaxInterstitialsOverTenNetworkWaterfalls(benchmark::State& state) {
     BenchAdsService service;
     NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
     NetworkUp(engine);
-    // The cards' rounded sprite stays loaded, as a screen holding it keeps it: a synchronous load
-    // gives its reference back, so every card would read and decode the file again.
-    engine::AssetCatalogue& catalogue = engine::AssetCatalogue::Default();
-    engine::AssetLoadHandle rounded;
-    if (catalogue.Find("UI/Rounded")) {
-      rounded = catalogue.LoadAssetAsync<engine::Sprite>("UI/Rounded");
-      rounded.WaitForCompletion();
-    }
     const auto ids = UnitIds();
     bool ok = true;
     const double bare = BareRun(engine, ids, &ok);
@@ -191,7 +180,6 @@ void BM_MaxInterstitialsOverTenNetworkWaterfalls(benchmark::State& state) {
     state.counters["bare_ms"] = bare;
     state.counters["ratio_to_bare"] = max / bare;
     state.counters["ratio_to_1s_goal"] = max / 1000;
-    if (rounded.IsValid()) catalogue.Release(rounded);
     engine.Settle();
     TestAdNetwork::Reset();
   }

@@ -317,6 +317,8 @@ void AssetCatalogue::ResetDefault() {
 }
 
 const fs::path& AssetCatalogue::Root() const { return _core->root; }
+
+std::weak_ptr<const void> AssetCatalogue::Life() const { return _core; }
 const std::vector<AssetEntry>& AssetCatalogue::Entries() const { return _core->entries; }
 const AssetEntry* AssetCatalogue::Find(std::string_view key) const { return _core->Find(key); }
 

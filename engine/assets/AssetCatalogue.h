@@ -60,6 +60,8 @@ class AssetCatalogue {
   static void ResetDefault();
 
   const std::filesystem::path& Root() const;
+  // Expires with this catalogue, for what keeps its assets beyond a load's reference.
+  std::weak_ptr<const void> Life() const;
   const std::vector<AssetEntry>& Entries() const;
   const AssetEntry* Find(std::string_view key) const;
   // Adds an entry that code derives instead of a list (a screen's layout from its declaration).

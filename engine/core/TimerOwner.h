@@ -49,10 +49,12 @@ class TimerOwner {
   TimerHandle Add(double seconds, std::function<void()> callback, TimeKind clock, bool repeat);
   Timers* LiveTimers() const;
   void Prune();
+  std::vector<TimerHandle>::const_iterator FindHandle(TimerHandle handle) const;
 
   Timers* _timers = nullptr;              // where this owner's timers were set
   std::weak_ptr<const void> _timersLife;  // expires with them
   std::vector<TimerHandle> _handles;
+  std::size_t _sweptSize = 0;  // handles left by the last sweep
   std::shared_ptr<char> _generation;  // the timers' callbacks hold it weakly: a reset disarms them
   CancellationTokenSource _cancel;
 };

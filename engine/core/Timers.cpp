@@ -36,15 +36,20 @@ TimerHandle Timers::Every(double interval, std::function<void()> callback, TimeK
   return Add(interval, std::move(callback), clock, true);
 }
 
+// Entries are appended in id order and removed in place, so they stay sorted by id.
+Timers::Entry* Timers::Find(uint64_t id) const {
+  auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
+                             [](const std::unique_ptr<Entry>& entry, uint64_t key) { return entry->id < key; });
+  return it != _entries.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 void Timers::Cancel(TimerHandle handle) {
-  for (auto& entry : _entries)
-    if (entry->id == handle.id) entry->dead = true;
+  if (Entry* entry = Find(handle.id)) entry->dead = true;
 }
 
 bool Timers::IsActive(TimerHandle handle) const {
-  for (const auto& entry : _entries)
-    if (entry->id == handle.id) return !entry->dead;
-  return false;
+  const Entry* entry = Find(handle.id);
+  return entry && !entry->dead;
 }
 
 std::size_t Timers::Count() const {

@@ -45,6 +45,7 @@ class Timers {
     bool dead = false;
   };
   double Now(TimeKind clock) const;
+  Entry* Find(uint64_t id) const;
   TimerHandle Add(double seconds, std::function<void()> callback, TimeKind clock, bool repeat);
 
   Engine& _engine;

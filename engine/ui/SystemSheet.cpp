@@ -25,10 +25,23 @@ constexpr Color kSecondary = Color::FromRgba8(0xFF, 0x9F, 0x43);
 constexpr Color kLocked = Color::FromRgba8(0xB8, 0xC4, 0xD6);
 
 // The rounded nine-slice of the packaged interface, when the catalogue has it (tests may run without).
+// Every card, button and switch of every sheet draws it: it is decoded once per catalogue and kept,
+// since a synchronous load gives its reference back and each sheet would read the file again.
 std::shared_ptr<Sprite> Rounded() {
+  struct Kept {
+    std::weak_ptr<const void> catalogue;
+    std::shared_ptr<Sprite> sprite;
+  };
+  static Kept kept;
   AssetCatalogue& catalogue = AssetCatalogue::Default();
+  const std::weak_ptr<const void> life = catalogue.Life();
+  const bool same = !kept.catalogue.owner_before(life) && !life.owner_before(kept.catalogue) && !life.expired();
+  if (same && kept.sprite) return kept.sprite;
+  kept = {};
   if (!catalogue.Find("UI/Rounded")) return nullptr;
-  return catalogue.LoadAsset<Sprite>("UI/Rounded");
+  auto sprite = catalogue.LoadAsset<Sprite>("UI/Rounded");
+  if (sprite) kept = {life, sprite};
+  return sprite;
 }
 
 Image* RoundedImage(GameObject* object, Color color) {

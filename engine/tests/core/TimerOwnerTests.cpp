@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
@@ -61,6 +62,32 @@ TEST(TimerOwner, CancelEmptiesTheHandleAndACallbackMayResetItsOwner) {
   owner.After(0.05, [&] { runs += 10; });
   engine.RunFrames(6, kFrame);
   EXPECT_EQ(runs, 1);
+}
+
+// Many pending timers: spent ones are swept in batches and lookups find handles among hundreds,
+// including after the engine dropped fired and canceled entries from the middle of its list.
+TEST(TimerOwner, HundredsOfTimersStayExactThroughFiresCancelsAndSweeps) {
+  Engine engine;
+  TimerOwner owner;
+  std::vector<TimerHandle> handles;
+  int fired = 0;
+  for (int i = 0; i < 300; ++i) handles.push_back(owner.After(i % 2 ? 0.05 : 10.0, [&] { ++fired; }));
+  for (int i = 0; i < 300; i += 4) owner.Cancel(handles[i]);  // 75 of the long ones
+  engine.RunFrames(6, kFrame);
+  EXPECT_EQ(fired, 150);
+  EXPECT_EQ(owner.Count(), 75u);
+  EXPECT_EQ(engine.GetTimers().Count(), 75u);
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(owner.IsActive(handles[i]), i % 4 == 2) << "timer " << i;
+
+  for (int i = 0; i < 300; ++i) owner.After(0.05, [&] { ++fired; });  // new ones sweep the spent
+  const TimerHandle late = handles[298];
+  owner.Cancel(handles[298]);
+  EXPECT_FALSE(engine.GetTimers().IsActive(late)) << "canceled on the engine's timers";
+  EXPECT_EQ(owner.Count(), 374u);
+  engine.RunFrames(6, kFrame);
+  EXPECT_EQ(fired, 450);
+  EXPECT_EQ(owner.Count(), 74u);
 }
 
 TEST(TimerOwner, ACopyStartsWithNoTimersAndAssigningCancelsTheTargetsOwn) {
