@@ -48,7 +48,13 @@ TEST_P(DebuggerProxySnapshotTest, TheFirstUseTakesASnapshotAndEveryInitialisedSi
     fw::LegacySDKProxy::SetIsDebug(GetParam());
     DebuggerProxy& proxy = DebuggerProxy::Instance();
     int snapshots = 0;
-    proxy.OnSDKInitComplete.Add([&] { ++snapshots; });
+    // The proxy outlives this test: its handler goes with the count it writes to.
+    const auto handle = proxy.OnSDKInitComplete.Add([&] { ++snapshots; });
+    struct Unsubscribe {
+      DebuggerProxy& proxy;
+      decltype(handle) h;
+      ~Unsubscribe() { proxy.OnSDKInitComplete.Remove(h); }
+    } unsubscribe{proxy, handle};
     EXPECT_FALSE(proxy.IsSdkReady());
     EXPECT_EQ(proxy.SdkVersion(), "v26.6.4");
     EXPECT_FALSE(proxy.DebugMode());
