@@ -1,6 +1,7 @@
 #include "platform/gamesservice/GamesService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -14,6 +15,7 @@
 #include "engine/storage/Paths.h"
 #include "platform/gamesservice/GamesAchievements.h"
 #include "platform/gamesservice/GamesScreens.h"
+#include "platform/gamesservice/ServerAuthCode.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 namespace platform::gamesservice {
@@ -26,6 +28,7 @@ enum class AutoSignIn { Success, Canceled, Error, None };
 struct RunSettings {
   std::string player;
   AutoSignIn automatic = AutoSignIn::Success;
+  std::string codeKey;  // signs the server auth codes when set, so a backend elsewhere can check them
 };
 RunSettings& Run() {
   static RunSettings run;
@@ -54,7 +57,11 @@ engine::Task<void> AnswerAfter(int frames, std::function<void()> answer) {
   answer();
 }
 
-std::string NewAuthCode() {
+std::string NewAuthCode(const std::string& playerId) {
+  if (!Run().codeKey.empty()) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return SignServerAuthCode(Run().codeKey, playerId, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  }
   std::random_device device;
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string code = "4/";
@@ -75,6 +82,17 @@ std::string NewAuthCode() {
                                             }
                                             Run().player = std::string(value);
                                             GamesService::Instance().Reset();
+                                            return true;
+                                          }},
+              engine::DeviceSettings::Key{"code-key",
+                                          [](std::string_view value, std::string& why) {
+                                            std::string unread;
+                                            std::string key = ReadServerAuthKey(std::string(value), &unread);
+                                            if (key.empty()) {
+                                              why = "a file holding the games service's key (" + unread + ")";
+                                              return false;
+                                            }
+                                            Run().codeKey = std::move(key);
                                             return true;
                                           }},
               engine::DeviceSettings::Choice("auto", {"success", "canceled", "error", "none"},
@@ -217,7 +235,7 @@ void GamesService::AnswerSignIn(bool signIn) {
 void GamesService::RequestServerSideAccess(bool, std::function<void(std::string)> done) {
   std::string code;
   if (IsSignedIn()) {
-    code = NewAuthCode();
+    code = NewAuthCode(_playerId);
     _issuedCodes[code] = _playerId;
   }
   if (done) Deliver([done = std::move(done), code = std::move(code)] { done(code); });
@@ -349,7 +367,7 @@ void GamesService::SetPlayer(std::string playerId) {
 
 std::string GamesService::IssueServerAuthCodeFor(const std::string& playerId) {
   if (playerId.empty()) return {};
-  std::string code = NewAuthCode();
+  std::string code = NewAuthCode(playerId);
   _issuedCodes[code] = playerId;
   return code;
 }

@@ -11,7 +11,8 @@
 //
 // What the service keeps lives in "gamesservice/games.db" of the persistent data folder: who signed
 // in on this device and each player's steps and completed marks. Server auth codes are random
-// and good for one redemption. Calls are made on the main thread; every answer comes later: in the
+// and good for one redemption; with "--device games-code-key=FILE" they are signed with the key in
+// FILE (ServerAuthCode.h), so a backend server holding that key checks them on its own. Calls are made on the main thread; every answer comes later: in the
 // next frame, or as the test controls say (late, never, or on a worker thread).
 //
 // The sign-in the player asks for draws the service's sign-in sheet over the game: "Sign in" or

@@ -14,6 +14,7 @@
 
 #include "engine/testing/LoopbackListener.h"
 #include "platform/backend/SaasBackend.h"
+#include "platform/gamesservice/ServerAuthCode.h"
 #include "tools/backend-server/CollectionStore.h"
 #include "tools/content-server/DevCertificates.h"
 #include "tools/content-server/ServerGuards.h"
@@ -26,6 +27,7 @@ struct BackendServer::Impl {
   BackendServerOptions options;
   contentserver::DevCertificates certificates;
   std::unique_ptr<platform::backend::SaasBackend> backend;
+  std::unique_ptr<platform::gamesservice::ServerAuthCodeVerifier> gamesCodes;
   std::unique_ptr<CollectionStore> collection;  // the analytics uploader's batches
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
@@ -130,7 +132,22 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   if (ec) throw std::runtime_error("cannot create " + impl.options.dataFolder.string());
   platform::backend::SaasBackendOptions backendOptions;
   backendOptions.databaseFile = impl.options.dataFolder / "backend.sqlite";
-  backendOptions.gamesServiceVouches = impl.options.gamesServiceVouches;
+  if (impl.options.gamesKeyFile.empty()) impl.options.gamesKeyFile = impl.options.dataFolder / "games-service.key";
+  std::string why;
+  std::string gamesKey = platform::gamesservice::ReadServerAuthKey(impl.options.gamesKeyFile, &why);
+  if (gamesKey.empty()) {
+    // A file that is there but holds no key is the operator's to mend: replacing it would quietly
+    // stop the codes of every game that reads it.
+    if (fs::exists(fs::symlink_status(impl.options.gamesKeyFile)))
+      throw std::runtime_error("the games service key " + impl.options.gamesKeyFile.string() + " is unusable: " + why);
+    gamesKey = platform::gamesservice::CreateServerAuthKey(impl.options.gamesKeyFile);
+  }
+  impl.gamesCodes = std::make_unique<platform::gamesservice::ServerAuthCodeVerifier>(std::move(gamesKey));
+  backendOptions.gamesServiceVouches = [&impl](const std::string& code, const std::string& playerId) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto player = impl.gamesCodes->Redeem(code, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return player && *player == playerId;
+  };
   if (impl.options.delay.count() > 0) {
     backendOptions.beforeCommit = [&impl] {
       impl.Log("write held " + std::to_string(impl.options.delay.count()) + " ms");
@@ -191,6 +208,8 @@ std::string BackendServer::Url(std::string_view path) const {
 }
 
 const fs::path& BackendServer::CaFile() const { return _impl->certificates.caFile; }
+
+const fs::path& BackendServer::GamesKeyFile() const { return _impl->options.gamesKeyFile; }
 
 void BackendServer::Stop() {
   {

@@ -26,9 +26,10 @@ struct BackendServerOptions {
   // whenever none is free, so idle clients cannot stall the others).
   std::size_t workers = 4096;
   std::function<void(const std::string&)> log;  // may be empty
-  // Whether a games sign-in's auth code vouches for its player (none: not checked; the device's games
-  // service stand-in lives in the game's process, out of the server's reach).
-  std::function<bool(const std::string& authCode, const std::string& playerId)> gamesServiceVouches;
+  // The games service's key (see platform/gamesservice/ServerAuthCode.h): a games sign-in or binding
+  // counts only with an auth code signed by it, once. Default: "games-service.key" in the data
+  // folder, made at first start; the game signs with it by "--device games-code-key=FILE".
+  std::filesystem::path gamesKeyFile;
 };
 
 // A file message the development robot accepted.
@@ -47,6 +48,7 @@ class BackendServer {
   int Port() const;
   std::string Url(std::string_view path = {}) const;
   const std::filesystem::path& CaFile() const;
+  const std::filesystem::path& GamesKeyFile() const;
   // The development group robot: an upload to "/cgi-bin/webhook/upload_media?key=K&type=file" keeps
   // the form's "media" file under the data folder and answers its "media_id"; a file message naming
   // that id to "/cgi-bin/webhook/send?key=K" is accepted. Only keys issued here are known.

@@ -2,12 +2,14 @@
 // development and tests.
 //
 //   backend-server DATA_DIR [--port N] [--cert-dir DIR] [--delay-ms N] [--fail-status N]
-//                  [--fail-path PATH] [--quiet]
+//                  [--fail-path PATH] [--games-key FILE] [--quiet]
 //
 // Accounts and devices are kept in SQLite in DATA_DIR. The certificates live in DIR (default:
 // DATA_DIR's sibling folder "<DATA_DIR>-tls"); clients trust DIR/ca.pem
 // (spotdiff --backend URL --backend-ca DIR/ca.pem). --fail-status answers every request (or only
-// those to --fail-path) with that status. Runs until interrupted. It also plays a group robot
+// those to --fail-path) with that status. A games sign-in needs an auth code signed with the games
+// service's key FILE (default: DATA_DIR/games-service.key, made at first start); the game signs
+// with it by --device games-code-key=FILE. Runs until interrupted. It also plays a group robot
 // for files (the debug console's log archive); the webhook of a key it issued is printed at start.
 
 #include <cstdio>
@@ -24,7 +26,7 @@ namespace {
 
 const char* kUsage =
     "usage: backend-server DATA_DIR [--port N] [--cert-dir DIR] [--delay-ms N] [--fail-status N] [--fail-path PATH] "
-    "[--quiet]\n";
+    "[--games-key FILE] [--quiet]\n";
 
 }  // namespace
 
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
                 options.failStatus = n;
                 return std::string();
               })
-      .Text("--fail-path", [&](const std::string& path) { options.failPath = path; return std::string(); });
+      .Text("--fail-path", [&](const std::string& path) { options.failPath = path; return std::string(); })
+      .Text("--games-key", [&](const std::string& file) { options.gamesKeyFile = file; return std::string(); });
   if (auto status = line.Read(argc, argv)) return *status;
   options.dataFolder = line.folder;
   options.certFolder = line.certFolder;
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     auto server = std::make_shared<backendserver::BackendServer>(options);
     std::printf("backend-server: serving at %s\nbackend-server: CA file %s\n", server->Url().c_str(),
                 server->CaFile().c_str());
+    std::printf("backend-server: games service key %s\n", server->GamesKeyFile().c_str());
     std::printf("backend-server: robot webhook %s\n", server->RobotWebhookUrl(server->IssueRobotKey()).c_str());
     std::fflush(stdout);
     return [server] { server->Stop(); };

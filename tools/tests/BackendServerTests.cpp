@@ -13,6 +13,7 @@
 
 #include "engine/storage/Json.h"
 #include "engine/testing/TempDir.h"
+#include "platform/gamesservice/ServerAuthCode.h"
 #include "platform/sqlite/SqliteDatabase.h"
 #include "tools/backend-server/BackendServer.h"
 
@@ -58,11 +59,10 @@ class BackendServerTest : public ::testing::Test {
 };
 
 // A request with two lengths is refused before any handler reads it, and the games sign-in needs
-// the games service's auth code, not only the player's id.
+// an auth code signed with the games service's key for that player, once; the player's id alone,
+// a made-up, another player's, an expired or a used code signs nobody in.
 TEST_F(BackendServerTest, AmbiguousLengthsAndAGamesSignInWithoutItsCodeAreRefused) {
-  BackendServerOptions options;
-  options.gamesServiceVouches = [](const std::string& code, const std::string& player) { return code == "code-of-" + player; };
-  BackendServer server = Start(std::move(options));
+  BackendServer server = Start();
   const std::string url = server.Url();
   httplib::SSLClient client("127.0.0.1", std::stoi(url.substr(url.rfind(':') + 1)));
   client.set_ca_cert_path(server.CaFile().c_str());
@@ -76,13 +76,47 @@ TEST_F(BackendServerTest, AmbiguousLengthsAndAGamesSignInWithoutItsCodeAreRefuse
   EXPECT_EQ(doubled->status, 400);
   EXPECT_EQ(doubled->get_header_value("Connection"), "close");
 
-  const std::string ca = server.CaFile().string();
-  const std::string games = "/auth/api/v1/tokens/provider/google-play-gaming";
-  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}}).status, 401);
-  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}, {"authCode", "guessed"}}).status, 401);
-  EXPECT_EQ(Post(url, ca, games, {{"playerId", "P1"}, {"authCode", "code-of-P1"}}).status, 200);
+  const std::string key = platform::gamesservice::ReadServerAuthKey(server.GamesKeyFile());
+  ASSERT_FALSE(key.empty()) << "the server made no games service key";
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::string good = platform::gamesservice::SignServerAuthCode(key, "P1", now);
+  const std::string otherKey(64, 'a');
+  const struct {
+    const char* what;
+    Json request;
+    int status;
+  } cases[] = {
+      {"the id alone", {{"playerId", "P1"}}, 401},
+      {"a made-up code", {{"playerId", "P1"}, {"authCode", "4/s.5031.99.ab.cd"}}, 401},
+      {"another key's code", {{"playerId", "P1"}, {"authCode", platform::gamesservice::SignServerAuthCode(otherKey, "P1", now)}}, 401},
+      {"another player's code", {{"playerId", "P1"}, {"authCode", platform::gamesservice::SignServerAuthCode(key, "P2", now)}}, 401},
+      {"an expired code", {{"playerId", "P1"}, {"authCode", platform::gamesservice::SignServerAuthCode(key, "P1", now - 3600)}}, 401},
+      {"its own code", {{"playerId", "P1"}, {"authCode", good}}, 200},
+      {"its own code again", {{"playerId", "P1"}, {"authCode", good}}, 401},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Post(url, server.CaFile().string(), "/auth/api/v1/tokens/provider/google-play-gaming", c.request).status,
+              c.status)
+        << c.what;
   std::lock_guard lock(mutex);
   for (const auto& line : lines) EXPECT_NE(line, "POST /auth/api/v1/tokens/provider/secret 200") << "the doubled request was served";
+}
+
+// A games key file that holds no key stops the start with its name instead of being replaced.
+TEST_F(BackendServerTest, AnUnusableGamesKeyStopsTheStart) {
+  fs::create_directories(dir / "keys");
+  std::FILE* file = std::fopen((dir / "keys" / "games.key").c_str(), "w");
+  std::fputs("not a key\n", file);
+  std::fclose(file);
+  BackendServerOptions options;
+  options.gamesKeyFile = dir / "keys" / "games.key";
+  try {
+    Start(options);
+    ADD_FAILURE() << "the server started with an unusable games key";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("games.key"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(BackendServerTest, SignsInBySecretOverVerifiedTlsAndLogsOneLineWithoutTheBody) {
