@@ -9,6 +9,7 @@
 #include "framework/ads/max/MaxAdsException.h"
 #include "framework/ads/max/MaxBanner.h"
 #include "framework/ads/max/MaxAdsFlags.h"
+#include "framework/ads/max/MaxAxonEventTrackingTransmitter.h"
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxInterstitial.h"
@@ -17,6 +18,7 @@
 #include "framework/core/ads/AdsEventTrackingConfig.h"
 #include "framework/core/ads/AdsSegmentsProvider.h"
 #include "framework/core/ads/FakeAds.h"
+#include "framework/core/analytics/EventTransmitStrategy.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "framework/core/startup/RevaRuvCore.h"
@@ -456,6 +458,14 @@ engine::Task<std::any> MaxMavoAds::Invoke(std::string method, std::any argument)
                                   std::current_exception());
   }
   return engine::FromResult(std::any());
+}
+
+std::vector<std::shared_ptr<AnalyticsTransmitter>> MaxMavoAds::BuildAdsEventTrackingTransmitters(
+    const AdsEventTrackingConfig& config) {
+  std::vector<std::shared_ptr<AnalyticsTransmitter>> transmitters;
+  auto axon = config.Strategies.find(AdsEventTrackingType::Axon);
+  if (axon != config.Strategies.end()) transmitters.push_back(MaxAxonEventTrackingTransmitter::Prepare(axon->second));
+  return transmitters;
 }
 
 }  // namespace mavo::sdk::framework::ads

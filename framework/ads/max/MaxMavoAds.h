@@ -66,6 +66,9 @@ class MaxMavoAds final : public MavoAdsSdk {
   std::optional<std::string> GetConfig(const std::string& type) const override;
   // An empty method raises InvalidArgument at once; the task answers nothing.
   engine::Task<std::any> Invoke(std::string method, std::any argument) override;
+  // The event-tracking transmitter of the configuration's "Axon" strategy; none without one.
+  std::vector<std::shared_ptr<AnalyticsTransmitter>> BuildAdsEventTrackingTransmitters(
+      const AdsEventTrackingConfig& config) override;
 
   // A unit's paid impression, as JSON into `ImpressionData`, to the listener; never raises.
   void NotifyAdsImpression(const MaxAdEventBundle& bundle) const;

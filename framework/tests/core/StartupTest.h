@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +30,9 @@ class TestAdsSpec final : public IAdsSpecDelegate {
   bool fail = false;
   // The mediation SDK the engine is handed; the test ad network when null.
   platform::adnetwork::MediationSdk* sdk = nullptr;
+  // The app's event-tracking configuration; none, as the game's.
+  std::optional<AdsEventTrackingConfig> tracking;
+  std::optional<AdsEventTrackingConfig> GetAdsEventTrackingConfig() override { return tracking; }
   engine::Task<std::shared_ptr<MavoAdsSdk>> BuildAdsSdk() override {
     if (fail) throw std::runtime_error("no engine for this launch");
     co_return std::make_shared<ads::MaxMavoAds>(sdk ? *sdk : platform::adnetwork::TestAdNetwork::Instance(),

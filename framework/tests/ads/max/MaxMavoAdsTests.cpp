@@ -11,6 +11,7 @@
 #include "engine/core/Async.h"
 #include "engine/storage/Json.h"
 #include "framework/ads/max/MaxAdsException.h"
+#include "framework/ads/max/MaxAxonEventTrackingTransmitter.h"
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxInterstitial.h"
 #include "framework/ads/max/MaxBanner.h"
@@ -19,6 +20,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/AdsEventTrackingConfig.h"
 #include "framework/core/ads/AdsManager.h"
+#include "framework/core/ads/AxonEventTrackingConfigBuilder.h"
 #include "framework/core/ads/FakeAds.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "framework/tests/ads/max/ScriptedHeaderBidder.h"
@@ -185,6 +187,13 @@ TEST_F(MaxEngineTest, CommandsTrackEventsOpenTheDebuggerAndRefuseWhatTheyCannotR
   EXPECT_THROW(max.GetConfig(""), MaxAdsException);
   EXPECT_EQ(max.GetConfig("any"), "0");
   EXPECT_THROW(max.SetAdsImpressionListener(nullptr), MaxAdsException);
+}
+
+TEST_F(MaxEngineTest, AnAxonStrategyBuildsTheOneTrackingTransmitter) {
+  const auto transmitters = max.BuildAdsEventTrackingTransmitters(AxonEventTrackingConfigBuilder::Create());
+  ASSERT_EQ(transmitters.size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MaxAxonEventTrackingTransmitter>(transmitters[0]));
+  EXPECT_TRUE(max.BuildAdsEventTrackingTransmitters(AdsEventTrackingConfig{}).empty());
 }
 
 // The engine as the started framework holds it: the app's ads profile and its units.

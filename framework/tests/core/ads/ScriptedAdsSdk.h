@@ -434,6 +434,12 @@ class TestAdsService final : public AdsManagerDelegate {
   std::optional<std::string> GetConfig(const std::string& key) const override {
     return units ? units->GetConfig(key) : std::nullopt;
   }
+  // Engine commands go here when set (else the base's: none).
+  std::function<engine::Task<std::any>(std::string, std::any)> invoke;
+  engine::Task<std::any> Invoke(std::string method, std::any argument) override {
+    if (!invoke) return AdsManagerDelegate::Invoke(std::move(method), std::move(argument));
+    return invoke(std::move(method), std::move(argument));
+  }
 
  private:
   static engine::Task<std::shared_ptr<AdsDelegate>> Upcast(engine::Task<std::shared_ptr<Ads>> unit) {
