@@ -31,6 +31,8 @@ std::string UsageText() {
          "  --backend URL       the account backend and the analytics collection (https://); without it the\n"
          "                      account backend runs in this process and the analytics wait on the device\n"
          "  --backend-ca FILE   the CA (PEM) that vouches for the account backend\n"
+         "  --review URL        the level review server (https://) of the developer options' review tool\n"
+         "  --review-ca FILE    the CA (PEM) that vouches for the level review server\n"
          "  --log-webhook URL   the group-chat robot (https://...?key=K) the debug console and the diagnostics\n"
          "                      panel send their logs to\n"
          "  --debug             run as a debug build of the framework: every log level\n"
@@ -144,6 +146,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   settings.uploaderTrust.caFile = options.backendCaFile;
   settings.adNetwork.file = options.adsNetworkFile;
   settings.debugConsole.LogUploadWebhookUrl = options.logWebhookUrl;
+  settings.review = {options.reviewUrl, options.reviewCaFile};
   return settings;
 }
 
@@ -214,6 +217,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--backend-ca") {
       if (!value(options.backendCaFile)) return std::nullopt;
+    } else if (arg == "--review") {
+      if (!value(options.reviewUrl)) return std::nullopt;
+      if (options.reviewUrl.rfind("https://", 0) != 0 || options.reviewUrl.size() <= 8) {
+        error = "--review needs an https:// URL, got '" + options.reviewUrl + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--review-ca") {
+      if (!value(options.reviewCaFile)) return std::nullopt;
     } else if (arg == "--log-webhook") {
       if (!value(options.logWebhookUrl)) return std::nullopt;
       // The robot's key travels in the address: never over plain HTTP, never echoed back.

@@ -25,6 +25,8 @@ struct AppOptions {
   std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
   std::string backendUrl;      // https:// URL of the account backend; empty: its handlers in this process
   std::string backendCaFile;   // the CA (PEM) of the account backend, e.g. the development server's
+  std::string reviewUrl;       // https:// address of the level review server
+  std::string reviewCaFile;    // the CA (PEM) of the level review server
   std::string logWebhookUrl;   // https:// send address of the robot the debug console's logs go to
   bool debug = false;          // a debug build of the framework: every log level reaches the sink
   std::vector<std::pair<std::string, std::string>> launchExtras;  // "--extra key=value": the intent's extras

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devtools/console/DebuggerProxy.h"
+#include "devtools/review/FirebaseServerHelper.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
@@ -38,6 +39,7 @@ struct AppSettings {
   platform::adnetwork::TestAdNetwork::NetworkSettings adNetwork;  // the test ad network's networks file
   game::GameSettings game;
   mavo::varozu::debugger::DebuggerProxy::Settings debugConsole;  // where the console's log upload goes
+  devtools::review::FirebaseServerHelper::Settings review;       // the level review server
 };
 
 }  // namespace app

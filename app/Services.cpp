@@ -105,6 +105,17 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   mavo::varozu::platform::native::AndroidNativeGate::Apply(settings.nativeGate);
   mavo::sdk::framework::storage::AndroidSqliteApi::Apply(settings.sqlite);
   game::ApplyGameSettings(settings.game);
+  if (!settings.review.caFile.empty()) {
+    if (settings.review.host.empty()) {
+      error = "--review-ca: needs --review";
+      return false;
+    }
+    if (!engine::FileSystem::IsFile(settings.review.caFile)) {
+      error = "--review-ca: no such file '" + settings.review.caFile + "'";
+      return false;
+    }
+  }
+  devtools::review::FirebaseServerHelper::Configure(settings.review);
   mavo::varozu::debugger::DebuggerProxy::Configure(settings.debugConsole);
   devtools::AssistantLogsEntryViewModel::SetLogShareRobotUrl(settings.debugConsole.LogUploadWebhookUrl);
   return true;

@@ -23,6 +23,19 @@ TEST(AppOptionsContent, TakesAnHttpsOrFileRootAndACaFile) {
   EXPECT_FALSE(ParseOptions({"--content-ca"}, error));
 }
 
+TEST(AppOptionsReview, TakesAnHttpsReviewServerAndItsCaIntoTheSettings) {
+  std::string error;
+  auto options = ParseOptions({"--review", "https://127.0.0.1:7443", "--review-ca", "review-tls/ca.pem"}, error);
+  ASSERT_TRUE(options) << error;
+  const AppSettings settings = SettingsOf(*options, "/unused");
+  EXPECT_EQ(settings.review.host, "https://127.0.0.1:7443");
+  EXPECT_EQ(settings.review.caFile, "review-tls/ca.pem");
+  for (const char* url : {"http://192.168.1.5:8080", "https://"}) {
+    EXPECT_FALSE(ParseOptions({"--review", url}, error)) << url;
+    EXPECT_EQ(error.rfind("--review needs an https:// URL", 0), 0u) << error;
+  }
+}
+
 TEST(AppOptionsCloud, TakesAnHttpsServerAndItsCaIntoTheSettings) {
   std::string error;
   auto options = ParseOptions({"--cloud", "https://127.0.0.1:9443", "--cloud-ca", "cloud-tls/ca.pem"}, error);

@@ -20,6 +20,7 @@
 #include "devtools/panel/SROptions.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "devtools/watermark/MavoBundleChecker.h"
+#include "devtools/review/ReviewTool.h"
 
 namespace devtools {
 
@@ -77,6 +78,7 @@ void RegisterFrameworkStarts() {
     assistant.Initialize();
   });
   RegisterAnalyticsLogStream();
+  review::RegisterReviewTool();
   // The game-services package asks for its page once its services are up.
   mavo::sdk::framework::gameservices::AssistantGameServiceInstaller::Install([] { AssistantGameServiceInstaller::Register(); });
   // Until the in-game debug panel is built, showing it opens the debug console's ad monitor, the
