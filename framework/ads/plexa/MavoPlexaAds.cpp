@@ -13,12 +13,14 @@
 #include "framework/ads/plexa/FirebaseStorageAdEngineConfigProvider.h"
 #include "framework/ads/plexa/LocalAdEngineConfigProvider.h"
 #include "framework/ads/plexa/MockConfigProviders.h"
+#include "framework/ads/plexa/PlexaAxonEventTrackingTransmitter.h"
 #include "framework/ads/plexa/PlexaAdsRelayEventBundleFactory.h"
 #include "framework/ads/plexa/PlexaAdsUnits.h"
 #include "framework/core/ads/AdPlatform.h"
 #include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/ads/FakeAds.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
+#include "framework/core/analytics/EventTransmitStrategy.h"
 #include "framework/core/analytics/MavoAnalytics.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/remoteconfig/RemoteConfigManager.h"
@@ -533,8 +535,11 @@ std::optional<std::string> MavoPlexaAds::GetConfig(const std::string&) const {
 }
 
 std::vector<std::shared_ptr<AnalyticsTransmitter>> MavoPlexaAds::BuildAdsEventTrackingTransmitters(
-    const AdsEventTrackingConfig&) {
-  return {};
+    const AdsEventTrackingConfig& config) {
+  std::vector<std::shared_ptr<AnalyticsTransmitter>> transmitters;
+  auto axon = config.Strategies.find(AdsEventTrackingType::Axon);
+  if (axon != config.Strategies.end()) transmitters.push_back(PlexaAxonEventTrackingTransmitter::Prepare(axon->second));
+  return transmitters;
 }
 
 // --- commands ---

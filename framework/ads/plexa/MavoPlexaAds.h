@@ -83,7 +83,7 @@ class MavoPlexaAds final : public MavoAdsSdk, public std::enable_shared_from_thi
   // AdsEventBundle); names are exact. The bridge calls are started, not awaited; the task completes
   // at once and never fails; a wrong argument is only logged.
   engine::Task<std::any> Invoke(std::string method, std::any argument) override;
-  // No ad-network tracking sink is built for this engine yet.
+  // The Axon strategy's transmitter, when the configuration has one.
   std::vector<std::shared_ptr<AnalyticsTransmitter>> BuildAdsEventTrackingTransmitters(
       const AdsEventTrackingConfig& config) override;
 

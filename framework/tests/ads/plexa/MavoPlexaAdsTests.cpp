@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "framework/ads/plexa/PlexaAdsUnits.h"
+#include "framework/ads/plexa/PlexaAxonEventTrackingTransmitter.h"
+#include "framework/core/ads/AxonEventTrackingConfigBuilder.h"
 #include "framework/core/ads/FakeAds.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/analytics/MavoAnalytics.h"
@@ -256,13 +258,17 @@ TEST_F(MavoPlexaAdsTest, TheBannerIsKeptWithItsFirstObserverAndEachCachePathHasI
   EXPECT_EQ(names.find("second"), std::string::npos) << names;
 }
 
-FRAMEWORK_TEST(MavoPlexaAdsFormats, SupportedTypesNeverHoldMrecAndConfigIsNotImplemented) {
+FRAMEWORK_TEST(MavoPlexaAdsFormats, SupportedTypesNeverHoldMrecConfigIsNotImplementedAndAxonBuildsTheTransmitter) {
   MavoPlexaAds plexa;
   EXPECT_EQ(plexa.GetSupportedAdType(), (std::set<framework::AdType>{framework::AdType::Banner, framework::AdType::Interstitial,
                                                                       framework::AdType::Native, framework::AdType::Rewarded}));
   EXPECT_THROW(plexa.GetConfig("bannerAutoDisposeInterval"), plexaads::NotImplementedException);
   EXPECT_EQ(plexa.AdPlatform(), "PLEXA");
   EXPECT_FALSE(plexa.ConfigStore()) << "nothing before the first start";
+  const auto transmitters = plexa.BuildAdsEventTrackingTransmitters(AxonEventTrackingConfigBuilder::Create());
+  ASSERT_EQ(transmitters.size(), 1u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<PlexaAxonEventTrackingTransmitter>(transmitters[0]));
+  EXPECT_TRUE(plexa.BuildAdsEventTrackingTransmitters(AdsEventTrackingConfig{}).empty());
 }
 
 // --- commands ---
