@@ -46,6 +46,8 @@ struct State {
   // The shield list of the current remote value, parsed once per value.
   std::optional<std::string> shieldText;
   std::vector<std::string> shielded;
+  int holdDepth = 0;  // open HeldEvents
+  std::vector<std::pair<std::string, Params>> held;
 };
 
 State& Current() {
@@ -54,6 +56,10 @@ State& Current() {
 }
 
 void LogEvent(std::string name, Params parameters = {}) {
+  if (Current().holdDepth > 0) {
+    Current().held.emplace_back(std::move(name), std::move(parameters));
+    return;
+  }
   std::string line = std::string(TAG) + " eventName:" + name;
   if (!parameters.empty()) {
     engine::Json json = engine::Json::object();
@@ -367,6 +373,17 @@ std::string Analytics::ParameterOf(const EventReport& report, std::string_view k
 }
 
 void Analytics::Reset() { Current() = State{}; }
+
+Analytics::HeldEvents::HeldEvents() { ++Current().holdDepth; }
+
+Analytics::HeldEvents::~HeldEvents() {
+  State& state = Current();
+  // A reset in between already dropped what was held.
+  if (state.holdDepth == 0 || --state.holdDepth > 0) return;
+  auto held = std::move(state.held);
+  state.held.clear();
+  for (auto& [name, parameters] : held) LogEvent(std::move(name), std::move(parameters));
+}
 
 namespace {
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Analytics::Reset(); });

@@ -24,6 +24,16 @@ class Analytics {
 
   static void InitAnalytics();
   static bool IsInited();
+  // Events logged while one lives go out, in order, when the outermost one ends. A win holds its
+  // events until its records are committed, so a process killed before the commit replays the win
+  // and its events once instead of counting it twice.
+  class HeldEvents {
+   public:
+    HeldEvents();
+    ~HeldEvents();
+    HeldEvents(const HeldEvents&) = delete;
+    HeldEvents& operator=(const HeldEvents&) = delete;
+  };
   // Whether `name` is in the remote shield list (parsed once per remote value; a malformed value
   // is logged once and shields nothing).
   static bool IsShieldPoint(std::string_view name);

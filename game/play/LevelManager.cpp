@@ -310,24 +310,31 @@ void LevelManager::OperateLevelScale() {
 void LevelManager::GameSuccess() {
   EventMgr::Instance().Raise(EventLevelSuccess());
   ++LevelStatisticsData::LoadLevel;
-  AnalyticsLevelEnd(ExitType::success);
-  IncAchievementOnGameSuccess();
-  if (GamePlay) GamePlay->GameSuccess();
+  {
+    // The play mode commits the win's records; its events follow the commit.
+    Analytics::HeldEvents afterTheCommit;
+    AnalyticsLevelEnd(ExitType::success);
+    IncAchievementOnGameSuccess();
+    if (GamePlay) GamePlay->GameSuccess();
+  }
   // In a stage that moved on, this is already its next picture, which the cache does not hold.
   LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }
 
 void LevelManager::SkipSuccess() {
   ++LevelStatisticsData::LoadLevel;
-  AnalyticsLevelEnd(ExitType::success);
-  IncAchievementOnGameSuccess();
-  // Special and collection levels end a skip through their own mode.
-  const LevelType type = GetLevelType();
-  auto* skippable = dynamic_cast<ISkipLevelGamePlay*>(GamePlay.get());
-  if (skippable && (type == LevelType::Special || type == LevelType::Collection)) {
-    skippable->SkipLevel();
-  } else if (GamePlay) {
-    GamePlay->GameSuccess();
+  {
+    Analytics::HeldEvents afterTheCommit;
+    AnalyticsLevelEnd(ExitType::success);
+    IncAchievementOnGameSuccess();
+    // Special and collection levels end a skip through their own mode.
+    const LevelType type = GetLevelType();
+    auto* skippable = dynamic_cast<ISkipLevelGamePlay*>(GamePlay.get());
+    if (skippable && (type == LevelType::Special || type == LevelType::Collection)) {
+      skippable->SkipLevel();
+    } else if (GamePlay) {
+      GamePlay->GameSuccess();
+    }
   }
   LevelAssetManager::Instance()->UnloadPictureAsset(LevelAsset);
 }

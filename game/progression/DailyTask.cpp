@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/storage/Paths.h"
+#include "engine/storage/WriteGroup.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/foundation/ExtensionFounction.h"
 #include "game/foundation/GameLog.h"
@@ -92,6 +93,34 @@ void DailyTask::RestTaskData() {
 }
 
 void DailyTask::SaveTaskData() { TaskSystemData::Instance().Save(); }
+
+namespace {
+
+bool& TaskFileUnsaved() {
+  static bool unsaved = false;
+  return unsaved;
+}
+
+[[maybe_unused]] const int kTaskGroupMember = engine::WriteGroup::AddMember({
+    [](std::vector<engine::WriteGroup::File>& files) {
+      if (!TaskFileUnsaved()) return;
+      const std::string text = SerializeTools::ObjToString(TaskSystemData::Instance(), Formatting::Indented);
+      files.push_back({TaskSystemData::FilePath(), engine::Bytes(text.begin(), text.end())});
+    },
+    [](bool written) {
+      if (written) TaskFileUnsaved() = false;
+    }});
+
+}  // namespace
+
+void TaskSystemData::Save() {
+  TaskFileUnsaved() = true;
+  // Inside a group on this thread nothing runs here: the group's commit writes the file.
+  engine::WriteGroup::RunSave([this] {
+    NativeDataBase::Save();
+    TaskFileUnsaved() = false;
+  });
+}
 
 void TaskSystemData::Init() {
   bool changed = false;

@@ -62,10 +62,13 @@ class DailyTask {
   static void SaveTaskData();
 };
 
-// The stored progress, "NativeData/TaskSystemData.json".
+// The stored progress, "NativeData/TaskSystemData.json". A member of the engine's WriteGroup: a
+// save inside an open group (a win's) is written by the group's commit, with the level it counts.
 class TaskSystemData : public NativeDataBase<TaskSystemData> {
  public:
   std::vector<std::shared_ptr<DailyTask>> dailyTasks;
+
+  void Save() override;
 
   // Progress above the target is lowered to it and completes the task; a task below its target
   // is not complete. Saves when anything changed.

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "engine/core/Async.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Json.h"
 #include "engine/storage/Preferences.h"
+#include "engine/storage/WriteGroup.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -333,6 +336,43 @@ TEST_F(LevelManagerTest, WinningLevelEightQueuesEachDailyTaskIconOnce) {
     Lm().GameSuccess();
     EXPECT_EQ(queued() - before, level == 8 ? icons.size() : 0u);
   }
+}
+
+// A win's task progress reaches the disk only with the win's commit, and its events go out after
+// it: a process killed before the commit restarts before the win and counts it once when replayed.
+TEST_F(LevelManagerTest, AWinsTaskProgressAndEventsWaitForTheWinsCommit) {
+  Remote({});
+  TaskManager::InitDailyTaskData();
+  ASSERT_NE(StartMainLevel(12), nullptr);
+  const auto storedProgress = [] {
+    auto text = engine::FileSystem::ReadText(TaskSystemData::FilePath());
+    auto json = text ? engine::ParseJson(*text) : std::nullopt;
+    int sum = 0;
+    if (json && json->contains("dailyTasks"))
+      for (const auto& task : (*json)["dailyTasks"])
+        if (task.value("taskID", 0) == static_cast<int>(EDailyTaskConfiguration::playMainLevel))
+          sum += task.value("taskSchedule", 0);
+    return sum;
+  };
+  const int before = storedProgress();
+  struct AtCommit {
+    bool seen = false;
+    int progress = 0;
+    int levelEnds = 0;
+  } atCommit;
+  const int member = engine::WriteGroup::AddMember({[&](std::vector<engine::WriteGroup::File>&) {
+                                                      if (atCommit.seen) return;
+                                                      atCommit = {true, storedProgress(), Count("level_end")};
+                                                    },
+                                                    {}});
+  Lm().GameSuccess();
+  engine::WriteGroup::RemoveMember(member);
+  ASSERT_TRUE(atCommit.seen) << "the win committed no group";
+  EXPECT_EQ(atCommit.progress, before) << "the task file was written before the win's commit";
+  EXPECT_EQ(atCommit.levelEnds, 0) << "level_end went out before the win's commit";
+  EXPECT_EQ(storedProgress(), before + 3) << "each of the three level tasks counts the win once";
+  EXPECT_EQ(Count("level_end"), 1);
+  EXPECT_EQ(Analytics::ParameterOf(*Last("level_end"), "level"), "12");
 }
 
 TEST_F(LevelManagerTest, TheDeveloperNextLevelRaisesTheLevelAndPlaysItsPicture) {
