@@ -29,6 +29,7 @@ struct BackendServer::Impl {
   std::unique_ptr<platform::backend::SaasBackend> backend;
   std::unique_ptr<platform::gamesservice::ServerAuthCodeVerifier> gamesCodes;
   std::unique_ptr<CollectionStore> collection;  // the analytics uploader's batches
+  devserver::ConnectionDeadlines deadlines;  // outlives the server, whose handlers mark it
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
 
@@ -171,11 +172,12 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   devserver::PreferFastKeyExchange(*impl.server);
   const std::size_t workers = impl.options.workers;
   impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
-  devserver::RefuseAmbiguousLengths(*impl.server);
+  impl.deadlines.Install(*impl.server);
   auto serve = [&impl](const httplib::Request& request, httplib::Response& response) { impl.Serve(request, response); };
   impl.server->Post(R"(/.*)", serve);
   impl.server->Get(R"(/.*)", serve);
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
+  impl.deadlines.Watch(impl.listener->Port());
 }
 
 BackendServer::~BackendServer() { Stop(); }

@@ -207,6 +207,7 @@ struct CloudServer::Impl {
   std::unique_ptr<fb::EmbeddedDocumentBackend> documents;
   std::unique_ptr<platform::sqlite::SqliteDatabase> accounts;
   std::mutex accountsMutex;
+  devserver::ConnectionDeadlines deadlines;  // outlives the server, whose handlers mark it
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
 
@@ -451,9 +452,10 @@ CloudServer::CloudServer(CloudServerOptions options) : _impl(std::make_unique<Im
   impl.server->set_read_timeout(std::chrono::seconds(5));
   const std::size_t workers = impl.options.maxWorkers;
   impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
-  devserver::RefuseAmbiguousLengths(*impl.server);
+  impl.deadlines.Install(*impl.server);
   impl.Routes();
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
+  impl.deadlines.Watch(impl.listener->Port());
 }
 
 CloudServer::~CloudServer() { Stop(); }

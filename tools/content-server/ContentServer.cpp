@@ -58,6 +58,7 @@ struct ContentServer::Impl {
   ContentServerOptions options;
   fs::path canonicalRoot;
   DevCertificates certificates;
+  devserver::ConnectionDeadlines deadlines;  // outlives the server, whose handlers mark it
   std::unique_ptr<httplib::SSLServer> server;
   std::unique_ptr<engine::LoopbackListener> listener;
   std::atomic<std::size_t> requests{0};
@@ -175,11 +176,12 @@ ContentServer::ContentServer(ContentServerOptions options) : _impl(std::make_uni
   impl.server->set_keep_alive_timeout(std::max<time_t>(1, std::chrono::ceil<std::chrono::seconds>(idle).count()));
   const std::size_t workers = impl.options.workers;
   impl.server->new_task_queue = [workers] { return devserver::NewGrowingPool(workers); };
-  devserver::RefuseAmbiguousLengths(*impl.server);
+  impl.deadlines.Install(*impl.server);
   // It serves reads only: a body is skipped unread past this, never buffered.
   impl.server->set_payload_max_length(64 * 1024);
 
   impl.listener = std::make_unique<engine::LoopbackListener>(*impl.server, impl.options.port);
+  impl.deadlines.Watch(impl.listener->Port());
 }
 
 ContentServer::~ContentServer() { Stop(); }
