@@ -85,6 +85,21 @@ void UserData::Normalise(bool ownRecord) {
   _chestBonusFinishLevel = std::clamp(_chestBonusFinishLevel, 0, kMaxLevel);
 }
 
+std::string UserData::OutOfRange(bool ownRecord) const {
+  UserData bounded = *this;
+  bounded.Normalise(ownRecord);
+  std::string out;
+  const auto add = [&out](const char* name, int value, int inRange) {
+    if (value == inRange) return;
+    out += (out.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(value);
+  };
+  add("_level", _level, bounded._level);
+  add("_gold", _gold, bounded._gold);
+  add("_playLevel", _playLevel, bounded._playLevel);
+  add("_chestBonusFinishLevel", _chestBonusFinishLevel, bounded._chestBonusFinishLevel);
+  return out;
+}
+
 void UserData::SetPlayerGold(int gold, bool isSave) {
   _gold = std::clamp(gold, 0, kMaxGold);
   Analytics::SetUserProperty(Analytics::PropertyCoin, std::to_string(_gold));

@@ -67,6 +67,8 @@ class UserData {
   static constexpr int kMaxGold = 1'000'000'000;
   // Brings every number a copy holds (file, JSON, the cloud, another player's row) into range.
   void Normalise(bool ownRecord = false);
+  // The numbers Normalise would change, as "_level 2147483647, _gold -5"; "" when all are in range.
+  std::string OutOfRange(bool ownRecord = false) const;
   bool IsNewUser() const { return _level == 1 && _gold == 10; }
 
   // The JSON form: the fields `_udid` to `_purchasedAtlas` under their own names.

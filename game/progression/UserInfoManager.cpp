@@ -17,6 +17,7 @@
 #include "game/foundation/NetworkUtil.h"
 #include "game/progression/FireStoreUserData.h"
 #include "game/progression/FirebaseFireStoreUtil.h"
+#include "engine/storage/FileSystem.h"
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/PlatformUtility.h"
@@ -34,6 +35,17 @@ void UserInfoManager::InitLocalUserData() {
   // An unreadable file is kept beside itself by the store before the fresh record replaces it.
   UserData loaded;
   if (StorageTool::LoadClassFromLocal(loaded)) {
+    // No play of ours stores such numbers: the file is damaged. A copy keeps it as it was, since
+    // the record saved next holds the numbers brought into range.
+    if (const std::string damaged = loaded.OutOfRange(/*ownRecord=*/true); !damaged.empty()) {
+      std::string why;
+      const auto file = StorageTool::BasePath() /
+                        (std::string(RecordSchema<UserData>::Get().ClassName()) + StorageTool::FileTag + ".data");
+      const auto kept = engine::FileSystem::KeepAside(file, /*move=*/false, 3, &why);
+      GameLog::LogError("UserInfoManager", "the player record is damaged (" + damaged + " out of range); " +
+                                               (kept ? "kept as " + kept->string() : "no copy kept: " + why) +
+                                               "; play goes on with the numbers brought into range");
+    }
     loaded.Normalise(/*ownRecord=*/true);
     _data = std::move(loaded);
   } else {

@@ -306,12 +306,22 @@ TEST_F(PlayerRecordTest, NumbersOutOfRangeInAnyCopyAreBroughtIntoRange) {
     engine::Json stored;
     int level, gold, playLevel, chestLevel;
     int cloudLevel;  // a cloud copy keeps 0 (no level); the player's own record starts at the first
+    bool damaged;    // the own record held a number out of range: kept as it was, with an error line
   };
   const Case cases[] = {
       {{{"_level", kTop}, {"_gold", kTop}, {"_playLevel", kTop}, {"_chestBonusFinishLevel", kTop}},
-       UserData::kMaxLevel, UserData::kMaxGold, UserData::kMaxLevel, UserData::kMaxLevel, UserData::kMaxLevel},
-      {{{"_level", kBottom}, {"_gold", kBottom}, {"_playLevel", -1}, {"_chestBonusFinishLevel", kBottom}}, 1, 0, 0, 0, 0},
-      {{{"_level", 0}, {"_gold", 7}, {"_playLevel", 3}, {"_chestBonusFinishLevel", 2}}, 1, 7, 3, 2, 0},
+       UserData::kMaxLevel, UserData::kMaxGold, UserData::kMaxLevel, UserData::kMaxLevel, UserData::kMaxLevel, true},
+      {{{"_level", kBottom}, {"_gold", kBottom}, {"_playLevel", -1}, {"_chestBonusFinishLevel", kBottom}}, 1, 0, 0, 0, 0,
+       true},
+      {{{"_level", 0}, {"_gold", 7}, {"_playLevel", 3}, {"_chestBonusFinishLevel", 2}}, 1, 7, 3, 2, 0, true},
+      {{{"_level", 5}, {"_gold", 7}, {"_playLevel", 3}, {"_chestBonusFinishLevel", 2}}, 5, 7, 3, 2, 5, false},
+  };
+  const auto copies = [this] {
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind("UserData_RELEASE.data.corrupt-", 0) == 0)
+        texts.push_back(*engine::FileSystem::ReadText(entry.path()));
+    return texts;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored.dump());
@@ -319,7 +329,14 @@ TEST_F(PlayerRecordTest, NumbersOutOfRangeInAnyCopyAreBroughtIntoRange) {
     UserData raw;
     engine::RecordFromJson(c.stored, raw, engine::RecordForms::Json);
     StorageTool::SaveClassToLocal(raw);
+    engine.DrainWorkers();
+    const std::string written = *engine::FileSystem::ReadText(RecordFile("UserData"));
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind("UserData_RELEASE.data.corrupt-", 0) == 0) fs::remove(entry.path());
+    engine::LogCapture log;
     const UserData& local = Restart().Data();
+    EXPECT_EQ(log.Contains(engine::LogLevel::Error, "the player record is damaged"), c.damaged);
+    EXPECT_EQ(copies(), c.damaged ? std::vector<std::string>{written} : std::vector<std::string>{});
     const UserData cloud = UserData::FromJson(c.stored);
     EXPECT_EQ(local.Level(), c.level);
     EXPECT_EQ(cloud.Level(), c.cloudLevel);
