@@ -90,7 +90,8 @@ void LifecycleManager::OnApplicationPause(bool pauseStatus) {
 void LifecycleManager::OnApplicationQuit() {
   Log::D("OnApplicationQuit", kTag);
   _quittingSubject.Set(true);
-  ::mavo::sdk::framework::storage::AppDatabase::CheckpointAll();
+  // The process ends after the quit: a checkpoint queued now might never run.
+  ::mavo::sdk::framework::storage::AppDatabase::CheckpointAllNow();
   try {
     const engine::MemoryStats memory = engine::MemoryStats::Now();
     AnalyticsUtils::LogMavoEvent("revaruv_state", {{"item_category", std::string("quit")},

@@ -131,6 +131,28 @@ void AppDatabase::CheckpointAll() {
   }
 }
 
+void AppDatabase::CheckpointAllNow() {
+  std::vector<std::filesystem::path> files;
+  {
+    std::lock_guard lock(Opened().mutex);
+    for (AppDatabase* database : Opened().all)
+      if (database->GetDatabase()) files.push_back(database->GetDatabasePath());
+  }
+  for (const auto& file : files) {
+    std::error_code missing;
+    // Without a log there is nothing to move (and the connection below would turn a file with a
+    // rollback journal into one with a log).
+    if (!std::filesystem::exists(file.string() + "-wal", missing)) continue;
+    try {
+      ::platform::sqlite::SqliteDatabase direct(file);
+      // A write of the database's own connection may be under way: wait for it a little.
+      direct.ExecFixed("PRAGMA busy_timeout = 2000; PRAGMA wal_checkpoint(TRUNCATE);");
+    } catch (const std::exception& e) {
+      Log::W("The write-ahead log of " + file.string() + " was not checkpointed: " + e.what(), kTag);
+    }
+  }
+}
+
 std::filesystem::path AppDatabase::GetDatabaseDir() const { return engine::Paths::PersistentDataPath(); }
 
 std::filesystem::path AppDatabase::GetDatabasePath() const { return GetDatabaseDir() / (DbName() + ".db"); }

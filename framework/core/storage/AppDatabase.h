@@ -87,6 +87,9 @@ class AppDatabase : public std::enable_shared_from_this<AppDatabase> {
   // its file, queued behind the writes already made, so the file alone holds them (a lost or
   // damaged log then loses nothing: a new player's identity once lived only in the log).
   static void CheckpointAll();
+  // For the quit, after which nothing queued may run: the same for what is committed by now,
+  // through a connection of each file's own, done when it returns.
+  static void CheckpointAllNow();
 
  protected:
   // The creation and upgrade hooks of the open sequence.

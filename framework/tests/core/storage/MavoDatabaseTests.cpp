@@ -144,6 +144,12 @@ TEST_F(MavoDatabaseTest, AfterTheCheckpointTheFileAloneHoldsEveryWrite) {
   Await(db.GetDatabase()->RawQuery("SELECT 1"));  // queued behind the checkpoint
   EXPECT_EQ(alone(), "d1");
   EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), 0u);
+
+  // The quit's checkpoint is done when it returns: nothing runs after it.
+  Await(db.GetDatabase()->Execute("UPDATE properties SET v = 'd2' WHERE k = 'mavo@device_id'"));
+  ASSERT_EQ(alone(), "d1");
+  AppDatabase::CheckpointAllNow();
+  EXPECT_EQ(alone(), "d2");
 }
 
 }  // namespace
