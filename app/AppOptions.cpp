@@ -31,6 +31,7 @@ std::string UsageText() {
          "  --backend URL       the account backend and the analytics collection (https://); without it the\n"
          "                      account backend runs in this process and the analytics wait on the device\n"
          "  --backend-ca FILE   the CA (PEM) that vouches for the account backend\n"
+         "  --backend-app-token FILE  the app's token the backend's analytics collection takes batches with\n"
          "  --review URL        the level review server (https://) of the developer options' review tool\n"
          "  --review-ca FILE    the CA (PEM) that vouches for the level review server\n"
          "  --log-webhook URL   the group-chat robot (https://...?key=K) the debug console and the diagnostics\n"
@@ -144,6 +145,7 @@ AppSettings SettingsOf(const AppOptions& options, const std::string& defaultCont
   // The maker's collection service is part of its backend.
   settings.uploader.collectionUrl = options.backendUrl;
   settings.uploaderTrust.caFile = options.backendCaFile;
+  settings.uploaderAppTokenFile = options.backendAppTokenFile;
   settings.adNetwork.file = options.adsNetworkFile;
   settings.debugConsole.LogUploadWebhookUrl = options.logWebhookUrl;
   settings.review = {options.reviewUrl, options.reviewCaFile};
@@ -217,6 +219,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
       }
     } else if (arg == "--backend-ca") {
       if (!value(options.backendCaFile)) return std::nullopt;
+    } else if (arg == "--backend-app-token") {
+      if (!value(options.backendAppTokenFile)) return std::nullopt;
     } else if (arg == "--review") {
       if (!value(options.reviewUrl)) return std::nullopt;
       if (options.reviewUrl.rfind("https://", 0) != 0 || options.reviewUrl.size() <= 8) {

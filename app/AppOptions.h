@@ -25,6 +25,7 @@ struct AppOptions {
   std::string cloudCaFile;     // the CA (PEM) of the cloud server, e.g. the development server's
   std::string backendUrl;      // https:// URL of the account backend; empty: its handlers in this process
   std::string backendCaFile;   // the CA (PEM) of the account backend, e.g. the development server's
+  std::string backendAppTokenFile;  // the app's token for the backend's analytics collection
   std::string reviewUrl;       // https:// address of the level review server
   std::string reviewCaFile;    // the CA (PEM) of the level review server
   std::string logWebhookUrl;   // https:// send address of the robot the debug console's logs go to

@@ -33,6 +33,7 @@ struct AppSettings {
   mavo::sdk::framework::MavoSaaSApiBuilder::Settings backend;  // the account backend; no address: in process
   mavo::sdk::framework::AnalyticsMavo::Settings uploader;                 // where the analytics uploader sends
   platform::mavoanalytics::MavoAnalyticsLibrary::Settings uploaderTrust;  // the CA of that address
+  std::string uploaderAppTokenFile;  // holds the app's token for that address (read at start)
   mavo::sdk::framework::LegacySDKProxy::Settings framework;
   mavo::varozu::platform::native::AndroidNativeGate::Settings nativeGate;  // the limit on a plug-in's reply
   mavo::sdk::framework::storage::AndroidSqliteApi::Settings sqlite;        // the limit on the SQLite plug-in's answer

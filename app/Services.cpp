@@ -95,7 +95,24 @@ bool StartServices(const AppSettings& settings, std::string& error) {
   if (!StartCloud(settings.cloud, error)) return false;
   if (!StartBackend(settings.backend, error)) return false;
   mavo::sdk::framework::AnalyticsMavo::Apply(settings.uploader);
-  platform::mavoanalytics::MavoAnalyticsLibrary::Apply(settings.uploaderTrust);
+  platform::mavoanalytics::MavoAnalyticsLibrary::Settings trust = settings.uploaderTrust;
+  if (!settings.uploaderAppTokenFile.empty()) {
+    if (settings.uploader.collectionUrl.empty()) {
+      error = "--backend-app-token: needs --backend";
+      return false;
+    }
+    // A token, not a document: a larger file is not one.
+    auto text = engine::FileSystem::ReadText(settings.uploaderAppTokenFile, 256);
+    std::string token = text ? *text : std::string();
+    while (!token.empty() && (token.back() == '\n' || token.back() == '\r')) token.pop_back();
+    if (token.empty() || token.find_first_of(" \t\r\n") != std::string::npos) {
+      error = "--backend-app-token: '" + settings.uploaderAppTokenFile + "' holds no token" +
+              (text ? std::string() : " (" + text.error + ")");
+      return false;
+    }
+    trust.appToken = std::move(token);
+  }
+  platform::mavoanalytics::MavoAnalyticsLibrary::Apply(trust);
   mavo::sdk::framework::LegacySDKProxy::Apply(settings.framework);
   // Launch extras switch debug behaviour on; a release run never reads them.
   platform::native::EnginePlayer::SetLaunchExtras(settings.launchExtras);

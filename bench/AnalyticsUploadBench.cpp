@@ -54,7 +54,7 @@ void BM_AnalyticsUploaderTenThousandEvents(benchmark::State& state) {
     engine::Paths::SetPersistentDataPath(dir.path / "app");
     auto server = std::make_unique<backendserver::BackendServer>(
         backendserver::BackendServerOptions{dir.path / "server", dir.path / "server-tls"});
-    MavoAnalyticsLibrary::Apply({server->CaFile().string()});
+    MavoAnalyticsLibrary::Apply({server->CaFile().string(), server->CollectionAppToken()});
     engine::Engine engine;
     auto library = platform::native::JavaClass::Find(MavoAnalyticsLibrary::kClassName);
     const std::string device = "bench-device-" + std::to_string(round++);
@@ -121,7 +121,7 @@ void BM_AnalyticsBacklogDrain(benchmark::State& state) {
     }
     auto server = std::make_unique<backendserver::BackendServer>(
         backendserver::BackendServerOptions{dir.path / "server", dir.path / "server-tls"});
-    MavoAnalyticsLibrary::Apply({server->CaFile().string()});
+    MavoAnalyticsLibrary::Apply({server->CaFile().string(), server->CollectionAppToken()});
     engine::Engine engine;
     int frames = 0;
     double bareWorst = 0;

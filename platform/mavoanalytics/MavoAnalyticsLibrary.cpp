@@ -434,6 +434,7 @@ void Pump(bool ignoreBackoff) {
     request = engine::WebRequest::Post(u.CurrentAddress() + MavoAnalyticsLibrary::kBatchPath,
                                        engine::DumpJson(BatchBody(u, records)), "application/json");
     request->SetHeader("X-APP-ID", u.appId);
+    if (!u.settings.appToken.empty()) request->SetHeader("X-APP-TOKEN", u.settings.appToken);
     request->SetTimeout(30);
     if (!u.settings.caFile.empty()) request->SetCaFile(u.settings.caFile);
     u.uploading = true;

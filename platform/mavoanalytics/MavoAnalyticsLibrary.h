@@ -34,9 +34,11 @@ class MavoAnalyticsLibrary {
   static constexpr double kFirstBackoffSeconds = 5;
   static constexpr double kMaxBackoffSeconds = 300;
 
-  // The CA (PEM) that vouches for the collection server besides the system store ("" none).
+  // The CA (PEM) that vouches for the collection server besides the system store ("" none), and
+  // the app's token the server takes batches with ("X-APP-TOKEN"; "" sends none).
   struct Settings {
     std::string caFile;
+    std::string appToken;
   };
   static void Apply(const Settings& settings);
 

@@ -1,6 +1,7 @@
 #include "tools/backend-server/BackendServer.h"
 
 #include <httplib.h>
+#include <openssl/crypto.h>
 
 #include <condition_variable>
 #include <fstream>
@@ -23,11 +24,33 @@ namespace backendserver {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kAppTokenName = "collect-app.token";
+constexpr const char* kReaderTokenName = "collect-reader.token";
+
+// The key of a key file, made (mode 600) when there is none. A file that is there but holds no key
+// is the operator's to mend: replacing it would quietly stop every client that reads it.
+std::string KeyOf(const fs::path& file, const std::string& what) {
+  std::string why;
+  std::string key = platform::gamesservice::ReadServerAuthKey(file, &why);
+  if (!key.empty()) return key;
+  if (fs::exists(fs::symlink_status(file))) throw std::runtime_error(what + " " + file.string() + " is unusable: " + why);
+  return platform::gamesservice::CreateServerAuthKey(file);
+}
+
+bool SameSecret(const std::string& given, const std::string& secret) {
+  return !secret.empty() && given.size() == secret.size() && CRYPTO_memcmp(given.data(), secret.data(), given.size()) == 0;
+}
+
+}  // namespace
+
 struct BackendServer::Impl {
   BackendServerOptions options;
   contentserver::DevCertificates certificates;
   std::unique_ptr<platform::backend::SaasBackend> backend;
   std::unique_ptr<platform::gamesservice::ServerAuthCodeVerifier> gamesCodes;
+  std::string collectAppToken, collectReaderToken;
   std::unique_ptr<CollectionStore> collection;  // the analytics uploader's batches
   devserver::ConnectionDeadlines deadlines;  // outlives the server, whose handlers mark it
   std::unique_ptr<httplib::SSLServer> server;
@@ -100,6 +123,15 @@ struct BackendServer::Impl {
     return !stopped.wait_for(lock, options.delay, [this] { return stopping; });
   }
 
+  // Batches come with the app's token; reads with the reader's credential, which the app has not.
+  bool CollectionAllows(const httplib::Request& request) const {
+    if (request.method == "POST") return SameSecret(request.get_header_value("X-APP-TOKEN"), collectAppToken);
+    const std::string authorization = request.get_header_value("Authorization");
+    constexpr std::string_view kBearer = "Bearer ";
+    return authorization.rfind(kBearer, 0) == 0 &&
+           SameSecret(authorization.substr(kBearer.size()), collectReaderToken);
+  }
+
   void Serve(const httplib::Request& request, httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
     platform::backend::BackendAnswer answer;
@@ -107,6 +139,11 @@ struct BackendServer::Impl {
       answer = {options.failStatus, platform::backend::SaasBackend::ErrorBody(options.failStatus, "injected failure")};
     } else if (request.method == "POST" && (request.path == kUploadPath || request.path == kSendPath)) {
       answer = {200, ServeRobot(request)};
+    } else if (CollectionStore::Owns(request.path) && !CollectionAllows(request)) {
+      answer = {401, engine::DumpJson(engine::Json{
+                         {"code", 401},
+                         {"message", request.method == "POST" ? "the app's token (X-APP-TOKEN) is missing or wrong"
+                                                              : "the reader's credential is missing or wrong"}})};
     } else if (CollectionStore::Owns(request.path)) {
       std::map<std::string, std::string> params;
       for (const auto& [name, value] : request.params) params.emplace(name, value);
@@ -134,16 +171,10 @@ BackendServer::BackendServer(BackendServerOptions options) : _impl(std::make_uni
   platform::backend::SaasBackendOptions backendOptions;
   backendOptions.databaseFile = impl.options.dataFolder / "backend.sqlite";
   if (impl.options.gamesKeyFile.empty()) impl.options.gamesKeyFile = impl.options.dataFolder / "games-service.key";
-  std::string why;
-  std::string gamesKey = platform::gamesservice::ReadServerAuthKey(impl.options.gamesKeyFile, &why);
-  if (gamesKey.empty()) {
-    // A file that is there but holds no key is the operator's to mend: replacing it would quietly
-    // stop the codes of every game that reads it.
-    if (fs::exists(fs::symlink_status(impl.options.gamesKeyFile)))
-      throw std::runtime_error("the games service key " + impl.options.gamesKeyFile.string() + " is unusable: " + why);
-    gamesKey = platform::gamesservice::CreateServerAuthKey(impl.options.gamesKeyFile);
-  }
-  impl.gamesCodes = std::make_unique<platform::gamesservice::ServerAuthCodeVerifier>(std::move(gamesKey));
+  impl.gamesCodes = std::make_unique<platform::gamesservice::ServerAuthCodeVerifier>(
+      KeyOf(impl.options.gamesKeyFile, "the games service key"));
+  impl.collectAppToken = KeyOf(impl.options.dataFolder / kAppTokenName, "the collection's app token");
+  impl.collectReaderToken = KeyOf(impl.options.dataFolder / kReaderTokenName, "the collection's reader token");
   backendOptions.gamesServiceVouches = [&impl](const std::string& code, const std::string& playerId) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto player = impl.gamesCodes->Redeem(code, std::chrono::duration_cast<std::chrono::seconds>(now).count());
@@ -212,6 +243,14 @@ std::string BackendServer::Url(std::string_view path) const {
 const fs::path& BackendServer::CaFile() const { return _impl->certificates.caFile; }
 
 const fs::path& BackendServer::GamesKeyFile() const { return _impl->options.gamesKeyFile; }
+
+fs::path BackendServer::CollectionAppTokenFile() const { return _impl->options.dataFolder / kAppTokenName; }
+
+fs::path BackendServer::CollectionReaderTokenFile() const { return _impl->options.dataFolder / kReaderTokenName; }
+
+const std::string& BackendServer::CollectionAppToken() const { return _impl->collectAppToken; }
+
+const std::string& BackendServer::CollectionReaderToken() const { return _impl->collectReaderToken; }
 
 void BackendServer::Stop() {
   {

@@ -30,6 +30,11 @@ struct BackendServerOptions {
   // counts only with an auth code signed by it, once. Default: "games-service.key" in the data
   // folder, made at first start; the game signs with it by "--device games-code-key=FILE".
   std::filesystem::path gamesKeyFile;
+  // The analytics collection's credentials, each a file made at first start in the data folder:
+  // the app's token, without which no batch is taken ("X-APP-TOKEN"; "collect-app.token"), and
+  // the reader's, without which nothing collected is read ("Authorization: Bearer";
+  // "collect-reader.token"). The game sends the first by "--backend-app-token FILE", the viewer
+  // the second by "--reader-token FILE".
 };
 
 // A file message the development robot accepted.
@@ -49,6 +54,10 @@ class BackendServer {
   std::string Url(std::string_view path = {}) const;
   const std::filesystem::path& CaFile() const;
   const std::filesystem::path& GamesKeyFile() const;
+  std::filesystem::path CollectionAppTokenFile() const;
+  std::filesystem::path CollectionReaderTokenFile() const;
+  const std::string& CollectionAppToken() const;
+  const std::string& CollectionReaderToken() const;
   // The development group robot: an upload to "/cgi-bin/webhook/upload_media?key=K&type=file" keeps
   // the form's "media" file under the data folder and answers its "media_id"; a file message naming
   // that id to "/cgi-bin/webhook/send?key=K" is accepted. Only keys issued here are known.

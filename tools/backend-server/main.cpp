@@ -9,7 +9,9 @@
 // (spotdiff --backend URL --backend-ca DIR/ca.pem). --fail-status answers every request (or only
 // those to --fail-path) with that status. A games sign-in needs an auth code signed with the games
 // service's key FILE (default: DATA_DIR/games-service.key, made at first start); the game signs
-// with it by --device games-code-key=FILE. Runs until interrupted. It also plays a group robot
+// with it by --device games-code-key=FILE. The analytics collection takes batches with the app's
+// token (DATA_DIR/collect-app.token; spotdiff --backend-app-token) and answers reads with the
+// reader's (DATA_DIR/collect-reader.token; analytics-view --reader-token). Runs until interrupted. It also plays a group robot
 // for files (the debug console's log archive); the webhook of a key it issued is printed at start.
 
 #include <cstdio>
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     std::printf("backend-server: serving at %s\nbackend-server: CA file %s\n", server->Url().c_str(),
                 server->CaFile().c_str());
     std::printf("backend-server: games service key %s\n", server->GamesKeyFile().c_str());
+    std::printf("backend-server: collection app token %s\nbackend-server: collection reader token %s\n",
+                server->CollectionAppTokenFile().c_str(), server->CollectionReaderTokenFile().c_str());
     std::printf("backend-server: robot webhook %s\n", server->RobotWebhookUrl(server->IssueRobotKey()).c_str());
     std::fflush(stdout);
     return [server] { server->Stop(); };

@@ -119,6 +119,56 @@ TEST_F(BackendServerTest, AnUnusableGamesKeyStopsTheStart) {
   }
 }
 
+// The collection takes a batch only with the app's token and answers a read only with the reader's
+// credential; neither does the other's work, and a refused batch keeps nothing.
+TEST_F(BackendServerTest, TheCollectionWantsTheAppsTokenForBatchesAndTheReadersForReads) {
+  BackendServer server = Start();
+  httplib::SSLClient client("127.0.0.1", server.Port());
+  client.set_ca_cert_path(server.CaFile().c_str());
+  client.enable_server_certificate_verification(true);
+  const std::string app = server.CollectionAppToken();
+  const std::string reader = server.CollectionReaderToken();
+  ASSERT_EQ(app.size(), 64u);
+  ASSERT_NE(app, reader);
+  const std::string batch = R"({"app_id":"jix","device":"d1","records":[{"id":"r1","type":"event","name":"e"}]})";
+  const struct {
+    const char* what;
+    httplib::Headers headers;
+    int status;
+  } writes[] = {
+      {"no token", {}, 401},
+      {"a wrong token", {{"X-APP-TOKEN", std::string(64, '0')}}, 401},
+      {"the reader's credential", {{"X-APP-TOKEN", reader}}, 401},
+      {"the reader's credential as a bearer", {{"Authorization", "Bearer " + reader}}, 401},
+      {"the app's token", {{"X-APP-TOKEN", app}}, 200},
+  };
+  for (const auto& w : writes) {
+    auto answer = client.Post("/collect/v1/batch", w.headers, batch, "application/json");
+    ASSERT_TRUE(answer) << w.what;
+    EXPECT_EQ(answer->status, w.status) << w.what;
+  }
+  const struct {
+    const char* what;
+    httplib::Headers headers;
+    int status;
+  } reads[] = {
+      {"no credential", {}, 401},
+      {"the app's token", {{"X-APP-TOKEN", app}}, 401},
+      {"the app's token as a bearer", {{"Authorization", "Bearer " + app}}, 401},
+      {"the reader's credential without its scheme", {{"Authorization", reader}}, 401},
+      {"the reader's credential", {{"Authorization", "Bearer " + reader}}, 200},
+  };
+  for (const auto& r : reads) {
+    for (const char* path : {"/collect/v1/devices", "/collect/v1/devices/d1/events"}) {
+      auto answer = client.Get(path, r.headers);
+      ASSERT_TRUE(answer) << r.what;
+      EXPECT_EQ(answer->status, r.status) << r.what << " " << path;
+      if (answer->status == 200 && std::string(path).find("events") != std::string::npos)
+        EXPECT_EQ(Json::parse(answer->body)["data"]["events"].size(), 1u) << "the refused batches kept records";
+    }
+  }
+}
+
 TEST_F(BackendServerTest, SignsInBySecretOverVerifiedTlsAndLogsOneLineWithoutTheBody) {
   BackendServer server = Start();
   const std::string ca = server.CaFile().string();

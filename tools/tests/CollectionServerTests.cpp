@@ -107,7 +107,7 @@ class CollectionRoundTripTest : public ::testing::Test {
     engine.SetLockstep(true);
     server = std::make_unique<BackendServer>(BackendServerOptions{dir.Path() / "server", dir.Path() / "server-tls"});
     port = server->Port();
-    platform::mavoanalytics::MavoAnalyticsLibrary::Apply({server->CaFile().string()});
+    platform::mavoanalytics::MavoAnalyticsLibrary::Apply({server->CaFile().string(), server->CollectionAppToken()});
   }
   ~CollectionRoundTripTest() override {
     engine::ResetRegistry::ResetAll();
