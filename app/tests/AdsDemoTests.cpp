@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/adnetwork/HeaderBidder.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 #include "game/tests/GameRunFixture.h"
@@ -159,6 +160,27 @@ TEST_F(AdsDemoTest, TheBannerShowsBlackAtTheBottomRefreshesWhileShownAndStopsWhe
   Until([] { return false; }, 180);
   EXPECT_EQ(Value(kBanner, "Ads loaded"), loads) << "no refresh while hidden";
   EXPECT_NE(Events().find("AdHidden " + unit), std::string::npos) << Events();
+}
+
+// The game's own loads of the full-screen formats reach the network without a bid, so here the
+// banner's Load, a load of the unit itself, shows what the panel makes of a bid.
+TEST_F(AdsDemoTest, TheBidsPanelShowsEachUnitsLastBidWithItsSizeAndASilentBidderAsNoBid) {
+  const std::string kBids = "AdsDemo/SafeArea/Page/Content/Panel6";
+  TestAdNetwork::Instance().GetSettings().loadLatency = 0.2;
+  Open();
+  ASSERT_GE(Until([&] { return Value(kBanner, "Ad unit") != "—"; }, 900), 0);
+  EXPECT_EQ(Value(kBids, "Banner"), "—") << "before the banner's first load";
+  Click(kBanner + "/Button1");  // Load
+  ASSERT_GE(Until([&] { return Value(kBids, "Banner") != "—"; }, 300), 0);
+  EXPECT_EQ(Value(kBids, "Banner").rfind("320 × 50 · Bid received · ", 0), 0u) << Value(kBids, "Banner");
+
+  // A bidder that never answers: the banner's next load goes on without a bid once the wait is over.
+  ASSERT_TRUE(platform::adnetwork::TestHeaderBidder::Instance().ApplySetting("bidder-answer", "never"));
+  Click(kBanner + "/Button1");
+  ASSERT_GE(Until([&] { return Value(kBids, "Banner").find("No bid") != std::string::npos; }, 400), 0)
+      << Value(kBids, "Banner");
+  EXPECT_EQ(Value(kBids, "Banner").rfind("320 × 50 · No bid · ", 0), 0u) << Value(kBids, "Banner");
+  ASSERT_GE(Until([&] { return Value(kBanner, "State") == "Loaded"; }, 120), 0) << "loaded without a bid";
 }
 
 }  // namespace
