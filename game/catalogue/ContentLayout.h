@@ -8,6 +8,7 @@
 //   PicAssets/Android/<id>                                  picture bundle
 //   PicAssets/thumbnail/<id>/base.0.7.thumbnail.jpg         large thumbnail (first special level)
 //   PicAssets/thumbnail/<id>/base.0.3.thumbnail.jpg         small thumbnail (the others)
+//   PicThumbnailAssets/Android/<id>_thum                    review thumbnail bundle (every downloaded picture)
 //   difference-picture-library/15_difference_library_release.json   (and _debug)
 //   difference-picture-library/library_ignore.json
 //   Level/special-2.33.0-release.json                       special level list (and -debug)
@@ -83,6 +84,12 @@ inline std::string PostcardBundlePath(std::string_view name) {
 inline std::string ThumbnailPath(std::string_view id, bool isHigh) {
   return std::string(kThumbnailFolder) + "/" + std::string(id) + "/" +
          std::string(isHigh ? kThumbnailHighName : kThumbnailLowName);
+}
+// "PicThumbnailAssets/Android/<id>_thum": a bundle holding the picture's review thumbnail as its
+// one sprite "thumbnail", for the developer tools' level review gallery.
+inline constexpr std::string_view kReviewThumbnailFolder = "PicThumbnailAssets/Android";
+inline std::string ReviewThumbnailBundlePath(std::string_view id) {
+  return std::string(kReviewThumbnailFolder) + "/" + std::string(id) + "_thum";
 }
 
 // --- Collections ----------------------------------------------------------------------

@@ -12,6 +12,8 @@ struct DebugToolsGate {
   static inline std::function<void()> ShowDebugPanel;
   // Destroys the in-game debug panel (developer mode switched off).
   static inline std::function<void()> DestroyDebugPanel;
+  // Declares the level review tool's screens and play mode, as the game declares its own.
+  static inline std::function<void()> DeclareReviewScreens;
   // The debug watermark check.
   static inline std::function<void()> CheckAndroidProp;
 
@@ -23,6 +25,7 @@ struct DebugToolsGate {
     ShowDebugPanel = nullptr;
     CheckAndroidProp = nullptr;
     DestroyDebugPanel = nullptr;
+    DeclareReviewScreens = nullptr;
   }
 };
 

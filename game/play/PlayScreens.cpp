@@ -2,9 +2,6 @@
 
 #include "game/foundation/ViewMgr.h"
 #include "game/play/views/ADLoadingView.h"
-#include "game/play/views/AcceptanceLevelEndView.h"
-#include "game/play/views/AcceptanceLevelGalleryView.h"
-#include "game/play/views/AcceptanceLoadingView.h"
 #include "game/play/views/ChestView.h"
 #include "game/play/views/CoinRewardView.h"
 #include "game/play/views/LevelTimeWarnView.h"
@@ -19,14 +16,6 @@
 namespace game {
 
 void RegisterPlayScreens() {
-  ViewMgr::RegisterViewClass<AcceptanceLevelEndView>(
-      "AcceptanceLevelEndView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLevelEndView", .ViewName = ""});
-  ViewMgr::RegisterViewClass<AcceptanceLevelGalleryView>(
-      "AcceptanceLevelGalleryView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLevelGalleryView",
-                                     .ViewName = "acceptance_level_gallery", .ViewLayer = EViewLayer::FixedLayer,
-                                     .DontDestroy = true});
-  ViewMgr::RegisterViewClass<AcceptanceLoadingView>(
-      "AcceptanceLoadingView", {.ViewAssetKey = "Views/Acceptance/AcceptanceLoadingView", .ViewName = ""});
   ViewMgr::RegisterViewClass<ADLoadingView>("ADLoadingView", {.ViewAssetKey = "Views/ADLoadingView", .IsPreCache = true,
                                                               .ViewLayer = EViewLayer::TipLayer, .DontDestroy = true});
   ViewMgr::RegisterViewClass<ChestView>("ChestView", {.ViewAssetKey = "Views/ChestView", .IsPreCache = true,

@@ -158,6 +158,7 @@ void GameMgr::InitCulture() {
 
 void GameMgr::InitViews() {
   GameViewRegistry::RegisterGameViews();
+  if (DebugToolsGate::DeclareReviewScreens) DebugToolsGate::DeclareReviewScreens();
   ViewMgr::Instance()->InitViewMgr();
 }
 

@@ -208,6 +208,16 @@ bool WritePicture(const ClipartLibrary& library, const PictureJob& job, const fs
     return false;
   }
 
+  if (job.use != PictureJob::Use::Packaged) {
+    const fs::path file = root / content::ReviewThumbnailBundlePath(job.id);
+    engine::BundleBuilder thumbnail;
+    std::vector<uint8_t> jpeg = engine::ImageCodec::EncodeJpeg(*picture.base.Scaled(0.3).ToTexture(), kThumbnailQuality, error);
+    if (jpeg.empty() || !thumbnail.AddSpriteImage("thumbnail", std::move(jpeg)) ||
+        !engine::FileSystem::CreateDirectories(file.parent_path(), error) || !thumbnail.Write(file, &why)) {
+      if (error && error->empty()) *error = file.string() + ": " + why;
+      return false;
+    }
+  }
   if (job.use == PictureJob::Use::Special) {
     for (bool high : {true, false}) {
       const fs::path file = root / content::ThumbnailPath(job.id, high);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devtools/review/AcceptanceConfigs.h"
+#include "devtools/review/AcceptanceLevelAsset.h"
 #include "devtools/review/FirebaseServerHelper.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/storage/FileSystem.h"
@@ -72,6 +73,37 @@ TEST(FirebaseServerHelperAssets, RemovingReviewAssetsKeepsThumbnailsAndSubfolder
   EXPECT_FALSE(engine::FileSystem::Exists(folder / "b_"));
   EXPECT_TRUE(engine::FileSystem::Exists(folder / "a_thum_1"));
   EXPECT_TRUE(engine::FileSystem::Exists(folder / "sub" / "c_1"));
+  engine::Paths::SetPersistentDataPath(previous);
+}
+
+TEST(AcceptanceLevelAssetPaths, OnlySafeIdsAndGenerationsBecomeFilesDirectlyInTheReviewFolder) {
+  engine::ResetRegistry::ResetAll();
+  engine::TempDir dir{"review-paths"};
+  const auto previous = engine::Paths::PersistentDataPath();
+  engine::Paths::SetPersistentDataPath(dir / "data");
+  struct Case {
+    std::string id, generation;
+    bool safe;
+  };
+  for (const Case& c : {Case{"15_1_x", "42", true}, Case{"15_1_x", "", true}, Case{"../x", "1", false},
+                        Case{"..", "", false}, Case{".", "", false}, Case{"a/b", "", false},
+                        Case{"ok", "../../y", false}, Case{"ok", "1/2", false}}) {
+    SCOPED_TRACE(c.id + " " + c.generation);
+    const std::string bundle = "PicAssets/Android/" + c.id + (c.generation.empty() ? "" : "?generation=" + c.generation);
+    AcceptanceLevelAsset asset(c.id, bundle, "PicThumbnailAssets/Android/" + c.id + "_thum");
+    if (!c.safe) {
+      EXPECT_TRUE(asset.LocalABPath().empty());
+      EXPECT_TRUE(asset.ThumbnailLocalPath().empty());
+      EXPECT_EQ(asset.ABdownLoadTask, nullptr) << "nothing downloads";
+      continue;
+    }
+    EXPECT_EQ(asset.LocalABPath(), (dir / "data" / "Acceptance" / (c.id + "_" + c.generation)).string());
+    EXPECT_EQ(asset.ThumbnailLocalPath(), (dir / "data" / "Acceptance" / (c.id + "_thum_" + c.generation)).string());
+    EXPECT_EQ(asset.AssetState(), game::LevelAsset::LevelAssetState::NoDownload);
+  }
+  // Nothing was made outside the review folder.
+  EXPECT_FALSE(engine::FileSystem::Exists(dir / "x"));
+  EXPECT_FALSE(engine::FileSystem::Exists(dir / "data" / "x"));
   engine::Paths::SetPersistentDataPath(previous);
 }
 

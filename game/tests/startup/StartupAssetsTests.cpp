@@ -47,7 +47,7 @@ TEST_F(StartupAssetsTest, EveryScreenLayoutLoadsAndBuilds) {
     EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "")) << entry.key << " logged a warning";
     engine::Destroy(built);
   }
-  EXPECT_GE(layouts, 41);
+  EXPECT_GE(layouts, 38);
 }
 
 // Every component type any layout file names is registered: by its own file's registrar (which
@@ -64,6 +64,8 @@ TEST_F(StartupAssetsTest, EveryTypeALayoutFileNamesIsRegistered) {
   int files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".layout") continue;
+    // The level review tool's screens name the developer tools' types; its own tests check them.
+    if (std::filesystem::relative(entry.path(), root).string().rfind("Views/Acceptance/", 0) == 0) continue;
     auto text = engine::FileSystem::ReadText(entry.path());
     ASSERT_TRUE(text.Ok()) << entry.path() << ": " << text.error;
     auto json = nlohmann::json::parse(*text, nullptr, false);
