@@ -214,17 +214,23 @@ TEST_F(HomeScreenTest, TheEventEntrysBubblesStayUntilTheNextTap) {
 }
 
 // Beyond the last level there is no picture to play: the player is told and stays home.
+// Also at the highest level a record holds (a damaged one's level is brought down to it).
 TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome) {
-  UserInfoManager::Instance().Data().SetPlayerLevel(100000, false);
-  MainView* home = OpenHome();
-  ASSERT_NE(home, nullptr);
-  home->OnLevelStartBtnClick();
-  EXPECT_TRUE(FramesUntil([&] { return views->IsViewShow<TipView>(); }, 30));
-  EXPECT_TRUE(views->IsViewShow<MainView>());
-  EXPECT_FALSE(views->IsViewShow<LevelView>());
-  engine::Text* tip = ViewWidgets::FindText(views->GetView<TipView>(), "Panel/Title");
-  ASSERT_NE(tip, nullptr);
-  EXPECT_EQ(tip->text, ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+  for (const int level : {100000, UserData::kMaxLevel}) {
+    SCOPED_TRACE(level);
+    UserInfoManager::Instance().Data().SetPlayerLevel(level, false);
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    home->OnLevelStartBtnClick();
+    EXPECT_TRUE(FramesUntil([&] { return views->IsViewShow<TipView>(); }, 30));
+    EXPECT_TRUE(views->IsViewShow<MainView>());
+    EXPECT_FALSE(views->IsViewShow<LevelView>());
+    engine::Text* tip = ViewWidgets::FindText(views->GetView<TipView>(), "Panel/Title");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text, ILTranslate::Translate(ILConsts::TipNoMoreLevel));
+    views->CloseView<TipView>();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<TipView>(); }, 60));
+  }
 }
 
 // A normal level past the packaged ones whose picture comes from the queue of coming levels, with
