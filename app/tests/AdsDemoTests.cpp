@@ -79,7 +79,11 @@ TEST_F(AdsDemoTest, TheSecondNetworkFillsAndShowOpensItsCardThenTheEventsCarryIt
   TestAdNetwork::Instance().UseNetworks(*setup);
   Open();
   // The unit turns Loaded on the network's thread; its event and times reach the page on a later frame.
-  ASSERT_GE(Until([&] { return Value("State") == "Loaded" && Events().find("AdLoaded ") != std::string::npos; }, 900), 0)
+  // The rewarded unit may load first: wait for the interstitial's own event.
+  ASSERT_GE(Until([&] {
+              return Value("State") == "Loaded" && Events().find("AdLoaded 00000000000000a2 {") != std::string::npos;
+            }, 900),
+            0)
       << Events();
   EXPECT_EQ(Value("Ad unit"), "00000000000000a2");
   EXPECT_NE(Value("latestLoadedTime"), "—");

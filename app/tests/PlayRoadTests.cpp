@@ -135,6 +135,8 @@ TEST_F(PlayRoadTest, AHintWithoutCoinsIsPaidByWatchingATestAdToTheEnd) {
   game::UserInfoManager::Instance().Data().SetPlayerGold(5, false);
   OpenLevel();
   Frames(5);  // the price mark follows the balance when the screen shows
+  // The rewarded unit's keeper has loaded it.
+  ASSERT_GE(Until([] { return mavo::sdk::framework::LegacySDKProxy::IsRewardAdReady(); }, 300), 0);
   InputInjector::Tap(CentreOf("UIRoot/FixedRoot/LevelView/SafeArea/BottomBar/Hint/Button"));
   ASSERT_GE(Until([&] { return Views()->IsViewShow<game::ADLoadingView>(); }, 10), 0);
   ASSERT_GE(Until([&] { return ads.IsShowing(); }, 40), 0);  // the first poll, 0.5 s in

@@ -5,8 +5,8 @@
 // holders, raised by the dispatchers. Analytics calls made before the framework is ready wait in
 // a queue (at most 200) and are replayed once it is.
 //
-// The ad members are served by the platform's test ad network until the framework's ads
-// controller exists; they raise the ad dispatchers as that controller will.
+// The ad members are served by the facade's ads controller, whose unit observers raise the ad
+// dispatchers on the main thread.
 #include <exception>
 #include <functional>
 #include <map>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/core/account/MavoUser.h"
+#include "framework/core/ads/AdsController.h"
 #include "framework/core/ads/records/AdTypes.h"
 #include "framework/core/legacy/EventSetting.h"
 #include "engine/core/Task.h"
@@ -149,9 +150,10 @@ class LegacySDKProxy {
                                              std::function<void(std::string, bool)> onResult,
                                              std::function<void(std::string, AdsResult)> onAdsResultHandler = {});
   // `onResult` (placement, rewarded) once the ad closed or failed. Without the ads service and
-  // without a loading dialog it answers false at once.
+  // without a loading dialog it answers false at once. A loading dialog hears of the ad's load
+  // (within 90 s) and answers whether to go on.
   static void ShowRewardAd(const std::string& placement, std::function<void(std::string, bool)> onResult,
-                           std::function<void()> loadingDialog = {});
+                           AdsController::LoadingDialog loadingDialog = {});
   static void ShowBanner(const std::string& scene);
   static void HideBanner();
 
@@ -236,8 +238,8 @@ class LegacySDKProxy {
   };
 
  private:
-  // The facade's ad glue: the test network's events to the ad dispatchers, and the ads
-  // service's first "initialised" to OnAdsInitComplete one frame later.
+  // The facade's ads controller, bound once the ads manager is ready, and the ads service's first
+  // "initialised" to OnAdsInitComplete one frame later.
   static engine::Subscription SubscribeAds();
 };
 

@@ -1,13 +1,16 @@
-// The facade's ad members, over the mediation SDK the launch's MAX engine was handed, and the ad
-// dispatchers. Until the ads controller takes these roads over, the facade asks the SDK itself for
-// the profile's interstitial, rewarded and banner units: it loads both full-screen units once ads
-// are up and again after each show, and answers a show's caller when its ad closes.
+// The facade's ad members over the facade's ads controller (`LegacyAdsImpl`), and the ad
+// dispatchers. The controller's unit observers raise the dispatchers on the main thread.
+//
+// Where the launch's engine hands out only the placeholder banner unit (the MAX engine serves none
+// yet), the facade serves the banner over the engine's mediation SDK and raises its dispatchers
+// itself; a real banner unit takes it over.
 #include <memory>
 
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/ads/max/MaxMavoAds.h"
+#include "framework/core/LegacyAdsController.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/AdsManager.h"
 #include "framework/core/log/Log.h"
@@ -20,10 +23,28 @@ namespace {
 
 using platform::adnetwork::AdFormat;
 using platform::adnetwork::AdInfo;
-using platform::adnetwork::ErrorInfo;
 using platform::adnetwork::MediationSdk;
 using C = LegacySDKProxy::Callbacks;
 using D = LegacySDKProxy::Dispatcher::Ads;
+
+constexpr const char* kTag = "LegacyAdsImpl";
+
+// The facade's ads: one controller, bound once the ads manager is ready. Main thread. Never
+// destroyed: the units the controller observes may outlive the process's statics.
+struct LegacyAdsImpl {
+  std::shared_ptr<LegacyAdsController> controller;
+  // The banner over the mediation SDK (see above).
+  bool bannerCreated = false;
+};
+
+LegacyAdsImpl& Impl() {
+  static auto* impl = new LegacyAdsImpl();
+  return *impl;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Impl() = LegacyAdsImpl(); });
+
+LegacyAdsController* Controller() { return Impl().controller.get(); }
 
 // The SDK of the launch's engine; null before the ads manager built one (or with an engine that
 // is not over a mediation SDK).
@@ -33,52 +54,41 @@ MediationSdk* Network() {
   return max ? &max->Sdk() : nullptr;
 }
 
-// The profile's unit of a format; empty without one.
-std::string UnitOf(AdFormat format) {
+// The profile's banner unit; empty without one.
+std::string BannerUnit() {
   RevaRuvCore* reva = RevaRuvCore::Instance();
   if (!reva) return {};
   const AdsProfile& profile = reva->AdsProfile();
-  const std::optional<AdUnitId>& id = format == AdFormat::Rewarded       ? profile.RewardsId
-                                      : format == AdFormat::Interstitial ? profile.InterstitialId
-                                                                         : profile.BannerId;
+  const std::optional<AdUnitId>& id = profile.BannerId;
   return id ? id->Id() : std::string();
 }
 
-// What the facade's roads hold between a show and its close. Main thread.
-struct FacadeAds {
-  std::function<void(bool)> interstitialClosed;
-  std::function<void(bool)> rewardedClosed;
-  bool rewardGranted = false;
-  bool bannerCreated = false;
-};
-
-FacadeAds& Roads() {
-  static FacadeAds roads;
-  return roads;
+// Whether the banner still goes over the mediation SDK: the engine served its placeholder.
+bool BannerOverSdk() {
+  const auto unit = AdsController::BannerAds();
+  return !unit || unit->IsPlaceholder();
 }
-
-[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Roads() = FacadeAds(); });
 
 bool AdsInitialized() {
   try {
     AdsManagerDelegate* ads = AdsManagerDelegate::DelegateInstance();
     return ads && ads->IsInitialized();
   } catch (...) {
-    Log::E("IsAdsReady failed", "LegacyAdsImpl", std::current_exception());
+    Log::E("IsAdsReady failed", kTag, std::current_exception());
     return false;
   }
 }
 
-void NotInitialized() { Log::D("IsAdsInitialized false!", "LegacyAdsImpl"); }
+void NotInitialized() { Log::D("IsAdsInitialized false!", kTag); }
 
-bool FormatReady(AdFormat format) {
+bool Ready(bool (AdsController::*loaded)() const) {
   if (!LegacySDKProxy::IsInited() || !NetworkUtils::IsNetworkConnected()) return false;
   if (!AdsInitialized()) {
     NotInitialized();
     return false;
   }
-  MediationSdk* network = Network();
-  return network && network->IsReady(format, UnitOf(format));
+  LegacyAdsController* controller = Controller();
+  return controller && (controller->*loaded)();
 }
 
 AdsBundle Bundle(const std::string& unitId, const std::string& placement = {}) {
@@ -88,24 +98,13 @@ AdsBundle Bundle(const std::string& unitId, const std::string& placement = {}) {
   return bundle;
 }
 
-void Load(AdFormat format) {
-  MediationSdk* network = Network();
-  const std::string unit = UnitOf(format);
-  if (!network || unit.empty()) return;
-  if (!network->IsReady(format, unit)) {
-    if (format == AdFormat::Rewarded) D::InvokeOnRewardedADStartLoad(Bundle(unit));
-    if (format == AdFormat::Interstitial) D::InvokeOnInterstitialADStartLoad(Bundle(unit));
-  }
-  network->Load(format, unit);
-}
-
 void Deliver(const std::string& placement, const AdsResult& result, const std::function<void(std::string, bool)>& onResult,
              const std::function<void(std::string, AdsResult)>& onAdsResultHandler) {
   if (onResult) onResult(placement, result.Cause == AdCause::Success);
   if (onAdsResultHandler) onAdsResultHandler(placement, result);
 }
 
-// Every answer reaches the caller in a later main-thread step, as an ads controller's would.
+// An answer without a road reaches the caller in a later main-thread step, as a road's does.
 void Answer(std::string placement, AdsResult result, std::function<void(std::string, bool)> onResult,
             std::function<void(std::string, AdsResult)> onAdsResultHandler) {
   engine::PostToMain([placement = std::move(placement), result = std::move(result), onResult = std::move(onResult),
@@ -114,102 +113,37 @@ void Answer(std::string placement, AdsResult result, std::function<void(std::str
   });
 }
 
-// The show's caller hears of its ad once.
-void Closed(AdFormat format, bool success) {
-  std::function<void(bool)>& pending = format == AdFormat::Rewarded ? Roads().rewardedClosed : Roads().interstitialClosed;
-  if (auto closed = std::exchange(pending, nullptr)) closed(success);
+// A check-and-show road of the controller, answered once whatever happens: a road that fails
+// (its checker threw) answers "not shown", so the caller's continuation still runs.
+engine::Task<void> CheckAndShow(engine::Task<AdsResult> road, AdType type, std::string placement,
+                                std::function<void(std::string, bool)> onResult,
+                                std::function<void(std::string, AdsResult)> onAdsResultHandler) {
+  AdsResult result = AdsResult::Build(type, AdCause::InternalError);
+  bool canceled = false;
+  try {
+    result = co_await road;
+  } catch (const engine::OperationCanceledException&) {
+    canceled = true;  // the controller went away with the process: nobody is left to tell
+  } catch (...) {
+    Log::W("CheckAndShow " + placement + " failed: " + engine::DescribeException(std::current_exception()), kTag);
+    result = AdsResult::Build(type, AdCause::InternalError, engine::DescribeException(std::current_exception()));
+  }
+  if (canceled) co_return;
+  co_await engine::SwitchToMainThread{};
+  Deliver(placement, result, onResult, onAdsResultHandler);
 }
 
-// A callback of the SDK (on its thread) becomes the facade's event on the main thread, while the
-// facade's subscription lives.
-template <class... Args>
-std::function<void(const std::string&, const Args&...)> OnMain(
-    std::shared_ptr<std::atomic<bool>> alive, AdFormat format,
-    void (*handle)(AdFormat, const std::string&, const Args&...)) {
-  return [alive, format, handle](const std::string& unitId, const Args&... args) {
-    if (unitId != UnitOf(format)) return;
+// The SDK's banner load (on its thread) becomes the facade's event on the main thread, while the
+// facade's subscription lives and while the banner goes over the SDK.
+std::function<void(const std::string&, const AdInfo&)> OnBannerLoaded(std::shared_ptr<std::atomic<bool>> alive) {
+  return [alive](const std::string& unitId, const AdInfo&) {
+    if (unitId != BannerUnit()) return;
     engine::Engine* engine = engine::Engine::TryCurrent();
     if (!engine || !alive->load()) return;
-    engine->PostToMain([alive, format, handle, unitId, args...] {
-      if (alive->load()) handle(format, unitId, args...);
+    engine->PostToMain([alive, unitId] {
+      if (alive->load() && BannerOverSdk()) D::InvokeOnBannerADLoaded(Bundle(unitId));
     });
   };
-}
-
-void OnLoaded(AdFormat format, const std::string& unit, const AdInfo&) {
-  if (format == AdFormat::Rewarded) D::InvokeOnRewardedADLoaded(Bundle(unit));
-  if (format == AdFormat::Interstitial) D::InvokeOnInterstitialADLoaded(Bundle(unit));
-  if (format == AdFormat::Banner) D::InvokeOnBannerADLoaded(Bundle(unit));
-}
-
-void OnLoadFailed(AdFormat format, const std::string& unit, const ErrorInfo&) {
-  if (format == AdFormat::Rewarded) D::InvokeOnRewardedADLoadFailed(Bundle(unit));
-  if (format == AdFormat::Interstitial) D::InvokeOnInterstitialAdsLoadFailed(Bundle(unit));
-}
-
-void OnDisplayed(AdFormat format, const std::string& unit, const AdInfo& ad) {
-  if (format == AdFormat::Rewarded) {
-    Roads().rewardGranted = false;
-    D::InvokeOnRewardedADDisplayed(Bundle(unit, ad.placement));
-  } else {
-    D::InvokeOnInterstitialADDisplayed(Bundle(unit, ad.placement));
-  }
-}
-
-void OnDisplayFailed(AdFormat format, const std::string& unit, const ErrorInfo&, const AdInfo& ad) {
-  if (format == AdFormat::Rewarded) {
-    D::InvokeOnRewardedADDisplayFailed(Bundle(unit, ad.placement));
-  } else {
-    D::InvokeOnInterstitialAdsDisplayFailed(Bundle(unit, ad.placement));
-  }
-  Closed(format, false);
-  Load(format);
-}
-
-void OnClicked(AdFormat format, const std::string& unit, const AdInfo& ad) {
-  if (format == AdFormat::Rewarded) D::InvokeOnRewardedADClicked(Bundle(unit, ad.placement));
-  if (format == AdFormat::Interstitial) D::InvokeOnInterstitialADClicked(Bundle(unit, ad.placement));
-}
-
-void OnRewarded(AdFormat, const std::string&, const platform::adnetwork::Reward&, const AdInfo&) {
-  Roads().rewardGranted = true;
-}
-
-void OnHidden(AdFormat format, const std::string& unit, const AdInfo& ad) {
-  if (format == AdFormat::Rewarded) {
-    D::InvokeOnRewardADClosed(Bundle(unit, ad.placement));
-    Closed(format, std::exchange(Roads().rewardGranted, false));
-  } else {
-    D::InvokeOnInterstitialADClosed(Bundle(unit, ad.placement));
-    Closed(format, true);
-  }
-  Load(format);
-}
-
-platform::adnetwork::FullscreenCallbacks FullscreenRoad(const std::shared_ptr<std::atomic<bool>>& alive, AdFormat format) {
-  platform::adnetwork::FullscreenCallbacks callbacks;
-  callbacks.onLoaded = OnMain(alive, format, &OnLoaded);
-  callbacks.onLoadFailed = OnMain(alive, format, &OnLoadFailed);
-  callbacks.onDisplayed = OnMain(alive, format, &OnDisplayed);
-  callbacks.onDisplayFailed = OnMain(alive, format, &OnDisplayFailed);
-  callbacks.onClicked = OnMain(alive, format, &OnClicked);
-  callbacks.onHidden = OnMain(alive, format, &OnHidden);
-  if (format == AdFormat::Rewarded) callbacks.onReceivedReward = OnMain(alive, format, &OnRewarded);
-  return callbacks;
-}
-
-// Shows a full-screen ad; `closed` hears once whether it closed as a success (a rewarded ad: watched).
-void ShowFullscreen(MediationSdk& network, AdFormat format, const std::string& placement, std::function<void(bool)> closed) {
-  std::function<void(bool)>& pending = format == AdFormat::Rewarded ? Roads().rewardedClosed : Roads().interstitialClosed;
-  if (pending) {
-    // Another ad of the format is open: this show fails, in a later frame as a failed show does.
-    engine::PostToMain([closed = std::move(closed)] {
-      if (closed) closed(false);
-    });
-    return;
-  }
-  pending = closed ? std::move(closed) : [](bool) {};
-  network.Show(format, UnitOf(format), placement);
 }
 
 }  // namespace
@@ -219,113 +153,133 @@ engine::Subscription LegacySDKProxy::SubscribeAds() {
   // instead of leaving the SDK.
   auto alive = std::make_shared<std::atomic<bool>>(true);
   if (MediationSdk* network = Network()) {
-    network->Subscribe(AdFormat::Interstitial, FullscreenRoad(alive, AdFormat::Interstitial));
-    network->Subscribe(AdFormat::Rewarded, FullscreenRoad(alive, AdFormat::Rewarded));
     platform::adnetwork::BannerCallbacks banner;
-    banner.onLoaded = OnMain(alive, AdFormat::Banner, &OnLoaded);
+    banner.onLoaded = OnBannerLoaded(alive);
     network->SubscribeBanner(std::move(banner));
   }
-  AdsManager* ads = AdsManager::Instance();
-  if (!ads) return engine::Subscription([alive] { alive->store(false); });
+  Impl().controller = std::make_shared<LegacyAdsController>();
+  std::weak_ptr<LegacyAdsController> weak = Impl().controller;
   auto told = std::make_shared<bool>(false);
-  auto initialized = std::make_shared<engine::Subscription>(ads->ObservableInitialized().Subscribe([told](const bool& up) {
-    if (!up || *told) return;
-    *told = true;
-    Load(AdFormat::Interstitial);
-    Load(AdFormat::Rewarded);
-    // One frame after the ads layer reported it.
-    engine::Forget([]() -> engine::Task<void> {
-      co_await engine::NextFrame();
-      Dispatcher::Ads::InvokeOnAdsInitComplete();
-    }());
-  }));
-  return engine::Subscription([alive, initialized] {
+  auto initialized = std::make_shared<engine::Subscription>();
+  auto ready = std::make_shared<engine::Subscription>(AdsManager::ObservableAdsManagerReady().Subscribe(
+      [weak, told, initialized](const bool& up) {
+        auto controller = weak.lock();
+        if (!up || !controller) return;
+        controller->ProcessAdsManagerReady(true);
+        AdsManager* ads = AdsManager::Instance();
+        if (!ads || !initialized->IsDisposed()) return;
+        *initialized = ads->ObservableInitialized().Subscribe([told](const bool& on) {
+          if (!on || *told) return;
+          *told = true;
+          // One frame after the ads layer reported it.
+          engine::Forget([]() -> engine::Task<void> {
+            co_await engine::NextFrame();
+            Dispatcher::Ads::InvokeOnAdsInitComplete();
+          }());
+        });
+      }));
+  return engine::Subscription([alive, initialized, ready] {
     alive->store(false);
+    ready->Dispose();
     initialized->Dispose();
+    Impl().controller.reset();
   });
 }
 
 bool LegacySDKProxy::IsAdsReady() { return AdsInitialized(); }
 
-bool LegacySDKProxy::IsInterstitialAdReady() { return FormatReady(AdFormat::Interstitial); }
+bool LegacySDKProxy::IsInterstitialAdReady() { return Ready(&AdsController::IsLoadedInterstitialAds); }
 
-// The engine of this launch serves no native ads.
-bool LegacySDKProxy::IsNativeInterstitialAdReady() {
-  if (!IsInited() || !NetworkUtils::IsNetworkConnected()) return false;
-  if (!AdsInitialized()) NotInitialized();
-  return false;
-}
+bool LegacySDKProxy::IsNativeInterstitialAdReady() { return Ready(&AdsController::IsLoadedNativeInterstitialAds); }
 
-bool LegacySDKProxy::IsRewardAdReady() { return FormatReady(AdFormat::Rewarded); }
+bool LegacySDKProxy::IsRewardAdReady() { return Ready(&AdsController::IsLoadedRewardedAds); }
 
 void LegacySDKProxy::LoadInterstitialAd() {
-  if (IsInited()) Load(AdFormat::Interstitial);
+  if (!IsInited()) return;
+  if (LegacyAdsController* controller = Controller()) engine::Forget(controller->CheckAndLoadInterstitialAd());
 }
 
 void LegacySDKProxy::LoadRewardAd() {
-  if (IsInited()) Load(AdFormat::Rewarded);
+  if (!IsInited()) return;
+  if (LegacyAdsController* controller = Controller()) engine::Forget(controller->CheckAndLoadRewardedAd());
 }
 
 void LegacySDKProxy::CheckAndShowInterstitial(const std::string& placement, AdsChecker checker,
                                               std::function<void(std::string, bool)> onResult,
                                               std::function<void(std::string, AdsResult)> onAdsResultHandler) {
-  const AdType type = AdType::Interstitial;
-  if (!AdsInitialized()) {
-    Answer(placement, AdsResult::Build(type, AdCause::SdkNotReady), std::move(onResult), std::move(onAdsResultHandler));
+  LegacyAdsController* controller = Controller();
+  if (!controller) {
+    Answer(placement, AdsResult::Build(AdType::Interstitial, AdCause::SdkNotReady), std::move(onResult),
+           std::move(onAdsResultHandler));
     return;
   }
-  MediationSdk* network = Network();
-  if (!network || !network->IsReady(AdFormat::Interstitial, UnitOf(AdFormat::Interstitial))) {
-    Load(AdFormat::Interstitial);
-    Answer(placement, AdsResult::Build(type, AdCause::NotReady), std::move(onResult), std::move(onAdsResultHandler));
-    return;
-  }
-  if (checker && !checker()) {
-    Answer(placement, AdsResult::Build(type, AdCause::ImpCap), std::move(onResult), std::move(onAdsResultHandler));
-    return;
-  }
-  ShowFullscreen(*network, AdFormat::Interstitial, placement,
-                 [placement, onResult = std::move(onResult), onAdsResultHandler = std::move(onAdsResultHandler)](bool shown) {
-                   Deliver(placement, AdsResult::Build(AdType::Interstitial, shown ? AdCause::Success : AdCause::DisplayFailed),
-                           onResult, onAdsResultHandler);
-                 });
+  engine::Forget(CheckAndShow(controller->CheckAndShowInterstitialAd(placement, std::move(checker)), AdType::Interstitial,
+                              placement, std::move(onResult), std::move(onAdsResultHandler)));
 }
 
-void LegacySDKProxy::CheckAndShowNativeInterstitial(const std::string& placement, AdsChecker,
+void LegacySDKProxy::CheckAndShowNativeInterstitial(const std::string& placement, AdsChecker checker,
                                                     std::function<void(std::string, bool)> onResult,
                                                     std::function<void(std::string, AdsResult)> onAdsResultHandler) {
-  // No native unit: the request meets the placeholder, as with the MAX engine.
-  Answer(placement, AdsResult::Build(AdType::Native, AdCause::NotImpl), std::move(onResult),
-         std::move(onAdsResultHandler));
+  LegacyAdsController* controller = Controller();
+  if (!controller) {
+    Answer(placement, AdsResult::Build(AdType::Native, AdCause::SdkNotReady), std::move(onResult),
+           std::move(onAdsResultHandler));
+    return;
+  }
+  engine::Forget(CheckAndShow(controller->CheckAndShowNativeInterstitialAd(placement, std::move(checker)), AdType::Native,
+                              placement, std::move(onResult), std::move(onAdsResultHandler)));
 }
 
 void LegacySDKProxy::ShowRewardAd(const std::string& placement, std::function<void(std::string, bool)> onResult,
-                                  std::function<void()> loadingDialog) {
-  Log::I("ShowRewardAd", "LegacyAdsImpl");
+                                  AdsController::LoadingDialog loadingDialog) {
+  Log::I("ShowRewardAd", kTag);
   if (!AdsInitialized() && !loadingDialog) {
-    Log::I("ShowRewardAd failed IsAdsInitialized false !", "LegacyAdsImpl");
+    Log::I("ShowRewardAd failed IsAdsInitialized false !", kTag);
     if (onResult) onResult(placement, false);
     return;
   }
   auto closed = [placement, onResult = std::move(onResult)](bool rewarded) {
-    Log::I(rewarded ? "ShowRewardAd success" : "ShowRewardAd failed", "LegacyAdsImpl");
+    Log::I(rewarded ? "ShowRewardAd success" : "ShowRewardAd failed", kTag);
     if (onResult) onResult(placement, rewarded);
   };
-  if (MediationSdk* network = Network()) {
-    ShowFullscreen(*network, AdFormat::Rewarded, placement, std::move(closed));
-  } else {
-    // No engine to show it: failed, in a later frame as a failed show is.
+  LegacyAdsController* controller = Controller();
+  if (!controller) {
+    // No ads controller before the framework started: failed, in a later frame as a failed show is.
     engine::PostToMain([closed = std::move(closed)] { closed(false); });
+    return;
   }
+  engine::Forget([](engine::Task<AdsResult> road, std::function<void(bool)> closed) -> engine::Task<void> {
+    AdsResult result = AdsResult::Build(AdType::Rewarded, AdCause::InternalError);
+    bool canceled = false;
+    try {
+      result = co_await road;
+    } catch (const engine::OperationCanceledException&) {
+      canceled = true;  // the controller went away with the process: nobody is left to tell
+    } catch (...) {
+      Log::W("ShowRewardAd failed: " + engine::DescribeException(std::current_exception()), kTag);
+    }
+    if (canceled) co_return;
+    co_await engine::SwitchToMainThread{};
+    closed(result.Cause == AdCause::Success);
+  }(controller->ShowRewardedAd(placement, false, std::move(loadingDialog)), std::move(closed)));
 }
 
 void LegacySDKProxy::ShowBanner(const std::string& scene) {
   if (!AdsInitialized()) return NotInitialized();
+  LegacyAdsController* controller = Controller();
+  if (controller && !BannerOverSdk()) {
+    controller->SetShouldHide(false);
+    if (!controller->IsShowing()) {
+      controller->BannerProcessResumed();
+      controller->SetShowing(true);
+    }
+    return;
+  }
   MediationSdk* network = Network();
-  const std::string unit = UnitOf(AdFormat::Banner);
+  const std::string unit = BannerUnit();
   if (!network || unit.empty()) return;
-  if (!Roads().bannerCreated) {
-    Roads().bannerCreated = true;
+  if (!Impl().bannerCreated) {
+    Impl().bannerCreated = true;
     network->CreateBanner(unit, platform::adnetwork::BannerPosition::BottomCenter);
     D::InvokeOnBannerADStartLoad(Bundle(unit, scene));
     network->LoadBanner(unit);
@@ -336,8 +290,13 @@ void LegacySDKProxy::ShowBanner(const std::string& scene) {
 
 void LegacySDKProxy::HideBanner() {
   if (!AdsInitialized()) return NotInitialized();
+  if (LegacyAdsController* controller = Controller()) {
+    controller->SetShouldHide(true);
+    controller->SetShowing(false);
+    if (!BannerOverSdk()) controller->BannerProcessPaused();
+  }
   MediationSdk* network = Network();
-  if (network && Roads().bannerCreated) network->HideBanner(UnitOf(AdFormat::Banner));
+  if (network && Impl().bannerCreated) network->HideBanner(BannerUnit());
 }
 
 // --- dispatchers: the event's own holder first, then its bundle form ---

@@ -204,8 +204,7 @@ TEST_F(LegacySDKProxyTest, AdsAreNotReadyBeforeTheFrameworkAndComeUpWithIt) {
   LegacySDKProxy::Callbacks::Ads::OnAdsInitComplete.Add([&] { ++adsInit; });
   Start();
   EXPECT_TRUE(FramesUntil([] { return LegacySDKProxy::IsAdsReady(); }));
-  Frames(90);  // the test network's loads
-  EXPECT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
+  EXPECT_TRUE(FramesUntil([] { return LegacySDKProxy::IsInterstitialAdReady(); }, 600)) << "the unit's keeper loads it";
   EXPECT_TRUE(LegacySDKProxy::IsRewardAdReady());
   EXPECT_FALSE(LegacySDKProxy::IsNativeInterstitialAdReady()) << "the MAX engine serves no native ads";
   EXPECT_EQ(adsInit, 1);
@@ -217,6 +216,24 @@ TEST_F(LegacySDKProxyTest, AdsAreNotReadyBeforeTheFrameworkAndComeUpWithIt) {
   ASSERT_TRUE(native && refused);
   EXPECT_EQ(native->Cause, AdCause::NotImpl);
   EXPECT_EQ(refused->Cause, AdCause::ImpCap);
+
+  // A checker that throws fails its road; the caller still hears "not shown", once.
+  std::vector<bool> continued;
+  LegacySDKProxy::CheckAndShowInterstitial(
+      "main_win", []() -> bool { throw std::runtime_error("the gate broke"); },
+      [&](const std::string&, bool shown) { continued.push_back(shown); });
+  Frames(3);
+  EXPECT_EQ(continued, std::vector<bool>{false});
+
+  // A shown interstitial answers once it closed.
+  std::optional<bool> shown;
+  LegacySDKProxy::CheckAndShowInterstitial("main_win", [] { return true; },
+                                           [&](const std::string&, bool ok) { shown = ok; });
+  ASSERT_TRUE(FramesUntil([&] { return standIns.ads.IsShowing(); }));
+  EXPECT_FALSE(shown.has_value());
+  standIns.ads.CloseAd();
+  ASSERT_TRUE(FramesUntil([&] { return shown.has_value(); }));
+  EXPECT_TRUE(*shown);
 }
 
 TEST_F(LegacySDKProxyTest, AppFactsComeFromTheAppDescriptionAndTheAccount) {

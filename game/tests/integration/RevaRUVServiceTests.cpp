@@ -104,7 +104,7 @@ TEST_F(RevaRUVServiceTest, ALowEndAnswerAtOneRequestTakesTheNativePathForThatReq
   platform::adnetwork::TestAdNetwork::Instance().GetSettings().loadLatency = 0;
   RevaRUVService::Instance().InitService({});
   // The ads start once the account has its backend user (a few frames of sign-in).
-  for (int i = 0; i < 120 && !LegacySDKProxy::IsInterstitialAdReady(); ++i) Frames(1);
+  for (int i = 0; i < 600 && !LegacySDKProxy::IsInterstitialAdReady(); ++i) Frames(1);
   ASSERT_TRUE(LegacySDKProxy::IsInterstitialAdReady());
   // A rule that holds for every device, then one that holds for none.
   auto rule = [](const char* op) {

@@ -43,8 +43,7 @@ TEST_F(LevelInterstitialTest, EachRuleHoldsTheAdBackWithItsWarningAndContinuesAt
   expectHeld("广告没有准备好，不出现插屏");
   ASSERT_TRUE(TestAdNetwork::Instance().ApplySetting("ads-fill", "all"));
   TestAdNetwork::Instance().Load(AdFormat::Interstitial);
-  Step();
-  ASSERT_TRUE(TestAdNetwork::Instance().IsReady(AdFormat::Interstitial));
+  ASSERT_TRUE(FramesUntil([] { return mavo::sdk::framework::LegacySDKProxy::IsInterstitialAdReady(); }));
   UserInfoManager::Instance().Data().SetPlayerNoAD(true, false);
   expectHeld("用户享有免广告");  // checked first: a no-ads player never reaches the ad layer
   UserInfoManager::Instance().Data().SetPlayerNoAD(false, false);
@@ -62,6 +61,8 @@ TEST_F(LevelInterstitialTest, AboveTheLevelRuleTheWinPlacementShowsAndTheCoolDow
   EXPECT_EQ(TestAdNetwork::Instance().ShowingPlacement(), "main_win");
   CloseAdAndSettle();
   EXPECT_EQ(continued, 1);
+  ASSERT_TRUE(FramesUntil([] { return mavo::sdk::framework::LegacySDKProxy::IsInterstitialAdReady(); }))
+      << "the unit's keeper loads the next ad";
 
   engine.GetClock().Advance(std::chrono::seconds(100));
   Ask();

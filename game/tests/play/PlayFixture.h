@@ -84,7 +84,8 @@ class PlayTest : public FoundationTest {
     ASSERT_TRUE(ads.ApplySetting("ads-fill", fill));
     StartFramework();
     ASSERT_TRUE(FramesUntil([] { return mavo::sdk::framework::LegacySDKProxy::IsAdsReady(); }));
-    Step();
+    // The units' keepers load them once ads are up, after their one-second kick window.
+    Seconds(2);
   }
 
   void Step(float dt = 1.0f / 60) {

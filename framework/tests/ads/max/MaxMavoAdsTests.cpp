@@ -285,16 +285,20 @@ TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
   EXPECT_FALSE(standIns.ads.IsInitialized()) << "the process's test ad network is not the engine's";
   const AdsProfile& profile = RevaRuv::Instance()->AdsProfile();
   const std::string inter = profile.InterstitialId->Id(), rewarded = profile.RewardsId->Id(), banner = profile.BannerId->Id();
-  const auto calls = sdk.Calls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "load INTER " + inter), calls.end()) << "both formats load once ads are up";
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "load REWARDED " + rewarded), calls.end());
+  auto called = [&](const std::string& call) {
+    const auto calls = sdk.Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  };
+  EXPECT_TRUE(FramesUntil([&] { return called("load INTER " + inter); })) << "the unit's keeper loads it once ads are up";
+  EXPECT_TRUE(called("load REWARDED " + rewarded));
 
   EXPECT_FALSE(LegacySDKProxy::IsRewardAdReady());
   sdk.ready[{AdFormat::Rewarded, rewarded}] = true;
-  EXPECT_TRUE(LegacySDKProxy::IsRewardAdReady());
+  sdk.Rewarded([&](auto& c) { c.onLoaded(rewarded, ScriptedMediationSdk::Ad(rewarded)); });
+  EXPECT_TRUE(FramesUntil([] { return LegacySDKProxy::IsRewardAdReady(); })) << "the unit's keeper finds it loaded";
   std::optional<bool> watched;
   LegacySDKProxy::ShowRewardAd("hint", [&](const std::string&, bool ok) { watched = ok; });
-  EXPECT_EQ(sdk.Calls().back(), "show REWARDED " + rewarded + " hint");
+  EXPECT_TRUE(FramesUntil([&] { return called("show REWARDED " + rewarded + " hint"); }));
   sdk.Interstitial([](auto&) {});  // nothing for interstitial subscribers
   LegacySDKProxy::ShowBanner("home");
   LegacySDKProxy::HideBanner();
@@ -304,8 +308,8 @@ TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
                                             "banner placement " + banner + " home", "hide BANNER " + banner}));
 
   sdk.Interstitial([&](auto& c) { c.onLoaded(inter, ScriptedMediationSdk::Ad(inter)); });
-  Frames(1);
-  EXPECT_EQ(dispatched, std::vector<std::string>{"interstitial loaded"}) << "the facade hears the engine's SDK";
+  EXPECT_TRUE(FramesUntil([&] { return !dispatched.empty(); }));
+  EXPECT_EQ(dispatched, std::vector<std::string>{"interstitial loaded"}) << "the facade hears the engine's unit";
   EXPECT_FALSE(watched.has_value()) << "until the rewarded ad closes";
 }
 

@@ -84,8 +84,8 @@ TEST_F(ADLoadingViewTest, WithNothingLoadedPollingWaitsForARewardedAdWithoutASec
   ASSERT_TRUE(ads().ApplySetting("ads-fill", "all"));
   ads().Load(AdFormat::Interstitial);
   ads().Load(AdFormat::Rewarded);
-  Seconds(0.6f);
-  ASSERT_TRUE(ads().IsShowing());
+  // The next poll after the unit's keeper found it loaded.
+  ASSERT_TRUE(FramesUntil([&] { return ads().IsShowing(); }));
   EXPECT_EQ(ads().ShowingPlacement(), "main_hint");
   Watch(1.1f);
   EXPECT_EQ(rewards, 1);
@@ -142,7 +142,8 @@ TEST_F(ADLoadingViewTest, ALateSuccessAfterACancelRunsNothingAndTheNextRequestSt
   EXPECT_EQ(cancels, 1);
   EXPECT_EQ(rewards, 0);
 
-  Seconds(0.1f);  // the interstitial loads again
+  // The unit's keeper loads the interstitial again.
+  ASSERT_TRUE(FramesUntil([] { return mavo::sdk::framework::LegacySDKProxy::IsInterstitialAdReady(); }));
   Request();
   Seconds(0.55f);
   ASSERT_TRUE(ads().IsShowing());
