@@ -1,29 +1,19 @@
 // The facade's ad members over the facade's ads controller (`LegacyAdsImpl`), and the ad
 // dispatchers. The controller's unit observers raise the dispatchers on the main thread.
-//
-// Where the launch's engine hands out only the placeholder banner unit (the MAX engine serves none
-// yet), the facade serves the banner over the engine's mediation SDK and raises its dispatchers
-// itself; a real banner unit takes it over.
 #include <memory>
 
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
-#include "framework/ads/max/MaxMavoAds.h"
 #include "framework/core/LegacyAdsController.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/ads/AdsManager.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
-#include "framework/core/startup/RevaRuvCore.h"
-#include "platform/adnetwork/MediationSdk.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
-using platform::adnetwork::AdFormat;
-using platform::adnetwork::AdInfo;
-using platform::adnetwork::MediationSdk;
 using C = LegacySDKProxy::Callbacks;
 using D = LegacySDKProxy::Dispatcher::Ads;
 
@@ -33,8 +23,6 @@ constexpr const char* kTag = "LegacyAdsImpl";
 // destroyed: the units the controller observes may outlive the process's statics.
 struct LegacyAdsImpl {
   std::shared_ptr<LegacyAdsController> controller;
-  // The banner over the mediation SDK (see above).
-  bool bannerCreated = false;
 };
 
 LegacyAdsImpl& Impl() {
@@ -45,29 +33,6 @@ LegacyAdsImpl& Impl() {
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Impl() = LegacyAdsImpl(); });
 
 LegacyAdsController* Controller() { return Impl().controller.get(); }
-
-// The SDK of the launch's engine; null before the ads manager built one (or with an engine that
-// is not over a mediation SDK).
-MediationSdk* Network() {
-  AdsManager* manager = AdsManager::Instance();
-  auto* max = manager ? dynamic_cast<ads::MaxMavoAds*>(manager->AdsSdk().get()) : nullptr;
-  return max ? &max->Sdk() : nullptr;
-}
-
-// The profile's banner unit; empty without one.
-std::string BannerUnit() {
-  RevaRuvCore* reva = RevaRuvCore::Instance();
-  if (!reva) return {};
-  const AdsProfile& profile = reva->AdsProfile();
-  const std::optional<AdUnitId>& id = profile.BannerId;
-  return id ? id->Id() : std::string();
-}
-
-// Whether the banner still goes over the mediation SDK: the engine served its placeholder.
-bool BannerOverSdk() {
-  const auto unit = AdsController::BannerAds();
-  return !unit || unit->IsPlaceholder();
-}
 
 bool AdsInitialized() {
   try {
@@ -89,13 +54,6 @@ bool Ready(bool (AdsController::*loaded)() const) {
   }
   LegacyAdsController* controller = Controller();
   return controller && (controller->*loaded)();
-}
-
-AdsBundle Bundle(const std::string& unitId, const std::string& placement = {}) {
-  AdsBundle bundle;
-  bundle.AdUnitId = unitId.empty() ? "unknown" : unitId;
-  if (!placement.empty()) bundle.Arguments["ad_placement"] = placement;
-  return bundle;
 }
 
 void Deliver(const std::string& placement, const AdsResult& result, const std::function<void(std::string, bool)>& onResult,
@@ -133,30 +91,9 @@ engine::Task<void> CheckAndShow(engine::Task<AdsResult> road, AdType type, std::
   Deliver(placement, result, onResult, onAdsResultHandler);
 }
 
-// The SDK's banner load (on its thread) becomes the facade's event on the main thread, while the
-// facade's subscription lives and while the banner goes over the SDK.
-std::function<void(const std::string&, const AdInfo&)> OnBannerLoaded(std::shared_ptr<std::atomic<bool>> alive) {
-  return [alive](const std::string& unitId, const AdInfo&) {
-    if (unitId != BannerUnit()) return;
-    engine::Engine* engine = engine::Engine::TryCurrent();
-    if (!engine || !alive->load()) return;
-    engine->PostToMain([alive, unitId] {
-      if (alive->load() && BannerOverSdk()) D::InvokeOnBannerADLoaded(Bundle(unitId));
-    });
-  };
-}
-
 }  // namespace
 
 engine::Subscription LegacySDKProxy::SubscribeAds() {
-  // The SDK may be gone before the facade lets go (a test's own): the facade's handlers stop
-  // instead of leaving the SDK.
-  auto alive = std::make_shared<std::atomic<bool>>(true);
-  if (MediationSdk* network = Network()) {
-    platform::adnetwork::BannerCallbacks banner;
-    banner.onLoaded = OnBannerLoaded(alive);
-    network->SubscribeBanner(std::move(banner));
-  }
   Impl().controller = std::make_shared<LegacyAdsController>();
   std::weak_ptr<LegacyAdsController> weak = Impl().controller;
   auto told = std::make_shared<bool>(false);
@@ -178,8 +115,7 @@ engine::Subscription LegacySDKProxy::SubscribeAds() {
           }());
         });
       }));
-  return engine::Subscription([alive, initialized, ready] {
-    alive->store(false);
+  return engine::Subscription([initialized, ready] {
     ready->Dispose();
     initialized->Dispose();
     Impl().controller.reset();
@@ -264,39 +200,25 @@ void LegacySDKProxy::ShowRewardAd(const std::string& placement, std::function<vo
   }(controller->ShowRewardedAd(placement, false, std::move(loadingDialog)), std::move(closed)));
 }
 
-void LegacySDKProxy::ShowBanner(const std::string& scene) {
+// The shared banner shows under its own scene, the controller's.
+void LegacySDKProxy::ShowBanner(const std::string& /*scene*/) {
   if (!AdsInitialized()) return NotInitialized();
   LegacyAdsController* controller = Controller();
-  if (controller && !BannerOverSdk()) {
-    controller->SetShouldHide(false);
-    if (!controller->IsShowing()) {
-      controller->BannerProcessResumed();
-      controller->SetShowing(true);
-    }
-    return;
+  if (!controller) return;
+  controller->SetShouldHide(false);
+  if (!controller->IsShowing()) {
+    controller->BannerProcessResumed();
+    controller->SetShowing(true);
   }
-  MediationSdk* network = Network();
-  const std::string unit = BannerUnit();
-  if (!network || unit.empty()) return;
-  if (!Impl().bannerCreated) {
-    Impl().bannerCreated = true;
-    network->CreateBanner(unit, platform::adnetwork::BannerPosition::BottomCenter);
-    D::InvokeOnBannerADStartLoad(Bundle(unit, scene));
-    network->LoadBanner(unit);
-  }
-  network->ShowBanner(unit);
-  network->SetBannerPlacement(unit, scene);
 }
 
 void LegacySDKProxy::HideBanner() {
   if (!AdsInitialized()) return NotInitialized();
-  if (LegacyAdsController* controller = Controller()) {
-    controller->SetShouldHide(true);
-    controller->SetShowing(false);
-    if (!BannerOverSdk()) controller->BannerProcessPaused();
-  }
-  MediationSdk* network = Network();
-  if (network && Impl().bannerCreated) network->HideBanner(BannerUnit());
+  LegacyAdsController* controller = Controller();
+  if (!controller) return;
+  controller->SetShouldHide(true);
+  controller->SetShowing(false);
+  controller->BannerProcessPaused();
 }
 
 // --- dispatchers: the event's own holder first, then its bundle form ---
