@@ -1,6 +1,6 @@
 // The ads page's panels of the MAX engine's rewarded video (order 25, after the interstitial), of
-// its banner (order 40, after the native ad bridge) and of the header bid of each unit's last
-// load (order 45).
+// the game's shared banner (order 40, after the native ad bridge) and of the header bid of each
+// unit's last load (order 45).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "app/AdsDemo.h"
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "framework/core/ads/AdsController.h"
 #include "framework/core/ads/AdsDelegate.h"
 #include "framework/core/ads/AdsLifecycleObserver.h"
 #include "framework/core/ads/AdsManagerDelegate.h"
@@ -73,24 +74,13 @@ void RewardedPanel(AdsDemoPanel& panel) {
                   }}});
 }
 
-// The page's banner: the engine keeps none, so the page does. Never destroyed at exit (its unit
-// would leave the network's callbacks then); a reset drops it.
-std::shared_ptr<fw::Ads>& BannerHeld() {
-  static auto* held = new std::shared_ptr<fw::Ads>();
-  return *held;
-}
-[[maybe_unused]] const bool kBannerReset = engine::ResetRegistry::Register([] { BannerHeld().reset(); });
-
+// The game's one banner, the ads controllers' shared unit (made once ads are up and the profile
+// names a banner): a second unit of the same id would share the SDK's one banner view with it.
 std::shared_ptr<fw::Ads> Banner() {
-  std::shared_ptr<fw::Ads>& held = BannerHeld();
-  if (held) return held;
-  fw::MavoAdsSdk* engine = AdsDemoPage::Engine();
-  if (!engine || !AdsUp()) return nullptr;
-  auto made = engine->CreateBannerAds(AdsDemoPage::kPlacement, nullptr);
-  if (!made.IsSucceeded() || !std::dynamic_pointer_cast<fw::SingleAdsBase>(made.Result())) return nullptr;
-  held = made.Result();
-  AdsDemoEvents::Instance().Watch(held);
-  return held;
+  auto unit = std::dynamic_pointer_cast<fw::Ads>(fw::AdsController::BannerAds());
+  if (!std::dynamic_pointer_cast<fw::SingleAdsBase>(unit)) return nullptr;  // none yet, or another engine's placeholder
+  AdsDemoEvents::Instance().Watch(unit);
+  return unit;
 }
 
 std::optional<platform::adnetwork::TestAdNetwork::BannerView> BannerOnNetwork() {

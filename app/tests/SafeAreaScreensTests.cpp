@@ -254,7 +254,8 @@ class SafeAreaScreensTest : public game::testing::GameRunTest, public ::testing:
     for (Text* text : SceneManager::Current().FindObjectsOfType<Text>()) {
       const GameObject* object = text->GetGameObject();
       if (!text->IsActiveAndEnabled() || text->text.empty() || !Visible(object, text->color)) continue;
-      if (text->text == "Test banner") continue;
+      // The test banner's label names the ad network that filled it: a name, written as it is.
+      if (object->Parent() && object->Parent()->Parent() && object->Parent()->Parent()->Name() == "TestAdBanner") continue;
       // A mail or web address is written as it is in every language.
       if (text->text.find('@') != std::string::npos || text->text.find("://") != std::string::npos) continue;
       std::string plain = text->text;  // without its colour markup and the player's own name

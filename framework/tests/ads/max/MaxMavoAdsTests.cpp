@@ -300,12 +300,21 @@ TEST_F(MaxMavoAdsTest, TheFacadesAdMembersGoThroughTheSdkTheEngineWasHanded) {
   LegacySDKProxy::ShowRewardAd("hint", [&](const std::string&, bool ok) { watched = ok; });
   EXPECT_TRUE(FramesUntil([&] { return called("show REWARDED " + rewarded + " hint"); }));
   sdk.Interstitial([](auto&) {});  // nothing for interstitial subscribers
+  EXPECT_TRUE(FramesUntil([&] { return called("load BANNER " + banner); })) << "the shared banner loads once ads are up";
+  EXPECT_TRUE(called("create banner " + banner + " bottom"));
   LegacySDKProxy::ShowBanner("home");
+  Frames(60);
+  EXPECT_FALSE(called("show BANNER " + banner)) << "not before the SDK loaded it";
+  sdk.Banner([&](auto& c) { c.onLoaded(banner, ScriptedMediationSdk::Ad(banner)); });
+  EXPECT_TRUE(FramesUntil([&] { return called("show BANNER " + banner); }));
   LegacySDKProxy::HideBanner();
+  EXPECT_TRUE(FramesUntil([&] { return called("hide BANNER " + banner); }));
   const std::vector<std::string> all = sdk.Calls();
-  const std::vector<std::string> tail(all.end() - 5, all.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"create banner " + banner + " bottom", "load BANNER " + banner, "show BANNER " + banner,
-                                            "banner placement " + banner + " home", "hide BANNER " + banner}));
+  const auto shown = std::find(all.begin(), all.end(), "show BANNER " + banner);
+  EXPECT_EQ(std::vector<std::string>(shown, all.end()),
+            (std::vector<std::string>{"show BANNER " + banner, "banner placement " + banner + " Unknown",
+                                      "start refresh " + banner, "stop refresh " + banner, "hide BANNER " + banner}))
+      << "shown under the shared banner's scene, refreshing until hidden";
 
   sdk.Interstitial([&](auto& c) { c.onLoaded(inter, ScriptedMediationSdk::Ad(inter)); });
   EXPECT_TRUE(FramesUntil([&] { return !dispatched.empty(); }));
