@@ -17,6 +17,7 @@
 #include "framework/gameservices/AssistantGameServiceInstaller.h"
 #include "game/foundation/DebugToolsGate.h"
 #include "devtools/panel/DebugPanelView.h"
+#include "devtools/panel/LevelToolOptions.h"
 #include "devtools/panel/SROptions.h"
 #include "framework/core/LegacySDKProxy.h"
 #include "devtools/watermark/MavoBundleChecker.h"
@@ -89,6 +90,7 @@ void RegisterFrameworkStarts() {
     game::DebugToolsGate::InitDebugPanel = [] {
       if (!mavo::sdk::framework::LegacySDKProxy::IsDebug()) return;
       devtools::panel::SROptions::OnStartup();
+      devtools::panel::RegisterLevelToolOptions();
       if (game::DebugToolsGate::IsOpenCheat()) devtools::panel::DebugPanelView::ShowHandle();
     };
   if (!game::DebugToolsGate::DestroyDebugPanel)

@@ -274,6 +274,10 @@ void EventLevelLibrary::ClearLevel() {
   for (Bucket& bucket : S().eventBuckets) bucket.clear();
 }
 
+void EventLevelLibrary::ClearJxBuckets() {
+  for (Bucket& bucket : S().jxBuckets) bucket.clear();
+}
+
 bool EventLevelLibrary::IsInit() { return S().init; }
 bool EventLevelLibrary::IsJxEventLibraryLoaded() { return S().jxEventLibrary.has_value(); }
 const EventLevelDifficulty& EventLevelLibrary::CurrentLevelDifficulty() { return S().eventLevelDifficulty; }

@@ -55,6 +55,8 @@ class EventLevelLibrary {
   static void GetUseLibrary(const std::string& eventName);
   // Empties the event's own buckets (developer option).
   static void ClearLevel();
+  // Empties the five built-in buckets (developer option).
+  static void ClearJxBuckets();
 
   // State, for the developer tools and tests.
   static bool IsInit();
