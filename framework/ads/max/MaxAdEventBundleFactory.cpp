@@ -1,7 +1,10 @@
 #include "framework/ads/max/MaxAdEventBundleFactory.h"
 
+#include <cmath>
+
 #include "engine/storage/Json.h"
 #include "framework/ads/max/MaxAdsException.h"
+#include "framework/core/ads/AdsLog.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "framework/core/utils/ObjectJson.h"
@@ -60,13 +63,20 @@ std::string MaxAdEventBundle::Text(const std::string& key) const {
   return text ? *text : std::string();
 }
 
-ObjectMap MaxAdEventBundle::ToMap() const {
+ObjectMap MaxAdEventBundle::ToMap() const& {
   ObjectMap map;
   for (const auto& [key, value] : _entries) map[key] = value;
   return map;
 }
 
-std::string MaxAdEventBundle::ToJson() const {
+ObjectMap MaxAdEventBundle::ToMap() && {
+  ObjectMap map;
+  for (auto& [key, value] : _entries) map.insert_or_assign(std::move(key), std::move(value));
+  _entries.clear();
+  return map;
+}
+
+engine::Json MaxAdEventBundle::ToJsonObject() const {
   engine::Json json = engine::Json::object();
   for (const auto& [key, value] : _entries) {
     std::visit(
@@ -74,18 +84,24 @@ std::string MaxAdEventBundle::ToJson() const {
           using V = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<V, std::monostate>) {
             json[key] = nullptr;
+          } else if constexpr (std::is_floating_point_v<V>) {
+            if (std::isfinite(v)) {
+              json[key] = v;
+            } else {
+              json[key] = nullptr;
+            }
           } else {
             json[key] = v;
           }
         },
         value);
   }
-  return json.dump();
+  return json;
 }
 
 MaxAdEventBundle Factory::BuildAmazonRequestCompleted(bool success, int64_t durationMs) {
   if (durationMs < 0) LogError("[Amazon] 无效的请求持续时间: " + std::to_string(durationMs) + "ms");
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(2);
   bundle.Add("amazon_load_success", success);
   bundle.Add("amazon_load_duration", durationMs);
   return bundle;
@@ -94,7 +110,7 @@ MaxAdEventBundle Factory::BuildAmazonRequestCompleted(bool success, int64_t dura
 MaxAdEventBundle Factory::BuildLoaded(const std::string& unitId, const AdInfo* info) {
   CheckUnit(unitId, "Loaded");
   const AdInfo& ad = RequireAd(unitId, info);
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(7);
   bundle.Add("ad_platform", std::string("MAX"));
   bundle.Add("ad_source", U(ad.networkName));
   bundle.Add("ad_unit_name", U(unitId));
@@ -108,7 +124,7 @@ MaxAdEventBundle Factory::BuildLoaded(const std::string& unitId, const AdInfo* i
 MaxAdEventBundle Factory::BuildLoadedFailed(const std::string& unitId, const ErrorInfo* info) {
   CheckUnit(unitId, "LoadFailed");
   const ErrorInfo& error = RequireError(unitId, info);
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(2);
   bundle.Add("ad_error_code", static_cast<int32_t>(error.code));
   bundle.Add("ad_waterfall", U(error.waterfallName));
   return bundle;
@@ -119,8 +135,8 @@ MaxAdEventBundle Factory::BuildDisplayed(const std::string& unitId, const std::o
   CheckUnit(unitId, "Display");
   CheckReviewed(reviewed, "Display", unitId);
   const AdInfo& ad = RequireAd(unitId, info);
-  Log::I("Displayed: adInfo:" + ad.ToString());
-  MaxAdEventBundle bundle;
+  AdsLogLine(2, {}, [&] { return "Displayed: adInfo:" + ad.ToString(); });
+  MaxAdEventBundle bundle(8);
   AddShown(bundle, unitId, reviewed, ad, defaultPlacement);
   return bundle;
 }
@@ -129,7 +145,7 @@ MaxAdEventBundle Factory::BuildDisplayedFailed(const std::string& unitId, const 
   CheckUnit(unitId, "DisplayFailed");
   const ErrorInfo& error = RequireError(unitId, info);
   const AdInfo& ad = RequireAd(unitId, adInfo);
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(4);
   bundle.Add("ad_error_code", static_cast<int32_t>(error.code));
   bundle.Add("ad_creative_id", ad.creativeId);
   bundle.Add("ad_network_name", U(ad.networkName));
@@ -142,7 +158,7 @@ MaxAdEventBundle Factory::BuildClicked(const std::string& unitId, const std::opt
   CheckUnit(unitId, "Click");
   CheckReviewed(reviewed, "Click", unitId);
   const AdInfo& ad = RequireAd(unitId, info);
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(9);
   bundle.Add("ad_platform", std::string("MAX"));
   bundle.Add("ad_source", U(ad.networkName));
   bundle.Add("ad_network_name", U(ad.networkName));
@@ -160,7 +176,7 @@ MaxAdEventBundle Factory::BuildRewarded(const std::string& unitId, const std::op
   CheckUnit(unitId, "Rewarded");
   CheckReviewed(reviewed, "Rewarded", unitId);
   const AdInfo& ad = RequireAd(unitId, info);
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(9);
   AddShown(bundle, unitId, reviewed, ad, defaultPlacement);
   bundle.Add("ad_revenue", ad.revenue);
   return bundle;
@@ -172,7 +188,7 @@ MaxAdEventBundle Factory::BuildRevenuePaid(const std::string& unitId, const std:
   CheckReviewed(reviewed, "RevenuePaid", unitId);
   const AdInfo& ad = RequireAd(unitId, info);
   MavoSettings& settings = MavoSettings::Instance();
-  MaxAdEventBundle bundle;
+  MaxAdEventBundle bundle(16);
   bundle.Add("ad_platform", std::string("MAX"));
   bundle.Add("id", U(ad.creativeId));
   bundle.Add("adunit_id", U(unitId));

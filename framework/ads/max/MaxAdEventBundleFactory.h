@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/storage/Json.h"
 #include "framework/core/utils/ObjectValue.h"
 #include "platform/adnetwork/MediationSdk.h"
 
@@ -20,14 +21,21 @@ namespace mavo::sdk::framework::ads {
 class MaxAdEventBundle {
  public:
   using Entry = std::pair<std::string, ObjectValue>;
+  MaxAdEventBundle() = default;
+  // Room for `size` entries from the start (the builders know theirs).
+  explicit MaxAdEventBundle(std::size_t size) { _entries.reserve(size); }
   void Add(std::string key, ObjectValue value) { _entries.emplace_back(std::move(key), std::move(value)); }
   const std::vector<Entry>& Entries() const { return _entries; }
   const ObjectValue* Find(const std::string& key) const;
   // The text under `key`; empty when absent or not a text.
   std::string Text(const std::string& key) const;
-  ObjectMap ToMap() const;
-  // One JSON object, members in order, numbers as JSON numbers.
-  std::string ToJson() const;
+  ObjectMap ToMap() const&;
+  // The same, its texts moved out of a bundle that is done with.
+  ObjectMap ToMap() &&;
+  // One JSON object, members in order, numbers as JSON numbers (a number that is not finite as
+  // null, as its text would read back).
+  engine::Json ToJsonObject() const;
+  std::string ToJson() const { return ToJsonObject().dump(); }
 
  private:
   std::vector<Entry> _entries;

@@ -1,6 +1,7 @@
 #include "framework/ads/max/MaxImpressionRelay.h"
 
 #include "engine/core/Async.h"
+#include "framework/core/ads/AdsLog.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/ads/records/ImpressionData.h"
 #include "framework/core/log/Log.h"
@@ -24,9 +25,9 @@ std::shared_ptr<IAdsImpressionListener> MaxImpressionRelay::Listener() const {
 void MaxImpressionRelay::Notify(const MaxAdEventBundle& bundle) const {
   try {
     Log::I("MaxRevaRuv OnAdsImpression", kTag);
-    const std::string json = bundle.ToJson();
-    ImpressionData data = ImpressionData::FromJson(json);
-    Log::I("MaxRevaRuv OnAdsImpression: " + json + " " + data.ToString(), kTag);
+    const engine::Json json = bundle.ToJsonObject();
+    ImpressionData data = ImpressionData::FromJsonObject(json);
+    AdsLogLine(2, kTag, [&] { return "MaxRevaRuv OnAdsImpression: " + json.dump() + " " + data.ToString(); });
     if (auto listener = Listener()) engine::Forget(listener->OnAdsImpression(std::move(data)));
   } catch (...) {
     Log::E("处理广告展示事件失败: " + MavoFoundation::MessageOf(std::current_exception()), kTag);

@@ -1,6 +1,6 @@
 #pragma once
-// Where the MAX units send a paid impression: the engine's impression listener. The bundle is
-// written as JSON, read back as `ImpressionData` and handed to the listener set last (dropped
+// Where the MAX units send a paid impression: the engine's impression listener. The bundle
+// becomes a JSON object, is read as `ImpressionData` and handed to the listener set last (dropped
 // while none is); nothing is raised. Any thread.
 #include <memory>
 #include <mutex>

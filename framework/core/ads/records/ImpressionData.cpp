@@ -22,31 +22,40 @@ T Number(const engine::Json& json, const char* key) {
 }  // namespace
 
 ImpressionData ImpressionData::FromJson(std::string_view text) {
-  Log::D("ImpressionData FromJson " + std::string(text), "Ads");
+  if (Log::IsLoggable(1)) Log::D("ImpressionData FromJson " + std::string(text), "Ads");
   std::optional<engine::Json> json = engine::ParseJson(text);
-  if (!json || !json->is_object()) {
+  return json ? Read(*json) : Read(engine::Json());
+}
+
+ImpressionData ImpressionData::FromJsonObject(const engine::Json& json) {
+  if (Log::IsLoggable(1)) Log::D("ImpressionData FromJson " + json.dump(), "Ads");
+  return Read(json);
+}
+
+ImpressionData ImpressionData::Read(const engine::Json& json) {
+  if (!json.is_object()) {
     Log::W("deserialized ImpressionData is null", "Ads");
     return ImpressionData{};
   }
   ImpressionData data;
-  data.Platform = Text(*json, "ad_platform", "MAX");
-  data.Id = Text(*json, "id");
-  data.UnitId = Text(*json, "adunit_id");
-  data.Placement = Text(*json, "placement");
-  data.UnitFormat = Text(*json, "adunit_format");
-  data.GroupId = Text(*json, "adgroup_id");
-  data.GroupName = Text(*json, "adgroup_name");
-  data.GroupType = Text(*json, "adgroup_type");
-  data.Currency = Text(*json, "currency");
-  data.Country = Text(*json, "country");
-  data.AppVersion = Text(*json, "app_version");
-  data.GroupPriority = Number<int>(*json, "adgroup_priority");
-  data.PublisherRevenue = Number<double>(*json, "publisher_revenue");
-  data.ReviewCreativeId = Text(*json, "review_creative_id");
-  data.NetworkName = Text(*json, "network_name");
-  data.NetworkPlacementId = Text(*json, "network_placement_id");
-  data.Precision = Text(*json, "precision");
-  for (auto it = json->begin(); it != json->end(); ++it) data.Payload[it.key()] = ObjectValueOf(it.value());
+  data.Platform = Text(json, "ad_platform", "MAX");
+  data.Id = Text(json, "id");
+  data.UnitId = Text(json, "adunit_id");
+  data.Placement = Text(json, "placement");
+  data.UnitFormat = Text(json, "adunit_format");
+  data.GroupId = Text(json, "adgroup_id");
+  data.GroupName = Text(json, "adgroup_name");
+  data.GroupType = Text(json, "adgroup_type");
+  data.Currency = Text(json, "currency");
+  data.Country = Text(json, "country");
+  data.AppVersion = Text(json, "app_version");
+  data.GroupPriority = Number<int>(json, "adgroup_priority");
+  data.PublisherRevenue = Number<double>(json, "publisher_revenue");
+  data.ReviewCreativeId = Text(json, "review_creative_id");
+  data.NetworkName = Text(json, "network_name");
+  data.NetworkPlacementId = Text(json, "network_placement_id");
+  data.Precision = Text(json, "precision");
+  for (auto it = json.begin(); it != json.end(); ++it) data.Payload[it.key()] = ObjectValueOf(it.value());
   return data;
 }
 

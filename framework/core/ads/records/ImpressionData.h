@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/storage/Json.h"
 #include "framework/core/utils/ObjectValue.h"
 
 namespace mavo::sdk::framework {
@@ -31,8 +32,13 @@ struct ImpressionData {
 
   // An unreadable text gives an empty record (with a warning).
   static ImpressionData FromJson(std::string_view text);
+  // The same from an object already read (a writer that has it spares the text's round trip).
+  static ImpressionData FromJsonObject(const engine::Json& json);
   std::string ToJson() const;
   std::string ToString() const;
+
+ private:
+  static ImpressionData Read(const engine::Json& json);
 };
 
 }  // namespace mavo::sdk::framework
