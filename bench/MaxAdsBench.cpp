@@ -2,7 +2,7 @@
 // 500 units, each with a waterfall of 10 networks (the first nine without fill), each loaded and
 // shown 10 times headless. Goal: under 1 s. The reference asks the network for the same loads and
 // shows directly, with one subscriber that only counts, so the ratio is what the units, their
-// callbacks (every unit hears every interstitial callback and keeps only its own), bundles and
+// callbacks (routed to their unit ids over one subscription), bundles, report observers and
 // dispatch add. Process CPU time: the callbacks run on the network's own thread.
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,9 @@
 #include "framework/ads/max/MaxBanner.h"
 
-#include <chrono>
-
 #include "framework/ads/max/MaxAdEventBundleFactory.h"
 #include "framework/ads/max/MaxAdsException.h"
 #include "framework/ads/max/MaxAdsFlags.h"
+#include "framework/ads/max/MaxCallbackRouter.h"
 #include "framework/ads/max/MaxCustomAmazon.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/core/ads/AdsLifecycleObserver.h"
@@ -19,29 +18,19 @@ constexpr const char* kTag = MaxBanner::TAG;
 
 std::string Message(std::exception_ptr error) { return MavoFoundation::MessageOf(error); }
 
-std::string Unit(const std::string& id) { return "横幅广告[" + id + "]"; }
+const MaxUnitTraits kTraits{MaxBanner::TAG, MaxBanner::AdTypeName, "横幅广告", platform::adnetwork::AdFormat::Banner,
+                            &MaxCustomAmazon::RequestBanner, &HasAmazonBannerAds};
 
 }  // namespace
 
 MaxBanner::MaxBanner(framework::AdUnitId adUnitId, std::optional<AdSlotId> amazonSlotId,
                      std::shared_ptr<MaxCustomAmazon> amazon, std::shared_ptr<AdsLifecycleObserver> observer,
                      platform::adnetwork::MediationSdk& sdk, std::shared_ptr<MaxImpressionRelay> relay)
-    : _adUnitId(std::move(adUnitId)),
-      _adAmazonSlotId(std::move(amazonSlotId)),
-      _maxCustomAmazon(std::move(amazon)),
-      _reviewCreativeIdCache(MaxReviewCreativeIdCache::DefaultCapacity),
-      _sdk(sdk),
-      _relay(std::move(relay)),
-      _binding(this, _adUnitId.Id()) {
-  if (_adUnitId.Id().empty())
+    : MaxAdUnit(kTraits, std::move(adUnitId), std::move(amazonSlotId), std::move(amazon), sdk, std::move(relay)) {
+  if (IdText().empty())
     throw MaxAdsException::Create(MaxAdsErrorCode::InvalidArgument, "", AdTypeName, "横幅广告单元ID不能为空");
   if (observer) AddObserver(std::move(observer));
   Subscribe();
-}
-
-MaxBanner::~MaxBanner() {
-  _binding.Detach();
-  _sdk.Unsubscribe(_subscription.exchange(0));
 }
 
 void MaxBanner::Subscribe() {
@@ -53,10 +42,8 @@ void MaxBanner::Subscribe() {
   callbacks.onExpanded = _binding.Bind(&MaxBanner::HandleExpanded);
   callbacks.onCollapsed = _binding.Bind(&MaxBanner::HandleCollapsed);
   callbacks.onReviewCreativeIdGenerated = _binding.Bind(&MaxBanner::HandleReviewCreativeIdGenerated);
-  const auto subscription = _sdk.SubscribeBanner(std::move(callbacks));
   // Two loads after a dispose may race here: one subscription stays.
-  platform::adnetwork::MediationSdk::Subscription none = 0;
-  if (!_subscription.compare_exchange_strong(none, subscription)) _sdk.Unsubscribe(subscription);
+  KeepSubscription(MaxCallbackRouter::SubscribeBanner(_sdk, IdText(), std::move(callbacks)));
 }
 
 const std::map<BannerAdEvent, AdEvent>& MaxBanner::EventsMapping() const {
@@ -72,11 +59,6 @@ const std::map<BannerAdEvent, AdEvent>& MaxBanner::EventsMapping() const {
   return mapping;
 }
 
-std::string MaxBanner::Placement() const {
-  std::lock_guard lock(_placementMutex);
-  return _placement;
-}
-
 // --- requests ---
 
 engine::Task<AdCause> MaxBanner::RequestLoad() {
@@ -86,16 +68,7 @@ engine::Task<AdCause> MaxBanner::RequestLoad() {
     _adState = AdState::Loading;
     // A disposed banner hears the SDK again from its next load.
     if (!Subscribed()) Subscribe();
-    if (_maxCustomAmazon && _adAmazonSlotId) {
-      const auto start = std::chrono::steady_clock::now();
-      const bool success = co_await _maxCustomAmazon->RequestBanner(_adUnitId, _adAmazonSlotId);
-      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      try {
-        HandleAmazonRequestCompleted(success, elapsed.count());
-      } catch (...) {
-        Log::E("处理Amazon横幅广告请求完成事件失败: " + Message(std::current_exception()), kTag);
-      }
-    }
+    if (Bids()) co_await Bid();
     _sdk.CreateBanner(IdText(), platform::adnetwork::BannerPosition::BottomCenter);
     _sdk.SetBannerExtraParameter(IdText(), "adaptive_banner", "false");
     _sdk.SetBannerExtraParameter(IdText(), "allow_pause_auto_refresh_immediately", "true");
@@ -106,30 +79,24 @@ engine::Task<AdCause> MaxBanner::RequestLoad() {
   } catch (...) {
     failure = std::current_exception();
   }
-  Log::E("加载" + Unit(IdText()) + "失败: " + Message(failure), kTag);
-  _adState = AdState::Failed;
-  throw MaxAdsException::Create(MaxAdsErrorCode::LoadFailed, IdText(), AdTypeName, "加载横幅广告失败",
-                                {{"adState", AdStateName(AdState::Failed)}, {"hasAmazonAds", BoolText(HasAmazonBannerAds())}},
-                                failure);
+  FailLoad(failure);
 }
 
 void MaxBanner::HandleAmazonRequestCompleted(bool success, int64_t elapsedMs) {
   DispatchEvent(BannerAdEvent::AmazonRequestCompleted, Factory::BuildAmazonRequestCompleted(success, elapsedMs).ToMap());
-  Log::I("Amazon" + Unit(IdText()) + "请求完成，成功: " + BoolText(success) + "，耗时: " + std::to_string(elapsedMs) + "ms",
-         kTag);
+  Line(2, [&] {
+    return "Amazon" + Unit(IdText()) + "请求完成，成功: " + BoolText(success) + "，耗时: " + std::to_string(elapsedMs) + "ms";
+  });
 }
 
 engine::Task<AdCause> MaxBanner::RequestShow(std::string scene, bool, ObjectMap) {
   try {
-    Log::D("请求展示横幅广告， scene: " + scene, kTag);
-    {
-      std::lock_guard lock(_placementMutex);
-      _placement = scene;
-    }
+    Line(1, [&] { return "请求展示横幅广告， scene: " + scene; });
+    SetPlacement(scene);
     _sdk.ShowBanner(IdText());
     _sdk.SetBannerPlacement(IdText(), scene);
     _sdk.StartBannerAutoRefresh(IdText());
-    Log::I(Unit(IdText()) + "展示成功，场景: " + scene, kTag);
+    Line(2, [&] { return Unit(IdText()) + "展示成功，场景: " + scene; });
     return engine::FromResult(AdCause::Success);
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
@@ -153,9 +120,9 @@ engine::Task<bool> MaxBanner::RequestHide() {
   }
   try {
     if (_isFirstHidden.exchange(false)) DispatchEvent(BannerAdEvent::Hidden);
-    Log::I(Unit(IdText()) + "已隐藏", kTag);
+    Line(2, [&] { return Unit(IdText()) + "已隐藏"; });
   } catch (...) {
-    Log::E("处理横幅广告隐藏事件失败: " + Message(std::current_exception()), kTag);
+    LogHandlerFailure("隐藏");
   }
   return engine::FromResult(true);
 }
@@ -163,7 +130,7 @@ engine::Task<bool> MaxBanner::RequestHide() {
 engine::Task<bool> MaxBanner::RequestDispose() {
   const AdState state = _adState.load();
   try {
-    _sdk.Unsubscribe(_subscription.exchange(0));
+    DropSubscription();
     _adState = AdState::Created;
     _isFirstDisplayed = true;
     _isFirstHidden = true;
@@ -187,35 +154,15 @@ void MaxBanner::HandleLoaded(const std::string& unitId, const AdInfo& ad) {
     if (_isFirstDisplayed.exchange(false)) {
       try {
         DispatchEvent(BannerAdEvent::Displayed);
-        Log::I(Unit(IdText()) + "展示成功", kTag);
+        Line(2, [&] { return Unit(IdText()) + "展示成功"; });
       } catch (...) {
-        Log::E("处理横幅广告展示事件失败: " + Message(std::current_exception()), kTag);
+        LogHandlerFailure("展示");
       }
     }
     DispatchEvent(BannerAdEvent::Loaded, Factory::BuildLoaded(unitId, &ad).ToMap());
-    Log::I(Unit(unitId) + "加载成功", kTag);
+    Line(2, [&] { return Unit(unitId) + "加载成功"; });
   } catch (...) {
-    Log::E("处理横幅广告加载完成事件失败: " + Message(std::current_exception()), kTag);
-  }
-}
-
-void MaxBanner::HandleLoadFailed(const std::string& unitId, const ErrorInfo& error) {
-  _adState = AdState::Failed;
-  try {
-    DispatchEvent(BannerAdEvent::LoadFailed, Factory::BuildLoadedFailed(unitId, &error).ToMap());
-    Log::E(Unit(unitId) + "加载失败: " + error.message, kTag);
-  } catch (...) {
-    Log::E("处理横幅广告加载失败事件失败: " + Message(std::current_exception()), kTag);
-  }
-}
-
-void MaxBanner::HandleClicked(const std::string& unitId, const AdInfo& ad) {
-  try {
-    const auto reviewed = _reviewCreativeIdCache.GetReviewedCreativeId(&ad);
-    DispatchEvent(BannerAdEvent::Clicked, Factory::BuildClicked(unitId, reviewed, &ad).ToMap());
-    Log::I(Unit(unitId) + "被点击", kTag);
-  } catch (...) {
-    Log::E("处理横幅广告点击事件失败: " + Message(std::current_exception()), kTag);
+    LogHandlerFailure("加载完成");
   }
 }
 
@@ -223,19 +170,9 @@ void MaxBanner::HandleReviewCreativeIdGenerated(const std::string& unitId, const
                                                 const AdInfo& ad) {
   try {
     _reviewCreativeIdCache.AddOrUpdate(&ad, reviewCreativeId);
-    Log::I(Unit(unitId) + "创意ID生成: " + reviewCreativeId, kTag);
+    Line(2, [&] { return Unit(unitId) + "创意ID生成: " + reviewCreativeId; });
   } catch (...) {
-    Log::E("处理横幅广告创意ID生成事件失败: " + Message(std::current_exception()), kTag);
-  }
-}
-
-void MaxBanner::HandleRevenuePaid(const std::string& unitId, const AdInfo& ad) {
-  try {
-    const auto reviewed = _reviewCreativeIdCache.GetReviewedCreativeId(&ad);
-    _relay->Notify(Factory::BuildRevenuePaid(unitId, reviewed, &ad, _sdk.Configuration().countryCode));
-    Log::I(Unit(unitId) + "收益已支付", kTag);
-  } catch (...) {
-    Log::E("处理横幅广告收益支付事件失败: " + Message(std::current_exception()), kTag);
+    LogHandlerFailure("创意ID生成");
   }
 }
 

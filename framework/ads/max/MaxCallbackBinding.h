@@ -4,11 +4,12 @@
 // unit kept alive for the call. The unit detaches in its destructor, which waits for a handler
 // that is just taking hold of it.
 //
-//   _binding.Bind(&MaxInterstitial::OnAdLoaded)   // std::function<void(const std::string&, const AdInfo&)>
+//   _binding.Bind(&MaxInterstitial::HandleLoaded)   // std::function<void(const std::string&, const AdInfo&)>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 namespace mavo::sdk::framework::ads {
 
@@ -22,15 +23,17 @@ class MaxCallbackBinding {
   MaxCallbackBinding& operator=(const MaxCallbackBinding&) = delete;
   ~MaxCallbackBinding() { Detach(); }
 
-  template <class... Args>
-  std::function<void(const std::string&, const Args&...)> Bind(void (Unit::*handler)(const std::string&, const Args&...)) {
+  // `Owner`: the unit's class or one of its bases or derived classes that declares the handler.
+  template <class Owner, class... Args>
+  std::function<void(const std::string&, const Args&...)> Bind(void (Owner::*handler)(const std::string&, const Args&...)) {
+    static_assert(std::is_base_of_v<Unit, Owner> || std::is_base_of_v<Owner, Unit>);
     return [guard = _guard, id = _unitId, handler](const std::string& unitId, const Args&... args) {
       if (unitId != id) return;  // another unit's ad
-      std::shared_ptr<Unit> self;
+      std::shared_ptr<Owner> self;
       {
         std::lock_guard lock(guard->mutex);
         if (!guard->unit) return;
-        self = std::static_pointer_cast<Unit>(guard->unit->weak_from_this().lock());
+        self = std::static_pointer_cast<Owner>(guard->unit->weak_from_this().lock());
       }
       if (self) ((*self).*handler)(unitId, args...);
     };
