@@ -153,13 +153,17 @@ void GetLevelPool(SROptions& page) {
   page.OnPropertyChanged("GetPoolStr");
 }
 
+void HidePanel() {
+  if (DebugPanel::Instance().IsVisible()) DebugPanel::Instance().Hide();
+}
+
 // The confirm dialog with only its claim button, over a hidden debug panel.
 void ShowMessage(const std::string& text) {
   if (ShowMessageForTesting) {
     ShowMessageForTesting(text);
     return;
   }
-  if (DebugPanel::Instance().IsVisible()) DebugPanel::Instance().Hide();
+  HidePanel();
   auto view = std::make_shared<engine::Ref<game::MessageView>>();
   game::MessageView::ShowMessage(
       [view](game::MessageView* shown) {
@@ -333,11 +337,19 @@ std::vector<OptionEntry> Table(SROptions& page) {
   o.push_back(Value("AcceptanceLevelId", CAT_REVIEW, "验收关卡ID", std::nullopt, OptionKind::Text,
                     [] { return OptionValue(S().acceptanceLevelId); },
                     [](const OptionValue& v) { S().acceptanceLevelId = AsText(v); }));
-  o.push_back(Action("OpenAcceptanceLevel", CAT_REVIEW, "打开验收关卡", std::nullopt, [] { OpenAcceptanceLevel(S().acceptanceLevelId); }));
-  o.push_back(Action("EnterAcceptanceView", CAT_REVIEW, "未验收关卡验收[美术使用]", std::nullopt,
-                     [] { review::FirebaseServerHelper::Instance().InitAcceptanceLevelList(); }));
-  o.push_back(Action("EnterAllLevelAcceptanceView", CAT_REVIEW, "所有关卡验收[策划使用]", std::nullopt,
-                     [] { review::FirebaseServerHelper::Instance().InitAllLevelList(); }));
+  // The review screens open under the panel: it makes way for them.
+  o.push_back(Action("OpenAcceptanceLevel", CAT_REVIEW, "打开验收关卡", std::nullopt, [] {
+    HidePanel();
+    OpenAcceptanceLevel(S().acceptanceLevelId);
+  }));
+  o.push_back(Action("EnterAcceptanceView", CAT_REVIEW, "未验收关卡验收[美术使用]", std::nullopt, [] {
+    HidePanel();
+    review::FirebaseServerHelper::Instance().InitAcceptanceLevelList();
+  }));
+  o.push_back(Action("EnterAllLevelAcceptanceView", CAT_REVIEW, "所有关卡验收[策划使用]", std::nullopt, [] {
+    HidePanel();
+    review::FirebaseServerHelper::Instance().InitAllLevelList();
+  }));
   o.push_back(Action("ClearAcceptanceLevelConfig", CAT_REVIEW, "重置验收关卡配置", std::nullopt,
                      [] { review::FirebaseServerHelper::Instance().ClearLevelList(); }));
   o.push_back(Action("ClearAcceptanceLevelAsset", CAT_REVIEW, "删除验收关卡资源", std::nullopt,

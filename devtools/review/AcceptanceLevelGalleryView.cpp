@@ -21,6 +21,7 @@
 #include "game/foundation/ViewMgr.h"
 #include "game/play/LevelManager.h"
 #include "game/progression/views/MainView.h"
+#include "game/progression/views/SettingView.h"
 #include "game/progression/views/TipView.h"
 
 namespace devtools::review {
@@ -246,7 +247,11 @@ void AcceptanceLevelGalleryView::ReloadAtTop() {
 
 void AcceptanceLevelGalleryView::OnShow(const AcceptanceLevelGalleryArgs& args) {
   mavo::sdk::framework::LegacySDKProxy::HideBanner();
-  if (game::ViewMgr* views = game::ViewMgr::Instance()) views->TryCloseView<game::MainView>();
+  if (game::ViewMgr* views = game::ViewMgr::Instance()) {
+    views->CloseView<game::MainView>();
+    // Opened from the developer options over the settings screen, which would cover it.
+    views->TryCloseView<game::SettingView>();
+  }
   // A new list is shown at once; a return from a played picture keeps the filtered list.
   if (args.newList || _datas.empty()) {
     const engine::Toggle* toggle = _toggleUnAcceptance.Get();
