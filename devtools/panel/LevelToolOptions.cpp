@@ -462,8 +462,7 @@ void OpenAcceptanceLevel(const std::string& id) {
   }
   if (!found) picture.diff = 0;
   review::FirebaseServerHelper::Instance().SetLevelList(picture);
-  if (game::ViewMgr* views = game::ViewMgr::Instance())
-    views->ShowView<review::AcceptanceLevelGalleryView>(review::AcceptanceLevelGalleryArgs{true});
+  review::AcceptanceLevelGalleryView::OpenWithNewList();
 }
 
 engine::Task<void> AllAchievementIncAsync(int step) {

@@ -261,6 +261,16 @@ void AcceptanceLevelGalleryView::OnShow(const AcceptanceLevelGalleryArgs& args) 
   ReloadAtTop();
 }
 
+void AcceptanceLevelGalleryView::OpenWithNewList() {
+  game::ViewMgr* views = game::ViewMgr::Instance();
+  if (!views) return;
+  if (views->IsViewShow<AcceptanceLevelGalleryView>()) {
+    views->GetView<AcceptanceLevelGalleryView>()->OnFilterChanged();
+    return;
+  }
+  views->ShowView<AcceptanceLevelGalleryView>(AcceptanceLevelGalleryArgs{true});
+}
+
 void AcceptanceLevelGalleryView::OnFilterChanged() {
   const engine::Toggle* toggle = _toggleUnAcceptance.Get();
   const engine::InputField* field = _inputField.Get();

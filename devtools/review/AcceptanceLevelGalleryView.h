@@ -107,6 +107,10 @@ class AcceptanceLevelGalleryView
   void InitScrollerDatas(bool onlyUnAcceptance, const std::string& search);
   int NumberOfCells() const { return (static_cast<int>(_datas.size()) + 1) / 2; }
 
+  // Opens the gallery on a new review list; a gallery already shown refills at once (a second
+  // opening of a shown screen is ignored).
+  static void OpenWithNewList();
+
   void OnFilterChanged();
   void OnScrollTop();
   void OnScrollBottom();

@@ -36,10 +36,7 @@ void RegisterReviewTool() {
       [] {
         if (game::ViewMgr* views = game::ViewMgr::Instance()) views->CloseView<AcceptanceLoadingView>();
       },
-      [](const std::vector<AcceptanceItemConfig>&) {
-        if (game::ViewMgr* views = game::ViewMgr::Instance())
-          views->ShowView<AcceptanceLevelGalleryView>(AcceptanceLevelGalleryArgs{true});
-      },
+      [](const std::vector<AcceptanceItemConfig>&) { AcceptanceLevelGalleryView::OpenWithNewList(); },
       [](const std::string& tip) { game::TipUtil::ShowTip(tip); },
   });
 }

@@ -177,9 +177,8 @@ TEST_F(ReviewRoadTest, RowsOfTwoFilterAndSearch) {
     pic.id = "15_300_sunset";
     return pic;
   }());
-  Views()->ShowView<AcceptanceLevelGalleryView>(review::AcceptanceLevelGalleryArgs{true});
-  Gallery()->OnFilterChanged();
-  EXPECT_EQ(Count(), "关卡总数: 1");
+  AcceptanceLevelGalleryView::OpenWithNewList();
+  EXPECT_EQ(Count(), "关卡总数: 1") << "the shown gallery refilled";
 }
 
 }  // namespace
