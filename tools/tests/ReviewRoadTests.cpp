@@ -183,3 +183,27 @@ TEST_F(ReviewRoadTest, RowsOfTwoFilterAndSearch) {
 
 }  // namespace
 }  // namespace reviewserver
+
+namespace reviewserver {
+namespace {
+
+// A bundle the content server keeps refusing is asked for again after a growing pause while its
+// asset lives, and never again once the asset is let go.
+TEST_F(ReviewRoadTest, AFailingBundleIsRetriedWithBackOffUntilItsAssetGoes) {
+  contentServer->SetFailPaths({"PicAssets/Android/15_300_sunset"});
+  StartReturning();
+  auto asset = std::make_shared<review::AcceptanceLevelAsset>("15_300_sunset", "PicAssets/Android/15_300_sunset?generation=7",
+                                                              "PicThumbnailAssets/Android/15_300_sunset_thum");
+  asset->DownBundle();
+  for (int i = 0; i < 400 && asset->BundleRetries() < 3; ++i) engine.Step(0.25f);
+  ASSERT_GE(asset->BundleRetries(), 3) << "each refusal queues the bundle again";
+  EXPECT_FALSE(engine::FileSystem::Exists(asset->LocalABPath()));
+  asset.reset();
+  for (int i = 0; i < 60; ++i) engine.Step(0.25f);  // a queued try or a running one ends
+  const std::size_t asked = contentServer->RequestCount();
+  for (int i = 0; i < 800; ++i) engine.Step(0.25f);  // 200 s: past the longest pause
+  EXPECT_EQ(contentServer->RequestCount(), asked) << "no try after the asset went";
+}
+
+}  // namespace
+}  // namespace reviewserver
