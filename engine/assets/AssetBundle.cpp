@@ -12,6 +12,7 @@
 #include "engine/assets/BundleFormat.h"
 #include "engine/assets/DeferredWork.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/media/ImageCodec.h"
 #include "engine/media/Texture.h"
@@ -532,10 +533,16 @@ void AssetBundle::StartRead(const std::shared_ptr<AssetBundleRequest>& request,
   for (std::size_t index : outcome->indices)
     if (!_impl->loaded.count(index)) outcome->toRead.push_back(index);
   auto self = shared_from_this();
-  std::function<void()> work = [self, outcome] {
+  Engine* live = Engine::TryCurrent();
+  CancellationToken teardown = live ? live->TeardownToken() : CancellationToken{};
+  std::function<void()> work = [self, outcome, teardown] {
     for (std::size_t index : outcome->toRead) {
       std::string error;
-      outcome->read.push_back(self->_impl->Read(index, &error));
+      AssetObject read;
+      // A shutdown mid-way leaves the rest unread: no frame will take them.
+      if (teardown.IsCancellationRequested()) error = "the engine shut down";
+      else read = self->_impl->Read(index, &error);
+      outcome->read.push_back(std::move(read));
       outcome->errors.push_back(std::move(error));
     }
   };

@@ -16,7 +16,10 @@ std::shared_ptr<DeferredWork> DeferredWork::Start(std::string what, std::functio
     return job;
   }
   if (where == Where::Worker) {
-    engine->Workers().Post([job] { job->TryRun(); }, engine->Awaited().Begin(std::move(what)));
+    // Only a frame takes the result, so a shutdown drops the work if it has not started; the
+    // finishing step, asked for after all, runs it here instead (RunNow).
+    engine->Workers().Post([job] { job->TryRun(); }, engine->Awaited().Begin(std::move(what)),
+                           engine->TeardownToken());
   }
   // A wait added now is first checked on the next frame, which gives the "later frame" rule.
   Scheduler::WaitSpec wait;

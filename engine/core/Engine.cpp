@@ -24,7 +24,7 @@ namespace {
 Engine* gCurrent = nullptr;
 std::atomic<std::thread::id> gLastMainThread{};
 
-// Work still in flight (a database answer, a decode) resumes main-thread code when it ends: it
+// Work still in flight (a database answer, a save) resumes main-thread code when it ends: it
 // finishes here, on the main thread, while every service it uses still exists, so a quit in the
 // middle of a save chain loses nothing and nothing resumes on another thread once the engine is
 // gone. Work that never ends (a plug-in that keeps a call) is left behind after a bound.
@@ -61,6 +61,7 @@ Engine::Engine(EngineOptions options, Ground) : _mainThread(std::this_thread::ge
 }
 
 Engine::~Engine() {
+  _teardown.Cancel();  // no frame runs from here on: queued decodes nobody will see are dropped
   if (!FinishInFlightWork(*this)) {
     Log::Warning(fmt::format("the engine stops with {} pieces of work still in flight", _awaited.InFlight()));
   }

@@ -112,6 +112,10 @@ class Engine {
   WorkerPool& Workers() { return *_workers; }
   // False once shutdown has stopped the workers (actions drained at shutdown may still run).
   bool HasWorkers() const { return _workers != nullptr; }
+  // Cancelled as the engine starts to shut down: from then on no frame runs, so work whose only
+  // use is a later frame (a decode, a bundle read) posts with it and is dropped rather than
+  // waited for. Work that must finish (a save, a database answer) does not use it.
+  CancellationToken TeardownToken() const { return _teardown.Token(); }
   SceneManager& Scenes() { return *_scenes; }
   Scheduler& GetScheduler() { return *_scheduler; }
   Timers& GetTimers() { return *_timers; }
@@ -166,6 +170,7 @@ class Engine {
   bool _paused = false;
   bool _focused = true;
   bool _quitting = false;
+  CancellationTokenSource _teardown;
 };
 
 // Shorthands for the live engine.

@@ -33,11 +33,13 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::Post(Job job) { Post(std::move(job), {}); }
 
-void WorkerPool::Post(Job job, AwaitedWork::Ticket ticket) {
+void WorkerPool::Post(Job job, AwaitedWork::Ticket ticket) { Post(std::move(job), std::move(ticket), {}); }
+
+void WorkerPool::Post(Job job, AwaitedWork::Ticket ticket, CancellationToken cancel) {
   if (!job) return;
   {
     std::lock_guard lock(_mutex);
-    _jobs.push_back({std::move(job), std::move(ticket)});
+    _jobs.push_back({std::move(job), std::move(ticket), std::move(cancel)});
   }
   _wake.notify_one();
 }
@@ -62,7 +64,7 @@ void WorkerPool::Run() {
       ++_busy;
     }
     try {
-      next.job();
+      if (!next.cancel.IsCancellationRequested()) next.job();
     } catch (const std::exception& e) {
       Log::Error(std::string("Worker job failed: ") + e.what());
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/AwaitedWork.h"
+#include "engine/core/Cancellation.h"
 
 namespace engine {
 
@@ -26,6 +27,10 @@ class WorkerPool {
   // A job the game waits for: `ticket` ends once the job has run (its result posted), so a
   // lockstep frame loop holds the next frame until then.
   void Post(Job job, AwaitedWork::Ticket ticket);
+  // A job that is pointless once `cancel` fires (a decode whose result nobody will see): if it
+  // has not started by then it never runs, its captures go and its ticket ends, so a wait for
+  // the pool does not wait for it.
+  void Post(Job job, AwaitedWork::Ticket ticket, CancellationToken cancel);
   // Blocks until no job is queued or running (tests use it in place of sleeping).
   void WaitIdle();
   int ThreadCount() const { return static_cast<int>(_threads.size()); }
@@ -40,6 +45,7 @@ class WorkerPool {
   struct Queued {
     Job job;
     AwaitedWork::Ticket ticket;
+    CancellationToken cancel;
   };
   std::deque<Queued> _jobs;
   std::size_t _busy = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/assets/DeferredWork.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -149,4 +150,34 @@ TEST(Lockstep, PastTheLimitTheFrameGoesOnLogsWhatItWaitedForAndWaitsNoMore) {
   EXPECT_EQ(log.Count("waited"), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "frame 1 waited"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "going on without it: GET https://127.0.0.1:9/never"));
+}
+
+// A shutdown drops the queued work only a later frame would take (a decode) and still runs the
+// rest (a save), without waiting out its bound for the dropped work's ticket.
+TEST(Shutdown, DropsQueuedWorkOnlyAFrameWouldTakeAndRunsTheRest) {
+  LogCapture log;
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  bool decoded = false;
+  bool saved = false;
+  CancellationRegistration opener;
+  {
+    Engine engine(EngineOptions{1});
+    // The one worker is busy until the shutdown starts, so both jobs below are still queued then.
+    engine.Workers().Post([&] {
+      std::unique_lock lock(mutex);
+      opened.wait(lock, [&] { return open; });
+    });
+    DeferredWork::Start("decode", [&] { decoded = true; }, DeferredWork::Where::Worker, [] {});
+    engine.Workers().Post([&] { saved = true; }, engine.Awaited().Begin("save"));
+    opener = engine.TeardownToken().Register([&] {
+      std::lock_guard lock(mutex);
+      open = true;
+      opened.notify_all();
+    });
+  }
+  EXPECT_FALSE(decoded);
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(log.Contains("still in flight"));
 }
