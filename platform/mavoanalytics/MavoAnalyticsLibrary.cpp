@@ -85,6 +85,21 @@ struct Message {
   std::string object, method, text;
 };
 
+// What a batch's body names besides its records, copied so the body builds without the state's lock.
+struct Sender {
+  std::string appId, packageName, sdkVersion, deviceInfo;
+  bool isDebug = false;
+  std::map<std::string, std::string> ids;
+};
+
+// A batch ready to send: its body and what its answer settles.
+struct Batch {
+  std::string body;
+  int64_t lastSeq = 0;
+  int32_t events = 0;
+  std::size_t count = 0;
+};
+
 struct Uploader {
   std::mutex dbMutex;  // the queue file; taken before `mutex` when both are needed
   std::mutex mutex;    // everything else
@@ -94,11 +109,12 @@ struct Uploader {
   // removes them, so the main thread never waits for that write; the next batch waits for it.
   int64_t removeThrough = 0;
   bool pumpLaterArmed = false;  // a later frame's pump is on the timers
-  // A batch put off for the writer waits for it, and so does a lockstep frame: the frame clock
-  // must not run past a write the upload is waiting on, or what uploads by a frame would depend
-  // on the disk's speed. Begun on the main thread, ended by the writer after its round.
-  bool writing = false;  // the writer holds the queue file
-  engine::AwaitedWork::Ticket writerTicket;
+  // The next batch is read and built by the writer thread (reading 500 records and writing their
+  // body takes milliseconds), then sent by the next frame's pump. A lockstep frame waits for the
+  // build: what uploads by a frame must not depend on the disk's speed.
+  bool batchWanted = false;
+  std::optional<Batch> ready;
+  engine::AwaitedWork::Ticket batchTicket;
   bool writerStarted = false;
   std::map<std::string, std::string> uids;  // the ids kept with the queue, once read
   std::size_t sincePump = 0;
@@ -172,6 +188,8 @@ struct Uploader {
     return WithHost(baseUrl, addresses[addressIndex - 1]);
   }
 
+  Sender CurrentSender() const { return {appId, packageName, sdkVersion, deviceInfo, isDebug, ids}; }
+
   std::optional<Message> ErrorMessage(int code, const std::string& text) {
     lastError = text;
     if (!errorLog || callbackObject.empty()) return std::nullopt;
@@ -196,50 +214,63 @@ void Deliver(const std::optional<Message>& message) {
 }
 
 void Pump(bool ignoreBackoff);
-void PumpLater();
 void StartWriter(Uploader& u);
+std::optional<Batch> BuildBatch(const Sender& sender, UploadQueue& queue);
 
-// After each round of the writer, the queue file released: the pump put off for it can go.
-struct WriterRoundEnd {
-  Uploader& u;
-  ~WriterRoundEnd() {
-    std::lock_guard lock(u.mutex);
-    u.writing = false;
-    u.writerTicket.End();
-    u.writerTicket = {};
-  }
-};
+// The state's lock held: the batch asked for is settled (built, empty or failed).
+void SettleBatch(Uploader& u, std::optional<Batch> batch) {
+  u.batchWanted = false;
+  u.ready = std::move(batch);
+  if (!u.ready) u.uploading = false;
+  u.batchTicket.End();
+  u.batchTicket = {};
+}
 
 void WriterLoop() {
   Uploader& u = Shared();
   while (true) {
-    WriterRoundEnd roundEnd{u};  // declared before the file's lock: runs once that is released
     {
       std::unique_lock lock(u.mutex);
-      if (u.removeThrough == 0) u.wake.wait(lock);
-      if (u.pending.empty() && u.removeThrough == 0) continue;
+      if (u.removeThrough == 0 && !u.batchWanted) u.wake.wait(lock);
+      if (u.pending.empty() && u.removeThrough == 0 && !u.batchWanted) continue;
     }
     std::lock_guard db(u.dbMutex);
     std::vector<QueuedRecord> batch;
     UploadQueue* queue = nullptr;
+    std::optional<Sender> sender;  // set when a batch is asked for
+    std::shared_ptr<const char> life;
     {
       std::lock_guard lock(u.mutex);
-      u.writing = true;
       queue = u.OpenQueue();
-      if (!queue) continue;
+      if (!queue) {
+        if (u.batchWanted) SettleBatch(u, std::nullopt);
+        continue;
+      }
       // Removed under the state's lock: the queue's count is read under it; the frame that
       // answered the batch did not wait for this.
       u.ApplyRemoval(*queue, u.removeThrough);
       batch.swap(u.pending);
-      if (batch.empty()) continue;
+      if (u.batchWanted) {
+        sender = u.CurrentSender();
+        life = u.life;
+      }
+      if (batch.empty() && !sender) continue;
     }
-    // Written outside the state's lock, so logging never waits for the disk.
+    // Written and read outside the state's lock, so logging never waits for the disk.
     std::size_t dropped = 0;
     std::string error;
     try {
-      dropped = queue->AppendAll(batch);
+      if (!batch.empty()) dropped = queue->AppendAll(batch);
     } catch (const std::exception& e) {
       error = e.what();
+    }
+    std::optional<Batch> built;
+    if (sender) {
+      try {
+        built = BuildBatch(*sender, *queue);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
     }
     // The ids are read here once, so asking for them later does not wait for the file.
     std::map<std::string, std::string> uids;
@@ -254,6 +285,7 @@ void WriterLoop() {
     u.recordsDropped += static_cast<int32_t>(dropped);
     if (!error.empty()) u.lastError = error;
     if (u.uids.empty()) u.uids = std::move(uids);
+    if (sender && u.batchWanted && u.life == life) SettleBatch(u, std::move(built));  // else a reset came between
   }
 }
 
@@ -289,7 +321,7 @@ void Append(std::string_view type, std::string_view name, std::string_view paylo
   if (full) Pump(false);
 }
 
-engine::Json BatchBody(Uploader& u, const std::vector<QueuedRecord>& records) {
+engine::Json BatchBody(const Sender& sender, UploadQueue& queue, const std::vector<QueuedRecord>& records) {
   engine::Json list = engine::Json::array();
   for (const auto& record : records) {
     engine::Json item = {{"id", record.id},     {"seq", record.seq}, {"type", record.type},
@@ -303,21 +335,33 @@ engine::Json BatchBody(Uploader& u, const std::vector<QueuedRecord>& records) {
     }
     list.push_back(std::move(item));
   }
-  const std::string uniqueUid = u.queue->MetaOnce("unique_uid", &MakeUniqueUid);
-  const std::string constUid = u.queue->MetaOnce("const_uid", &MakeConstUid);
-  const auto deviceId = u.ids.find("device_id");
+  const std::string uniqueUid = queue.MetaOnce("unique_uid", &MakeUniqueUid);
+  const std::string constUid = queue.MetaOnce("const_uid", &MakeConstUid);
+  const auto deviceId = sender.ids.find("device_id");
   engine::Json ids = engine::Json::object();
-  for (const auto& [key, value] : u.ids) ids[key] = value;
-  return {{"app_id", u.appId},
-          {"package", u.packageName},
-          {"sdk_version", u.sdkVersion},
-          {"device", deviceId != u.ids.end() && !deviceId->second.empty() ? deviceId->second : constUid},
+  for (const auto& [key, value] : sender.ids) ids[key] = value;
+  return {{"app_id", sender.appId},
+          {"package", sender.packageName},
+          {"sdk_version", sender.sdkVersion},
+          {"device", deviceId != sender.ids.end() && !deviceId->second.empty() ? deviceId->second : constUid},
           {"unique_uid", uniqueUid},
           {"const_uid", constUid},
-          {"device_info", u.deviceInfo},
-          {"debug", u.isDebug},
+          {"device_info", sender.deviceInfo},
+          {"debug", sender.isDebug},
           {"ids", std::move(ids)},
           {"records", std::move(list)}};
+}
+
+// The oldest records as a batch; none when the queue is empty. Throws what the queue throws.
+std::optional<Batch> BuildBatch(const Sender& sender, UploadQueue& queue) {
+  std::vector<QueuedRecord> records = queue.Oldest(MavoAnalyticsLibrary::kBatchSize);
+  if (records.empty()) return std::nullopt;
+  Batch batch;
+  batch.lastSeq = records.back().seq;
+  batch.count = records.size();
+  for (const auto& record : records) batch.events += record.type == "event" ? 1 : 0;
+  batch.body = engine::DumpJson(BatchBody(sender, queue, records));
+  return batch;
 }
 
 void Finish(std::weak_ptr<const char> life, int64_t lastSeq, int32_t events, std::size_t batchRecords,
@@ -380,69 +424,66 @@ void ArmPumpLater(Uploader& u) {
       engine::TimeKind::Unscaled);
 }
 
-// Main thread, the state's lock held: the writer has work the next batch waits for.
-void AwaitWriter(Uploader& u) {
-  engine::Engine* engine = engine::Engine::TryCurrent();
-  if (!engine || u.writerTicket.InFlight()) return;
-  u.writerTicket = engine->Awaited().Begin("analytics queue write");
+// Main thread, the state's lock held: the request for a built batch.
+std::shared_ptr<engine::WebRequest> BatchRequest(Uploader& u, const Batch& batch) {
+  auto request = engine::WebRequest::Post(u.CurrentAddress() + MavoAnalyticsLibrary::kBatchPath, batch.body,
+                                          "application/json");
+  request->SetHeader("X-APP-ID", u.appId);
+  if (!u.settings.appToken.empty()) request->SetHeader("X-APP-TOKEN", u.settings.appToken);
+  request->SetTimeout(30);
+  if (!u.settings.caFile.empty()) request->SetCaFile(u.settings.caFile);
+  return request;
 }
 
-void PumpLater() {
-  Uploader& u = Shared();
-  std::lock_guard lock(u.mutex);
-  if (u.writing) AwaitWriter(u);  // else it has just let go of the file: the next frame finds it free
-  ArmPumpLater(u);
-}
-
-void Pump(bool ignoreBackoff) {
+// Main thread. A pump sends the batch the writer has built, or asks it for one and looks again
+// on a later frame. Asked for at once (`now`, tests), it reads and builds the batch itself,
+// waiting for the queue file.
+void Pump(bool now) {
   std::shared_ptr<engine::WebRequest> request;
-  int64_t lastSeq = 0;
-  int32_t events = 0;
-  std::size_t count = 0;
+  Batch batch;
   std::weak_ptr<const char> life;
   {
     Uploader& u = Shared();
-    // The frame never waits for the queue file: while the writer thread holds it, or has the last
-    // batch's records still to remove, the batch starts on a later frame. Asked for at once (tests),
-    // it waits and removes them itself.
     std::unique_lock db(u.dbMutex, std::defer_lock);  // before the state: the writer takes them in this order
-    if (ignoreBackoff) db.lock();
-    else if (!db.try_lock()) return PumpLater();
+    if (now) db.lock();
     std::lock_guard lock(u.mutex);
-    if (!u.initialized || u.baseUrl.empty() || u.uploading || !engine::Engine::TryCurrent()) return;
-    if (!ignoreBackoff && u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
-    if (!ignoreBackoff && u.removeThrough != 0) {
-      AwaitWriter(u);
+    if (!u.initialized || u.baseUrl.empty() || !engine::Engine::TryCurrent()) return;
+    if (u.ready) {
+      batch = std::move(*u.ready);
+      u.ready.reset();
+    } else if (u.uploading) {
+      if (u.batchWanted) ArmPumpLater(u);  // still building: a later frame sends it
+      return;
+    } else if (!now) {
+      if (u.backoff > 0 && FrameNow() < u.nextAttemptAt) return;
+      u.uploading = true;
+      u.batchWanted = true;
+      u.sincePump = 0;
+      if (!u.batchTicket.InFlight()) u.batchTicket = engine::Engine::Current().Awaited().Begin("analytics batch");
+      StartWriter(u);
       u.wake.notify_one();
       ArmPumpLater(u);
       return;
+    } else {
+      UploadQueue* queue = u.Queue();
+      if (!queue) return;
+      std::optional<Batch> built;
+      try {
+        built = BuildBatch(u.CurrentSender(), *queue);
+      } catch (const std::exception& e) {
+        u.lastError = e.what();
+        return;
+      }
+      u.sincePump = 0;
+      if (!built) return;
+      batch = std::move(*built);
     }
-    UploadQueue* queue = u.Queue();
-    if (!queue) return;
-    std::vector<QueuedRecord> records;
-    try {
-      records = queue->Oldest(MavoAnalyticsLibrary::kBatchSize);
-    } catch (const std::exception& e) {
-      u.lastError = e.what();
-      return;
-    }
-    u.sincePump = 0;
-    if (records.empty()) return;
-    lastSeq = records.back().seq;
-    count = records.size();
-    for (const auto& record : records) events += record.type == "event" ? 1 : 0;
-    request = engine::WebRequest::Post(u.CurrentAddress() + MavoAnalyticsLibrary::kBatchPath,
-                                       engine::DumpJson(BatchBody(u, records)), "application/json");
-    request->SetHeader("X-APP-ID", u.appId);
-    if (!u.settings.appToken.empty()) request->SetHeader("X-APP-TOKEN", u.settings.appToken);
-    request->SetTimeout(30);
-    if (!u.settings.caFile.empty()) request->SetCaFile(u.settings.caFile);
+    request = BatchRequest(u, batch);
     u.uploading = true;
     life = u.life;
   }
-  request->Send([life, lastSeq, events, count](const engine::WebResponse& response) {
-    Finish(life, lastSeq, events, count, response);
-  });
+  request->Send([life, lastSeq = batch.lastSeq, events = batch.events, count = batch.count](
+                    const engine::WebResponse& response) { Finish(life, lastSeq, events, count, response); });
 }
 
 void SetId(const char* key, const std::string& value) {
@@ -540,8 +581,10 @@ void Reset() {
   u.writeTimer = {};
   u.removeThrough = 0;
   u.pumpLaterArmed = false;
-  u.writerTicket.End();
-  u.writerTicket = {};
+  u.batchWanted = false;
+  u.ready.reset();
+  u.batchTicket.End();
+  u.batchTicket = {};
 }
 
 [[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { Reset(); });

@@ -100,6 +100,26 @@ TEST_F(MavoAnalyticsLibraryTest, WhatWasQueuedBeforeInitGoesInOneBatchInOrderAnd
   EXPECT_EQ(Library().CallStatic<int32_t>("getEventCountUploaded"), 2);
 }
 
+// The periodic pump's batches are built off the main thread and sent on a later frame: a backlog
+// larger than a batch leaves in order, whole, each batch after the last one's answer.
+TEST_F(MavoAnalyticsLibraryTest, ABacklogLeavesInOrderedBatchesOnThePeriodicPump) {
+  constexpr int kRecords = 1200;
+  for (int i = 0; i < kRecords; ++i) Log("e" + std::to_string(i));
+  Init(server.Url(""));
+  Frames(6);
+  const auto batches = Batches();
+  ASSERT_EQ(batches.size(), 3u);
+  std::vector<std::size_t> sizes;
+  int next = 0;
+  for (const auto& batch : batches) {
+    sizes.push_back(batch["records"].size());
+    for (const auto& record : batch["records"]) EXPECT_EQ(record["name"], "e" + std::to_string(next++));
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{500, 500, 200}));
+  EXPECT_EQ(MavoAnalyticsLibrary::CurrentStatus().queued, 0u);
+  EXPECT_EQ(Library().CallStatic<int32_t>("getEventCountUploaded"), kRecords);
+}
+
 TEST_F(MavoAnalyticsLibraryTest, AFailingServerIsRetriedWithADoublingBackOffOnTheFrameClock) {
   auto* messenger = engine::GameObject::Create("Messenger")->AddComponent<Messenger>();
   Library().CallStatic<void>("initCallback", std::string("Messenger"), std::string("OnCallback"));
