@@ -109,8 +109,10 @@ void BM_PlayScreenFrameWhileZooming(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayScreenFrameWhileZooming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120);
 
-// The real play screen (the returning player's level, both pictures) drawn whole, against one
-// memcpy of the frame's pixels: goal 4 times at most ("ratio_to_memcpy").
+// The real play screen (the returning player's level, both pictures) drawn whole, against a warm
+// memcpy of the frame's pixels in the same process: goal 3 times at most ("ratio_to_memcpy").
+// A copy straight after a draw pays for the cache lines the draw took, which flatters the draw,
+// so each frame is followed by copies back to back, the first untimed, the rest the yardstick.
 void BM_DrawRealPlayScreenFrame(benchmark::State& state) {
   OnPlayScreen(state, false,
                [&](engine::Engine& engine, engine::Renderer& renderer, engine::SceneRenderer& scene,
@@ -121,7 +123,7 @@ void BM_DrawRealPlayScreenFrame(benchmark::State& state) {
                  }
                  const std::size_t bytes = static_cast<std::size_t>(renderer.Width()) * renderer.Height() * 4;
                  std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
-                 std::memcpy(to.data(), from.data(), bytes);
+                 constexpr int kTimedCopies = 3;
                  double drawn = 0, copied = 0;
                  using Clock = std::chrono::steady_clock;
                  auto ms = [](Clock::time_point since) {
@@ -134,10 +136,14 @@ void BM_DrawRealPlayScreenFrame(benchmark::State& state) {
                    drawn += ms(start);
                    state.PauseTiming();
                    from[static_cast<std::size_t>(state.iterations()) % bytes] ^= 1;
-                   const auto copyStart = Clock::now();
-                   std::memcpy(to.data(), from.data(), bytes);
+                   std::memcpy(to.data(), from.data(), bytes);  // warms the buffers
                    benchmark::DoNotOptimize(to.data());
-                   copied += ms(copyStart);
+                   const auto copyStart = Clock::now();
+                   for (int copy = 0; copy < kTimedCopies; ++copy) {
+                     std::memcpy(to.data(), from.data(), bytes);
+                     benchmark::ClobberMemory();
+                   }
+                   copied += ms(copyStart) / kTimedCopies;
                    state.ResumeTiming();
                  }
                  const double n = static_cast<double>(state.iterations());
