@@ -9,6 +9,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -69,6 +70,7 @@ class AdsDemoTest : public game::testing::GameRunTest {
   const std::string kInterstitial = "AdsDemo/SafeArea/Page/Content/Panel2";
   const std::string kRewarded = "AdsDemo/SafeArea/Page/Content/Panel3";
   const std::string kBanner = "AdsDemo/SafeArea/Page/Content/Panel5";
+  const std::string kGroup = "AdsDemo/SafeArea/Page/Content/Panel7";
   app::AdsDemoPage* page = nullptr;
 };
 
@@ -100,6 +102,21 @@ TEST_F(AdsDemoTest, TheSecondNetworkFillsAndShowOpensItsCardThenTheEventsCarryIt
   const std::string events = Events();
   EXPECT_NE(events.find("ad_placement=ads_demo"), std::string::npos) << events;
   EXPECT_NE(events.find("Revenue 0.0025 USD · Marten Media · marten-7 · ads_demo · DE"), std::string::npos) << events;
+}
+
+TEST_F(AdsDemoTest, TheGroupPanelFlipsAndResetsTheNextLaunchsGroupOnly) {
+  Open();
+  EXPECT_EQ(Value(kGroup, "This launch"), "MAX");
+  EXPECT_EQ(Value(kGroup, "Next launch"), "MAX");
+  Click(kGroup + "/Button1");  // Switch
+  EXPECT_EQ(Value(kGroup, "Next launch"), "QX");
+  EXPECT_EQ(Value(kGroup, "This launch"), "MAX");
+  Click(kGroup + "/Button1");
+  EXPECT_EQ(Value(kGroup, "Next launch"), "MAX");
+  Click(kGroup + "/Button1");
+  Click(kGroup + "/Button2");  // Reset
+  EXPECT_EQ(Value(kGroup, "Next launch"), "MAX");
+  EXPECT_EQ(engine::Preferences::Instance().GetString("jix_debug_ads_group_name", "<none>"), "<none>");
 }
 
 TEST_F(AdsDemoTest, WithoutFillTheKeepersRetriesShowOnTheUnit) {

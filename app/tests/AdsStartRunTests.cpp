@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,44 @@ TEST(AdsStartRun, AnAdNetworkThatNeverStartsIsTriedEveryFifteenSeconds) {
   EXPECT_EQ(Count(text, "Ads initialization error: [InitializationFailed] 初始化失败: MAX SDK初始化失败"), 3);
   EXPECT_EQ(Count(text, "Ads Initialize error! retry"), 3);
   EXPECT_EQ(Count(text, "ADS Initialized"), 0);
+}
+
+// A remote switch to "QX" is cached by the launch that fetched it (which plays on MAX) and taken
+// by the next one, which starts the Plexa engine through the plug-in and preloads its units; a
+// debug run with the mock extras starts it over the mock configuration.
+TEST(AdsStartRun, ARemoteSwitchToQxStartsThePlexaEngineAtTheNextLaunch) {
+  engine::TempDir temp;
+  const auto remote = temp / "remote.json";
+  {
+    std::ofstream out(remote);
+    out << R"({"entries": {"revaruv_ads_config": "{\"ads_sdk\":\" qx \"}"}})";
+  }
+  const auto run = [&](const std::string& name, std::vector<std::string> extra) {
+    const auto log = temp / (name + ".log");
+    std::vector<std::string> args{"--headless", "--frames", "900", "--data-dir", (temp / "data").string(),
+                                  "--remote-config", remote.string(), "--log", log.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(RunApp(args, temp / (name + ".out")), 0) << name;
+    return ReadFile(log);
+  };
+  const std::string first = run("first", {"--debug"});
+  EXPECT_NE(first.find("[JixGameAdsBuilder] startup ads group: requested=MAX, actual=MAX."), std::string::npos);
+  EXPECT_NE(first.find("[JixGameAdsBuilder] remote ads group cache changed: 无 -> QX, next launch effective group: QX."),
+            std::string::npos);
+  EXPECT_EQ(first.find("[PlexaAds InitSdk]"), std::string::npos);
+
+  const std::string second = run("second", {"--debug"});
+  const std::vector<std::string> lines = {"[JixGameAdsBuilder] startup ads group: requested=QX, actual=QX.",
+                                          "[PlexaAds InitSdk]", "MAX sdk initialize result: True", "ADS Initialized",
+                                          "[PlexaAdsRewarded]AdsKeeper === add AdsKeeperObserver",
+                                          "[PlexaAdsInterstitial]AdsKeeper === add AdsKeeperObserver"};
+  const auto at = Positions(second, lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NE(at[i], std::string::npos) << "missing or out of order: " << lines[i];
+
+  const std::string mock =
+      run("mock", {"--debug", "--extra", "mavo_debug=true", "--extra", "mavo_enable_mock=true"});
+  EXPECT_NE(mock.find("Use PlexaAds config mock providers because mavo_enable_mock=true in debug mode."),
+            std::string::npos);
 }
 
 }  // namespace
