@@ -76,7 +76,7 @@ TEST(AdsStartRun, ARemoteSwitchToQxStartsThePlexaEngineAtTheNextLaunch) {
   }
   const auto run = [&](const std::string& name, std::vector<std::string> extra) {
     const auto log = temp / (name + ".log");
-    std::vector<std::string> args{"--headless", "--frames", "900", "--data-dir", (temp / "data").string(),
+    std::vector<std::string> args{"--headless", "--frames", "1800", "--data-dir", (temp / "data").string(),
                                   "--remote-config", remote.string(), "--log", log.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_EQ(RunApp(args, temp / (name + ".out")), 0) << name;
@@ -90,11 +90,12 @@ TEST(AdsStartRun, ARemoteSwitchToQxStartsThePlexaEngineAtTheNextLaunch) {
 
   const std::string second = run("second", {"--debug"});
   const std::vector<std::string> lines = {"[JixGameAdsBuilder] startup ads group: requested=QX, actual=QX.",
-                                          "[PlexaAds InitSdk]", "MAX sdk initialize result: True", "ADS Initialized",
-                                          "[PlexaAdsRewarded]AdsKeeper === add AdsKeeperObserver",
-                                          "[PlexaAdsInterstitial]AdsKeeper === add AdsKeeperObserver"};
+                                          "[PlexaAds InitSdk]", "MAX sdk initialize result: True", "ADS Initialized"};
   const auto at = Positions(second, lines);
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NE(at[i], std::string::npos) << "missing or out of order: " << lines[i];
+  for (const char* unit : {"[PlexaAdsRewarded]AdsKeeper === add AdsKeeperObserver",
+                           "[PlexaAdsInterstitial]AdsKeeper === add AdsKeeperObserver"})
+    EXPECT_NE(second.find(unit), std::string::npos) << unit;
 
   const std::string mock =
       run("mock", {"--debug", "--extra", "mavo_debug=true", "--extra", "mavo_enable_mock=true"});

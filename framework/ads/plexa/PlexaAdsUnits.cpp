@@ -1,5 +1,6 @@
 #include "framework/ads/plexa/PlexaAdsUnits.h"
 
+#include "engine/core/Engine.h"
 #include "framework/ads/plexa/PlexaAdsRelayEventBundleFactory.h"
 #include "framework/core/log/Log.h"
 #include "framework/nativeads/engines/PlexaAdsEngineErrors.h"
@@ -29,6 +30,10 @@ template <class E>
 PlexaRelayEventKey Key() {
   return PlexaRelayEventKey(typeid(E));
 }
+
+// Once the engine is gone (static teardown at process exit, where a controller may still dispose
+// its banner) the plug-in and its call gate are gone too: nothing is left to destroy.
+bool PluginGone() { return engine::Engine::TryCurrent() == nullptr; }
 
 }  // namespace
 
@@ -123,7 +128,7 @@ template <class Traits>
 engine::Task<bool> PlexaAdsFullscreenAds<Traits>::RequestDispose() {
   auto keep = this->weak_from_this().lock();
   const std::shared_ptr<Engine> nativeEngine = _state.EngineRef();
-  if (!nativeEngine) co_return false;
+  if (!nativeEngine || PluginGone()) co_return false;
   co_return co_await nativeEngine->DestroyAd();
 }
 
@@ -244,14 +249,14 @@ engine::Task<AdCause> PlexaAdsBanner::RequestShow(std::string scene, bool, Objec
 engine::Task<bool> PlexaAdsBanner::RequestHide() {
   auto keep = weak_from_this().lock();
   const std::shared_ptr<Engine> nativeEngine = _state.EngineRef();
-  if (!nativeEngine) co_return false;
+  if (!nativeEngine || PluginGone()) co_return false;
   co_return co_await nativeEngine->HideAd();
 }
 
 engine::Task<bool> PlexaAdsBanner::RequestDispose() {
   auto keep = weak_from_this().lock();
   const std::shared_ptr<Engine> nativeEngine = _state.EngineRef();
-  if (!nativeEngine) co_return false;
+  if (!nativeEngine || PluginGone()) co_return false;
   co_return co_await nativeEngine->DestroyAd();
 }
 

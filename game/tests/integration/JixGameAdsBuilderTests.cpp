@@ -3,10 +3,12 @@
 // builds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -15,7 +17,12 @@
 #include "framework/ads/plexa/MavoPlexaAds.h"
 #include "framework/core/remoteconfig/IRemoteConfigGetter.h"
 #include "game/integration/JixGameAdsBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/play/LevelInterstitial.h"
 #include "game/tests/FoundationFixture.h"
+#include "game/tests/play/PlayFixture.h"
+#include "platform/plexaadsplugin/PlexaAdsPluginLibrary.h"
 
 namespace game {
 namespace {
@@ -153,6 +160,59 @@ TEST_F(JixGameAdsBuilderTest, EachGroupBuildsItsEngine) {
   const auto plexa = Relaunch().BuildAds();
   EXPECT_TRUE(std::dynamic_pointer_cast<fw::ads::plexa::MavoPlexaAds>(plexa));
   EXPECT_EQ(plexa->AdPlatform(), "PLEXA");
+}
+
+// A launch on "QX": the game's level interstitial goes through the framework to the Plexa engine's
+// unit and shows as the plug-in's PLEXA card under the win placement; its close ends the road once.
+class JixGameAdsBuilderRoadTest : public testing::PlayTest {
+ protected:
+  // The plug-in and its call gate answer on their own threads: short frames until `done` holds (or
+  // a generous bound of real time on a loaded machine passes); the keeper's checks need frame time.
+  template <class Done>
+  bool Pump(Done done) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < bound) {
+      platform::plexaadsplugin::PlexaAdsPluginLibrary::Flush();
+      Step(0.02f);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+};
+
+TEST_F(JixGameAdsBuilderRoadTest, AQxLaunchShowsTheWinInterstitialAsThePlexaCard) {
+  using Plugin = platform::plexaadsplugin::PlexaAdsPluginLibrary;
+  engine::Preferences::Instance().SetString(JixGameAdsBuilder::RemoteGroupKey, "QX");
+  Remote({});
+  auto& network = platform::adnetwork::TestAdNetwork::Instance();  // the plug-in's ads come from its fill rules
+  network.GetSettings().loadLatency = 0;
+  ASSERT_TRUE(network.ApplySetting("ads-fill", "all"));
+  testing::StartFramework();
+  ASSERT_TRUE(Pump([] { return fw::LegacySDKProxy::IsAdsReady(); })) << "the plug-in starts";
+  ASSERT_EQ(JixGameAdsBuilder::Instance().AdsGroupName(), "QX");
+  // Without a fetched engine profile each full-screen unit waits out the profile's 15 s, then loads from the
+  // default configuration (the rewarded first, then the interstitial).
+  for (int i = 0; i < 80 && !fw::LegacySDKProxy::IsInterstitialAdReady(); ++i) {
+    Plugin::Flush();
+    Seconds(0.5f);
+  }
+  ASSERT_TRUE(Pump([] { return fw::LegacySDKProxy::IsInterstitialAdReady(); })) << "the Plexa unit loads";
+  UserInfoManager::Instance().Data().SetPlayerLevel(11, false);
+  int continued = 0;
+  LevelInterstitial::Instance().TryPlayInterstitial(LevelType::Main, LevelInterstitialType::success,
+                                                    [&continued] { ++continued; });
+  ASSERT_TRUE(Pump([] { return engine::FindObject(Plugin::kAdScreen) != nullptr; }));
+  engine::GameObject* screen = engine::FindObject(Plugin::kAdScreen);
+  EXPECT_EQ(screen->Find("Card/Title")->GetComponent<engine::Text>()->text, "PLEXA");
+  std::string shown;
+  for (const auto& call : Plugin::Calls())
+    if (call.method == "showInterstitialAd") shown = Plugin::PlacementOf(std::stoll(call.args.at(0)));
+  EXPECT_EQ(shown, "main_win");
+  EXPECT_EQ(continued, 0) << "waits for the close";
+  screen->Find("Card/CloseButton")->GetComponent<engine::Button>()->onClick.Invoke();
+  ASSERT_TRUE(Pump([&] { return continued > 0; }));
+  Seconds(1);
+  EXPECT_EQ(continued, 1);
 }
 
 }  // namespace

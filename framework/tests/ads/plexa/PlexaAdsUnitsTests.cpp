@@ -163,3 +163,26 @@ TEST_F(PlexaAdsUnitsTest, TheBannerForwardsHideAndDisposeAndAlwaysReadsLoading) 
 
 }  // namespace
 }  // namespace mavo::sdk::framework::ads::plexa
+
+namespace mavo::sdk::framework::ads::plexa {
+namespace {
+
+// At process exit the engine, and with it the plug-in's call gate, is gone while a controller may
+// still dispose its banner: the units answer false and call nothing.
+FRAMEWORK_PROCESS_TEST(PlexaAdsUnitsAtExit, DisposeAndHideWithoutAnEngineCallNoPlugin) {
+  using namespace ::mavo::varozu::ads::plexaads::testing;
+  ASSERT_TRUE(Answer(plexaads::PlexaAdsService::Instance().Initialize(Profile())));
+  auto banner = std::make_shared<PlexaAdsBanner>(AdUnitId{"banner-unit", ""}, nullptr);
+  auto inter = std::make_shared<PlexaAdsInterstitial>(AdUnitId{"inter-unit", ""});
+  Answer(banner->Create(ConfigJson("banner-unit")));
+  Answer(inter->Create(ConfigJson("inter-unit")));
+  ASSERT_TRUE(banner->NativeEngine() && inter->NativeEngine());
+  const size_t before = PluginLibrary::Calls().size();
+  EXPECT_FALSE(Answer(banner->RequestDispose()));
+  EXPECT_FALSE(Answer(banner->RequestHide()));
+  EXPECT_FALSE(Answer(inter->RequestDispose()));
+  EXPECT_EQ(PluginLibrary::Calls().size(), before);
+}
+
+}  // namespace
+}  // namespace mavo::sdk::framework::ads::plexa
