@@ -25,9 +25,9 @@ std::shared_ptr<IAdsImpressionListener> MaxImpressionRelay::Listener() const {
 void MaxImpressionRelay::Notify(const MaxAdEventBundle& bundle) const {
   try {
     Log::I("MaxRevaRuv OnAdsImpression", kTag);
-    const engine::Json json = bundle.ToJsonObject();
-    ImpressionData data = ImpressionData::FromJsonObject(json);
-    AdsLogLine(2, kTag, [&] { return "MaxRevaRuv OnAdsImpression: " + json.dump() + " " + data.ToString(); });
+    if (Log::IsLoggable(1)) Log::D("ImpressionData FromJson " + bundle.ToJson(), "Ads");
+    ImpressionData data = ImpressionData::FromEntries(bundle.Entries());
+    AdsLogLine(2, kTag, [&] { return "MaxRevaRuv OnAdsImpression: " + bundle.ToJson() + " " + data.ToString(); });
     if (auto listener = Listener()) engine::Forget(listener->OnAdsImpression(std::move(data)));
   } catch (...) {
     Log::E("处理广告展示事件失败: " + MavoFoundation::MessageOf(std::current_exception()), kTag);

@@ -1,7 +1,7 @@
 #pragma once
-// Where the MAX units send a paid impression: the engine's impression listener. The bundle
-// becomes a JSON object, is read as `ImpressionData` and handed to the listener set last (dropped
-// while none is); nothing is raised. Any thread.
+// Where the MAX units send a paid impression: the engine's impression listener. The bundle is
+// read as the `ImpressionData` its JSON text reads as (without the text) and handed to the
+// listener set last (dropped while none is); nothing is raised. Any thread.
 #include <memory>
 #include <mutex>
 

@@ -4,8 +4,9 @@
 // object as read.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "engine/storage/Json.h"
 #include "framework/core/utils/ObjectValue.h"
 
 namespace mavo::sdk::framework {
@@ -32,13 +33,11 @@ struct ImpressionData {
 
   // An unreadable text gives an empty record (with a warning).
   static ImpressionData FromJson(std::string_view text);
-  // The same from an object already read (a writer that has it spares the text's round trip).
-  static ImpressionData FromJsonObject(const engine::Json& json);
+  // What FromJson gives for the JSON object these entries make (a key given twice keeps its last
+  // value; a number that is not finite is null), without writing and reading the text.
+  static ImpressionData FromEntries(const std::vector<std::pair<std::string, ObjectValue>>& entries);
   std::string ToJson() const;
   std::string ToString() const;
-
- private:
-  static ImpressionData Read(const engine::Json& json);
 };
 
 }  // namespace mavo::sdk::framework

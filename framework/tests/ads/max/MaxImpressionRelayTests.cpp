@@ -43,6 +43,11 @@ FRAMEWORK_TEST(MaxImpressionRelay, TheListenerGetsWhatTheBundlesJsonTextReadsAs)
       {"a revenue that is not a number", Bundle({{"publisher_revenue", nan}, {"network_name", std::string("Heron")}})},
       {"an infinite float", Bundle({{"publisher_revenue", std::numeric_limits<float>::infinity()}})},
       {"a key given twice", Bundle({{"currency", std::string("EUR")}, {"currency", std::string("USD")}})},
+      {"kinds the members do not expect",
+       Bundle({{"adunit_id", int32_t{5}}, {"country", 0.1}, {"id", false}, {"adgroup_priority", 2.7},
+               {"publisher_revenue", true}, {"adgroup_name", 1.5f}, {"precision", int64_t{-3}},
+               {"adgroup_type", std::numeric_limits<double>::infinity()}})},
+      {"a text where a number goes", Bundle({{"adgroup_priority", std::string("7")}, {"publisher_revenue", std::string("1")}})},
       {"nothing", Bundle({})},
   };
   for (const Case& c : cases) {
