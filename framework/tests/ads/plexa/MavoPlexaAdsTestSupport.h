@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -69,6 +70,8 @@ struct ScriptedDownloads {
   std::mutex mutex;
   std::map<std::string, std::string> answers;
   std::vector<std::string> requested;
+  // Set: the banner's local configuration waits for it, so a test can hold a creation midway.
+  std::optional<engine::TaskCompletionSource<std::string>> heldBanner;
 };
 
 class ScriptedProfileProvider final : public IRemoteAdEngineProfileProvider {
@@ -96,9 +99,17 @@ class ScriptedRemoteProvider final : public IRemoteAdEngineConfigProvider {
 
 class ScriptedLocalProvider final : public ILocalAdEngineConfigProvider {
  public:
+  explicit ScriptedLocalProvider(std::shared_ptr<ScriptedDownloads> downloads) : _downloads(std::move(downloads)) {}
   engine::Task<std::string> RequestConfigJson(AdType adType) override {
+    if (adType == AdType::Banner) {
+      std::lock_guard lock(_downloads->mutex);
+      if (_downloads->heldBanner) return _downloads->heldBanner->GetTask();
+    }
     return engine::FromResult(ConfigJson(adType == AdType::Banner ? "banner-unit" : "native-unit"));
   }
+
+ private:
+  std::shared_ptr<ScriptedDownloads> _downloads;
 };
 
 class ScriptedInitProvider final : public IRemoteAdsPlexaAdsInitProvider {
@@ -119,7 +130,7 @@ class MavoPlexaAdsTest : public FrameworkTest {
       return MavoPlexaAds::ConfigChoice{
           std::make_shared<PlexaAdsConfigStore>(std::make_shared<ScriptedProfileProvider>(),
                                                 std::make_shared<ScriptedRemoteProvider>(downloads),
-                                                std::make_shared<ScriptedLocalProvider>(),
+                                                std::make_shared<ScriptedLocalProvider>(downloads),
                                                 std::make_shared<ScriptedInitProvider>()),
           false};
     };

@@ -243,9 +243,20 @@ TEST_F(MavoPlexaAdsTest, AbsentUnitIdsGiveThePlaceholderWithTheirLine) {
 
 TEST_F(MavoPlexaAdsTest, TheBannerIsKeptWithItsFirstObserverAndEachCachePathHasItsLine) {
   EXPECT_TRUE(Start());
+  // The first creation is held at its configuration so the second request finds it under way.
+  engine::TaskCompletionSource<std::string> config;
+  {
+    std::lock_guard lock(downloads->mutex);
+    downloads->heldBanner = config;
+  }
   auto firstObserver = std::make_shared<framework::testing::RecordingObserver>("first");
   const auto first = plexa->CreateBannerAds("main", firstObserver);
   const auto waited = plexa->CreateBannerAds("main", std::make_shared<framework::testing::RecordingObserver>("second"));
+  {
+    std::lock_guard lock(downloads->mutex);
+    downloads->heldBanner.reset();
+  }
+  config.TrySetResult(ConfigJson("banner-unit"));
   EXPECT_EQ(Settle(first), Settle(waited));
   EXPECT_EQ(Settle(plexa->CreateBannerAds("play", nullptr)), Settle(first));
   const std::string id = AdUnitId{"banner-unit", ""}.ToString();
