@@ -44,6 +44,7 @@ const std::string ILConsts::TipRankDataNoInit = Category_Tips + "_rank_data_init
 const std::string ILConsts::TipSyncSuccess = "synchronization_successful";
 const std::string ILConsts::TipSyncFail = "synchronization_fail";
 const std::string ILConsts::TipNoUserID = Category_Tips + "_no_user_id";
+const std::string ILConsts::TipRecordDamaged = Category_Tips + "_record_damaged";
 const std::string ILConsts::SpecialLevelLocked = "special_level_locked";
 const std::string ILConsts::FreeLevel = "free_level";
 const std::string ILConsts::PurchaseAtlasText = "purchase_atlas_text";

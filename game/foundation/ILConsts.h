@@ -47,6 +47,7 @@ struct ILConsts {
   static const std::string TipSyncSuccess;
   static const std::string TipSyncFail;
   static const std::string TipNoUserID;
+  static const std::string TipRecordDamaged;
   static const std::string SpecialLevelLocked;
   static const std::string FreeLevel;
   static const std::string PurchaseAtlasText;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
@@ -44,6 +45,18 @@ Store& S() {
   static Store store;
   return store;
 }
+
+struct DamagedFiles {
+  std::mutex mutex;
+  std::vector<std::string> names;
+};
+
+DamagedFiles& Damaged() {
+  static DamagedFiles damaged;
+  return damaged;
+}
+
+[[maybe_unused]] const bool kResetRegistered = engine::ResetRegistry::Register([] { StorageTool::TakeDamaged(); });
 
 // The saves still queued, the newest of each file, taken off the queue.
 std::vector<PendingWrite> TakeQueued() {
@@ -181,7 +194,18 @@ void StorageTool::WriteQueued() {
   done();
 }
 
+void StorageTool::ReportDamaged(std::string fileName) {
+  std::lock_guard lock(Damaged().mutex);
+  Damaged().names.push_back(std::move(fileName));
+}
+
+std::vector<std::string> StorageTool::TakeDamaged() {
+  std::lock_guard lock(Damaged().mutex);
+  return std::exchange(Damaged().names, {});
+}
+
 void StorageTool::KeepRejected(const fs::path& path, bool move) {
+  ReportDamaged(path.filename().string());
   std::string error;
   if (auto kept = engine::FileSystem::KeepAside(path, move, 3, &error)) {
     GameLog::LogError(kLoadTag, "the unusable file " + path.string() + " was kept as " + kept->string());

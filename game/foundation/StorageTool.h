@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/FileSystem.h"
 #include "game/foundation/GameLog.h"
@@ -113,6 +114,11 @@ class StorageTool {
 
   // Saves queued and not yet written.
   static std::size_t PendingWriteCount();
+
+  // The record files kept aside as damaged in this run (file names), so the player can be told;
+  // an owner that finds numbers in a readable record out of range reports it too. Taking empties it.
+  static void ReportDamaged(std::string fileName);
+  static std::vector<std::string> TakeDamaged();
 
  private:
   static std::optional<std::filesystem::path> PathFor(std::string_view recordName);

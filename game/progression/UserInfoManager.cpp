@@ -42,6 +42,7 @@ void UserInfoManager::InitLocalUserData() {
       const auto file = StorageTool::BasePath() /
                         (std::string(RecordSchema<UserData>::Get().ClassName()) + StorageTool::FileTag + ".data");
       const auto kept = engine::FileSystem::KeepAside(file, /*move=*/false, 3, &why);
+      StorageTool::ReportDamaged(file.filename().string());
       GameLog::LogError("UserInfoManager", "the player record is damaged (" + damaged + " out of range); " +
                                                (kept ? "kept as " + kept->string() : "no copy kept: " + why) +
                                                "; play goes on with the numbers brought into range");

@@ -28,6 +28,7 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/PopupWindowsMgr.h"
 #include "game/foundation/SoundMgr.h"
+#include "game/foundation/StorageTool.h"
 #include "game/foundation/TimeUtility.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/foundation/ViewWidgets.h"
@@ -156,7 +157,7 @@ void MainView::OnShow(const MainViewArgs& args) {
   RefreshGlory();
   RefreshEvent();
   if (_objSpecialRedPoint) _objSpecialRedPoint->SetActive(SpecialWaits());
-  if (args.tryPopups) {
+  if (!ShowDamagedRecordsNotice(args.tryPopups) && args.tryPopups) {
     PopupWindowsMgr* popups = PopupWindowsMgr::Instance();
     popups->SetUp();  // it may not have started yet
     popups->TryShowView();
@@ -167,6 +168,21 @@ void MainView::OnShow(const MainViewArgs& args) {
   if (atlasSystem) atlasSystem->SetActive(functions->isOpenAtlasSystem);
   SetViewClickActive(true);
   ProgressionHooks::HomeShown();
+}
+
+bool MainView::ShowDamagedRecordsNotice(bool popupsAfter) {
+  // Found while the game started (a first start goes through the first level before this).
+  if (StorageTool::TakeDamaged().empty()) return false;
+  MessageViewArgs notice(ILTranslate::Translate(ILConsts::TipRecordDamaged), true, false, false, {}, [popupsAfter] {
+    // Their turn comes once the notice is gone; not while the game shuts down.
+    if (!popupsAfter || !PopupWindowsMgr::InstanceExists()) return;
+    PopupWindowsMgr* popups = PopupWindowsMgr::Instance();
+    popups->SetUp();
+    popups->TryShowView();
+  });
+  notice.confirmOnly = true;
+  ViewMgr::Instance()->ShowView<MessageView>(std::move(notice));
+  return true;
 }
 
 void MainView::OnClose() {

@@ -89,6 +89,8 @@ class MainView : public engine::Behaviour<MainView, ViewWithArgs<MainViewArgs>> 
 
  private:
   void RefreshGlory();
+  // Tells the player of the records kept aside as damaged since the last time; false when none.
+  bool ShowDamagedRecordsNotice(bool popupsAfter);
   void OnRestoreProgress(const EventRestoreProgress& e);
   void PlayEnterSequence();
   void EnterLevel(std::shared_ptr<LevelAsset> asset);

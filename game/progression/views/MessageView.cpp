@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/foundation/ILTranslate.h"
@@ -40,6 +41,7 @@ void MessageView::OnInitView() {
     if (button) button->onClick.AddListener(close);
   }
   if (BtnClaim) {
+    if (auto* rect = engine::RectTransform::Of(BtnClaim->GetGameObject())) _claimX = rect->anchoredPosition.x;
     BtnClaim->onClick.AddListener([self] {
       if (!self) return;
       if (Action claim = self->_claimAction) claim();
@@ -59,6 +61,12 @@ void MessageView::OnShow(const MessageViewArgs& args) {
     BtnMask->SetInteractable(args.maskClick);
   }
   if (BtnClose) BtnClose->GetGameObject()->SetActive(args.showClose);
+  // The dialog is kept between uses, so each opening sets both buttons' state.
+  if (BtnStay) BtnStay->GetGameObject()->SetActive(!args.confirmOnly);
+  if (BtnClaim) {
+    if (auto* rect = engine::RectTransform::Of(BtnClaim->GetGameObject()))
+      rect->anchoredPosition.x = args.confirmOnly ? 0 : _claimX;
+  }
   _claimAction = args.claimAction;
   _dismissAction = args.dismissAction;
 }

@@ -30,6 +30,7 @@ struct MessageViewArgs {
   bool showMask;
   bool maskClick;  // a tap on the mask closes the dialog
   bool showClose;
+  bool confirmOnly = false;  // a notice: the confirm button alone, centred
   std::function<void()> claimAction;
   std::function<void()> dismissAction;
 };
@@ -64,6 +65,7 @@ class MessageView : public engine::Behaviour<MessageView, ViewWithArgs<MessageVi
  private:
   Action _claimAction;
   Action _dismissAction;
+  float _claimX = 0;  // the confirm button's place beside the stay button
 };
 
 }  // namespace game

@@ -190,6 +190,7 @@ TEST_F(LocalizationTest, ThePackagedTableHoldsEveryLanguageAndTheGamesTerms) {
       ILConsts::Level_WarnContentAD, ILConsts::SpecialLevel, ILConsts::AD_LoadFailed, ILConsts::TipInternetTimeOut,
       ILConsts::TipInvalidName, ILConsts::TipNoGold, ILConsts::TipNoInternet, ILConsts::TipNoMainLevelConfig,
       ILConsts::TipNoMoreLevel, ILConsts::TipSyncSuccess, ILConsts::TipSyncFail, ILConsts::TipNoUserID,
+      ILConsts::TipRecordDamaged,
       ILConsts::FreeLevel, ILConsts::PurchaseAtlasText, ILConsts::NotEnoughCoins, ILConsts::PurchaseSuccessful,
       "get30s", "glory/glory_1", "glory/glory_125", "glory/glory_end", "hard_stage", "panel_message_4",
       "pop_desc", "setting_username", "tip_no_internet_later", "tutorial_new_1", "tutorial_new_2",

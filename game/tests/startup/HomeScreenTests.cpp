@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
+#include "engine/storage/RecordJson.h"
 #include "engine/testing/HttpsTestServer.h"
 #include "game/catalogue/CDNConfig.h"
 #include "game/catalogue/ContentLayout.h"
@@ -50,6 +52,10 @@
 #include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewWidgets.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/foundation/StorageTool.h"
+#include "game/progression/views/MessageView.h"
 #include "game/tests/catalogue/DownloadFixture.h"
 #include "game/tests/GameScreensFixture.h"
 #include "platform/crashlytics/Crashlytics.h"
@@ -230,6 +236,61 @@ TEST_F(HomeScreenTest, PlayBeyondTheLastLevelShowsTheNoMoreLevelsTipAndStaysHome
     EXPECT_EQ(tip->text, ILTranslate::Translate(ILConsts::TipNoMoreLevel));
     views->CloseView<TipView>();
     ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<TipView>(); }, 60));
+  }
+}
+
+// A record found damaged as the game starts, by either road (numbers out of range in a readable
+// record, or a file the store cannot read), is told once by the first home screen, in the common
+// dialog with its confirm button alone; the next opening of home is quiet, and the dialog's next
+// use has both its buttons again.
+TEST_F(HomeScreenTest, ARecordFoundDamagedAtTheStartIsToldOnceByTheHomeScreen) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"level out of range",
+       [] {
+         UserData raw;
+         raw.InitUserData();
+         engine::RecordFromJson(engine::Json{{"_level", std::numeric_limits<int>::max()}}, raw);
+         StorageTool::SaveClassToLocal(raw);
+       }},
+      {"unreadable device record",
+       [] { engine::FileSystem::WriteFileAtomic(StorageTool::BasePath() / "LocalUserInfo_RELEASE.data", "not a record"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    engine.DrainWorkers();
+    UserInfoManager::Instance().InitLocalUserData();
+    engine.DrainWorkers();
+    MainView* home = OpenHome();
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<MessageView>(); }, 30));
+    MessageView* notice = views->GetView<MessageView>();
+    ASSERT_TRUE(notice->TxtContent && notice->BtnStay && notice->BtnClaim);
+    EXPECT_EQ(notice->TxtContent->text, ILTranslate::Translate(ILConsts::TipRecordDamaged));
+    EXPECT_FALSE(notice->BtnStay->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(engine::RectTransform::Of(notice->BtnClaim->GetGameObject())->anchoredPosition.x, 0);
+    notice->BtnClaim->onClick.Invoke();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<MessageView>(); }, 60));
+
+    views->CloseView<MainView>();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<MainView>(); }, 60));
+    ASSERT_NE(OpenHome(), nullptr);
+    FramesUntil([] { return false; }, 20);
+    EXPECT_FALSE(views->IsViewShow<MessageView>());
+
+    // The quit question: both buttons, as laid out.
+    views->GetView<MainView>()->Back();
+    ASSERT_TRUE(FramesUntil([&] { return views->IsViewShow<MessageView>(); }, 30));
+    EXPECT_TRUE(notice->BtnStay->GetGameObject()->ActiveSelf());
+    EXPECT_GT(engine::RectTransform::Of(notice->BtnClaim->GetGameObject())->anchoredPosition.x, 0);
+    views->CloseView<MessageView>();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<MessageView>(); }, 60));
+    views->CloseView<MainView>();
+    ASSERT_TRUE(FramesUntil([&] { return !views->IsViewShow<MainView>(); }, 60));
   }
 }
 
