@@ -152,7 +152,7 @@ struct MavoPlexaAds::ImpressionSlot {
 };
 
 // What distinguishes the four factories.
-struct MavoPlexaAds::FactorySpec {
+struct MavoPlexaAds::FactoryRecipe {
   AdsUnitMap MavoPlexaAds::*cache;
   AsyncSemaphore MavoPlexaAds::*semaphore;
   plexaads::AdType format;
@@ -384,27 +384,27 @@ static engine::Task<std::shared_ptr<Ads>> MakeUnit(std::shared_ptr<Unit> unit,
   co_return unit;
 }
 
-engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::Produce(const FactorySpec& spec, framework::AdUnitId unitId,
+engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::Produce(const FactoryRecipe& recipe, framework::AdUnitId unitId,
                                                          std::shared_ptr<AdsLifecycleObserver> observer) {
   const auto keep = weak_from_this().lock();
-  AdsUnitMap& cache = this->*spec.cache;
+  AdsUnitMap& cache = this->*recipe.cache;
   const auto cached = [&]() -> std::shared_ptr<Ads> {
     std::lock_guard lock(_cachesMutex);
     auto found = cache.find(unitId);
     return found == cache.end() ? nullptr : found->second;
   };
   if (auto unit = cached()) {
-    if (spec.bannerLines) Log::D("返回缓存的Banner广告: " + unitId.ToString(), kTag);
+    if (recipe.bannerLines) Log::D("返回缓存的Banner广告: " + unitId.ToString(), kTag);
     co_return unit;
   }
-  AsyncSemaphore& semaphore = this->*spec.semaphore;
+  AsyncSemaphore& semaphore = this->*recipe.semaphore;
   co_await semaphore.WaitAsync();
   struct Release {
     AsyncSemaphore& semaphore;
     ~Release() { semaphore.Release(); }
   } release{semaphore};
   if (auto unit = cached()) {
-    if (spec.bannerLines) Log::D("从等待后缓存返回Banner广告: " + unitId.ToString(), kTag);
+    if (recipe.bannerLines) Log::D("从等待后缓存返回Banner广告: " + unitId.ToString(), kTag);
     co_return unit;
   }
 
@@ -412,44 +412,46 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::Produce(const FactorySpec& spec
   std::shared_ptr<Ads> made;
   std::exception_ptr failure;
   try {
-    switch (spec.format) {
+    switch (recipe.format) {
       case plexaads::AdType::Interstitial:
-        made = co_await MakeUnit(std::make_shared<PlexaAdsInterstitial>(unitId), nullptr, store, spec.format);
+        made = co_await MakeUnit(std::make_shared<PlexaAdsInterstitial>(unitId), nullptr, store, recipe.format);
         break;
       case plexaads::AdType::NativeInterstitial:
-        made = co_await MakeUnit(std::make_shared<PlexaAdsNativeInterstitial>(unitId), nullptr, store, spec.format);
+        made = co_await MakeUnit(std::make_shared<PlexaAdsNativeInterstitial>(unitId), nullptr, store, recipe.format);
         break;
       case plexaads::AdType::Rewarded:
-        made = co_await MakeUnit(std::make_shared<PlexaAdsRewarded>(unitId), nullptr, store, spec.format);
+        made = co_await MakeUnit(std::make_shared<PlexaAdsRewarded>(unitId), nullptr, store, recipe.format);
         break;
       default:
-        made = co_await MakeUnit(std::make_shared<PlexaAdsBanner>(unitId, observer), nullptr, store, spec.format);
+        made = co_await MakeUnit(std::make_shared<PlexaAdsBanner>(unitId, observer), nullptr, store, recipe.format);
         break;
     }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && spec.defaultConfig) {
-    Log::E(spec.remoteFailed + Message(failure), kTag);
+  if (failure && recipe.defaultConfig) {
+    Log::E(recipe.remoteFailed + Message(failure), kTag);
     failure = nullptr;
     try {
-      if (spec.format == plexaads::AdType::Interstitial)
-        made = co_await MakeUnit(std::make_shared<PlexaAdsInterstitial>(unitId), spec.defaultConfig, store, spec.format);
+      if (recipe.format == plexaads::AdType::Interstitial)
+        made = co_await MakeUnit(std::make_shared<PlexaAdsInterstitial>(unitId), recipe.defaultConfig, store,
+                                 recipe.format);
       else
-        made = co_await MakeUnit(std::make_shared<PlexaAdsRewarded>(unitId), spec.defaultConfig, store, spec.format);
+        made = co_await MakeUnit(std::make_shared<PlexaAdsRewarded>(unitId), recipe.defaultConfig, store,
+                                 recipe.format);
     } catch (...) {
       failure = std::current_exception();
     }
   }
   if (failure) {
-    Log::E(spec.defaultFailed + Message(failure), kTag);
+    Log::E(recipe.defaultFailed + Message(failure), kTag);
     co_return FakeAds::Instance();
   }
   {
     std::lock_guard lock(_cachesMutex);
     cache.try_emplace(unitId, made);
   }
-  if (spec.bannerLines) Log::D("新建Banner广告并加入缓存: " + unitId.ToString(), kTag);
+  if (recipe.bannerLines) Log::D("新建Banner广告并加入缓存: " + unitId.ToString(), kTag);
   co_return made;
 }
 
@@ -460,7 +462,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetInterstitialAds(AdId id) {
     Log::E("InterstitialId is empty, skip creating Interstitial engine.", kTag);
     return engine::FromResult(std::shared_ptr<Ads>(FakeAds::Instance()));
   }
-  static const FactorySpec spec{&Engine::_interstitialAds,
+  static const FactoryRecipe recipe{&Engine::_interstitialAds,
                                 &Engine::_interstitialAdsSemaphore,
                                 plexaads::AdType::Interstitial,
                                 "InterstitialId",
@@ -468,7 +470,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetInterstitialAds(AdId id) {
                                 kInterstitialRemoteFailed,
                                 kInterstitialDefaultFailed,
                                 false};
-  return Produce(spec, std::move(unitId), nullptr);
+  return Produce(recipe, std::move(unitId), nullptr);
 }
 
 engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetNativeInterstitialAds(AdId id) {
@@ -479,7 +481,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetNativeInterstitialAds(AdId i
     Log::W("NativeInterstitialId is empty, skip creating NativeInterstitial engine.", kTag);
     return engine::FromResult(std::shared_ptr<Ads>(FakeAds::Instance()));
   }
-  static const FactorySpec spec{&Engine::_nativeInterstitialAds,
+  static const FactoryRecipe recipe{&Engine::_nativeInterstitialAds,
                                 &Engine::_nativeInterstitialAdsSemaphore,
                                 plexaads::AdType::NativeInterstitial,
                                 "NativeInterstitialId",
@@ -487,7 +489,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetNativeInterstitialAds(AdId i
                                 "",
                                 "使用默认配置创建 NativeInterstitial 广告失败: ",
                                 false};
-  return Produce(spec, std::move(unitId), nullptr);
+  return Produce(recipe, std::move(unitId), nullptr);
 }
 
 engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetRewardsAds() {
@@ -496,7 +498,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetRewardsAds() {
     Log::E("RewardsId is empty, skip creating Rewarded engine.", kTag);
     return engine::FromResult(std::shared_ptr<Ads>(FakeAds::Instance()));
   }
-  static const FactorySpec spec{&Engine::_rewardedAds,
+  static const FactoryRecipe recipe{&Engine::_rewardedAds,
                                 &Engine::_rewardedAdsSemaphore,
                                 plexaads::AdType::Rewarded,
                                 "RewardsId",
@@ -504,7 +506,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::GetRewardsAds() {
                                 kRewardedRemoteFailed,
                                 kRewardedDefaultFailed,
                                 false};
-  return Produce(spec, unitId, nullptr);
+  return Produce(recipe, unitId, nullptr);
 }
 
 engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::CreateBannerAds(std::string,
@@ -514,7 +516,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::CreateBannerAds(std::string,
     Log::E("BannerId is empty, skip creating Banner engine.", kTag);
     return engine::FromResult(std::shared_ptr<Ads>(FakeAds::Instance()));
   }
-  static const FactorySpec spec{&Engine::_bannerAds,
+  static const FactoryRecipe recipe{&Engine::_bannerAds,
                                 &Engine::_bannerAdsSemaphore,
                                 plexaads::AdType::Banner,
                                 "BannerId",
@@ -522,7 +524,7 @@ engine::Task<std::shared_ptr<Ads>> MavoPlexaAds::CreateBannerAds(std::string,
                                 "",
                                 "创建Banner广告失败: ",
                                 true};
-  return Produce(spec, unitId, std::move(observer));
+  return Produce(recipe, unitId, std::move(observer));
 }
 
 std::set<framework::AdType> MavoPlexaAds::GetSupportedAdType() const {

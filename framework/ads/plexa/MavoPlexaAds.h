@@ -117,11 +117,11 @@ class MavoPlexaAds final : public MavoAdsSdk, public std::enable_shared_from_thi
 
  private:
   struct ImpressionSlot;
-  struct FactorySpec;
+  struct FactoryRecipe;
 
   void EnsureClientBidderProfilesRemoteInjectionBinding();
   engine::Task<SegmentCollection> CreateSegmentCollection();
-  engine::Task<std::shared_ptr<Ads>> Produce(const FactorySpec& spec, framework::AdUnitId unitId,
+  engine::Task<std::shared_ptr<Ads>> Produce(const FactoryRecipe& recipe, framework::AdUnitId unitId,
                                              std::shared_ptr<AdsLifecycleObserver> observer);
 
   mutable std::mutex _cachesMutex;
