@@ -29,8 +29,12 @@ void RpcBehavior::OnOpen(const std::shared_ptr<websocket::ServerConnection>& con
         if (auto c = weak.lock()) c->Close(code, reason);
       });
   _peer = JsonRpcPeer::Create(_adapter, _service->StrictJsonRpc);
+  // Connected before the client is listed: a thread that finds it in the list may send at once,
+  // and the adapter drops what it is given while unconnected.
+  _adapter->SetConnected(true);
   try {
     if (!_service->HandleClientOpen(_clientId, _peer)) {
+      _adapter->SetConnected(false);
       connection->Close(1001, "server stopped");
       _peer = nullptr;
       _adapter = nullptr;
@@ -43,7 +47,6 @@ void RpcBehavior::OnOpen(const std::shared_ptr<websocket::ServerConnection>& con
   }
   _service->Log("WebSocket RpcBehavior Listen");
   (void)_peer->Listen();
-  _adapter->SetConnected(true);
   _adapter->OnOpen.Raise();
 }
 
