@@ -14,13 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "framework/core/ads/AdsController.h"
 #include "framework/core/analytics/contract/Analytics.h"
 #include "framework/core/analytics/contract/AnalyticsUtils.h"
-#include "framework/core/log/Log.h"
 
 namespace {
 
@@ -63,20 +61,9 @@ class BenchController final : public AdsController {
   std::string Scene() const override { return "bench"; }
 };
 
-struct QuietLogs {
-  QuietLogs() {
-    engine::ResetRegistry::ResetAll();
-    engine::Log::SetStderrEnabled(false);
-    Log::SetRuntimeLevel(3);
-    Log::SetPersistentLevel(Log::NoPersistentLevel);
-  }
-  ~QuietLogs() {
-    AnalyticsUtils::Register(nullptr);
-    Log::SetRuntimeLevel(0);
-    Log::SetPersistentLevel(1);
-    engine::Log::SetStderrEnabled(true);
-    engine::ResetRegistry::ResetAll();
-  }
+// The counting target goes before the logs and singletons are reset.
+struct QuietLogs : bench::QuietFrameworkLogs {
+  ~QuietLogs() { AnalyticsUtils::Register(nullptr); }
 };
 
 template <class Work>

@@ -8,35 +8,17 @@
 // unfiltered debug lines of a developer build are not what the goals are about.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/reactive/ReactiveProperty.h"
-#include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/ads/InterstitialAd.h"
-#include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 
 namespace {
 
 using namespace mavo::sdk::framework;
-
-class BenchAdsService final : public AdsManagerDelegate {
- public:
-  BenchAdsService() { Register(this); }
-  ~BenchAdsService() override { Unregister(this); }
-  engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
-  bool IsInitialized() const override { return true; }
-
- private:
-  engine::ReactiveProperty<bool> _initialized{true};
-};
 
 // A unit whose every load fails one frame after the request, as a network without fill does.
 class NoFillUnit final : public InterstitialAd<int> {
@@ -77,44 +59,21 @@ class CountingObserver final : public AdsLifecycleObserver {
   long count = 0;
 };
 
-struct QuietLogs {
-  QuietLogs() {
-    engine::ResetRegistry::ResetAll();
-    engine::Log::SetStderrEnabled(false);
-    Log::SetRuntimeLevel(3);
-    Log::SetPersistentLevel(Log::NoPersistentLevel);
-  }
-  ~QuietLogs() {
-    Log::SetRuntimeLevel(0);
-    Log::SetPersistentLevel(1);
-    engine::Log::SetStderrEnabled(true);
-    engine::ResetRegistry::ResetAll();
-  }
-};
-
 constexpr int kFramesPerMinute = 60 * 60;
 constexpr float kFrame = 1.0f / 60;
 
-// This thread's CPU time in milliseconds: the goals are CPU, and other work on a busy machine
-// must not count.
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // Main-thread CPU milliseconds to step `minutes` of 60 fps frames.
 double StepMinutes(engine::Engine& engine, int minutes) {
-  const double start = CpuMs();
+  const double start = bench::ThreadCpuMs();
   for (int i = 0; i < minutes * kFramesPerMinute; ++i) engine.Step(kFrame);
-  return CpuMs() - start;
+  return bench::ThreadCpuMs() - start;
 }
 
 void BM_AdsKeeperThousandFailingUnits(benchmark::State& state) {
-  QuietLogs quiet;
+  bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
     engine::Engine engine;
-    BenchAdsService service;
+    bench::ReadyAdsService service;
     NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
     const double bare = StepMinutes(engine, 10);
     std::vector<std::shared_ptr<NoFillUnit>> units;
@@ -137,11 +96,11 @@ void BM_AdsKeeperThousandFailingUnits(benchmark::State& state) {
 BENCHMARK(BM_AdsKeeperThousandFailingUnits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AdsDispatchToFourObservers(benchmark::State& state) {
-  QuietLogs quiet;
+  bench::QuietFrameworkLogs quiet;
   constexpr int kEvents = 100000;
   for (auto _ : state) {
     engine::Engine engine;
-    BenchAdsService service;
+    bench::ReadyAdsService service;
     auto unit = std::make_shared<NoFillUnit>(1);
     std::vector<std::shared_ptr<CountingObserver>> observers;
     for (int i = 0; i < 4; ++i) {
@@ -151,15 +110,15 @@ void BM_AdsDispatchToFourObservers(benchmark::State& state) {
     unit->RecordAt(SingleAdsBase::ShowingDuration);  // a shown ad: each click reads its time
     const ObjectMap arguments{{"ad_platform", std::string("MAX")}, {"ad_revenue", 0.002}};
 
-    double start = CpuMs();
+    double start = bench::ThreadCpuMs();
     for (int i = 0; i < kEvents; ++i) {
       AdsBundle bundle{"1", arguments, {}, unit};
       for (const auto& observer : observers) observer->OnAdClicked(bundle);
     }
-    const double bare = CpuMs() - start;
-    start = CpuMs();
+    const double bare = bench::ThreadCpuMs() - start;
+    start = bench::ThreadCpuMs();
     for (int i = 0; i < kEvents; ++i) unit->DispatchEvent(1, arguments);
-    const double dispatched = CpuMs() - start;
+    const double dispatched = bench::ThreadCpuMs() - start;
     benchmark::DoNotOptimize(observers[3]->count);
     state.counters["ms"] = dispatched;
     state.counters["bare_ms"] = bare;

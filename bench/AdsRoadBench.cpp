@@ -8,8 +8,6 @@
 // work must not count).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "bench/GameBench.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
@@ -43,12 +42,6 @@ constexpr int kRoadFrames = 20 * 60;
 constexpr int kInterstitialFrames[] = {2 * 60, 12 * 60};
 constexpr int kCardFrames = 60;
 constexpr int kRounds = 20;
-
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 game::ViewMgr* Views() { return game::ViewMgr::InstanceExists() ? game::ViewMgr::Instance() : nullptr; }
 
@@ -144,9 +137,9 @@ RoadResult RunRoad(const std::filesystem::path& data, const std::function<Road()
       cardFrames = 0;
     }
     result.bannerSeen = result.bannerSeen || network.IsBannerShown();
-    const double start = ThreadCpuMs();
+    const double start = bench::ThreadCpuMs();
     engine.Step(1.0f / 60);
-    frames.push_back(ThreadCpuMs() - start);
+    frames.push_back(bench::ThreadCpuMs() - start);
   }
   road.hideBanner();
   engine.RunFrames(10, 1.0f / 60);

@@ -5,7 +5,6 @@
 // stated in. The channel files' writer thread works beside the main thread: its CPU time for the
 // same events is shown apart, with the wall time the main thread took.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,12 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace fw = mavo::sdk::framework;
-
-double ThreadCpuMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // A sink that only counts, so the hub's own road is what is measured.
 class CountingTransmitter final : public fw::AnalyticsTransmitter {
@@ -110,9 +104,9 @@ void BM_TenThousandEventsThroughChannelsAndTransmitters(benchmark::State& state)
     Sink::FlushAll();
     const double writerStart = Sink::WriterCpuMs();
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuMs();
+    const double cpuStart = bench::ThreadCpuMs();
     for (int i = 0; i < 10000; ++i) hub.LogEvent("level_start", HubSetup::Parameters(i));
-    ms = ThreadCpuMs() - cpuStart;
+    ms = bench::ThreadCpuMs() - cpuStart;
     wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     Sink::FlushAll();  // the lines of these events, on disk

@@ -6,22 +6,16 @@
 // dispatch add. Process CPU time: the callbacks run on the network's own thread.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/reactive/ReactiveProperty.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxInterstitial.h"
-#include "framework/core/ads/AdsManagerDelegate.h"
-#include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
@@ -35,38 +29,6 @@ using platform::adnetwork::TestNetworkSetup;
 constexpr int kUnits = 500;
 constexpr int kNetworks = 10;
 constexpr int kRounds = 10;
-
-class BenchAdsService final : public AdsManagerDelegate {
- public:
-  BenchAdsService() { Register(this); }
-  ~BenchAdsService() override { Unregister(this); }
-  engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
-  bool IsInitialized() const override { return true; }
-
- private:
-  engine::ReactiveProperty<bool> _initialized{true};
-};
-
-struct QuietLogs {
-  QuietLogs() {
-    engine::ResetRegistry::ResetAll();
-    engine::Log::SetStderrEnabled(false);
-    Log::SetRuntimeLevel(3);
-    Log::SetPersistentLevel(Log::NoPersistentLevel);
-  }
-  ~QuietLogs() {
-    Log::SetRuntimeLevel(0);
-    Log::SetPersistentLevel(1);
-    engine::Log::SetStderrEnabled(true);
-    engine::ResetRegistry::ResetAll();
-  }
-};
-
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 TestNetworkSetup TenNetworks() {
   TestNetworkSetup setup;
@@ -119,7 +81,7 @@ double BareRun(engine::Engine& engine, const std::vector<std::string>& ids, bool
   callbacks.onLoaded = [&](const std::string&, const platform::adnetwork::AdInfo&) { ++loaded; };
   callbacks.onHidden = [&](const std::string&, const platform::adnetwork::AdInfo&) { ++hidden; };
   const auto subscription = ads.Subscribe(AdFormat::Interstitial, std::move(callbacks));
-  const double start = ProcessCpuMs();
+  const double start = bench::ProcessCpuMs();
   for (int round = 1; round <= kRounds && *ok; ++round) {
     for (const auto& id : ids) ads.Load(AdFormat::Interstitial, id);
     *ok = StepUntil(engine, [&] { return loaded == static_cast<long>(round) * kUnits; });
@@ -129,7 +91,7 @@ double BareRun(engine::Engine& engine, const std::vector<std::string>& ids, bool
     }
     *ok = *ok && StepUntil(engine, [&] { return hidden == static_cast<long>(round) * kUnits; });
   }
-  const double spent = ProcessCpuMs() - start;
+  const double spent = bench::ProcessCpuMs() - start;
   ads.Unsubscribe(subscription);
   return spent;
 }
@@ -146,7 +108,7 @@ double EngineRun(engine::Engine& engine, const std::vector<std::string>& ids, bo
       if (unit->GetState().Result() != state) return false;
     return true;
   };
-  const double start = ProcessCpuMs();
+  const double start = bench::ProcessCpuMs();
   for (int round = 0; round < kRounds && *ok; ++round) {
     for (const auto& unit : units) engine::Forget(unit->Load());
     *ok = StepUntil(engine, [&] { return all(AdState::Loaded); });
@@ -156,7 +118,7 @@ double EngineRun(engine::Engine& engine, const std::vector<std::string>& ids, bo
     }
     *ok = *ok && StepUntil(engine, [&] { return all(AdState::Created); });
   }
-  const double spent = ProcessCpuMs() - start;
+  const double spent = bench::ProcessCpuMs() - start;
   for (const auto& unit : units) engine::Forget(unit->Dispose());
   units.clear();
   TestAdNetwork::Instance().FlushCallbacks();
@@ -164,11 +126,11 @@ double EngineRun(engine::Engine& engine, const std::vector<std::string>& ids, bo
 }
 
 void BM_MaxInterstitialsOverTenNetworkWaterfalls(benchmark::State& state) {
-  QuietLogs quiet;
+  bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
     engine::Engine engine;
     engine.SetLockstep(true);
-    BenchAdsService service;
+    bench::ReadyAdsService service;
     NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
     NetworkUp(engine);
     const auto ids = UnitIds();

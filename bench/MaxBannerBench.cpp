@@ -9,27 +9,22 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/core/Timers.h"
-#include "engine/reactive/ReactiveProperty.h"
 #include "engine/scene/Scene.h"
 #include "framework/ads/max/MaxBanner.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/core/ads/AdsLifecycleObserver.h"
-#include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/analytics/MavoAnalytics.h"
-#include "framework/core/log/Log.h"
 #include "framework/core/net/NetworkUtils.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
@@ -44,17 +39,6 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kMinutes = 10;
 constexpr int kFramesPerMinute = kFramesPerSecond * 60;
 constexpr const char* kUnit = "bench-banner";
-
-class BenchAdsService final : public AdsManagerDelegate {
- public:
-  BenchAdsService() { Register(this); }
-  ~BenchAdsService() override { Unregister(this); }
-  engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
-  bool IsInitialized() const override { return true; }
-
- private:
-  engine::ReactiveProperty<bool> _initialized{true};
-};
 
 // Counts what the unit dispatched: a loaded event per refresh, a paid impression per ad shown.
 class CountingObserver final : public AdsLifecycleObserver {
@@ -71,27 +55,6 @@ class CountingImpressions final : public IAdsImpressionListener {
   }
   std::atomic<long> paid{0};
 };
-
-struct QuietLogs {
-  QuietLogs() {
-    engine::ResetRegistry::ResetAll();
-    engine::Log::SetStderrEnabled(false);
-    Log::SetRuntimeLevel(3);
-    Log::SetPersistentLevel(Log::NoPersistentLevel);
-  }
-  ~QuietLogs() {
-    Log::SetRuntimeLevel(0);
-    Log::SetPersistentLevel(1);
-    engine::Log::SetStderrEnabled(true);
-    engine::ResetRegistry::ResetAll();
-  }
-};
-
-double ProcessCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 TestNetworkSetup ThreeNetworks() {
   TestNetworkSetup setup;
@@ -153,9 +116,9 @@ struct Minutes {
 Minutes RunMinutes(engine::Engine& engine, const std::atomic<long>& loaded) {
   Minutes out;
   for (int minute = 0; minute < kMinutes; ++minute) {
-    const double start = ProcessCpuMs();
+    const double start = bench::ProcessCpuMs();
     for (int frame = 0; frame < kFramesPerMinute; ++frame) Frame(engine);
-    out.frameMs.push_back((ProcessCpuMs() - start) / kFramesPerMinute);
+    out.frameMs.push_back((bench::ProcessCpuMs() - start) / kFramesPerMinute);
     out.alive.push_back(Count(engine));
   }
   out.loads = loaded.load();
@@ -204,11 +167,11 @@ Minutes BannerRun(engine::Engine& engine, bool* ok, long* paid) {
 }
 
 void BM_MaxBannerRefreshingEverySecondForTenMinutes(benchmark::State& state) {
-  QuietLogs quiet;
+  bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
     engine::Engine engine;
     engine.SetLockstep(true);
-    BenchAdsService service;
+    bench::ReadyAdsService service;
     NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
     NetworkUp(engine);
     bool ok = true;

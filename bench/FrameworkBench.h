@@ -1,0 +1,60 @@
+#pragma once
+// What the benchmarks of the framework's ads and engines share: the CPU clocks they measure on, a
+// quiet framework log and an ads service that is always up.
+#include <time.h>
+
+
+#include "engine/core/Log.h"
+#include "engine/core/ResetRegistry.h"
+#include "engine/reactive/ReactiveProperty.h"
+#include "framework/core/ads/AdsManagerDelegate.h"
+#include "framework/core/log/Log.h"
+
+namespace bench {
+
+// This thread's CPU time in milliseconds: other work on a busy machine does not count.
+inline double ThreadCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The whole process's CPU time in milliseconds, for work whose callbacks run on other threads.
+inline double ProcessCpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Singletons reset, the engine's stderr off and the framework log at warnings with nothing kept on
+// disk, as a release build keeps its lines; the defaults and a fresh reset again at the end.
+struct QuietFrameworkLogs {
+  QuietFrameworkLogs() {
+    engine::ResetRegistry::ResetAll();
+    engine::Log::SetStderrEnabled(false);
+    mavo::sdk::framework::Log::SetRuntimeLevel(3);
+    mavo::sdk::framework::Log::SetPersistentLevel(mavo::sdk::framework::Log::NoPersistentLevel);
+  }
+  ~QuietFrameworkLogs() {
+    mavo::sdk::framework::Log::SetRuntimeLevel(0);
+    mavo::sdk::framework::Log::SetPersistentLevel(1);
+    engine::Log::SetStderrEnabled(true);
+    engine::ResetRegistry::ResetAll();
+  }
+  QuietFrameworkLogs(const QuietFrameworkLogs&) = delete;
+  QuietFrameworkLogs& operator=(const QuietFrameworkLogs&) = delete;
+};
+
+// The ads service the units wait for, registered and initialized for as long as it lives.
+class ReadyAdsService final : public mavo::sdk::framework::AdsManagerDelegate {
+ public:
+  ReadyAdsService() { Register(this); }
+  ~ReadyAdsService() override { Unregister(this); }
+  engine::Observable<bool> ObservableInitialized() const override { return _initialized.AsObservable(); }
+  bool IsInitialized() const override { return true; }
+
+ private:
+  engine::ReactiveProperty<bool> _initialized{true};
+};
+
+}  // namespace bench
