@@ -1,12 +1,17 @@
 #pragma once
 // What the benchmarks of the framework's ads and engines share: the CPU clocks they measure on, a
-// quiet framework log and an ads service that is always up.
+// quiet framework log, an ads service that is always up, and a data folder of their own.
 #include <time.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/reactive/ReactiveProperty.h"
+#include "engine/storage/Paths.h"
 #include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/log/Log.h"
 
@@ -55,6 +60,29 @@ class ReadyAdsService final : public mavo::sdk::framework::AdsManagerDelegate {
 
  private:
   engine::ReactiveProperty<bool> _initialized{true};
+};
+
+// This process's data folder "spotdiff-bench-<name>-<pid>" under the temp folder, with every
+// singleton reset on the way in and out; the previous folder back and this one removed at the end.
+class ScratchDataFolder {
+ public:
+  explicit ScratchDataFolder(const std::string& name)
+      : _folder(std::filesystem::temp_directory_path() / ("spotdiff-bench-" + name + "-" + std::to_string(::getpid()))),
+        _previous(engine::Paths::PersistentDataPath()) {
+    engine::ResetRegistry::ResetAll();
+    engine::Paths::SetPersistentDataPath(_folder);
+  }
+  ~ScratchDataFolder() {
+    engine::ResetRegistry::ResetAll();
+    engine::Paths::SetPersistentDataPath(_previous);
+    std::error_code ec;
+    std::filesystem::remove_all(_folder, ec);
+  }
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+
+ private:
+  std::filesystem::path _folder, _previous;
 };
 
 }  // namespace bench

@@ -4,19 +4,15 @@
 // ("ratio_to_map_lookup": what the provider's awaitable answer adds to a lookup).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/storage/Paths.h"
 #include "framework/ads/plexa/FirebaseStorageAdEngineConfigProvider.h"
 #include "framework/core/files/IHttpProvider.h"
 #include "framework/core/files/LocalFileUtils.h"
@@ -26,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace fw = mavo::sdk::framework;
 using Provider = fw::ads::plexa::FirebaseStorageAdEngineConfigProvider;
 
@@ -44,10 +39,7 @@ class InstantHttp final : public fw::IHttpProvider {
 std::string PathOf(int i) { return "engine/config-" + std::to_string(i) + ".json"; }
 
 void BM_PlexaCachedEngineConfigs(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / ("spotdiff-bench-plexa-" + std::to_string(::getpid()));
-  const fs::path previous = engine::Paths::PersistentDataPath();
-  engine::ResetRegistry::ResetAll();
-  engine::Paths::SetPersistentDataPath(folder);
+  const bench::ScratchDataFolder folder("plexa");
   engine::Log::SetStderrEnabled(false);
   fw::Log::SetRuntimeLevel(3);
   {
@@ -88,11 +80,7 @@ void BM_PlexaCachedEngineConfigs(benchmark::State& state) {
     engine.Settle();
     fw::LocalFileUtils::SetMock(nullptr);
   }
-  engine::ResetRegistry::ResetAll();
   engine::Log::SetStderrEnabled(true);
-  engine::Paths::SetPersistentDataPath(previous);
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_PlexaCachedEngineConfigs)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -5,19 +5,15 @@
 // the stream, the bundle and its device read add).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/FrameworkBench.h"
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/ResetRegistry.h"
-#include "engine/storage/Paths.h"
 #include "framework/ads/plexa/MavoPlexaAds.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/log/Log.h"
@@ -26,7 +22,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace fw = mavo::sdk::framework;
 namespace plexaads = ::mavo::varozu::ads::plexaads;
 
@@ -44,10 +39,7 @@ class CountingListener final : public fw::IAdsImpressionListener {
 };
 
 void BM_PlexaPaidImpressions(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / ("spotdiff-bench-plexa-imp-" + std::to_string(::getpid()));
-  const fs::path previous = engine::Paths::PersistentDataPath();
-  engine::ResetRegistry::ResetAll();
-  engine::Paths::SetPersistentDataPath(folder);
+  const bench::ScratchDataFolder folder("plexa-imp");
   engine::Log::SetStderrEnabled(false);
   fw::Log::SetRuntimeLevel(3);
   {
@@ -91,11 +83,7 @@ void BM_PlexaPaidImpressions(benchmark::State& state) {
     state.counters["ratio_to_bare"] = engineSeconds / bareSeconds;
     engine.Settle();
   }
-  engine::ResetRegistry::ResetAll();
   engine::Log::SetStderrEnabled(true);
-  engine::Paths::SetPersistentDataPath(previous);
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_PlexaPaidImpressions)->Unit(benchmark::kMillisecond)->Iterations(10);
 
