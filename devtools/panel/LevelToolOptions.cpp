@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "devtools/panel/DebugPanel.h"
+#include "devtools/panel/OptionRows.h"
 #include "devtools/panel/SROptions.h"
 #include "devtools/review/AcceptanceLevelGalleryView.h"
 #include "devtools/review/FirebaseServerHelper.h"
@@ -70,45 +71,6 @@ State& S() {
 });
 
 game::UserInfoManager& Users() { return game::UserInfoManager::Instance(); }
-
-int AsInt(const OptionValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return static_cast<int>(*d);
-  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-  return 0;
-}
-bool AsBool(const OptionValue& v) {
-  if (const bool* b = std::get_if<bool>(&v)) return *b;
-  return AsInt(v) != 0;
-}
-std::string AsText(const OptionValue& v) {
-  if (const std::string* s = std::get_if<std::string>(&v)) return *s;
-  return {};
-}
-
-OptionEntry Value(std::string member, const char* category, std::string display, std::optional<int> sort,
-                  OptionKind kind, std::function<OptionValue()> get, std::function<void(const OptionValue&)> set = {}) {
-  OptionEntry e;
-  e.member = std::move(member);
-  e.category = category;
-  e.displayName = std::move(display);
-  e.sort = sort;
-  e.kind = set ? kind : OptionKind::ReadOnly;
-  e.get = std::move(get);
-  e.set = std::move(set);
-  return e;
-}
-
-OptionEntry Action(std::string member, const char* category, std::string display, std::optional<int> sort,
-                   std::function<void()> action) {
-  OptionEntry e;
-  e.member = std::move(member);
-  e.category = category;
-  e.displayName = std::move(display);
-  e.sort = sort;
-  e.kind = OptionKind::Button;
-  e.action = std::move(action);
-  return e;
-}
 
 const char* PoolTypeName(game::PicturePoolType type) {
   switch (type) {
@@ -224,65 +186,65 @@ std::vector<OptionEntry> Table(SROptions& page) {
   SROptions* self = &page;
 
   // 关卡
-  o.push_back(Value("IsFinishLevelScaleGuide", CAT_LEVEL, "是否完成缩放引导", 1, OptionKind::Toggle,
-                    [] { return OptionValue(Users().LocalUserData().IsUserOperateLevelScale()); },
-                    [self](const OptionValue& v) {
-                      Users().LocalUserData().SetIsUserOperateLevelScale(AsBool(v));
-                      self->OnPropertyChanged("IsFinishLevelScaleGuide");
-                    }));
-  o.push_back(Value("IsLevelCheatShowFrame", CAT_LEVEL, "是否显示不同点作弊线框", 1, OptionKind::Toggle,
-                    [] { return OptionValue(Users().LocalUserData().IsLevelCheatShowFrame()); },
-                    [self](const OptionValue& v) {
-                      Users().LocalUserData().SetIsLevelCheatShowFrame(AsBool(v));
-                      self->OnPropertyChanged("IsLevelCheatShowFrame");
-                    }));
-  o.push_back(Action("RefreshShowNextLevel", CAT_LEVEL, "主线刷新显示下一关", 1, [] {
+  o.push_back(ValueRow("IsFinishLevelScaleGuide", CAT_LEVEL, "是否完成缩放引导", 1, OptionKind::Toggle,
+                       [] { return OptionValue(Users().LocalUserData().IsUserOperateLevelScale()); },
+                       [self](const OptionValue& v) {
+                         Users().LocalUserData().SetIsUserOperateLevelScale(AsBool(v));
+                         self->OnPropertyChanged("IsFinishLevelScaleGuide");
+                       }));
+  o.push_back(ValueRow("IsLevelCheatShowFrame", CAT_LEVEL, "是否显示不同点作弊线框", 1, OptionKind::Toggle,
+                       [] { return OptionValue(Users().LocalUserData().IsLevelCheatShowFrame()); },
+                       [self](const OptionValue& v) {
+                         Users().LocalUserData().SetIsLevelCheatShowFrame(AsBool(v));
+                         self->OnPropertyChanged("IsLevelCheatShowFrame");
+                       }));
+  o.push_back(ButtonRow("RefreshShowNextLevel", CAT_LEVEL, "主线刷新显示下一关", 1, [] {
     game::LevelManager& levels = game::LevelManager::Instance();
     if (dynamic_cast<game::NLGamePlay*>(levels.GamePlay.get())) levels.CheatRefreshShowNextLevel();
   }));
-  o.push_back(Action("Secends5", CAT_LEVEL, "倒计时五秒", 1, [] { game::LevelManager::Instance().SetLevelTime(5); }));
+  o.push_back(ButtonRow("Secends5", CAT_LEVEL, "倒计时五秒", 1, [] { game::LevelManager::Instance().SetLevelTime(5); }));
 
   // 每日任务
-  o.push_back(Action("ResetDailyTask", CAT_DAILY, "重置每日任务", std::nullopt, [] { game::TaskManager::RestTasks(); }));
+  o.push_back(ButtonRow("ResetDailyTask", CAT_DAILY, "重置每日任务", std::nullopt, [] { game::TaskManager::RestTasks(); }));
 
   // 明信片活动
-  o.push_back(Value("IsEventTest", CAT_POSTCARD, "是否开启明信片活动测试", std::nullopt, OptionKind::Toggle,
-                    [] { return OptionValue(Users().Data().EventTest()); },
-                    [self](const OptionValue& v) {
-                      Users().Data().SetEventTEst(AsBool(v), true);
-                      self->OnPropertyChanged("IsEventTest");
-                    }));
-  o.push_back(Action("PassPostcardEventCurrentPage", CAT_POSTCARD, "明信片活动通关", std::nullopt, [] {
+  o.push_back(ValueRow("IsEventTest", CAT_POSTCARD, "是否开启明信片活动测试", std::nullopt, OptionKind::Toggle,
+                       [] { return OptionValue(Users().Data().EventTest()); },
+                       [self](const OptionValue& v) {
+                         Users().Data().SetEventTEst(AsBool(v), true);
+                         self->OnPropertyChanged("IsEventTest");
+                       }));
+  o.push_back(ButtonRow("PassPostcardEventCurrentPage", CAT_POSTCARD, "明信片活动通关", std::nullopt, [] {
     game::EventGameData::Instance().Pass();
     if (game::ViewMgr* views = game::ViewMgr::Instance()) views->TryCloseView<game::NewEvent::EventView>();
     game::EventLevelLibrary::TryShowEventView();
   }));
-  o.push_back(Value("lowLevelCount", CAT_POSTCARD, "活动JX库简单关卡剩余数量", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(double(game::EventLevelLibrary::JxBucketCount(game::LevelDifficulty::Low))); }));
-  o.push_back(Value("middleLevelCount", CAT_POSTCARD, "活动JX库中等关卡剩余数量", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ValueRow("lowLevelCount", CAT_POSTCARD, "活动JX库简单关卡剩余数量", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(double(game::EventLevelLibrary::JxBucketCount(game::LevelDifficulty::Low))); }));
+  o.push_back(ValueRow("middleLevelCount", CAT_POSTCARD, "活动JX库中等关卡剩余数量", std::nullopt, OptionKind::ReadOnly, [] {
     return OptionValue(double(game::EventLevelLibrary::JxBucketCount(game::LevelDifficulty::Middle)));
   }));
-  o.push_back(Value("highLevelCount", CAT_POSTCARD, "活动JX库困难关卡剩余数量", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(double(game::EventLevelLibrary::JxBucketCount(game::LevelDifficulty::High))); }));
-  o.push_back(Action("ClearJxLibrary", CAT_POSTCARD, "清空活动JX库关卡", std::nullopt, [self] {
+  o.push_back(ValueRow("highLevelCount", CAT_POSTCARD, "活动JX库困难关卡剩余数量", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(double(game::EventLevelLibrary::JxBucketCount(game::LevelDifficulty::High))); }));
+  o.push_back(ButtonRow("ClearJxLibrary", CAT_POSTCARD, "清空活动JX库关卡", std::nullopt, [self] {
     game::EventLevelLibrary::ClearJxBuckets();
     for (const char* member : {"lowLevelCount", "middleLevelCount", "highLevelCount"}) self->OnPropertyChanged(member);
   }));
-  o.push_back(Action("ClearEventLevel", CAT_POSTCARD, "清空活动自选关卡", std::nullopt, [] { game::EventLevelLibrary::ClearLevel(); }));
-  o.push_back(Value("EventTestIndex", CAT_POSTCARD, "活动测试使用的活动序号", std::nullopt, OptionKind::Number,
-                    [] { return OptionValue(double(Users().LocalUserData().EventTestIndex())); },
-                    [self](const OptionValue& v) {
-                      Users().LocalUserData().SetEventTestIndex(AsInt(v));
-                      self->OnPropertyChanged("EventTestIndex");
-                    }));
+  o.push_back(ButtonRow("ClearEventLevel", CAT_POSTCARD, "清空活动自选关卡", std::nullopt, [] { game::EventLevelLibrary::ClearLevel(); }));
+  o.push_back(ValueRow("EventTestIndex", CAT_POSTCARD, "活动测试使用的活动序号", std::nullopt, OptionKind::Number,
+                       [] { return OptionValue(double(Users().LocalUserData().EventTestIndex())); },
+                       [self](const OptionValue& v) {
+                         Users().LocalUserData().SetEventTestIndex(AsInt(v));
+                         self->OnPropertyChanged("EventTestIndex");
+                       }));
 
   // Atlas
-  o.push_back(Action("AtlasResumePurchase", CAT_ATLAS, "图集恢复购买", std::nullopt, [] {
+  o.push_back(ButtonRow("AtlasResumePurchase", CAT_ATLAS, "图集恢复购买", std::nullopt, [] {
     game::AtlasLocalData& atlas = game::AtlasLocalData::Instance();
     for (auto& record : atlas.AllItemPlayerData.atlasItemPlayerDatas) record.isUnlocked = false;
     atlas.DelaySaveData();
   }));
-  o.push_back(Action("AtlasReset", CAT_ATLAS, "重置图集所有进度", std::nullopt, [] {
+  o.push_back(ButtonRow("AtlasReset", CAT_ATLAS, "重置图集所有进度", std::nullopt, [] {
     game::AtlasLocalData& atlas = game::AtlasLocalData::Instance();
     atlas.AllItemPlayerData.atlasItemPlayerDatas.clear();
     atlas.InitAtlasLocalData();
@@ -296,70 +258,70 @@ std::vector<OptionEntry> Table(SROptions& page) {
       {"HeavyImpact", engine::HapticType::HeavyImpact}};
   for (const auto& [name, type] : haptics) {
     engine::HapticType pattern = type;
-    o.push_back(Action(std::string("Vibration_") + name, CAT_VIBRATION, name, std::nullopt, [pattern] { engine::Haptics::Play(pattern); }));
+    o.push_back(ButtonRow(std::string("Vibration_") + name, CAT_VIBRATION, name, std::nullopt, [pattern] { engine::Haptics::Play(pattern); }));
   }
 
   // 随机关卡库cheat
-  o.push_back(Value("CurrentSelectNormalLevel", CAT_PICTURES, "选取普通关卡", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ValueRow("CurrentSelectNormalLevel", CAT_PICTURES, "选取普通关卡", std::nullopt, OptionKind::ReadOnly, [] {
     const game::PlayerFollowUpLevelModel* model = game::DifferenceLibraryManager::Instance().PlayerFollowUpLevelModel();
     return OptionValue(model ? Bracketed(model->normal_levels) : std::string());
   }));
-  o.push_back(Value("CurrentSelectHardLevel", CAT_PICTURES, "选取困难关卡", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ValueRow("CurrentSelectHardLevel", CAT_PICTURES, "选取困难关卡", std::nullopt, OptionKind::ReadOnly, [] {
     const game::PlayerFollowUpLevelModel* model = game::DifferenceLibraryManager::Instance().PlayerFollowUpLevelModel();
     return OptionValue(model && !model->hard_levels.empty() ? Bracketed(model->hard_levels.front().pics) : std::string());
   }));
-  o.push_back(Value("CurrentSelectSuperHardLevel", CAT_PICTURES, "选取的super困难关卡", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ValueRow("CurrentSelectSuperHardLevel", CAT_PICTURES, "选取的super困难关卡", std::nullopt, OptionKind::ReadOnly, [] {
     const game::PlayerFollowUpLevelModel* model = game::DifferenceLibraryManager::Instance().PlayerFollowUpLevelModel();
     return OptionValue(model && !model->super_hard_levels.empty() ? Bracketed(model->super_hard_levels.front().pics)
-                                                                   : std::string());
+                                                                      : std::string());
   }));
-  o.push_back(Action("GetLevelPool", CAT_PICTURES, "刷新关卡池情况", std::nullopt, [self] { GetLevelPool(*self); }));
-  o.push_back(Value("GetPoolStr", CAT_PICTURES, "关卡池情况", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ButtonRow("GetLevelPool", CAT_PICTURES, "刷新关卡池情况", std::nullopt, [self] { GetLevelPool(*self); }));
+  o.push_back(ValueRow("GetPoolStr", CAT_PICTURES, "关卡池情况", std::nullopt, OptionKind::ReadOnly, [] {
     return OptionValue(std::string("类型:") + PoolTypeName(S().picturePoolType) + ", 评分:" + std::to_string(S().score) +
-                       ", 关卡数量:" + std::to_string(S().poolLevelCount));
+                          ", 关卡数量:" + std::to_string(S().poolLevelCount));
   }));
-  o.push_back(Value("LevelStackType", CAT_PICTURES, "关卡堆关卡类型", std::nullopt, OptionKind::ReadOnly, [] {
+  o.push_back(ValueRow("LevelStackType", CAT_PICTURES, "关卡堆关卡类型", std::nullopt, OptionKind::ReadOnly, [] {
     const auto& stack = game::DifferenceLibraryManager::Instance().PlayerNotUsedPictureStackModel();
     return OptionValue(std::string(PoolTypeName(stack ? stack->poolType : game::PicturePoolType::none)));
   }));
-  o.push_back(Value("LevelStackCount", CAT_PICTURES, "关卡堆关卡数量", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(double(LevelStackCount())); }));
-  o.push_back(Value("SelectNewLevelCount", CAT_PICTURES, "挑选关卡数量", std::nullopt, OptionKind::Number,
-                    [] { return OptionValue(double(S().selectNewLevelCount)); },
-                    [](const OptionValue& v) { S().selectNewLevelCount = std::min(AsInt(v), LevelStackCount()); }));
-  o.push_back(Action("SelectCustomNormalLevel", CAT_PICTURES, "挑选关卡", std::nullopt, [self] {
+  o.push_back(ValueRow("LevelStackCount", CAT_PICTURES, "关卡堆关卡数量", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(double(LevelStackCount())); }));
+  o.push_back(ValueRow("SelectNewLevelCount", CAT_PICTURES, "挑选关卡数量", std::nullopt, OptionKind::Number,
+                       [] { return OptionValue(double(S().selectNewLevelCount)); },
+                       [](const OptionValue& v) { S().selectNewLevelCount = std::min(AsInt(v), LevelStackCount()); }));
+  o.push_back(ButtonRow("SelectCustomNormalLevel", CAT_PICTURES, "挑选关卡", std::nullopt, [self] {
     game::DifferenceLibraryManager::Instance().CheatSelectLevel(std::min(S().selectNewLevelCount, LevelStackCount()));
     self->OnPropertyChanged("SelectNewLevelCount");
     GetLevelPool(*self);
   }));
 
   // 关卡验收
-  o.push_back(Value("AcceptanceLevelId", CAT_REVIEW, "验收关卡ID", std::nullopt, OptionKind::Text,
-                    [] { return OptionValue(S().acceptanceLevelId); },
-                    [](const OptionValue& v) { S().acceptanceLevelId = AsText(v); }));
+  o.push_back(ValueRow("AcceptanceLevelId", CAT_REVIEW, "验收关卡ID", std::nullopt, OptionKind::Text,
+                       [] { return OptionValue(S().acceptanceLevelId); },
+                       [](const OptionValue& v) { S().acceptanceLevelId = AsText(v); }));
   // The review screens open under the panel: it makes way for them.
-  o.push_back(Action("OpenAcceptanceLevel", CAT_REVIEW, "打开验收关卡", std::nullopt, [] {
+  o.push_back(ButtonRow("OpenAcceptanceLevel", CAT_REVIEW, "打开验收关卡", std::nullopt, [] {
     HidePanel();
     OpenAcceptanceLevel(S().acceptanceLevelId);
   }));
-  o.push_back(Action("EnterAcceptanceView", CAT_REVIEW, "未验收关卡验收[美术使用]", std::nullopt, [] {
+  o.push_back(ButtonRow("EnterAcceptanceView", CAT_REVIEW, "未验收关卡验收[美术使用]", std::nullopt, [] {
     HidePanel();
     review::FirebaseServerHelper::Instance().InitAcceptanceLevelList();
   }));
-  o.push_back(Action("EnterAllLevelAcceptanceView", CAT_REVIEW, "所有关卡验收[策划使用]", std::nullopt, [] {
+  o.push_back(ButtonRow("EnterAllLevelAcceptanceView", CAT_REVIEW, "所有关卡验收[策划使用]", std::nullopt, [] {
     HidePanel();
     review::FirebaseServerHelper::Instance().InitAllLevelList();
   }));
-  o.push_back(Action("ClearAcceptanceLevelConfig", CAT_REVIEW, "重置验收关卡配置", std::nullopt,
-                     [] { review::FirebaseServerHelper::Instance().ClearLevelList(); }));
-  o.push_back(Action("ClearAcceptanceLevelAsset", CAT_REVIEW, "删除验收关卡资源", std::nullopt,
-                     [] { review::FirebaseServerHelper::Instance().RemoveAllLevelAsset(); }));
+  o.push_back(ButtonRow("ClearAcceptanceLevelConfig", CAT_REVIEW, "重置验收关卡配置", std::nullopt,
+                        [] { review::FirebaseServerHelper::Instance().ClearLevelList(); }));
+  o.push_back(ButtonRow("ClearAcceptanceLevelAsset", CAT_REVIEW, "删除验收关卡资源", std::nullopt,
+                        [] { review::FirebaseServerHelper::Instance().RemoveAllLevelAsset(); }));
 
   // 登陆和成就
-  o.push_back(Action("AllAchievementInc", CAT_ACHIEVEMENTS, "所有成就+1，不要狂点", 1, [] { AllAchievementIncAsync(1); }));
-  o.push_back(Action("AllAchievementInc1", CAT_ACHIEVEMENTS, "所有成就+10，不要狂点", 2, [] { AllAchievementIncAsync(10); }));
-  o.push_back(Action("AllAchievementInc2", CAT_ACHIEVEMENTS, "所有成就+100，不要狂点", 3, [] { AllAchievementIncAsync(100); }));
-  o.push_back(Action("LogAchievement", CAT_ACHIEVEMENTS, "打印成就相关日志", 4, [] {
+  o.push_back(ButtonRow("AllAchievementInc", CAT_ACHIEVEMENTS, "所有成就+1，不要狂点", 1, [] { AllAchievementIncAsync(1); }));
+  o.push_back(ButtonRow("AllAchievementInc1", CAT_ACHIEVEMENTS, "所有成就+10，不要狂点", 2, [] { AllAchievementIncAsync(10); }));
+  o.push_back(ButtonRow("AllAchievementInc2", CAT_ACHIEVEMENTS, "所有成就+100，不要狂点", 3, [] { AllAchievementIncAsync(100); }));
+  o.push_back(ButtonRow("LogAchievement", CAT_ACHIEVEMENTS, "打印成就相关日志", 4, [] {
     auto package = fw::gameservices::GameServicePackage::ObtainPackage();
     const std::string ready = package ? (package->IsGameServiceReady() ? "True" : "False") : "";
     const bool login = fw::AuthCredentialManager::Instance().IsLogin(fw::AuthType::Game);
@@ -367,22 +329,22 @@ std::vector<OptionEntry> Table(SROptions& page) {
   }));
 
   // AgeSignals
-  o.push_back(Action("GetAgeSignal", CAT_AGE, "get age signal", 0, [] {
+  o.push_back(ButtonRow("GetAgeSignal", CAT_AGE, "get age signal", 0, [] {
     fw::ConsentManager::Instance().SetAgeSignalsPlatformForTesting(nullptr);
     RequestAgeSignalsAndShow(std::nullopt);
   }));
-  o.push_back(Action("GetAgeSignalTest", CAT_AGE, "get age signal test", 1,
-                     [] { RequestFakeAgeSignalsAndShow(0, fw::AgeSignalsStatus::Verified, std::nullopt, std::nullopt); }));
-  o.push_back(Action("GetAgeSignalSupervised", CAT_AGE, "get age signal supervised", 2,
-                     [] { RequestFakeAgeSignalsAndShow(1, fw::AgeSignalsStatus::Supervised, 13, 17); }));
-  o.push_back(Action("GetAgeSignalSupervisedPending", CAT_AGE, "get age signal supervised pending", 3,
-                     [] { RequestFakeAgeSignalsAndShow(2, fw::AgeSignalsStatus::SupervisedApprovalPending, 13, 17); }));
-  o.push_back(Action("GetAgeSignalSupervisedDenied", CAT_AGE, "get age signal supervised denied", 4,
-                     [] { RequestFakeAgeSignalsAndShow(3, fw::AgeSignalsStatus::SupervisedApprovalDenied, 13, 17); }));
-  o.push_back(Action("GetAgeSignalTestUnknown", CAT_AGE, "get age signal test unknown", 5,
-                     [] { RequestFakeAgeSignalsAndShow(4, fw::AgeSignalsStatus::Unknown, std::nullopt, std::nullopt); }));
-  o.push_back(Action("GetAgeSignalTestNetworkError", CAT_AGE, "get age signal test network error", 6,
-                     [] { RequestNetworkErrorAgeSignalsAndShow(); }));
+  o.push_back(ButtonRow("GetAgeSignalTest", CAT_AGE, "get age signal test", 1,
+                        [] { RequestFakeAgeSignalsAndShow(0, fw::AgeSignalsStatus::Verified, std::nullopt, std::nullopt); }));
+  o.push_back(ButtonRow("GetAgeSignalSupervised", CAT_AGE, "get age signal supervised", 2,
+                        [] { RequestFakeAgeSignalsAndShow(1, fw::AgeSignalsStatus::Supervised, 13, 17); }));
+  o.push_back(ButtonRow("GetAgeSignalSupervisedPending", CAT_AGE, "get age signal supervised pending", 3,
+                        [] { RequestFakeAgeSignalsAndShow(2, fw::AgeSignalsStatus::SupervisedApprovalPending, 13, 17); }));
+  o.push_back(ButtonRow("GetAgeSignalSupervisedDenied", CAT_AGE, "get age signal supervised denied", 4,
+                        [] { RequestFakeAgeSignalsAndShow(3, fw::AgeSignalsStatus::SupervisedApprovalDenied, 13, 17); }));
+  o.push_back(ButtonRow("GetAgeSignalTestUnknown", CAT_AGE, "get age signal test unknown", 5,
+                        [] { RequestFakeAgeSignalsAndShow(4, fw::AgeSignalsStatus::Unknown, std::nullopt, std::nullopt); }));
+  o.push_back(ButtonRow("GetAgeSignalTestNetworkError", CAT_AGE, "get age signal test network error", 6,
+                        [] { RequestNetworkErrorAgeSignalsAndShow(); }));
   return o;
 }
 

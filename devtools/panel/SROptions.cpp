@@ -17,6 +17,7 @@
 #include "framework/core/LegacySDKProxy.h"
 #include "framework/core/settings/MavoSettings.h"
 #include "devtools/console/MavoDebugger.h"
+#include "devtools/panel/OptionRows.h"
 #include "devtools/watermark/MavoBundleChecker.h"
 #include "game/catalogue/FirebaseConst.h"
 #include "game/catalogue/GameConfig.h"
@@ -68,43 +69,6 @@ void Tip(const std::string& text) {
 }
 
 game::UserInfoManager& Users() { return game::UserInfoManager::Instance(); }
-
-int AsInt(const OptionValue& v) {
-  if (const double* d = std::get_if<double>(&v)) return static_cast<int>(*d);
-  if (const bool* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-  return 0;
-}
-bool AsBool(const OptionValue& v) {
-  if (const bool* b = std::get_if<bool>(&v)) return *b;
-  return AsInt(v) != 0;
-}
-
-OptionEntry Value(std::string member, const char* category, std::string display, std::optional<int> sort,
-                  OptionKind kind, std::function<OptionValue()> get, std::function<void(const OptionValue&)> set = {},
-                  std::optional<double> step = std::nullopt) {
-  OptionEntry e;
-  e.member = std::move(member);
-  e.category = category;
-  e.displayName = std::move(display);
-  e.sort = sort;
-  e.step = step;
-  e.kind = set ? kind : OptionKind::ReadOnly;
-  e.get = std::move(get);
-  e.set = std::move(set);
-  return e;
-}
-
-OptionEntry Action(std::string member, const char* category, std::string display, std::optional<int> sort,
-                   std::function<void()> action) {
-  OptionEntry e;
-  e.member = std::move(member);
-  e.category = category;
-  e.displayName = std::move(display);
-  e.sort = sort;
-  e.kind = OptionKind::Button;
-  e.action = std::move(action);
-  return e;
-}
 
 // The play screen's debug button, when the play screen is loaded.
 engine::Button* LevelDebugButton() {
@@ -287,48 +251,48 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
   SROptions* self = this;
 
   // 常用功能
-  o.push_back(Action("DebugView", Top, "中台debugview", 0, [] {
+  o.push_back(ButtonRow("DebugView", Top, "中台debugview", 0, [] {
     MavoSettings::Instance().DebugMode.Set(true);
     mavo::varozu::debugger::MavoDebugger::ShowAdsMonitor();
     MavoSettings::Instance().DebugMode.Set(true);
   }));
-  o.push_back(Value("IsNoAD", Top, "是否关闭广告", 1, OptionKind::Toggle, [] { return OptionValue(Users().IsNoAD()); },
-                    [self](const OptionValue& v) {
-                      Users().Data().SetPlayerNoAD(AsBool(v), true);
-                      self->OnPropertyChanged("IsNoAD");
-                    }));
-  o.push_back(Value("IsOpenLevelDebugBtn", Top, "显示一键通关的按钮", 3, OptionKind::Toggle,
-                    [] {
-                      engine::Button* button = LevelDebugButton();
-                      return OptionValue(button ? button->GetGameObject()->ActiveSelf() : IsOpenCheat());
-                    },
-                    [](const OptionValue& v) {
-                      if (engine::Button* button = LevelDebugButton()) button->GetGameObject()->SetActive(AsBool(v));
-                    }));
-  o.push_back(Value("MainLevel", Top, "解锁主线进度", 4, OptionKind::Number,
-                    [] { return OptionValue(static_cast<double>(Users().Level())); },
-                    [self](const OptionValue& v) {
-                      int level = AsInt(v);
-                      if (level < 2) level = 1;
-                      level = std::min(level, game::MainLevelManager::MaxLevel());
-                      Users().Data().DebugPlayLevel(level, true);
-                      Users().Data().SetPlayerLevel(level, true);
-                      game::GlorySystem::CheatRefreshPlayerGrade();
-                      self->OnPropertyChanged("MainLevel");
-                    },
-                    1.0));
-  o.push_back(Value("Coin", Top, "增减coin道具", 5, OptionKind::Number,
-                    [] { return OptionValue(static_cast<double>(Users().Gold())); },
-                    [self](const OptionValue& v) {
-                      Users().Data().SetPlayerGold(AsInt(v), true);
-                      self->OnPropertyChanged("Coin");
-                    },
-                    1000.0));
-  o.push_back(Value("Debris", Top, "解锁特殊关卡的碎片", 6, OptionKind::Number,
-                    [] { return OptionValue(static_cast<double>(game::PlayerChestData::Instance().LevelDebris())); },
-                    [](const OptionValue& v) { game::PlayerChestData::Instance().SetLevelDebris(AsInt(v)); }, 1000.0));
+  o.push_back(ValueRow("IsNoAD", Top, "是否关闭广告", 1, OptionKind::Toggle, [] { return OptionValue(Users().IsNoAD()); },
+                       [self](const OptionValue& v) {
+                         Users().Data().SetPlayerNoAD(AsBool(v), true);
+                         self->OnPropertyChanged("IsNoAD");
+                       }));
+  o.push_back(ValueRow("IsOpenLevelDebugBtn", Top, "显示一键通关的按钮", 3, OptionKind::Toggle,
+                       [] {
+                         engine::Button* button = LevelDebugButton();
+                         return OptionValue(button ? button->GetGameObject()->ActiveSelf() : IsOpenCheat());
+                       },
+                       [](const OptionValue& v) {
+                         if (engine::Button* button = LevelDebugButton()) button->GetGameObject()->SetActive(AsBool(v));
+                       }));
+  o.push_back(ValueRow("MainLevel", Top, "解锁主线进度", 4, OptionKind::Number,
+                       [] { return OptionValue(static_cast<double>(Users().Level())); },
+                       [self](const OptionValue& v) {
+                         int level = AsInt(v);
+                         if (level < 2) level = 1;
+                         level = std::min(level, game::MainLevelManager::MaxLevel());
+                         Users().Data().DebugPlayLevel(level, true);
+                         Users().Data().SetPlayerLevel(level, true);
+                         game::GlorySystem::CheatRefreshPlayerGrade();
+                         self->OnPropertyChanged("MainLevel");
+                       },
+                       1.0));
+  o.push_back(ValueRow("Coin", Top, "增减coin道具", 5, OptionKind::Number,
+                       [] { return OptionValue(static_cast<double>(Users().Gold())); },
+                       [self](const OptionValue& v) {
+                         Users().Data().SetPlayerGold(AsInt(v), true);
+                         self->OnPropertyChanged("Coin");
+                       },
+                       1000.0));
+  o.push_back(ValueRow("Debris", Top, "解锁特殊关卡的碎片", 6, OptionKind::Number,
+                       [] { return OptionValue(static_cast<double>(game::PlayerChestData::Instance().LevelDebris())); },
+                       [](const OptionValue& v) { game::PlayerChestData::Instance().SetLevelDebris(AsInt(v)); }, 1000.0));
   {
-    OptionEntry language = Value(
+    OptionEntry language = ValueRow(
         "CurrentLanguage", Top, "游戏语言", 7, OptionKind::Enum,
         [] { return OptionValue(static_cast<double>(static_cast<int>(game::ILTranslate::CurrentLanguage))); },
         [self](const OptionValue& v) {
@@ -339,148 +303,148 @@ std::vector<OptionEntry> SROptions::OwnOptions() {
       language.choices.emplace_back(game::ILLanguageName(static_cast<game::ILLanguage>(i)));
     o.push_back(std::move(language));
   }
-  o.push_back(Action("FetchRemoteConfig", Top, "拉取RemoteConfig", 8, [self] { self->FetchRemoteConfig(); }));
-  o.push_back(Action("CopyEventPrefix", Top, "拷贝事件前缀", 9, [] { engine::Application::SetClipboardText("[AAA]"); }));
+  o.push_back(ButtonRow("FetchRemoteConfig", Top, "拉取RemoteConfig", 8, [self] { self->FetchRemoteConfig(); }));
+  o.push_back(ButtonRow("CopyEventPrefix", Top, "拷贝事件前缀", 9, [] { engine::Application::SetClipboardText("[AAA]"); }));
 
   // 基础信息
-  o.push_back(Value("UID", CAT_INFO, "中台UID", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(LegacySDKProxy::UID()); }));
-  o.push_back(Value("UserID", CAT_INFO, "Firebase Auth UserID", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(game::FirebaseExtension::CurrentAuthUserID().value_or("")); }));
-  o.push_back(Value("DeviceID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(LegacySDKProxy::DeviceId()); }));
-  o.push_back(Action("CopyDeviceID", CAT_INFO, "拷贝设备ID", std::nullopt,
-                     [] { engine::Application::SetClipboardText(LegacySDKProxy::DeviceId()); }));
-  o.push_back(Value("AB_ID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(game::FirebaseExtension::FirebaseABTestID()); }));
-  o.push_back(Action("GetABID", CAT_INFO, "获取AB测ID", std::nullopt, [] {
+  o.push_back(ValueRow("UID", CAT_INFO, "中台UID", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(LegacySDKProxy::UID()); }));
+  o.push_back(ValueRow("UserID", CAT_INFO, "Firebase Auth UserID", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(game::FirebaseExtension::CurrentAuthUserID().value_or("")); }));
+  o.push_back(ValueRow("DeviceID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(LegacySDKProxy::DeviceId()); }));
+  o.push_back(ButtonRow("CopyDeviceID", CAT_INFO, "拷贝设备ID", std::nullopt,
+                        [] { engine::Application::SetClipboardText(LegacySDKProxy::DeviceId()); }));
+  o.push_back(ValueRow("AB_ID", CAT_INFO, "", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(game::FirebaseExtension::FirebaseABTestID()); }));
+  o.push_back(ButtonRow("GetABID", CAT_INFO, "获取AB测ID", std::nullopt, [] {
     game::FirebaseExtension::InitFirebaseABID([] {
       if (SROptions* page = Current()) page->OnPropertyChanged("AB_ID");
     });
   }));
-  o.push_back(Action("CopyABID", CAT_INFO, "拷贝AB测ID", std::nullopt,
-                     [] { engine::Application::SetClipboardText(game::FirebaseExtension::FirebaseABTestID()); }));
-  o.push_back(Action("Cheat_OpenWatermark", CAT_INFO, "Android打开水印", std::nullopt,
-                     [] { mavo::MavoBundleChecker::ShowWatermarks(); }));
-  o.push_back(Action("Cheat_CloseWatermark", CAT_INFO, "Android关闭水印", std::nullopt,
-                     [] { mavo::MavoBundleChecker::HideWatermarks(); }));
-  o.push_back(Value("EnableMainReplace", CAT_INFO, "允许主线替换关卡", std::nullopt, OptionKind::Toggle,
-                    [] { return OptionValue(IsCheatEnableMainReplace()); },
-                    [](const OptionValue& v) { SetIsCheatEnableMainReplace(AsBool(v)); }));
-  o.push_back(Action("MavoCheat_ShowDebugger", CAT_INFO, "中台-显示Debugger面板", std::nullopt,
-                     [] { MavoSettings::Instance().DebugMode.Set(true); }));
+  o.push_back(ButtonRow("CopyABID", CAT_INFO, "拷贝AB测ID", std::nullopt,
+                        [] { engine::Application::SetClipboardText(game::FirebaseExtension::FirebaseABTestID()); }));
+  o.push_back(ButtonRow("Cheat_OpenWatermark", CAT_INFO, "Android打开水印", std::nullopt,
+                        [] { mavo::MavoBundleChecker::ShowWatermarks(); }));
+  o.push_back(ButtonRow("Cheat_CloseWatermark", CAT_INFO, "Android关闭水印", std::nullopt,
+                        [] { mavo::MavoBundleChecker::HideWatermarks(); }));
+  o.push_back(ValueRow("EnableMainReplace", CAT_INFO, "允许主线替换关卡", std::nullopt, OptionKind::Toggle,
+                       [] { return OptionValue(IsCheatEnableMainReplace()); },
+                       [](const OptionValue& v) { SetIsCheatEnableMainReplace(AsBool(v)); }));
+  o.push_back(ButtonRow("MavoCheat_ShowDebugger", CAT_INFO, "中台-显示Debugger面板", std::nullopt,
+                        [] { MavoSettings::Instance().DebugMode.Set(true); }));
 
   // 玩家数值
-  o.push_back(Value("LevelEndSuccessNum", CAT_PLAYER_NUM, "LevelEndSuccessNum打点数值调整", 0, OptionKind::Number,
-                    [] { return OptionValue(static_cast<double>(Users().LocalUserData().LevelEndSuccessCount())); },
-                    [self](const OptionValue& v) {
-                      Users().LocalUserData().SetLevelEndSuccessCount(AsInt(v));
-                      self->OnPropertyChanged("LevelEndSuccessNum");
-                    },
-                    1.0));
-  o.push_back(Action("UploadUserData", CAT_PLAYER_NUM, "上传用户数据", 0,
-                     [] { Users().UploadUserData([] { Tip("上传用户数据成功!!"); }); }));
+  o.push_back(ValueRow("LevelEndSuccessNum", CAT_PLAYER_NUM, "LevelEndSuccessNum打点数值调整", 0, OptionKind::Number,
+                       [] { return OptionValue(static_cast<double>(Users().LocalUserData().LevelEndSuccessCount())); },
+                       [self](const OptionValue& v) {
+                         Users().LocalUserData().SetLevelEndSuccessCount(AsInt(v));
+                         self->OnPropertyChanged("LevelEndSuccessNum");
+                       },
+                       1.0));
+  o.push_back(ButtonRow("UploadUserData", CAT_PLAYER_NUM, "上传用户数据", 0,
+                        [] { Users().UploadUserData([] { Tip("上传用户数据成功!!"); }); }));
 
   // 广告
-  o.push_back(Value("CurrentAdsGroup", CAT_AD, "当前 AdsGroup:", 0, OptionKind::ReadOnly,
-                    [] { return OptionValue(game::JixGameAdsBuilder::Instance().CurrentAndNextAdsGroupInfo()); }));
-  o.push_back(Action("ChangeAdsGroup", CAT_AD, "切换 AdsGroup", 1, [self] {
+  o.push_back(ValueRow("CurrentAdsGroup", CAT_AD, "当前 AdsGroup:", 0, OptionKind::ReadOnly,
+                       [] { return OptionValue(game::JixGameAdsBuilder::Instance().CurrentAndNextAdsGroupInfo()); }));
+  o.push_back(ButtonRow("ChangeAdsGroup", CAT_AD, "切换 AdsGroup", 1, [self] {
     const std::string old = game::JixGameAdsBuilder::NextLaunchAdsGroupName();
     const std::string next = game::JixGameAdsBuilder::DebugChangeGroupName();
     Tip("AdsGroup: " + old + " -> " + next + ", 重启后生效");
     self->OnPropertyChanged("CurrentAdsGroup");
   }));
-  o.push_back(Action("ResetAdsGroup", CAT_AD, "重置 AdsGroup缓存", 2, [self] {
+  o.push_back(ButtonRow("ResetAdsGroup", CAT_AD, "重置 AdsGroup缓存", 2, [self] {
     game::JixGameAdsBuilder::DebugResetGroupName();
     Tip("AdsGroup缓存已重置, 下次启动使用默认MAX");
     self->OnPropertyChanged("CurrentAdsGroup");
   }));
-  o.push_back(Value("IsNoBanner", CAT_AD, "关闭banner", 3, OptionKind::Toggle, [] { return OptionValue(isCloseBanner); },
-                    [](const OptionValue& v) {
-                      isCloseBanner = AsBool(v);
-                      if (isCloseBanner) LegacySDKProxy::HideBanner();
-                      else LegacySDKProxy::ShowBanner("");
-                    }));
+  o.push_back(ValueRow("IsNoBanner", CAT_AD, "关闭banner", 3, OptionKind::Toggle, [] { return OptionValue(isCloseBanner); },
+                       [](const OptionValue& v) {
+                         isCloseBanner = AsBool(v);
+                         if (isCloseBanner) LegacySDKProxy::HideBanner();
+                         else LegacySDKProxy::ShowBanner("");
+                       }));
 
-  o.push_back(Value("BannerHeight2", CAT_AD, "banner高度2", 5, OptionKind::ReadOnly,
-                    [] { return OptionValue(static_cast<double>(BannerHeight())); }));
-  o.push_back(Action("ADCheat", CAT_AD, "Max广告调试界面", 6, [] {
+  o.push_back(ValueRow("BannerHeight2", CAT_AD, "banner高度2", 5, OptionKind::ReadOnly,
+                       [] { return OptionValue(static_cast<double>(BannerHeight())); }));
+  o.push_back(ButtonRow("ADCheat", CAT_AD, "Max广告调试界面", 6, [] {
     if (auto* ads = mavo::sdk::framework::AdsManager::Instance()) engine::Forget(ads->OpenDebugger());
   }));
 
   // 评分
-  o.push_back(Value("GapDays", CAT_RATE, "用户登陆天数", std::nullopt, OptionKind::Number,
-                    [] { return OptionValue(static_cast<double>(Users().LocalUserData().GapDays())); },
-                    [self](const OptionValue& v) {
-                      Users().LocalUserData().SetGapDays(AsInt(v));
-                      self->OnPropertyChanged("GapDays");
-                    },
-                    1.0));
-  o.push_back(Value("LastRateTime", CAT_RATE, "评分间隔时间", std::nullopt, OptionKind::Number,
-                    [self] {
-                      if (!self->_lastRateTime) self->_lastRateTime = Users().LocalUserData().GetLastPopGapPassDays();
-                      return OptionValue(static_cast<double>(*self->_lastRateTime));
-                    },
-                    [self](const OptionValue& v) {
-                      game::LocalUserInfo& local = Users().LocalUserData();
-                      const int passed = local.GetLastPopGapPassDays();
-                      const int value = AsInt(v);
-                      self->_lastRateTime = value;
-                      local.SetLastPopRateGameTime(local.LastPopRateGameTime().AddDays(passed - value));
-                      self->OnPropertyChanged("LastRateTime");
-                    },
-                    1.0));
+  o.push_back(ValueRow("GapDays", CAT_RATE, "用户登陆天数", std::nullopt, OptionKind::Number,
+                       [] { return OptionValue(static_cast<double>(Users().LocalUserData().GapDays())); },
+                       [self](const OptionValue& v) {
+                         Users().LocalUserData().SetGapDays(AsInt(v));
+                         self->OnPropertyChanged("GapDays");
+                       },
+                       1.0));
+  o.push_back(ValueRow("LastRateTime", CAT_RATE, "评分间隔时间", std::nullopt, OptionKind::Number,
+                       [self] {
+                         if (!self->_lastRateTime) self->_lastRateTime = Users().LocalUserData().GetLastPopGapPassDays();
+                         return OptionValue(static_cast<double>(*self->_lastRateTime));
+                       },
+                       [self](const OptionValue& v) {
+                         game::LocalUserInfo& local = Users().LocalUserData();
+                         const int passed = local.GetLastPopGapPassDays();
+                         const int value = AsInt(v);
+                         self->_lastRateTime = value;
+                         local.SetLastPopRateGameTime(local.LastPopRateGameTime().AddDays(passed - value));
+                         self->OnPropertyChanged("LastRateTime");
+                       },
+                       1.0));
 
-  o.push_back(Action("ShowRateView", CAT_RATE, "显示评分界面", std::nullopt, [] {
+  o.push_back(ButtonRow("ShowRateView", CAT_RATE, "显示评分界面", std::nullopt, [] {
     if (game::ViewMgr* views = game::ViewMgr::Instance()) views->ShowView<game::RateView>();
   }));
 
   // 游戏配置
-  o.push_back(Value("MainMaxLevel", CAT_CONFIG, "主线关卡数", std::nullopt, OptionKind::ReadOnly,
-                    [] { return OptionValue(static_cast<double>(game::MainLevelManager::MaxLevel())); }));
+  o.push_back(ValueRow("MainMaxLevel", CAT_CONFIG, "主线关卡数", std::nullopt, OptionKind::ReadOnly,
+                       [] { return OptionValue(static_cast<double>(game::MainLevelManager::MaxLevel())); }));
   {
-    OptionEntry env = Value("ConfigEnv", CAT_CONFIG, "配置环境", std::nullopt, OptionKind::Enum,
-                            [self] { return OptionValue(static_cast<double>(static_cast<int>(self->_cheatEnv))); },
-                            [self](const OptionValue& v) {
-                              self->_cheatEnv = AsInt(v) == 1 ? CheatEnv::debug : CheatEnv::release;
-                              self->OnPropertyChanged("ConfigEnv");
-                            });
+    OptionEntry env = ValueRow("ConfigEnv", CAT_CONFIG, "配置环境", std::nullopt, OptionKind::Enum,
+                               [self] { return OptionValue(static_cast<double>(static_cast<int>(self->_cheatEnv))); },
+                               [self](const OptionValue& v) {
+                                 self->_cheatEnv = AsInt(v) == 1 ? CheatEnv::debug : CheatEnv::release;
+                                 self->OnPropertyChanged("ConfigEnv");
+                               });
     env.choices = {"release", "debug"};
     o.push_back(std::move(env));
   }
 
-  o.push_back(Action("FetchSpecialConfig", CAT_CONFIG, "拉取特殊配置", std::nullopt, [self] {
+  o.push_back(ButtonRow("FetchSpecialConfig", CAT_CONFIG, "拉取特殊配置", std::nullopt, [self] {
     auto record = game::GameConfig::GetConfig<game::SpecialRemoteLevelConfig>();
     if (record) FetchSpecial(self->_cheatEnv == CheatEnv::debug ? record->debug : record->release);
   }));
   // Japan's and Korea's lists live on the game's content host under fixed paths.
-  o.push_back(Action("FetchSpecialJPConfig", CAT_CONFIG, "拉取日本特殊关卡配置", std::nullopt, [self] {
+  o.push_back(ButtonRow("FetchSpecialJPConfig", CAT_CONFIG, "拉取日本特殊关卡配置", std::nullopt, [self] {
     FetchSpecial(game::FirebaseConst::CDNRoot() +
                  (self->_cheatEnv == CheatEnv::debug ? "/Level/special_jp_debug.json" : "/Level/special_jp.json"));
   }));
-  o.push_back(Action("FetchSpecialKRConfig", CAT_CONFIG, "拉取韩国特殊关卡配置", std::nullopt, [self] {
+  o.push_back(ButtonRow("FetchSpecialKRConfig", CAT_CONFIG, "拉取韩国特殊关卡配置", std::nullopt, [self] {
     FetchSpecial(game::FirebaseConst::CDNRoot() +
                  (self->_cheatEnv == CheatEnv::debug ? "/Level/special_kr_debug.json" : "/Level/special_kr.json"));
   }));
-  o.push_back(Action("AtlasConfig_Debug", CAT_CONFIG, "拉取图集主配置_Debug", std::nullopt, [] { FetchAtlasConfig(true); }));
-  o.push_back(Action("AtlasConfig_Release", CAT_CONFIG, "拉取图集主配置_Release", std::nullopt, [] { FetchAtlasConfig(false); }));
-  o.push_back(Action("FetchMainReplaceDebugConfig", CAT_CONFIG, "主线替换关卡debug配置", std::nullopt,
-                     [] { game::MainReplaceConfig::CheckHotUpdateConfig("debug"); }));
-  o.push_back(Action("FetchMainReplaceReleaseConfig", CAT_CONFIG, "主线替换关卡release配置", std::nullopt,
-                     [] { game::MainReplaceConfig::CheckHotUpdateConfig("release"); }));
+  o.push_back(ButtonRow("AtlasConfig_Debug", CAT_CONFIG, "拉取图集主配置_Debug", std::nullopt, [] { FetchAtlasConfig(true); }));
+  o.push_back(ButtonRow("AtlasConfig_Release", CAT_CONFIG, "拉取图集主配置_Release", std::nullopt, [] { FetchAtlasConfig(false); }));
+  o.push_back(ButtonRow("FetchMainReplaceDebugConfig", CAT_CONFIG, "主线替换关卡debug配置", std::nullopt,
+                        [] { game::MainReplaceConfig::CheckHotUpdateConfig("debug"); }));
+  o.push_back(ButtonRow("FetchMainReplaceReleaseConfig", CAT_CONFIG, "主线替换关卡release配置", std::nullopt,
+                        [] { game::MainReplaceConfig::CheckHotUpdateConfig("release"); }));
 
   // 游戏时间
-  o.push_back(Value("TimeOffset", CAT_TIME, "游戏偏移时间", std::nullopt, OptionKind::ReadOnly,
-                    [self] { return OptionValue(static_cast<double>(self->TimeOffset())); }));
-  o.push_back(Value("GameTime", CAT_TIME, "游戏时间(偏移后)", std::nullopt, OptionKind::ReadOnly,
-                    [self] { return OptionValue(self->_gameTime); }));
-  o.push_back(Value("Offset", CAT_TIME, "偏移修改值", std::nullopt, OptionKind::Number,
-                    [self] { return OptionValue(static_cast<double>(self->offset)); },
-                    [self](const OptionValue& v) { self->offset = AsInt(v); }, 3600.0));
-  o.push_back(Action("RefreshGameTime", CAT_TIME, "刷新游戏时间", std::nullopt, [self] { self->RefreshGameTime(); }));
-  o.push_back(Action("AddOffset", CAT_TIME, "添加偏移", std::nullopt, [self] { self->AddOffset(); }));
-  o.push_back(Action("MinusOffset", CAT_TIME, "减少偏移", std::nullopt, [self] { self->MinusOffset(); }));
-  o.push_back(Action("InitTimeOffset", "", "", std::nullopt, [self] { self->InitTimeOffset(); }));
+  o.push_back(ValueRow("TimeOffset", CAT_TIME, "游戏偏移时间", std::nullopt, OptionKind::ReadOnly,
+                       [self] { return OptionValue(static_cast<double>(self->TimeOffset())); }));
+  o.push_back(ValueRow("GameTime", CAT_TIME, "游戏时间(偏移后)", std::nullopt, OptionKind::ReadOnly,
+                       [self] { return OptionValue(self->_gameTime); }));
+  o.push_back(ValueRow("Offset", CAT_TIME, "偏移修改值", std::nullopt, OptionKind::Number,
+                       [self] { return OptionValue(static_cast<double>(self->offset)); },
+                       [self](const OptionValue& v) { self->offset = AsInt(v); }, 3600.0));
+  o.push_back(ButtonRow("RefreshGameTime", CAT_TIME, "刷新游戏时间", std::nullopt, [self] { self->RefreshGameTime(); }));
+  o.push_back(ButtonRow("AddOffset", CAT_TIME, "添加偏移", std::nullopt, [self] { self->AddOffset(); }));
+  o.push_back(ButtonRow("MinusOffset", CAT_TIME, "减少偏移", std::nullopt, [self] { self->MinusOffset(); }));
+  o.push_back(ButtonRow("InitTimeOffset", "", "", std::nullopt, [self] { self->InitTimeOffset(); }));
   return o;
 }
 
