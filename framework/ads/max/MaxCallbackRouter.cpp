@@ -76,30 +76,24 @@ std::function<void(const std::string&, const Args&...)> Forward(
   };
 }
 
-FullscreenCallbacks Forwarders(const std::weak_ptr<Router<FullscreenCallbacks>>& router) {
-  FullscreenCallbacks c;
-  c.onLoaded = Forward(router, &FullscreenCallbacks::onLoaded);
-  c.onLoadFailed = Forward(router, &FullscreenCallbacks::onLoadFailed);
-  c.onDisplayed = Forward(router, &FullscreenCallbacks::onDisplayed);
-  c.onDisplayFailed = Forward(router, &FullscreenCallbacks::onDisplayFailed);
-  c.onClicked = Forward(router, &FullscreenCallbacks::onClicked);
-  c.onHidden = Forward(router, &FullscreenCallbacks::onHidden);
-  c.onRevenuePaid = Forward(router, &FullscreenCallbacks::onRevenuePaid);
-  c.onReviewCreativeIdGenerated = Forward(router, &FullscreenCallbacks::onReviewCreativeIdGenerated);
-  c.onReceivedReward = Forward(router, &FullscreenCallbacks::onReceivedReward);
+// Callbacks whose every given member forwards to the router's routes.
+template <class Callbacks, class... Members>
+Callbacks ForwardEach(const std::weak_ptr<Router<Callbacks>>& router, Members... members) {
+  Callbacks c;
+  ((c.*members = Forward(router, members)), ...);
   return c;
 }
 
+FullscreenCallbacks Forwarders(const std::weak_ptr<Router<FullscreenCallbacks>>& router) {
+  using C = FullscreenCallbacks;
+  return ForwardEach(router, &C::onLoaded, &C::onLoadFailed, &C::onDisplayed, &C::onDisplayFailed, &C::onClicked,
+                     &C::onHidden, &C::onRevenuePaid, &C::onReviewCreativeIdGenerated, &C::onReceivedReward);
+}
+
 BannerCallbacks Forwarders(const std::weak_ptr<Router<BannerCallbacks>>& router) {
-  BannerCallbacks c;
-  c.onLoaded = Forward(router, &BannerCallbacks::onLoaded);
-  c.onLoadFailed = Forward(router, &BannerCallbacks::onLoadFailed);
-  c.onClicked = Forward(router, &BannerCallbacks::onClicked);
-  c.onRevenuePaid = Forward(router, &BannerCallbacks::onRevenuePaid);
-  c.onExpanded = Forward(router, &BannerCallbacks::onExpanded);
-  c.onCollapsed = Forward(router, &BannerCallbacks::onCollapsed);
-  c.onReviewCreativeIdGenerated = Forward(router, &BannerCallbacks::onReviewCreativeIdGenerated);
-  return c;
+  using C = BannerCallbacks;
+  return ForwardEach(router, &C::onLoaded, &C::onLoadFailed, &C::onClicked, &C::onRevenuePaid, &C::onExpanded,
+                     &C::onCollapsed, &C::onReviewCreativeIdGenerated);
 }
 
 // `subscribe(forwarders)` makes the SDK's subscription for the first unit of the key.
