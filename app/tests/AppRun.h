@@ -55,16 +55,13 @@ inline int RunApp(const std::vector<std::string>& args, const fs::path& log, cha
   return WEXITSTATUS(status);
 }
 
-// The development content server serving the build's content tree, each answer `delayMs` late.
-class LocalContentServer {
+// A development server of tools/ in its own process, its output in `out`: up once it printed where
+// it serves and its CA file (`serving`, with both as its groups); stopped when this goes.
+class LocalServer {
  public:
-  LocalContentServer(const fs::path& folder, int delayMs) {
-    const fs::path out = folder / "content-server.out";
-    _pid = Start({SPOTDIFF_CONTENT_SERVER_BINARY, SPOTDIFF_SAMPLE_CONTENT_DIR, "--cert-dir", (folder / "tls").string(),
-                  "--delay-ms", std::to_string(delayMs), "--quiet"},
-                 out);
-    const std::regex serving("serving .* at (https://\\S+)\ncontent-server: CA file (\\S+)");
-    for (int i = 0; i < 300 && _pid > 0 && url.empty(); ++i) {  // it prints both once it listens
+  LocalServer(std::vector<std::string> args, const fs::path& out, const std::regex& serving) {
+    _pid = Start(std::move(args), out);
+    for (int i = 0; i < 300 && _pid > 0 && url.empty(); ++i) {
       std::smatch found;
       const std::string text = ReadFile(out);
       if (std::regex_search(text, found, serving)) {
@@ -75,18 +72,28 @@ class LocalContentServer {
       }
     }
   }
-  ~LocalContentServer() {
+  ~LocalServer() {
     if (_pid <= 0) return;
     kill(_pid, SIGTERM);
     waitpid(_pid, nullptr, 0);
   }
-  LocalContentServer(const LocalContentServer&) = delete;
-  LocalContentServer& operator=(const LocalContentServer&) = delete;
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
 
   std::string url, caFile;
 
  private:
   pid_t _pid = -1;
+};
+
+// The development content server serving the build's content tree, each answer `delayMs` late.
+class LocalContentServer : public LocalServer {
+ public:
+  LocalContentServer(const fs::path& folder, int delayMs)
+      : LocalServer({SPOTDIFF_CONTENT_SERVER_BINARY, SPOTDIFF_SAMPLE_CONTENT_DIR, "--cert-dir", (folder / "tls").string(),
+                     "--delay-ms", std::to_string(delayMs), "--quiet"},
+                    folder / "content-server.out",
+                    std::regex("serving .* at (https://\\S+)\ncontent-server: CA file (\\S+)")) {}
 };
 
 // The object at `path` in a UI dump, or null.

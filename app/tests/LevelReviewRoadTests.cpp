@@ -3,13 +3,9 @@
 // "关卡验收" group, the gallery of the pictures awaiting review with their thumbnails, and a tapped
 // picture on the play screen in the review play mode.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <regex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "app/tests/AppRun.h"
 #include "engine/storage/Json.h"
@@ -19,36 +15,16 @@ namespace {
 
 using namespace app_testing;
 
-class LocalReviewServer {
+// The development review server over the sample library.
+class LocalReviewServer : public LocalServer {
  public:
-  explicit LocalReviewServer(const fs::path& folder) {
-    const fs::path out = folder / "review-server.out";
-    const std::string library =
-        std::string(SPOTDIFF_SAMPLE_CONTENT_DIR) + "/difference-picture-library/15_difference_library_release.json";
-    _pid = Start({SPOTDIFF_REVIEW_SERVER_BINARY, (folder / "review").string(), "--library", library, "--cert-dir",
-                  (folder / "review-tls").string(), "--quiet"},
-                 out);
-    const std::regex serving("serving at (https://\\S+)\nreview-server: CA file (\\S+)");
-    for (int i = 0; i < 300 && _pid > 0 && url.empty(); ++i) {
-      std::smatch found;
-      const std::string text = ReadFile(out);
-      if (std::regex_search(text, found, serving)) {
-        url = found[1];
-        caFile = found[2];
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-  }
-  ~LocalReviewServer() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    waitpid(_pid, nullptr, 0);
-  }
-  std::string url, caFile;
-
- private:
-  pid_t _pid = -1;
+  explicit LocalReviewServer(const fs::path& folder)
+      : LocalServer({SPOTDIFF_REVIEW_SERVER_BINARY, (folder / "review").string(), "--library",
+                     std::string(SPOTDIFF_SAMPLE_CONTENT_DIR) +
+                         "/difference-picture-library/15_difference_library_release.json",
+                     "--cert-dir", (folder / "review-tls").string(), "--quiet"},
+                    folder / "review-server.out",
+                    std::regex("serving at (https://\\S+)\nreview-server: CA file (\\S+)")) {}
 };
 
 TEST(LevelReviewRoadTest, ThePanelOpensTheGalleryOfTheReviewServerAndATilePlaysItsPicture) {
