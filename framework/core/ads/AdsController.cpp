@@ -212,7 +212,9 @@ void AdsController::BindOnInitialized(AdType type) {
       [weak, type](const bool& initialized) {
         auto self = weak.lock();
         if (!initialized || !self) return;
-        engine::Forget(type == AdType::Native ? self->GetNativeInterstitial() : self->GetInterstitial());
+        engine::Forget(type == AdType::Native     ? self->GetNativeInterstitial()
+                       : type == AdType::Rewarded ? self->GetRewarded(false)
+                                                  : self->GetInterstitial());
       },
       [](std::exception_ptr error) {
         Log::E("Observable SDK initialized error! " + engine::DescribeException(error), kTag);
@@ -229,7 +231,12 @@ void AdsController::BindNativeInterstitialAd() {
   BindOnInitialized(AdType::Native);
 }
 
-void AdsController::BindRewardedAd() { engine::Forget(GetRewarded(true)); }
+void AdsController::BindRewardedAd() {
+  engine::Forget(GetRewarded(true));
+  // An engine that serves units only once started answers a placeholder before that: ask again then,
+  // or the loaded flag would follow the placeholder until the first show.
+  BindOnInitialized(AdType::Rewarded);
+}
 
 
 std::shared_ptr<AdsLifecycleObserver> AdsController::MakeOwnObserver(AdType type) {

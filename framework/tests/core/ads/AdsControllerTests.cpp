@@ -120,6 +120,20 @@ TEST_F(AdsControllerTest, APlaceholderRewardedUnitIsReplacedWhenTheEngineServesO
   EXPECT_EQ(rewarded->Count("OnAdHidden"), 1);
 }
 
+TEST_F(AdsControllerTest, ARewardedUnitAskedForBeforeTheEngineStartedIsAskedForAgainOnceItHas) {
+  service.SetInitialized(false);
+  service.units = nullptr;  // an engine that serves no unit before its start
+  auto controller = Make({AdType::Rewarded});
+  ASSERT_TRUE(controller->RewardedAds()->IsPlaceholder());
+
+  service.units = &sdk;
+  service.SetInitialized(true);
+  Run(0.1);
+  ASSERT_EQ(controller->RewardedAds(), sdk.Rewarded());
+  sdk.Rewarded()->SetLoaded(true);
+  EXPECT_TRUE(controller->IsLoadedRewardedAds()) << "the flag follows the served unit";
+}
+
 TEST_F(AdsControllerTest, NativeAdsAreNotBoundWhereTheEngineServesNone) {
   sdk.supported.erase(AdType::Native);
   auto controller = Make();
