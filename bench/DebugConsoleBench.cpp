@@ -5,6 +5,7 @@
 // run; "ratio_to_bare" says what the console's own work costs over a plain instantiation.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -32,11 +33,55 @@ double Milliseconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The reference: kRows copies of the console's row made and laid out under a canvas of their own,
+// then destroyed.
+class BareRows {
+ public:
+  explicit BareRows(const engine::GameObject* rowTemplate)
+      : _template(rowTemplate), _holder(engine::GameObject::Create("bare rows")) {
+    _holder->AddComponent<engine::Canvas>();
+  }
+  ~BareRows() { engine::DestroyImmediate(_holder); }
+  BareRows(const BareRows&) = delete;
+  BareRows& operator=(const BareRows&) = delete;
+
+  // Milliseconds to make and lay out the rows.
+  double Lay() {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<engine::GameObject*> rows;
+    for (int i = 0; i < kRows && _template; ++i) rows.push_back(engine::Instantiate(_template, _holder));
+    _holder->GetComponent<engine::Canvas>()->UpdateRootLayout();
+    const double ms = Milliseconds(start);
+    for (engine::GameObject* row : rows) engine::DestroyImmediate(row);
+    return ms;
+  }
+
+ private:
+  const engine::GameObject* _template;
+  engine::GameObject* _holder;
+};
+
+// The console's redraws against the bare rows, over the runs.
+struct Totals {
+  double console = 0, bare = 0, worst = 0;
+  void AddConsole(double once) {
+    console += once;
+    worst = std::max(worst, once);
+  }
+  void Report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["console_ms"] = console / n;
+    state.counters["worst_ms"] = worst;
+    state.counters["bare_ms"] = bare / n;
+    state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
+  }
+};
+
 void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
   mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
   engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
-  double console = 0, bare = 0, worst = 0;
+  Totals totals;
   {
     engine::Engine engine;
     DebugOptionsController controller(nullptr);
@@ -47,33 +92,19 @@ void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
     engine.Step(1.0f / 60);
     DebuggerViewRoot* root = controller.ViewRoot();
     const engine::GameObject* rowTemplate = root ? root->GetGameObject()->Find("Bin/Row") : nullptr;
-    engine::GameObject* holder = engine::GameObject::Create("bare rows");
-    holder->AddComponent<engine::Canvas>();
+    BareRows bare(rowTemplate);
     for (auto _ : state) {
       controller.RenderPage("Info");
-      auto start = std::chrono::steady_clock::now();
+      const auto start = std::chrono::steady_clock::now();
       controller.RenderPage("Remote");
       if (engine::Canvas* canvas = root->GetGameObject()->GetComponent<engine::Canvas>()) canvas->UpdateRootLayout();
-      const double once = Milliseconds(start);
-      console += once;
-      worst = std::max(worst, once);
-
-      start = std::chrono::steady_clock::now();
-      std::vector<engine::GameObject*> rows;
-      for (int i = 0; i < kRows && rowTemplate; ++i) rows.push_back(engine::Instantiate(rowTemplate, holder));
-      holder->GetComponent<engine::Canvas>()->UpdateRootLayout();
-      bare += Milliseconds(start);
-      for (engine::GameObject* row : rows) engine::DestroyImmediate(row);
+      totals.AddConsole(Milliseconds(start));
+      totals.bare += bare.Lay();
     }
-    engine::DestroyImmediate(holder);
   }
   mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
   engine::ResetRegistry::ResetAll();
-  const double n = static_cast<double>(state.iterations());
-  state.counters["console_ms"] = console / n;
-  state.counters["worst_ms"] = worst;
-  state.counters["bare_ms"] = bare / n;
-  state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
+  totals.Report(state);
 }
 BENCHMARK(BM_ConsolePageOf500RowsAgainstBareRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -84,7 +115,7 @@ void BM_RemotePageOf500KeysRebuiltAfterAnUpdate(benchmark::State& state) {
   engine::ResetRegistry::ResetAll();
   mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
   engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
-  double console = 0, bare = 0, worst = 0;
+  Totals totals;
   {
     engine::Engine engine;
     mavo::varozu::debugger::testing::FakeProxy proxy;
@@ -95,34 +126,20 @@ void BM_RemotePageOf500KeysRebuiltAfterAnUpdate(benchmark::State& state) {
     engine.Step(1.0f / 60);
     DebuggerViewRoot* root = view.Controller().ViewRoot();
     const engine::GameObject* rowTemplate = root ? root->GetGameObject()->Find("Bin/Row") : nullptr;
-    engine::GameObject* holder = engine::GameObject::Create("bare rows");
-    holder->AddComponent<engine::Canvas>();
+    BareRows bare(rowTemplate);
     int round = 0;
     for (auto _ : state) {
       for (auto& [key, value] : proxy.remote) value = std::to_string(++round);
-      auto start = std::chrono::steady_clock::now();
+      const auto start = std::chrono::steady_clock::now();
       view.ListenerRemoteConfig();
       if (engine::Canvas* canvas = root->GetGameObject()->GetComponent<engine::Canvas>()) canvas->UpdateRootLayout();
-      const double once = Milliseconds(start);
-      console += once;
-      worst = std::max(worst, once);
-
-      start = std::chrono::steady_clock::now();
-      std::vector<engine::GameObject*> rows;
-      for (int i = 0; i < kRows && rowTemplate; ++i) rows.push_back(engine::Instantiate(rowTemplate, holder));
-      holder->GetComponent<engine::Canvas>()->UpdateRootLayout();
-      bare += Milliseconds(start);
-      for (engine::GameObject* row : rows) engine::DestroyImmediate(row);
+      totals.AddConsole(Milliseconds(start));
+      totals.bare += bare.Lay();
     }
-    engine::DestroyImmediate(holder);
   }
   mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
   engine::ResetRegistry::ResetAll();
-  const double n = static_cast<double>(state.iterations());
-  state.counters["console_ms"] = console / n;
-  state.counters["worst_ms"] = worst;
-  state.counters["bare_ms"] = bare / n;
-  state.counters["ratio_to_bare"] = bare > 0 ? console / bare : 0;
+  totals.Report(state);
 }
 BENCHMARK(BM_RemotePageOf500KeysRebuiltAfterAnUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
 
