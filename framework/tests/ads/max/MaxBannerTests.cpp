@@ -22,11 +22,6 @@ class MaxBannerTest : public testing::AdsTest {
   std::shared_ptr<MaxBanner> Make(const std::string& id = "b1") {
     return std::make_shared<MaxBanner>(AdUnitId{id, id}, std::nullopt, nullptr, observer, network, relay);
   }
-  template <class T>
-  T Await(engine::Task<T> task) {
-    RunUntil([&task] { return task.IsCompleted(); }, 5);
-    return task.Result();
-  }
   static AdState State(MaxBanner& unit) { return unit.GetState().Result(); }
   static platform::adnetwork::AdInfo Ad(const std::string& id = "b1", std::string creative = "c-1") {
     auto ad = ScriptedMediationSdk::Ad(id, std::move(creative));

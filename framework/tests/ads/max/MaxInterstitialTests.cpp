@@ -51,11 +51,6 @@ class MaxInterstitialTest : public testing::AdsTest {
     unit->AddObserver(observer);
     return unit;
   }
-  template <class T>
-  T Await(engine::Task<T> task) {
-    RunUntil([&task] { return task.IsCompleted(); }, 5);
-    return task.Result();
-  }
   static AdState State(MaxInterstitial& unit) { return unit.GetState().Result(); }
   void Loaded(const std::string& id = "u1") {
     network.Interstitial([&](auto& c) { c.onLoaded(id, ScriptedMediationSdk::Ad(id)); });

@@ -28,11 +28,6 @@ class MaxRewardedTest : public testing::AdsTest {
     unit->AddObserver(observer);
     return unit;
   }
-  template <class T>
-  T Await(engine::Task<T> task) {
-    RunUntil([&task] { return task.IsCompleted(); }, 5);
-    return task.Result();
-  }
   static AdState State(MaxRewarded& unit) { return unit.GetState().Result(); }
   static platform::adnetwork::AdInfo Ad(const std::string& id = "r1") {
     auto ad = ScriptedMediationSdk::Ad(id);

@@ -223,6 +223,12 @@ class AdsTest : public FrameworkTest {
     for (double waited = 0; waited < seconds && !done(); waited += dt) Run(dt, dt);
     return done();
   }
+  // The task's result after at most `seconds` of frames (a failed one rethrows).
+  template <class T>
+  T Await(engine::Task<T> task, double seconds = 5) {
+    RunUntil([&task] { return task.IsCompleted(); }, seconds);
+    return task.Result();
+  }
   double Now() const { return engine.Time().unscaledTime; }
 
   std::shared_ptr<MemoryPropertyStorage> properties;

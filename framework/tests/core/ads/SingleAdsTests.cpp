@@ -20,11 +20,6 @@ using testing::ScriptedEvent;
 
 class SingleAdsTest : public testing::AdsTest {
  protected:
-  template <class T>
-  T Await(engine::Task<T> task) {
-    RunUntil([&task] { return task.IsCompleted(); }, 5);
-    return task.Result();
-  }
   // A unit's stored property of this launch's audit.
   std::optional<int64_t> Stored(const storage::PropertyKey& key) {
     engine.FlushMainQueue();
