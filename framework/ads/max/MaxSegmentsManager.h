@@ -16,13 +16,13 @@ namespace mavo::sdk::framework::ads {
 struct MaxSegmentCollectionBuilderExtensions {
   static constexpr int32_t MinSegmentID = AdsSegmentsProvider::MinSegmentID;
   static constexpr int32_t MaxSegmentID = AdsSegmentsProvider::MaxSegmentID;
-  static constexpr int32_t BuildNumberSegmentID = 6;
-  static constexpr int32_t OSVersionSegmentID = 7;
-  static constexpr int32_t PaidUserSegmentID = 8;
-  static constexpr int32_t KeywordLtSegmentID = 9;
-  static constexpr int32_t ConnectionTypeSegmentID = 10;
-  static constexpr int32_t FbAdRevenueRecentSegmentID = 11;
-  static constexpr int32_t CountryCodeSegmentID = 12;
+  static constexpr int32_t BuildNumberSegmentID = AdsSegmentsProvider::BuildNumberSegmentID;
+  static constexpr int32_t OSVersionSegmentID = AdsSegmentsProvider::OSVersionSegmentID;
+  static constexpr int32_t PaidUserSegmentID = AdsSegmentsProvider::PaidUserSegmentID;
+  static constexpr int32_t KeywordLtSegmentID = AdsSegmentsProvider::KeywordLtSegmentID;
+  static constexpr int32_t ConnectionTypeSegmentID = AdsSegmentsProvider::ConnectionTypeSegmentID;
+  static constexpr int32_t FbAdRevenueRecentSegmentID = AdsSegmentsProvider::FbAdRevenueRecentSegmentID;
+  static constexpr int32_t CountryCodeSegmentID = AdsSegmentsProvider::CountryCodeSegmentID;
 
   // A key outside 6 … 100 or no values: a warning and nothing added.
   static platform::adnetwork::SegmentCollection& AddSegment(platform::adnetwork::SegmentCollection& segments,
