@@ -1,15 +1,12 @@
 #include "framework/core/ads/AdsController.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <typeinfo>
-
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
 
 #include "engine/core/Async.h"
 #include "engine/core/Engine.h"
+#include "engine/scene/Component.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/Timers.h"
 #include "engine/reactive/CombineLatest.h"
@@ -26,13 +23,10 @@ namespace {
 
 constexpr const char* kTag = "Ads";
 
-std::string Demangled(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  std::string full = status == 0 && text ? std::string(text.get()) : std::string(name);
-  if (auto angle = full.find('<'); angle != std::string::npos) full.erase(angle);
-  if (auto colon = full.rfind("::"); colon != std::string::npos) full.erase(0, colon + 2);
-  return full;
+// The class itself: no namespaces, no template arguments.
+std::string ClassName(const std::type_info& type) {
+  const std::string name = engine::Demangle(type.name());
+  return name.substr(0, name.find('<'));
 }
 
 const char* Bool(bool value) { return value ? "True" : "False"; }
@@ -194,7 +188,7 @@ bool AdsController::ShouldHide() const { return !CurrentLifecycleInfo().IsTopRou
 
 CompositeAdsLifecycleObserver& AdsController::BannerObserver() { return *Banner().observer; }
 
-std::string AdsController::TypeName() const { return Demangled(typeid(*this).name()); }
+std::string AdsController::TypeName() const { return ClassName(typeid(*this)); }
 
 bool AdsController::SupportsType(AdType type) const {
   AdsManagerDelegate* service = AdsManagerDelegate::DelegateInstance();

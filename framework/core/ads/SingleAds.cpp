@@ -1,14 +1,12 @@
 #include "framework/core/ads/SingleAds.h"
 
-#include <cxxabi.h>
-
 #include <array>
-#include <cstdlib>
 #include <stdexcept>
 #include <typeinfo>
 
 #include "engine/core/Async.h"
 #include "engine/core/ResetRegistry.h"
+#include "engine/scene/Component.h"
 #include "framework/core/ads/AdsKeeperHandler.h"
 #include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/ads/AdsLog.h"
@@ -91,14 +89,10 @@ void StoreLong(storage::PropertyKey key, int64_t value) {
       std::move(key), value);
 }
 
-std::string Demangled(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  std::string full = status == 0 && text ? std::string(text.get()) : std::string(name);
-  // The class itself: no namespaces, no template arguments.
-  if (auto angle = full.find('<'); angle != std::string::npos) full.erase(angle);
-  if (auto colon = full.rfind("::"); colon != std::string::npos) full.erase(0, colon + 2);
-  return full;
+// The class itself: no namespaces, no template arguments.
+std::string ClassName(const std::type_info& type) {
+  const std::string name = engine::Demangle(type.name());
+  return name.substr(0, name.find('<'));
 }
 
 }  // namespace
@@ -114,7 +108,7 @@ void SingleAdsBase::Init() {
   if (IsFullscreenAds()) RecordAt(IdleToLoadedDuration);
 }
 
-std::string SingleAdsBase::TypeName() const { return Demangled(typeid(*this).name()); }
+std::string SingleAdsBase::TypeName() const { return ClassName(typeid(*this)); }
 
 std::shared_ptr<AdsKeeperHandler> SingleAdsBase::Keeper() const { return GetLifecycleObserver<AdsKeeperHandler>(); }
 
