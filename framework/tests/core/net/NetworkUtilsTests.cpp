@@ -3,7 +3,6 @@
 // the phone's connectivity class on the seam.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,55 +14,15 @@
 #include "framework/core/net/NetworkUtils.h"
 #include "framework/core/storage/AppProperty.h"
 #include "framework/core/storage/FullPropertyCache.h"
-#include "framework/core/storage/IPropertyStorage.h"
 #include "framework/core/utils/DateTimeUtils.h"
 #include "framework/tests/FrameworkTest.h"
+#include "framework/tests/core/storage/MemoryPropertyStorage.h"
 
 namespace mavo::sdk::framework {
 namespace {
 
 using C = NetworkConnection;
 using storage::AppProperty;
-using storage::IPropertyStorage;
-using storage::PropertyBundle;
-using storage::PropertyKey;
-
-// The property store kept in memory, enough for the offline date.
-class MemoryStorage final : public IPropertyStorage {
- public:
-  engine::Task<bool> SetProperty(PropertyKey key, std::string value) override {
-    values[key] = std::move(value);
-    return engine::FromResult(true);
-  }
-  engine::Task<std::optional<std::string>> GetProperty(PropertyKey key) override {
-    auto found = values.find(key);
-    return engine::FromResult(found == values.end() ? std::optional<std::string>() : found->second);
-  }
-  engine::Task<std::string> GetOrCreateProperty(PropertyKey key, std::function<std::string()> ifAbsent) override {
-    auto [at, made] = values.try_emplace(key, std::string());
-    if (made) at->second = ifAbsent();
-    return engine::FromResult(at->second);
-  }
-  engine::Task<PropertyBundle> GetProperties(std::vector<PropertyKey>) override { return engine::FromResult(PropertyBundle()); }
-  engine::Task<bool> SetProperties(PropertyBundle) override { return engine::FromResult(true); }
-  engine::Task<PropertyBundle> GetPropertiesByTag(std::string) override { return engine::FromResult(PropertyBundle()); }
-  engine::Task<PropertyBundle> GetPropertiesByUsage(storage::PropertyUsage) override {
-    return engine::FromResult(PropertyBundle());
-  }
-  engine::Task<bool> RemoveProperty(PropertyKey key) override { return engine::FromResult(values.erase(key) > 0); }
-  engine::Task<std::vector<PropertyKey>> RemoveAllWithTag(std::string) override {
-    return engine::FromResult(std::vector<PropertyKey>());
-  }
-  engine::Task<PropertyBundle> LoadAllProperties() override { return engine::FromResult(PropertyBundle()); }
-  engine::Task<std::vector<storage::PropertyStorageRecord>> LoadAllPropertyRecords() override {
-    return engine::FromResult(std::vector<storage::PropertyStorageRecord>());
-  }
-  engine::Task<void> ClearProperties() override {
-    values.clear();
-    return engine::CompletedTask();
-  }
-  std::map<PropertyKey, std::string> values;
-};
 
 class ScriptedMonitor final : public INetworkConnectivityMonitor {
  public:
@@ -83,7 +42,7 @@ class NetworkUtilsTest : public FrameworkTest {
  protected:
   NetworkUtilsTest() {
     DateTimeUtils::Clock().SetFixedUnixMs(kNoon);
-    AppProperty::SetMock(std::make_shared<AppProperty>(std::make_shared<MemoryStorage>(),
+    AppProperty::SetMock(std::make_shared<AppProperty>(std::make_shared<testing::MemoryPropertyStorage>(),
                                                        std::make_shared<storage::FullPropertyCache>()));
   }
   ~NetworkUtilsTest() override {
