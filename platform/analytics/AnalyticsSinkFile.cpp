@@ -29,6 +29,8 @@ struct SinkWriter {
     std::int64_t ts;
     nlohmann::json record;
     std::function<nlohmann::json()> make;
+    std::shared_ptr<const void> shared;
+    AnalyticsSinkFile::WriteShared write = nullptr;
   };
 
   std::mutex mutex;
@@ -74,6 +76,8 @@ struct SinkWriter {
   void Loop() {
     std::vector<Entry> batch;
     std::vector<AnalyticsSinkFile*> touched;
+    std::string line;    // reused for every line
+    RecordLine members;  // the same
     std::uint64_t batchNumber = 0;
     std::unique_lock lock(mutex);
     while (true) {
@@ -89,7 +93,7 @@ struct SinkWriter {
       done.notify_all();  // a caller held back by a full queue goes on
       lock.unlock();
       ++batchNumber;
-      for (Entry& entry : batch) Write(entry, batchNumber, touched);
+      for (Entry& entry : batch) Write(entry, batchNumber, touched, line, members);
       for (AnalyticsSinkFile* sink : touched) sink->FlushFile();
       touched.clear();
       batch.clear();
@@ -100,13 +104,23 @@ struct SinkWriter {
     }
   }
 
-  static void Write(Entry& entry, std::uint64_t batchNumber, std::vector<AnalyticsSinkFile*>& touched) {
-    std::string line;
+  static void Write(Entry& entry, std::uint64_t batchNumber, std::vector<AnalyticsSinkFile*>& touched, std::string& line,
+                    RecordLine& members) {
+    line.clear();
     try {
-      nlohmann::json record = entry.make ? entry.make() : std::move(entry.record);
-      record["ts"] = entry.ts;
-      record["channel"] = entry.sink->_channel;
-      line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+      if (entry.write) {
+        members.Clear();
+        entry.write(entry.shared.get(), members);
+        members.Add("ts", entry.ts);
+        members.Add("channel", entry.sink->_channel);
+        members.WriteTo(line);
+      } else {
+        nlohmann::json record = entry.make ? entry.make() : std::move(entry.record);
+        record["ts"] = entry.ts;
+        record["channel"] = entry.sink->_channel;
+        line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      }
+      line += '\n';
     } catch (const std::exception& e) {
       engine::Log::Error("Analytics sink: a record of " + entry.sink->_channel + " was not written (" + e.what() + ")");
       return;
@@ -152,7 +166,8 @@ void AnalyticsSinkFile::Append(nlohmann::json record) { Queue(std::move(record),
 
 void AnalyticsSinkFile::AppendLater(std::function<nlohmann::json()> make) { Queue({}, std::move(make)); }
 
-void AnalyticsSinkFile::Queue(nlohmann::json record, std::function<nlohmann::json()> make) {
+void AnalyticsSinkFile::Queue(nlohmann::json record, std::function<nlohmann::json()> make,
+                              std::shared_ptr<const void> shared, WriteShared write) {
   const std::int64_t ts = NowMs();
   // The data folder is looked up (a file-system call) only when it was set again since.
   const std::uint64_t generation = engine::Paths::PersistentDataGeneration();
@@ -165,7 +180,7 @@ void AnalyticsSinkFile::Queue(nlohmann::json record, std::function<nlohmann::jso
     }
     path = _path;
   }
-  SinkWriter::Shared().Push({this, std::move(path), ts, std::move(record), std::move(make)});
+  SinkWriter::Shared().Push({this, std::move(path), ts, std::move(record), std::move(make), std::move(shared), write});
 }
 
 void AnalyticsSinkFile::Close() {
@@ -208,7 +223,7 @@ bool AnalyticsSinkFile::Open(const std::filesystem::path& path) {
   return true;
 }
 
-void AnalyticsSinkFile::WriteLine(const std::shared_ptr<const std::filesystem::path>& path, const std::string& line,
+void AnalyticsSinkFile::WriteLine(const std::shared_ptr<const std::filesystem::path>& path, std::string_view line,
                                   std::uint64_t batch) {
   // Past the limit, Open moves the file to ".old" and starts a new one. Whether the file is still
   // in its folder is asked once a batch.

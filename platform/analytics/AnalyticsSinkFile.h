@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/analytics/RecordLine.h"
+
 namespace platform::analytics {
 
 class AnalyticsSinkFile {
@@ -41,6 +43,13 @@ class AnalyticsSinkFile {
   // The same with the record made on the writer thread, so building it costs the caller nothing;
   // `make` must own everything it reads.
   void AppendLater(std::function<nlohmann::json()> make);
+  // The same for a record the caller keeps too: it is shared, not copied, and `Write` puts its
+  // members into the line on the writer thread, with no tree of JSON nodes made.
+  template <auto Write, class T>
+  void AppendShared(std::shared_ptr<const T> record) {
+    Queue({}, nullptr, std::move(record),
+          [](const void* kept, RecordLine& line) { Write(*static_cast<const T*>(kept), line); });
+  }
   std::filesystem::path Path() const;
 
   // Returns once every line queued so far, by any sink, is written and flushed.
@@ -50,9 +59,11 @@ class AnalyticsSinkFile {
 
  private:
   friend struct SinkWriter;
-  void Queue(nlohmann::json record, std::function<nlohmann::json()> make);
+  using WriteShared = void (*)(const void*, RecordLine&);
+  void Queue(nlohmann::json record, std::function<nlohmann::json()> make, std::shared_ptr<const void> shared = nullptr,
+             WriteShared write = nullptr);
   // Writer thread only.
-  void WriteLine(const std::shared_ptr<const std::filesystem::path>& path, const std::string& line, std::uint64_t batch);
+  void WriteLine(const std::shared_ptr<const std::filesystem::path>& path, std::string_view line, std::uint64_t batch);
   void FlushFile();
   bool Open(const std::filesystem::path& path);
   void Close();

@@ -30,17 +30,34 @@ void FacebookAppEvents::Initialize(std::function<void()> onInitialized) {
   }));
 }
 
+namespace {
+
+// The line of one call, made on the sink's writer thread.
+void WriteRecord(const AppEventCall& call, analytics::RecordLine& line) {
+  line.Add("kind", call.kind);
+  if (!call.name.empty()) line.Add("name", call.name);
+  if (!call.parameters.empty()) {
+    thread_local analytics::RecordLine object;
+    object.Clear();
+    for (const auto& [key, value] : call.parameters) object.Add(key, value);
+    line.Add("params", object);
+  }
+  if (call.value) line.Add("value", *call.value);
+}
+
+}  // namespace
+
 void FacebookAppEvents::Record(AppEventCall call) {
-  // The line is made on the sink's writer thread.
-  _file.AppendLater([copy = call] {
-    nlohmann::json record{{"kind", copy.kind}};
-    if (!copy.name.empty()) record["name"] = copy.name;
-    if (!copy.parameters.empty()) record["params"] = copy.parameters;
-    if (copy.value) record["value"] = *copy.value;
-    return record;
-  });
-  _calls.push_back(std::move(call));
+  auto kept = std::make_shared<const AppEventCall>(std::move(call));
+  _file.AppendShared<&WriteRecord>(kept);
+  _calls.push_back(std::move(kept));
   while (_calls.size() > kMaxCallsInMemory) _calls.pop_front();
+}
+
+std::deque<AppEventCall> FacebookAppEvents::Calls() const {
+  std::deque<AppEventCall> calls;
+  for (const auto& call : _calls) calls.push_back(*call);
+  return calls;
 }
 
 void FacebookAppEvents::ActivateApp() { Record({"activate", {}, {}, std::nullopt}); }

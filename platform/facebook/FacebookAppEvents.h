@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,7 @@ class FacebookAppEvents {
                 std::map<std::string, std::string> parameters);
   void LogPurchase(double amount, std::string_view currency, const std::map<std::string, std::string>& parameters);
 
-  const std::deque<AppEventCall>& Calls() const { return _calls; }
+  std::deque<AppEventCall> Calls() const;
   void Reset();
 
  private:
@@ -51,7 +52,7 @@ class FacebookAppEvents {
   bool _initialized = false;
   int64_t _latencyMs = 0;
   std::uint64_t _generation = 0;  // a reset drops a start still waiting
-  std::deque<AppEventCall> _calls;
+  std::deque<std::shared_ptr<const AppEventCall>> _calls;  // shared with the file's writer
   analytics::AnalyticsSinkFile _file{"facebook"};
 };
 

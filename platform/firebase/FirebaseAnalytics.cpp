@@ -11,14 +11,6 @@ namespace {
 
 constexpr const char* kInstanceIdFile = "firebase_app_instance_id";
 
-nlohmann::json ParameterJson(const std::vector<AnalyticsParameter>& parameters) {
-  nlohmann::json out = nlohmann::json::object();
-  for (const auto& p : parameters) {
-    std::visit([&](const auto& v) { out[p.name] = v; }, p.value);
-  }
-  return out;
-}
-
 bool IsInstanceId(std::string_view text) {
   if (text.size() != 32) return false;
   for (char c : text) {
@@ -38,27 +30,34 @@ FirebaseAnalytics& FirebaseAnalytics::Instance() {
 }
 
 // The line of one call, made on the sink's writer thread.
-static nlohmann::json RecordJson(const AnalyticsCall& call) {
-  nlohmann::json record;
+static void WriteRecord(const AnalyticsCall& call, analytics::RecordLine& line) {
+  const auto parameters = [&] {
+    thread_local analytics::RecordLine object;
+    object.Clear();
+    for (const auto& p : call.parameters) std::visit([&](const auto& v) { object.Add(p.name, v); }, p.value);
+    line.Add("params", object);
+  };
   if (call.kind == "event") {
-    record = {{"name", call.name}, {"params", ParameterJson(call.parameters)}};
+    line.Add("name", call.name);
+    parameters();
   } else if (call.kind == "user_property") {
-    record = {{"name", call.name}, {"value", call.value}};
+    line.Add("name", call.name);
+    line.Add("value", call.value);
   } else if (call.kind == "screen") {
-    record = {{"name", call.name}};
+    line.Add("name", call.name);
   } else if (call.kind == "user_id") {
-    record = {{"value", call.value}};
+    line.Add("value", call.value);
   } else {
-    record = {{"params", ParameterJson(call.parameters)}};
+    parameters();
   }
-  record["kind"] = call.kind;
-  return record;
+  line.Add("kind", call.kind);
 }
 
 void FirebaseAnalytics::Record(AnalyticsCall call) {
-  _file.AppendLater([copy = call] { return RecordJson(copy); });
+  auto kept = std::make_shared<const AnalyticsCall>(std::move(call));
+  _file.AppendShared<&WriteRecord>(kept);
   std::lock_guard lock(_mutex);
-  _calls.push_back(std::move(call));
+  _calls.push_back(std::move(kept));
   while (_calls.size() > kMaxCallsInMemory) _calls.pop_front();
 }
 
@@ -104,7 +103,10 @@ std::string FirebaseAnalytics::GetAppInstanceId() {
 
 std::vector<AnalyticsCall> FirebaseAnalytics::Calls() const {
   std::lock_guard lock(_mutex);
-  return {_calls.begin(), _calls.end()};
+  std::vector<AnalyticsCall> calls;
+  calls.reserve(_calls.size());
+  for (const auto& call : _calls) calls.push_back(*call);
+  return calls;
 }
 
 void FirebaseAnalytics::Reset() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -54,7 +55,7 @@ class FirebaseAnalytics {
   void Record(AnalyticsCall call);
 
   mutable std::mutex _mutex;
-  std::deque<AnalyticsCall> _calls;
+  std::deque<std::shared_ptr<const AnalyticsCall>> _calls;  // shared with the file's writer
   std::string _appInstanceId;
   analytics::AnalyticsSinkFile _file{"firebase"};
 };

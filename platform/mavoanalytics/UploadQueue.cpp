@@ -74,21 +74,28 @@ std::size_t UploadQueue::Append(std::string_view type, std::string_view name, st
 
 std::size_t UploadQueue::AppendOne(std::string_view type, std::string_view name, std::string_view payload,
                                    int32_t priority, int64_t timeMs) {
-  _db->Prepare("INSERT INTO records (id, type, name, payload, priority, time_ms) VALUES (?, ?, ?, ?, ?, ?)")
-      .Bind(1, RecordId())
+  if (!_insert) {
+    _insert = std::make_unique<sqlite::SqliteStatement>(
+        _db->Prepare("INSERT INTO records (id, type, name, payload, priority, time_ms) VALUES (?, ?, ?, ?, ?, ?)"));
+  }
+  _insert->Reset();
+  _insert->Bind(1, RecordId())
       .Bind(2, type)
       .Bind(3, name)
       .Bind(4, payload)
       .Bind(5, static_cast<int64_t>(priority))
       .Bind(6, timeMs)
       .Step();
+  _insert->Reset();  // holds no bound texts between records
   ++_count;
   const int64_t last = _db->LastInsertRowid();
   // Sequence numbers are dense, so the oldest kept is last - max + 1.
   const int64_t keepFrom = last - static_cast<int64_t>(kMaxRecords) + 1;
   if (keepFrom <= 1) return 0;
-  auto drop = _db->Prepare("DELETE FROM records WHERE seq < ?");
-  drop.Bind(1, keepFrom).Step();
+  if (!_drop) _drop = std::make_unique<sqlite::SqliteStatement>(_db->Prepare("DELETE FROM records WHERE seq < ?"));
+  _drop->Reset();
+  _drop->Bind(1, keepFrom).Step();
+  _drop->Reset();
   const auto dropped = static_cast<std::size_t>(_db->Changes());
   _count -= std::min(dropped, _count);
   return dropped;

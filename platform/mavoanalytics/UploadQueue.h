@@ -14,6 +14,7 @@
 
 namespace platform::sqlite {
 class SqliteDatabase;
+class SqliteStatement;
 }
 
 namespace platform::mavoanalytics {
@@ -63,6 +64,10 @@ class UploadQueue {
                         int64_t timeMs);
 
   std::unique_ptr<sqlite::SqliteDatabase> _db;
+  // Prepared once: parsing the text again for each record cost more than the insert itself.
+  // Declared after the database, so they are finalised before it closes.
+  std::unique_ptr<sqlite::SqliteStatement> _insert;
+  std::unique_ptr<sqlite::SqliteStatement> _drop;
   std::size_t _count = 0;
 };
 

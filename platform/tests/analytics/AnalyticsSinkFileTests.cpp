@@ -119,7 +119,8 @@ TEST_F(AnalyticsSinkFileTest, EachFlushPointLeavesTheQueuedLinesOfEverySinkOnDis
   }
 }
 
-// The stand-ins make their lines on the writer thread from copies of the calls.
+// The stand-ins make their lines on the writer thread from the calls they keep, each line as the
+// JSON library would dump its record.
 TEST_F(AnalyticsSinkFileTest, TheStandInsLinesHoldTheirCalls) {
   engine::ResetRegistry::ResetAll();
   auto& firebase = firebase::FirebaseAnalytics::Instance();
@@ -136,6 +137,7 @@ TEST_F(AnalyticsSinkFileTest, TheStandInsLinesHoldTheirCalls) {
     std::vector<std::string> out;
     for (const auto& line : Lines(file)) {
       auto record = nlohmann::json::parse(line);
+      EXPECT_EQ(record.dump(), line);
       EXPECT_TRUE(record["ts"].is_number_integer()) << line;
       record.erase("ts");
       out.push_back(record.dump());

@@ -1,0 +1,155 @@
+#include "platform/analytics/RecordLine.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace platform::analytics {
+namespace {
+
+// Well-formed UTF-8 as the JSON library's decoder accepts it: no overlong forms, no surrogates,
+// nothing past U+10FFFF, no sequence cut short.
+bool IsUtf8(std::string_view text, std::size_t from) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = from;
+  while (i < n) {
+    const unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > n || s[i + 1] < low || s[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RecordLine::Clear() {
+  _members.clear();
+  _values.clear();
+}
+
+void RecordLine::Add(std::string_view key, std::string_view text) {
+  const std::size_t begin = _values.size();
+  AppendString(_values, text);
+  _members.push_back({key, begin, _values.size()});
+}
+
+void RecordLine::Add(std::string_view key, std::int64_t number) {
+  const std::size_t begin = _values.size();
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  _values.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  _members.push_back({key, begin, _values.size()});
+}
+
+void RecordLine::Add(std::string_view key, double number) {
+  const std::size_t begin = _values.size();
+  AppendNumber(_values, number);
+  _members.push_back({key, begin, _values.size()});
+}
+
+void RecordLine::Add(std::string_view key, bool flag) {
+  const std::size_t begin = _values.size();
+  _values += flag ? "true" : "false";
+  _members.push_back({key, begin, _values.size()});
+}
+
+void RecordLine::Add(std::string_view key, const RecordLine& object) {
+  const std::size_t begin = _values.size();
+  object.WriteTo(_values);
+  _members.push_back({key, begin, _values.size()});
+}
+
+void RecordLine::WriteTo(std::string& out) const {
+  _order.resize(_members.size());
+  for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = i;
+  // In key order; of a repeated key, the member added last stands.
+  std::stable_sort(_order.begin(), _order.end(),
+                   [&](std::size_t a, std::size_t b) { return _members[a].key < _members[b].key; });
+  out += '{';
+  bool first = true;
+  for (std::size_t i = 0; i < _order.size(); ++i) {
+    const Member& member = _members[_order[i]];
+    if (i + 1 < _order.size() && _members[_order[i + 1]].key == member.key) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendString(out, member.key);
+    out += ':';
+    out.append(_values, member.begin, member.end - member.begin);
+  }
+  out += '}';
+}
+
+void RecordLine::AppendString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::size_t start = out.size();
+  out += '"';
+  bool checked = false;  // the bytes past the first non-ASCII one were found well formed
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80 && !checked) {
+      if (!IsUtf8(text, i)) {
+        // The library's own replacement of bad bytes, for the rare text that has them.
+        out.resize(start);
+        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+      }
+      checked = true;
+    }
+    if (c >= 0x80 || (c >= 0x20 && c != '"' && c != '\\')) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+  }
+  out += '"';
+}
+
+void RecordLine::AppendNumber(std::string& out, double number) {
+  if (!std::isfinite(number)) {
+    out += "null";
+    return;
+  }
+  std::array<char, 64> digits{};
+  const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
+  out.append(digits.data(), static_cast<std::size_t>(end - digits.data()));
+}
+
+}  // namespace platform::analytics
