@@ -14,7 +14,6 @@
 #include "bench/FrameworkBench.h"
 #include "engine/core/Engine.h"
 #include "framework/core/ads/InterstitialAd.h"
-#include "framework/core/net/NetworkUtils.h"
 
 namespace {
 
@@ -72,9 +71,8 @@ double StepMinutes(engine::Engine& engine, int minutes) {
 void BM_AdsKeeperThousandFailingUnits(benchmark::State& state) {
   bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
-    engine::Engine engine;
-    bench::ReadyAdsService service;
-    NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
+    bench::AdsEngine run;
+    engine::Engine& engine = run.engine;
     const double bare = StepMinutes(engine, 10);
     std::vector<std::shared_ptr<NoFillUnit>> units;
     for (int i = 0; i < 1000; ++i) {

@@ -1,19 +1,24 @@
 #pragma once
 // What the benchmarks of the framework's ads and engines share: the CPU clocks they measure on, a
-// quiet framework log, an ads service that is always up, and a data folder of their own.
+// quiet framework log, an ads service that is always up, an engine and the desktop ad network
+// started for ads units, and a data folder of their own.
 #include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/reactive/ReactiveProperty.h"
 #include "engine/storage/Paths.h"
 #include "framework/core/ads/AdsManagerDelegate.h"
 #include "framework/core/log/Log.h"
+#include "framework/core/net/NetworkUtils.h"
+#include "platform/adnetwork/TestAdNetwork.h"
 
 namespace bench {
 
@@ -60,6 +65,41 @@ class ReadyAdsService final : public mavo::sdk::framework::AdsManagerDelegate {
 
  private:
   engine::ReactiveProperty<bool> _initialized{true};
+};
+
+// An engine with the ads service up and the device on wifi, as units that load need them.
+struct AdsEngine {
+  AdsEngine() {
+    mavo::sdk::framework::NetworkUtils::UpdateMockConnectivityStatus({mavo::sdk::framework::NetworkConnection::Wifi}, true);
+  }
+  engine::Engine engine;
+  ReadyAdsService service;
+};
+
+// The desktop ad network initialized with `setup` while it lives, its callbacks on its own thread
+// as the engine asks; at the end the engine settles and the network is reset.
+class TestAdNetworkUp {
+ public:
+  TestAdNetworkUp(engine::Engine& engine, platform::adnetwork::TestNetworkSetup setup) : _engine(engine) {
+    platform::adnetwork::TestAdNetwork& ads = platform::adnetwork::TestAdNetwork::Instance();
+    ads.UseNetworks(std::move(setup));
+    ads.InitializeSdk();
+    for (int i = 0; i < 600 && !ads.IsInitialized(); ++i) {
+      ads.FlushCallbacks();
+      engine.Step(1.0f / 60);
+    }
+    ads.FlushCallbacks();
+    ads.SetInvokeEventsOnMainThread(false);
+  }
+  ~TestAdNetworkUp() {
+    _engine.Settle();
+    platform::adnetwork::TestAdNetwork::Reset();
+  }
+  TestAdNetworkUp(const TestAdNetworkUp&) = delete;
+  TestAdNetworkUp& operator=(const TestAdNetworkUp&) = delete;
+
+ private:
+  engine::Engine& _engine;
 };
 
 // This process's data folder "spotdiff-bench-<name>-<pid>" under the temp folder, with every

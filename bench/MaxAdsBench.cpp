@@ -16,7 +16,6 @@
 #include "engine/core/Engine.h"
 #include "framework/ads/max/MaxImpressionRelay.h"
 #include "framework/ads/max/MaxInterstitial.h"
-#include "framework/core/net/NetworkUtils.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace {
@@ -62,15 +61,6 @@ bool StepUntil(engine::Engine& engine, Done done, int limit = 100) {
   }
   TestAdNetwork::Instance().FlushCallbacks();
   return done();
-}
-
-// The network up with the ten networks, its callbacks on its own thread as the engine asks.
-void NetworkUp(engine::Engine& engine) {
-  TestAdNetwork& ads = TestAdNetwork::Instance();
-  ads.UseNetworks(TenNetworks());
-  ads.InitializeSdk();
-  StepUntil(engine, [&] { return ads.IsInitialized(); });
-  ads.SetInvokeEventsOnMainThread(false);
 }
 
 // Loads and shows every unit id kRounds times through the network alone.
@@ -128,11 +118,10 @@ double EngineRun(engine::Engine& engine, const std::vector<std::string>& ids, bo
 void BM_MaxInterstitialsOverTenNetworkWaterfalls(benchmark::State& state) {
   bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
-    engine::Engine engine;
+    bench::AdsEngine run;
+    engine::Engine& engine = run.engine;
     engine.SetLockstep(true);
-    bench::ReadyAdsService service;
-    NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
-    NetworkUp(engine);
+    const bench::TestAdNetworkUp network(engine, TenNetworks());
     const auto ids = UnitIds();
     bool ok = true;
     const double bare = BareRun(engine, ids, &ok);
@@ -142,8 +131,6 @@ void BM_MaxInterstitialsOverTenNetworkWaterfalls(benchmark::State& state) {
     state.counters["bare_ms"] = bare;
     state.counters["ratio_to_bare"] = max / bare;
     state.counters["ratio_to_1s_goal"] = max / 1000;
-    engine.Settle();
-    TestAdNetwork::Reset();
   }
 }
 BENCHMARK(BM_MaxInterstitialsOverTenNetworkWaterfalls)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -25,7 +25,6 @@
 #include "framework/core/ads/AdsLifecycleObserver.h"
 #include "framework/core/ads/IAdsImpressionListener.h"
 #include "framework/core/analytics/MavoAnalytics.h"
-#include "framework/core/net/NetworkUtils.h"
 #include "platform/adnetwork/TestAdNetwork.h"
 
 namespace {
@@ -83,14 +82,6 @@ bool StepUntil(engine::Engine& engine, Done done, int limit = 600) {
   for (int i = 0; i < limit && !done(); ++i) Frame(engine);
   TestAdNetwork::Instance().FlushCallbacks();
   return done();
-}
-
-void NetworkUp(engine::Engine& engine) {
-  TestAdNetwork& ads = TestAdNetwork::Instance();
-  ads.UseNetworks(ThreeNetworks());
-  ads.InitializeSdk();
-  StepUntil(engine, [&] { return ads.IsInitialized(); });
-  ads.SetInvokeEventsOnMainThread(false);
 }
 
 // What is alive at the end of a minute.
@@ -169,11 +160,10 @@ Minutes BannerRun(engine::Engine& engine, bool* ok, long* paid) {
 void BM_MaxBannerRefreshingEverySecondForTenMinutes(benchmark::State& state) {
   bench::QuietFrameworkLogs quiet;
   for (auto _ : state) {
-    engine::Engine engine;
+    bench::AdsEngine run;
+    engine::Engine& engine = run.engine;
     engine.SetLockstep(true);
-    bench::ReadyAdsService service;
-    NetworkUtils::UpdateMockConnectivityStatus({NetworkConnection::Wifi}, true);
-    NetworkUp(engine);
+    const bench::TestAdNetworkUp network(engine, ThreeNetworks());
     bool ok = true;
     const Minutes bare = BareRun(engine);
     long paid = 0;
@@ -198,8 +188,6 @@ void BM_MaxBannerRefreshingEverySecondForTenMinutes(benchmark::State& state) {
     state.counters["hub_pending_growth"] = last.hubPending - first.hubPending;
     state.counters["refreshes"] = static_cast<double>(max.loads);
     state.counters["paid_impressions"] = static_cast<double>(paid);
-    engine.Settle();
-    TestAdNetwork::Reset();
   }
 }
 BENCHMARK(BM_MaxBannerRefreshingEverySecondForTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
