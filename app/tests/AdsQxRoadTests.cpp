@@ -11,15 +11,8 @@
 #include <vector>
 
 #include "app/tests/AppRun.h"
-#include "engine/core/Engine.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Paths.h"
-#include "engine/storage/Preferences.h"
-#include "engine/storage/RecordJson.h"
 #include "engine/testing/TempDir.h"
-#include "game/foundation/StorageTool.h"
-#include "game/progression/UserData.h"
 
 namespace {
 
@@ -114,23 +107,7 @@ class AdsQxRoadTest : public ::testing::Test {
   fs::path data = temp / "data";
 
  private:
-  void SeedRecord(int level, int gold) {
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::SetPersistentDataPath(data);
-    engine::Preferences::Instance().Reset(data);
-    {
-      engine::Engine engine;
-      game::StorageTool::Init();
-      game::UserData record;
-      record.InitUserData();
-      engine::RecordFromJson(engine::Json{{"_level", level}, {"_gold", gold}}, record, engine::RecordForms::Json);
-      game::StorageTool::SaveClassToLocal(record);
-      engine.DrainWorkers();
-      engine.Settle();
-    }
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::Reset();
-  }
+  void SeedRecord(int level, int gold) { SeedPlayerRecord(data, engine::Json{{"_level", level}, {"_gold", gold}}); }
   std::vector<std::string> _device;
   std::string _winScript;
 };

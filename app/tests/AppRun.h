@@ -1,6 +1,7 @@
 #pragma once
 // The app run as a user runs it, for the road tests: `spotdiff` started with arguments and its
-// output in a log, the development content server on this machine, and lookups in a UI dump.
+// output in a log, the development servers on this machine, a player record written before a
+// run, and lookups in a UI dump.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,7 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/RecordJson.h"
+#include "game/foundation/StorageTool.h"
+#include "game/progression/UserData.h"
 
 extern char** environ;
 
@@ -95,6 +103,26 @@ class LocalContentServer : public LocalServer {
                     folder / "content-server.out",
                     std::regex("serving .* at (https://\\S+)\ncontent-server: CA file (\\S+)")) {}
 };
+
+// The player record of the data folder `data` before a run: a fresh record with `fields` over it,
+// as they stand (unchecked), stored as the game stores it; this process's state reset after.
+inline void SeedPlayerRecord(const fs::path& data, const engine::Json& fields) {
+  engine::ResetRegistry::ResetAll();
+  engine::Paths::SetPersistentDataPath(data);
+  engine::Preferences::Instance().Reset(data);
+  {
+    engine::Engine engine;
+    game::StorageTool::Init();
+    game::UserData record;
+    record.InitUserData();
+    engine::RecordFromJson(fields, record, engine::RecordForms::Json);
+    game::StorageTool::SaveClassToLocal(record);
+    engine.DrainWorkers();
+    engine.Settle();
+  }
+  engine::ResetRegistry::ResetAll();
+  engine::Paths::Reset();
+}
 
 // The object at `path` in a UI dump, or null.
 inline const engine::Json* FindObject(const engine::Json& node, const std::string& path) {

@@ -10,15 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/core/ResetRegistry.h"
 #include "engine/storage/Json.h"
-#include "engine/storage/Paths.h"
-#include "engine/storage/Preferences.h"
-#include "engine/storage/RecordJson.h"
 #include "engine/testing/TempDir.h"
-#include "game/foundation/StorageTool.h"
-#include "game/progression/UserData.h"
 #include "app/tests/AppRun.h"
 
 namespace {
@@ -40,23 +33,7 @@ class DamagedRecordRoadTest : public ::testing::Test {
   };
 
   // A returning player's data folder whose record holds `level` as it stands, unchecked.
-  void SeedRecord(int level) {
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::SetPersistentDataPath(data);
-    engine::Preferences::Instance().Reset(data);
-    {
-      engine::Engine engine;
-      game::StorageTool::Init();
-      game::UserData record;
-      record.InitUserData();
-      engine::RecordFromJson(engine::Json{{"_level", level}}, record, engine::RecordForms::Json);
-      game::StorageTool::SaveClassToLocal(record);
-      engine.DrainWorkers();
-      engine.Settle();
-    }
-    engine::ResetRegistry::ResetAll();
-    engine::Paths::Reset();
-  }
+  void SeedRecord(int level) { SeedPlayerRecord(data, engine::Json{{"_level", level}}); }
 
   Run Start(const std::string& name, const fs::path& folder, const std::string& script, int frames) {
     const fs::path scriptFile = temp / (name + ".txt");
