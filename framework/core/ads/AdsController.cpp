@@ -384,12 +384,12 @@ AdsResult AdsController::EndAdOpportunity(const std::string& id, AdCause cause) 
     return AdsResult::Build(opportunity->AdType(), cause);
   }
   SendRecord("ad_opportunity", {{"item_category", ToOpportunityResult(cause)},
-                                                  {"ad_format", format},
-                                                  {"scene", opportunity->Scene()},
-                                                  {"duration", int32_t{opportunity->Elapsed()}},
-                                                  {"seq", int32_t{opportunity->Sequence()}},
-                                                  {"ad_ready", std::string(IsLoaded(opportunity->AdType()) ? "true" : "false")},
-                                                  {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
+                                {"ad_format", format},
+                                {"scene", opportunity->Scene()},
+                                {"duration", int32_t{opportunity->Elapsed()}},
+                                {"seq", int32_t{opportunity->Sequence()}},
+                                {"ad_ready", std::string(IsLoaded(opportunity->AdType()) ? "true" : "false")},
+                                {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
   return AdsResult::Build(opportunity->AdType(), cause);
 }
 
@@ -407,11 +407,11 @@ void AdsController::LogAbnormal(const std::string& id, AdCause cause) {
     format = "NATIVE";
   }
   SendRecord("ad_opportunity_abnormal",
-                               {{"item_category", ToOpportunityResult(cause)},
-                                {"item_name", id},
-                                {"ad_format", format},
-                                {"ad_ready", std::string(IsLoaded(type) ? "true" : "false")},
-                                {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
+    {{"item_category", ToOpportunityResult(cause)},
+     {"item_name", id},
+     {"ad_format", format},
+     {"ad_ready", std::string(IsLoaded(type) ? "true" : "false")},
+     {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
 }
 
 void AdsController::LogAdOpportunityWaiting(const std::string& id, AdType type) {
@@ -422,12 +422,12 @@ void AdsController::LogAdOpportunityWaiting(const std::string& id, AdType type) 
   }
   const std::string format = opportunity ? opportunity->AdFormat() : AdOpportunity::Create(type, {}).AdFormat();
   SendRecord("ad_opportunity_waiting",
-                               {{"item_name", id},
-                                {"ad_format", format},
-                                {"scene", opportunity ? opportunity->Scene() : std::string("no_opportunity")},
-                                {"seq", int32_t{opportunity ? opportunity->Sequence() : -1}},
-                                {"ad_ready", std::string(IsLoaded(type) ? "true" : "false")},
-                                {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
+    {{"item_name", id},
+     {"ad_format", format},
+     {"scene", opportunity ? opportunity->Scene() : std::string("no_opportunity")},
+     {"seq", int32_t{opportunity ? opportunity->Sequence() : -1}},
+     {"ad_ready", std::string(IsLoaded(type) ? "true" : "false")},
+     {"premium_user", std::string(PremiumUser() ? "true" : "false")}});
 }
 
 // --- full-screen roads ---
