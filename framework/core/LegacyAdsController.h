@@ -39,7 +39,6 @@ class LegacyAdsController final : public AdsController {
   // names one.
   void ProcessAdsManagerReady(bool ready);
 
-  bool ShouldHideBanner() const { return _shouldHide; }
   void SetShouldHide(bool hide) { _shouldHide = hide; }
   bool IsShowing() const { return _isShowing; }
   void SetShowing(bool showing) { _isShowing = showing; }
