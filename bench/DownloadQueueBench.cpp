@@ -2,7 +2,7 @@
 // one frame per step, the bodies written to disk; beside it, in the same iterations, plain
 // curl fetching the same files one after another on one handle (its connection and TLS
 // session kept where the server allows), and the same again writing each body to a file that is
-// flushed and renamed into place as the queue's are. Goal: 400 files a second and
+// fsynced and renamed into place. Goal: 400 files a second and
 // "share_of_plain_curl" at least 0.7.
 #include <benchmark/benchmark.h>
 

@@ -390,7 +390,7 @@ engine::Routine NetworkTools::DownLoad() {
       }
       task->LogInfo("开始请求", engine::LogLevel::Info);
       request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
-      // The transfer thread writes the body to disk (flushed) beside the file, so the frame never
+      // The transfer thread writes the body to disk beside the file, so the frame never
       // waits for the disk; the file takes its name here, as its success is reported.
       const std::string staged = task->filePath + ".download";
       request->SetDownloadFile(staged);
