@@ -7,15 +7,18 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
 
 #include "bench/GameBench.h"
+#include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "framework/core/log/Log.h"
 #include "framework/core/storage/AppProperty.h"
@@ -184,6 +187,65 @@ void BM_PropertyLoadAtScale(benchmark::State& state) {
   state.counters["bytes_per_key_beyond_text"] = (retainedBytes - static_cast<double>(textBytes)) / count;
 }
 BENCHMARK(BM_PropertyLoadAtScale)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Goal: while N stored properties load at start (Initialize with a running engine, frames
+// stepping back to back), no frame takes more than 8 ms ("worst_frame_ms"); "bare_worst_frame_ms"
+// is the worst of as many empty frames of the same engine.
+void BM_PropertyLoadMainThreadSlice(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::filesystem::path data = bench::StartGameRun("props-slice");
+  double worst = 0, bareWorst = 0, worstDrop = 0;
+  long frames = 0;
+  {
+    engine::Engine engine;
+    // Each frame advances the clock by the time it really took, as the app's own loop does.
+    auto last = std::chrono::steady_clock::now();
+    auto step = [&engine, &last] {
+      const auto start = std::chrono::steady_clock::now();
+      engine.Step(std::chrono::duration<float>(start - last).count());
+      last = std::chrono::steady_clock::now();
+      return std::chrono::duration<double, std::milli>(last - start).count();
+    };
+    auto drive = [&](const auto& task) {
+      while (!task.IsCompleted()) step();
+    };
+    Log::Init("Quorrel", 10485760, 7, Log::NoPersistentLevel, 3);
+    drive(MavoDatabase::Instance().InitDatabase());
+    auto storage = std::make_shared<SqlitePropertyStorage>(MavoDatabase::Instance().GetDatabase());
+    for (int start = 0; start < count; start += 10000) {
+      PropertyBundle chunk;
+      for (int i = start; i < std::min(count, start + 10000); ++i)
+        chunk.SetString(PropertyKey::General("bench_slice_" + std::to_string(i), "bench"), "value " + std::to_string(i));
+      drive(storage->SetProperties(chunk));
+    }
+    for (auto _ : state) {
+      AppProperty::Reset();
+      MavoProperty::Reset();
+      long loadFrames = 0;
+      auto all = std::make_optional(AppProperty::Initialize(storage, 256));
+      while (!all->IsCompleted()) {
+        worst = std::max(worst, step());
+        ++loadFrames;
+      }
+      if (static_cast<int>(all->Result().Count()) != count) state.SkipWithError("not every property loaded");
+      // The caller lets the loaded bundle go in a frame of its own.
+      const auto dropStart = std::chrono::steady_clock::now();
+      all.reset();
+      const double dropMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - dropStart).count();
+      worstDrop = std::max(worstDrop, dropMs);
+      worst = std::max(worst, dropMs + step());
+      for (long i = 0; i <= loadFrames; ++i) bareWorst = std::max(bareWorst, step());
+      frames += loadFrames;
+    }
+    engine::ResetRegistry::ResetAll();
+  }
+  std::filesystem::remove_all(data);
+  state.counters["worst_frame_ms"] = worst;
+  state.counters["bare_worst_frame_ms"] = bareWorst;
+  state.counters["drop_ms"] = worstDrop;
+  state.counters["frames_per_load"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PropertyLoadMainThreadSlice)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Goal: an awaited SetString costs at most 1.5x the same row written bare: one autocommit
 // INSERT OR REPLACE through a kept statement into the store's table and indexes, on a connection

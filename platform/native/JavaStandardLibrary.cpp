@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/native/JavaBulkRead.h"
 #include "platform/native/JavaClassBuilder.h"
 
 namespace platform::native {
@@ -427,18 +428,40 @@ void JavaStandardLibrary::Register() {
 }
 
 namespace jdk {
+namespace {
 
-JavaObject Box(int32_t value) { return JavaClass::Find(kInteger).Wrap(std::make_shared<Boxed>(JavaValue(value))); }
-JavaObject Box(int64_t value) { return JavaClass::Find(kLong).Wrap(std::make_shared<Boxed>(JavaValue(value))); }
-JavaObject Box(bool value) { return JavaClass::Find(kBoolean).Wrap(std::make_shared<Boxed>(JavaValue(value))); }
-JavaObject Box(float value) { return JavaClass::Find(kFloat).Wrap(std::make_shared<Boxed>(JavaValue(value))); }
-JavaObject Box(double value) { return JavaClass::Find(kDouble).Wrap(std::make_shared<Boxed>(JavaValue(value))); }
-JavaObject BoxShort(int16_t value) {
-  return JavaClass::Find(kShort).Wrap(std::make_shared<Boxed>(JavaValue(int32_t{value})));
+// A boxed value of one of the box classes. Each thread keeps the classes it found until the
+// registry changes: a query answer boxes every number it holds, and a lookup per box under the
+// registry's lock cost as much as the box.
+JavaObject BoxAs(const char* className, JavaValue value) {
+  struct Slot {
+    const char* name = nullptr;
+    uint64_t generation = 0;
+    JavaClass cls;
+  };
+  thread_local Slot slots[7];
+  const uint64_t generation = detail::RegistryGeneration();
+  for (Slot& slot : slots) {
+    if (slot.name && slot.name != className) continue;
+    if (!slot.name || slot.generation != generation) {
+      slot.cls = JavaClass::Find(className);
+      slot.name = className;
+      slot.generation = generation;
+    }
+    return slot.cls.Wrap(std::make_shared<Boxed>(std::move(value)));
+  }
+  return JavaClass::Find(className).Wrap(std::make_shared<Boxed>(std::move(value)));
 }
-JavaObject BoxByte(int8_t value) {
-  return JavaClass::Find(kByte).Wrap(std::make_shared<Boxed>(JavaValue(int32_t{value})));
-}
+
+}  // namespace
+
+JavaObject Box(int32_t value) { return BoxAs(kInteger, JavaValue(value)); }
+JavaObject Box(int64_t value) { return BoxAs(kLong, JavaValue(value)); }
+JavaObject Box(bool value) { return BoxAs(kBoolean, JavaValue(value)); }
+JavaObject Box(float value) { return BoxAs(kFloat, JavaValue(value)); }
+JavaObject Box(double value) { return BoxAs(kDouble, JavaValue(value)); }
+JavaObject BoxShort(int16_t value) { return BoxAs(kShort, JavaValue(int32_t{value})); }
+JavaObject BoxByte(int8_t value) { return BoxAs(kByte, JavaValue(int32_t{value})); }
 
 std::optional<JavaValue> Unbox(const JavaValue& value) {
   switch (value.Kind()) {
@@ -486,6 +509,12 @@ std::optional<std::vector<JavaValue>> ItemsOf(const JavaObject& list) {
   return state->items;
 }
 
+std::shared_ptr<const std::vector<JavaValue>> ItemsView(const JavaObject& list) {
+  auto state = list.StateAs<ListState>();
+  if (!state) return nullptr;
+  return std::shared_ptr<const std::vector<JavaValue>>(state, &state->items);
+}
+
 std::string ToString(const JavaValue& value) {
   switch (value.Kind()) {
     case JavaKind::Null: return "null";
@@ -525,4 +554,12 @@ std::string ClassNameOf(const JavaValue& value) {
 }
 
 }  // namespace jdk
+
+std::shared_ptr<const std::vector<JavaValue>> ListItems(const JavaObject& list) { return jdk::ItemsView(list); }
+
+std::optional<JavaValue> Unboxed(const JavaObject& box) {
+  if (box.IsNull()) return std::nullopt;
+  return jdk::Unbox(JavaValue(box));
+}
+
 }  // namespace platform::native

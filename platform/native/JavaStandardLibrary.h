@@ -13,8 +13,9 @@
 // ones declare, so type tests that walk them see what they would on the phone.
 //
 // The helpers of `jdk` are for Java-side code and tests: they build and read these objects
-// directly, without a call per element.
+// directly, without a call per element (managed code reads through JavaBulkRead.h).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ JavaObject NewListBuilder(std::vector<JavaValue> items = {});
 void Add(const JavaObject& list, JavaValue item);
 // The elements of one of these lists, or nullopt for another object.
 std::optional<std::vector<JavaValue>> ItemsOf(const JavaObject& list);
+// The same without a copy, kept alive with the list's state (null for another object): what a
+// bulk read of an array region is on the phone.
+std::shared_ptr<const std::vector<JavaValue>> ItemsView(const JavaObject& list);
 
 // Java's `String.valueOf`: "null", a text as itself, a number or flag as Java prints it
 // ("2.0", "1.0E7", "true"), an object by its "toString".

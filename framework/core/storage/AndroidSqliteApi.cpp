@@ -12,6 +12,7 @@
 #include "framework/core/native/JavaText.h"
 #include "platform/native/EnginePlayer.h"
 #include "platform/native/JavaProxy.h"
+#include "platform/native/JavaBulkRead.h"
 #include "platform/native/JavaVm.h"
 
 namespace mavo::sdk::framework::storage {
@@ -258,6 +259,33 @@ JavaValue AndroidSqliteApi::ConvertToJava(const NativeValue& value) {
   return std::visit(Visitor{}, value.Raw());
 }
 
+namespace {
+
+std::optional<NativeValue> ConvertStandard(const std::string& name, const JavaObject& object) {
+  if (name == "java.util.ArrayList" || name == "java.util.Arrays$ArrayList") {
+    auto items = ::platform::native::ListItems(object);
+    if (!items) return std::nullopt;
+    NativeList list;
+    list.reserve(items->size());
+    for (const JavaValue& item : *items) list.push_back(AndroidSqliteApi::ConvertFromJava(item));
+    return NativeValue(std::move(list));
+  }
+  const bool isInteger = name == "java.lang.Integer", isLong = name == "java.lang.Long";
+  const bool isFloat = name == "java.lang.Float", isDouble = name == "java.lang.Double";
+  if (!isInteger && !isLong && !isFloat && !isDouble && name != "java.lang.Boolean") return std::nullopt;
+  const std::optional<JavaValue> unboxed = ::platform::native::Unboxed(object);
+  if (!unboxed) return std::nullopt;
+  const JavaKind kind = isInteger ? JavaKind::Int
+                        : isLong  ? JavaKind::Long
+                        : isFloat ? JavaKind::Float
+                        : isDouble ? JavaKind::Double
+                                   : JavaKind::Boolean;
+  if (unboxed->Kind() != kind) return std::nullopt;
+  return AndroidSqliteApi::ConvertFromJava(*unboxed);
+}
+
+}  // namespace
+
 NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
   switch (value.Kind()) {
     case JavaKind::Null: return NativeValue();
@@ -272,6 +300,10 @@ NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
   }
   const JavaObject& object = *value.If<JavaObject>();
   const std::string& name = object.ClassName();
+  // The platform's own boxes and lists are read in one go, the way a bulk read of an array
+  // region is on the phone: a query answer holds a list and a box per value, and a method call
+  // each made the conversion several times the query itself. Other classes answer their methods.
+  if (auto fast = ConvertStandard(name, object)) return std::move(*fast);
   if (name == "java.lang.Integer") return NativeValue(object.Call<int32_t>("intValue"));
   if (name == "java.lang.Long") return NativeValue(object.Call<int64_t>("longValue"));
   if (name == "java.lang.Float") return NativeValue(object.Call<float>("floatValue"));

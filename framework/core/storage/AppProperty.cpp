@@ -78,15 +78,25 @@ engine::Task<PropertyBundle> AppProperty::Initialize(std::shared_ptr<IPropertySt
   }
   co_await detail::MainThreadIfLive{};
   std::exception_ptr error;
+  auto cache = std::make_shared<FullPropertyCache>();
   try {
     Log::I("MavoProperty initializing with full cache...", kTag);
-    PropertyBundle all = co_await storage->LoadAllProperties();
-    auto cache = std::make_shared<FullPropertyCache>();
-    cache->AddAll(all);
-    co_await MavoProperty::Activate(cache, instance);
-    co_return all;
+    // The cache is filled where the rows arrive, off the main thread: with 100,000 stored keys
+    // filling it there took several frames' time in one go. It then holds the only copy, so the
+    // values set before activation merge into it without copying it.
+    cache->AddAll(co_await detail::Inline(storage->LoadAllProperties()));
   } catch (...) {
     error = std::current_exception();
+  }
+  co_await detail::MainThreadIfLive{};
+  if (!error) {
+    try {
+      co_await MavoProperty::Activate(cache, instance);
+      // A share of the cache: the caller letting it go frees nothing on the main thread.
+      co_return cache->Snapshot();
+    } catch (...) {
+      error = std::current_exception();
+    }
   }
   Log::W("MavoProperty initialization error!", kTag, error);
   co_return PropertyBundle();

@@ -1,10 +1,9 @@
 #pragma once
-// Every property value in memory, under a reader-writer lock.
+// Every property value in memory, under a reader-writer lock. The values are a bundle: filling an
+// empty cache from the loaded bundle shares it instead of copying it, and a snapshot is a share
+// too; a change copies them first only while a bundle handed out still shares them.
 #include <shared_mutex>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <utility>
 
 #include "framework/core/storage/IPropertyCache.h"
 
@@ -21,13 +20,8 @@ class FullPropertyCache : public IPropertyCache {
   PropertyBundle Snapshot() const override;
 
  private:
-  // Adds or replaces `key`'s entry. Lock held.
-  void Put(const PropertyKey& key, std::string value);
-
   mutable std::shared_mutex _lock;
-  // Keyed by a view of the entry's own combined key (the key's data is shared and never changes),
-  // so the text is not kept twice: at 100,000 keys that copy was a sixth of the cache.
-  std::unordered_map<std::string_view, std::pair<PropertyKey, std::string>> _values;
+  PropertyBundle _values;
 };
 
 }  // namespace mavo::sdk::framework::storage

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,25 +32,31 @@ class PropertyCodec {
   static bool ToBool(std::string_view text) { return text == "1"; }
 };
 
+// Copies share their values until one of them changes (a bundle of every stored property
+// passes through several tasks at start, and each task's result is a copy).
 class PropertyBundle {
  public:
   using Map = std::map<PropertyKey, std::string>;
 
   PropertyBundle() = default;
-  explicit PropertyBundle(Map values) : _values(std::move(values)) {}
+  explicit PropertyBundle(Map values) : _values(std::make_shared<Map>(std::move(values))) {}
   static PropertyBundle Empty() { return {}; }
 
-  bool IsEmpty() const { return _values.empty(); }
-  bool IsNotEmpty() const { return !_values.empty(); }
-  std::size_t Count() const { return _values.size(); }
-  bool Contains(const PropertyKey& key) const { return _values.count(key) != 0; }
-  void Remove(const PropertyKey& key) { _values.erase(key); }
+  bool IsEmpty() const { return Values().empty(); }
+  bool IsNotEmpty() const { return !Values().empty(); }
+  std::size_t Count() const { return Values().size(); }
+  bool Contains(const PropertyKey& key) const { return Values().count(key) != 0; }
+  void Remove(const PropertyKey& key) {
+    if (Contains(key)) Own().erase(key);
+  }
 
-  void SetString(const PropertyKey& key, std::string value) { _values[key] = std::move(value); }
-  void SetInt(const PropertyKey& key, int32_t value) { _values[key] = PropertyCodec::Encode(value); }
-  void SetLong(const PropertyKey& key, int64_t value) { _values[key] = PropertyCodec::Encode(value); }
-  void SetDouble(const PropertyKey& key, double value) { _values[key] = PropertyCodec::Encode(value); }
-  void SetBool(const PropertyKey& key, bool value) { _values[key] = PropertyCodec::Encode(value); }
+  void SetString(const PropertyKey& key, std::string value) { Own()[key] = std::move(value); }
+  void SetInt(const PropertyKey& key, int32_t value) { Own()[key] = PropertyCodec::Encode(value); }
+  void SetLong(const PropertyKey& key, int64_t value) { Own()[key] = PropertyCodec::Encode(value); }
+  void SetDouble(const PropertyKey& key, double value) { Own()[key] = PropertyCodec::Encode(value); }
+  void SetBool(const PropertyKey& key, bool value) { Own()[key] = PropertyCodec::Encode(value); }
+  // Like SetString, and the key's own definition (tag, usage, scope) replaces the one kept.
+  void Put(const PropertyKey& key, std::string value);
 
   std::optional<std::string> GetString(const PropertyKey& key) const;
   std::string GetString(const PropertyKey& key, std::string defaultValue) const;
@@ -58,12 +65,16 @@ class PropertyBundle {
   double GetDouble(const PropertyKey& key, double defaultValue) const;
   bool GetBool(const PropertyKey& key, bool defaultValue) const;
 
-  const Map& Values() const { return _values; }
-  Map::const_iterator begin() const { return _values.begin(); }
-  Map::const_iterator end() const { return _values.end(); }
+  const Map& Values() const { return _values ? *_values : EmptyMap(); }
+  Map::const_iterator begin() const { return Values().begin(); }
+  Map::const_iterator end() const { return Values().end(); }
 
  private:
-  Map _values;
+  static const Map& EmptyMap();
+  // The values for a change: copied first while another bundle shares them.
+  Map& Own();
+
+  std::shared_ptr<Map> _values;
 };
 
 }  // namespace mavo::sdk::framework::storage

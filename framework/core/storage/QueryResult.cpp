@@ -24,7 +24,7 @@ const NativeValue* QueryRow::Find(std::string_view column) const {
     auto found = map.find(column);
     return found == map.end() ? nullptr : &found->second;
   }
-  auto found = _shape->index.find(std::string(column));
+  auto found = _shape->index.find(column);
   if (found == _shape->index.end()) return nullptr;
   const NativeList& row = _shape->rows[_index];
   // A short row has nothing in its missing columns.

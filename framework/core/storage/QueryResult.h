@@ -5,6 +5,7 @@
 //
 //   for (const QueryRow& row : result) { const NativeValue* v = row.Find("v"); }
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,10 +76,15 @@ class QueryResult {
 
 // What both forms keep.
 struct QueryRow::Shape {
+  // Columns are looked up by a view of their name, without a text made per lookup.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
   bool mapForm = false;
   // Standard form.
   std::vector<std::string> columns;
-  std::unordered_map<std::string, std::size_t> index;
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index;
   std::vector<NativeList> rows;
   // Map form.
   std::vector<NativeMap> maps;

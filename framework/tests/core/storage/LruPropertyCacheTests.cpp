@@ -80,5 +80,32 @@ FRAMEWORK_PROCESS_TEST(LruPropertyCache, AFullCacheEntryReplacedByAnotherDefinit
   EXPECT_FALSE(cache.TryGet(rowKey("any"), value));
 }
 
+// The full cache shares the bundle it is filled from and the snapshots it hands out: a change on
+// either side must never show on the other.
+FRAMEWORK_PROCESS_TEST(LruPropertyCache, AFullCacheAndTheBundlesItSharesChangeApart) {
+  PropertyBundle loaded;
+  for (int i = 0; i < 3; ++i) loaded.SetInt(KeyN(i), i);
+  FullPropertyCache cache;
+  cache.AddAll(loaded);
+  const PropertyBundle before = cache.Snapshot();
+  cache.Set(KeyN(0), "changed");
+  cache.Set(KeyN(9), "9");
+  cache.Remove(KeyN(1));
+  loaded.SetString(KeyN(2), "changed outside");
+  loaded.Remove(KeyN(0));
+  EXPECT_EQ(before.Count(), 3u);
+  EXPECT_EQ(before.GetInt(KeyN(0), -1), 0);
+  EXPECT_EQ(before.GetInt(KeyN(2), -1), 2);
+  EXPECT_EQ(loaded.Count(), 2u);
+  EXPECT_EQ(loaded.GetString(KeyN(2)), "changed outside");
+  std::string value;
+  ASSERT_TRUE(cache.TryGet(KeyN(0), value));
+  EXPECT_EQ(value, "changed");
+  ASSERT_TRUE(cache.TryGet(KeyN(2), value));
+  EXPECT_EQ(value, "2");
+  EXPECT_FALSE(cache.TryGet(KeyN(1), value));
+  EXPECT_EQ(cache.Count(), 3);
+}
+
 }  // namespace
 }  // namespace mavo::sdk::framework::storage
