@@ -335,6 +335,13 @@ RemoteConfig::ConfigValue RemoteConfig::GetConfigValue(std::string_view key) con
   return {};
 }
 
+std::optional<std::string> RemoteConfig::TextOf(std::string_view key) const {
+  std::lock_guard lock(_mutex);
+  if (auto it = _active.find(key); it != _active.end()) return it->second;
+  if (auto it = _defaults.find(key); it != _defaults.end()) return it->second;
+  return std::nullopt;
+}
+
 std::map<std::string, RemoteConfig::ConfigValue, std::less<>> RemoteConfig::AllValues() const {
   std::lock_guard lock(_mutex);
   std::map<std::string, ConfigValue, std::less<>> all;

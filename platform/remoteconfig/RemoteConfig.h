@@ -98,6 +98,8 @@ class RemoteConfig {
   std::optional<std::string> GetValue(std::string_view key) const;
   // The same with its source; Static and empty when neither holds the key.
   ConfigValue GetConfigValue(std::string_view key) const;
+  // The text GetConfigValue would hold, when a fetched or default value has the key.
+  std::optional<std::string> TextOf(std::string_view key) const;
   // Every key of the activated entries and the defaults.
   std::map<std::string, ConfigValue, std::less<>> AllValues() const;
   Entries ActiveEntries() const;

@@ -23,11 +23,6 @@ RuntimeDefaults& Runtime() {
 
 }  // namespace
 
-std::string RemoteConfigSpec::Key(std::string_view name) const {
-  auto it = _convertedKeys.find(std::string(name));
-  return it != _convertedKeys.end() ? it->second : std::string(name);
-}
-
 void RemoteConfigSpec::RegisterRuntimeDefaultValue(std::string key, ObjectValue value) {
   std::lock_guard lock(Runtime().mutex);
   Runtime().values[std::move(key)] = std::move(value);

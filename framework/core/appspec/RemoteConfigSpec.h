@@ -17,12 +17,17 @@ class RemoteConfigSpec {
  public:
   RemoteConfigSpec() = default;
   RemoteConfigSpec(ObjectMap defaultValues, std::map<std::string, std::string> convertedKeys)
-      : _defaultValues(std::move(defaultValues)), _convertedKeys(std::move(convertedKeys)) {}
+      : _defaultValues(std::move(defaultValues)), _convertedKeys(convertedKeys.begin(), convertedKeys.end()) {}
 
   const ObjectMap& DefaultValues() const { return _defaultValues; }
-  const std::map<std::string, std::string>& ConvertedKeys() const { return _convertedKeys; }
+  const std::map<std::string, std::string, std::less<>>& ConvertedKeys() const { return _convertedKeys; }
   // The key actually read for `name`.
-  std::string Key(std::string_view name) const;
+  std::string Key(std::string_view name) const { return std::string(KeyView(name)); }
+  // The same as a view: of this spec's converted key, else of `name` itself.
+  std::string_view KeyView(std::string_view name) const {
+    auto it = _convertedKeys.find(name);
+    return it != _convertedKeys.end() ? std::string_view(it->second) : name;
+  }
 
   template <class T>
   bool TryGetDefaultValue(std::string_view key, T& value) const {
@@ -52,7 +57,7 @@ class RemoteConfigSpec {
 
  private:
   ObjectMap _defaultValues;
-  std::map<std::string, std::string> _convertedKeys;
+  std::map<std::string, std::string, std::less<>> _convertedKeys;
 };
 
 }  // namespace mavo::sdk::framework

@@ -142,6 +142,12 @@ bool FirebaseRemoteConfigGetter::GetBool(std::string_view name) const {
 }
 
 std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
+  if (_config) {
+    // The common read, a key with a value: one lookup and one copy of the text.
+    const std::shared_ptr<const AppSpec> appSpec = CurrentSpec();
+    const std::string_view key = appSpec ? appSpec->RemoteConfigSpec().KeyView(name) : name;
+    if (std::optional<std::string> text = _config->TextOf(key)) return std::move(*text);
+  }
   const std::string key = ConvertKey(name);
   if (auto raw = Raw(key)) {
     try {

@@ -23,6 +23,8 @@ namespace mavo::sdk::framework::core::firebase::remoteconfig {
 struct ManagerHolder {
   std::mutex mutex;
   std::shared_ptr<RemoteConfigManager> instance{new RemoteConfigManager()};
+  // The held instance for readers, without the lock: every remote value read goes through it.
+  std::atomic<RemoteConfigManager*> current{instance.get()};
 };
 
 namespace {
@@ -97,15 +99,17 @@ RemoteConfigManager::AnalyticsHooks RemoteConfigManager::AnalyticsHooksNow() {
 RemoteConfigManager::RemoteConfigManager() : _subject(FirebaseRemoteConfigGetter::Inactive()) {}
 
 RemoteConfigManager& RemoteConfigManager::Instance() {
-  std::shared_ptr<RemoteConfigManager> instance;
-  {
-    std::lock_guard lock(Holder().mutex);
-    instance = Holder().instance;
-  }
   // The made service is the readers' current one (outside the lock: the stream calls out).
   static std::once_flag published;
-  std::call_once(published, [&instance] { RemoteConfigUtils::Publish(instance); });
-  return *instance;
+  std::call_once(published, [] {
+    std::shared_ptr<RemoteConfigManager> instance;
+    {
+      std::lock_guard lock(Holder().mutex);
+      instance = Holder().instance;
+    }
+    RemoteConfigUtils::Publish(instance);
+  });
+  return *Holder().current.load(std::memory_order_acquire);
 }
 
 void RemoteConfigManager::Reset() {
@@ -113,6 +117,7 @@ void RemoteConfigManager::Reset() {
   {
     std::lock_guard lock(Holder().mutex);
     old = std::exchange(Holder().instance, fresh);
+    Holder().current.store(fresh.get(), std::memory_order_release);
   }
   old->_connectivity = engine::Subscription();
   old->_subject.OnCompleted();
