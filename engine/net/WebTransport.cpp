@@ -258,6 +258,14 @@ struct WebTransport::Transfer {
 };
 
 
+// A downloaded file waiting for its flush and its name.
+struct WebTransport::Flush {
+  int fd = -1;
+  std::string tempPath, targetPath;
+  std::shared_ptr<WebRequest> request;
+  WebResponse response;
+};
+
 // CA bundles of the system certificates plus one extra CA each, written once per extra CA's
 // contents into a folder only this user can read. Transfer thread only.
 struct WebTransport::Trust {
@@ -376,6 +384,22 @@ void WebTransport::Shutdown() {
     if (_multi) curl_multi_wakeup(Multi(_multi));
   }
   if (_thread.joinable()) _thread.join();
+  // Files not flushed yet are dropped like transfers in flight; those being flushed finish first.
+  std::deque<Flush> pending;
+  {
+    std::lock_guard lock(_flushMutex);
+    pending.swap(_flushes);
+    _flushStopping = true;
+  }
+  _flushWake.notify_all();
+  for (std::thread& flusher : _flushers)
+    if (flusher.joinable()) flusher.join();
+  for (Flush& flush : pending) {
+    ::close(flush.fd);
+    ::unlink(flush.tempPath.c_str());
+    std::lock_guard lock(_mutex);
+    _dropped.push_back(flush.request);
+  }
   // Requests are let go here, on the main thread, so their callbacks are destroyed where they were made.
   std::lock_guard lock(_mutex);
   if (!_dropped.empty()) Log::Info(fmt::format("WebRequest: {} transfer(s) dropped at shutdown", _dropped.size()));
@@ -692,7 +716,9 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
 
   if (t.fd >= 0) {
     if (response.Succeeded() && t.writeErrno == 0) {
-      Place(t, std::move(response));
+      QueueFlush({t.fd, std::move(t.tempPath), t.targetPath, t.request, std::move(response)});
+      t.fd = -1;
+      t.tempPath.clear();
       return;
     }
     if (response.Succeeded()) {
@@ -705,24 +731,58 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
   Report(t.request, std::move(response));
 }
 
-// Gives the whole body its name, then reports: the file exists exactly when its success is
-// reported, and no reader ever sees part of it under that name. It is not fsynced: a download is
-// a copy of the server's file that is fetched again when missing, and an fsync per file cost more
-// than the request itself.
-void WebTransport::Place(Transfer& t, WebResponse response) {
-  int error = ::close(t.fd) == 0 ? 0 : errno;
-  t.fd = -1;
-  if (error == 0 && FileSystem::WriteFaultInjected(WriteFault::Rename, t.targetPath)) error = EIO;
-  if (error == 0 && ::rename(t.tempPath.c_str(), t.targetPath.c_str()) != 0) error = errno;
-  if (error == 0) {
-    t.tempPath.clear();
-    t.request->_expectedBytes = t.request->_receivedBytes.load();
-  } else {
-    t.DiscardTemp();
-    response.errorKind = WebError::FileSystem;
-    response.error = fmt::format("cannot write {}: {}", t.targetPath, std::strerror(error));
+void WebTransport::QueueFlush(Flush flush) {
+  constexpr std::size_t kFlushers = 8;  // fsyncs wait on the disk and overlap well; more only adds threads
+  {
+    std::lock_guard lock(_flushMutex);
+    _flushes.push_back(std::move(flush));
+    if (_idleFlushers < _flushes.size() && _flushers.size() < kFlushers)
+      _flushers.emplace_back([this] {
+        CurrentThread::SetName("WebFlush");
+        RunFlusher();
+      });
   }
-  Report(t.request, std::move(response));
+  _flushWake.notify_one();
+}
+
+void WebTransport::RunFlusher() {
+  for (;;) {
+    Flush flush;
+    {
+      std::unique_lock lock(_flushMutex);
+      ++_idleFlushers;
+      _flushWake.wait(lock, [this] { return _flushStopping || !_flushes.empty(); });
+      --_idleFlushers;
+      if (_flushStopping) return;
+      flush = std::move(_flushes.front());
+      _flushes.pop_front();
+    }
+    Complete(flush);
+  }
+}
+
+// Flushes the body before it takes its name, then reports: the file exists exactly when its
+// success is reported, and after a power cut a name is either missing (fetched again) or holds
+// the whole body, never an empty or short one. The folder is not synced: a lost name is a
+// missing file.
+void WebTransport::Complete(Flush& flush) {
+  int error = 0;
+  if (FileSystem::WriteFaultInjected(WriteFault::Sync, flush.targetPath)) {
+    error = EIO;
+  } else if (::fsync(flush.fd) != 0) {
+    error = errno;
+  }
+  if (::close(flush.fd) != 0 && error == 0) error = errno;
+  if (error == 0 && FileSystem::WriteFaultInjected(WriteFault::Rename, flush.targetPath)) error = EIO;
+  if (error == 0 && ::rename(flush.tempPath.c_str(), flush.targetPath.c_str()) != 0) error = errno;
+  if (error == 0) {
+    flush.request->_expectedBytes = flush.request->_receivedBytes.load();
+  } else {
+    ::unlink(flush.tempPath.c_str());
+    flush.response.errorKind = WebError::FileSystem;
+    flush.response.error = fmt::format("cannot write {}: {}", flush.targetPath, std::strerror(error));
+  }
+  Report(flush.request, std::move(flush.response));
 }
 
 std::string NoProxyList() {

@@ -6,8 +6,10 @@
 // Connections, TLS sessions and the parsed CA store are kept across transfers: the
 // system bundle is read once, and an extra CA goes into a bundle of its own (system
 // certificates plus it), so a store that trusts it is never used for other requests.
-// A body streamed to a file goes to a temporary name beside it and is renamed into place
-// when whole; its result is reported once the file is in place.
+// A body streamed to a file goes to a temporary name beside it; once whole it is fsynced and
+// renamed into place by a few flush threads, so one file's fsync holds up neither the other
+// transfers nor the next ones, and a power cut never leaves part of a file under its name. Its
+// result is reported once the file is in place.
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -49,7 +51,10 @@ class WebTransport {
   void Admit(std::shared_ptr<WebRequest> request);
   void Finish(Transfer& transfer, int curlCode);
   void Report(const std::shared_ptr<WebRequest>& request, WebResponse response);
-  void Place(Transfer& transfer, WebResponse response);
+  struct Flush;
+  void QueueFlush(Flush flush);
+  void RunFlusher();
+  void Complete(Flush& flush);
 
   Engine& _engine;
   void* _multi = nullptr;  // CURLM*, kept out of this header
@@ -64,6 +69,13 @@ class WebTransport {
   std::vector<std::unique_ptr<Transfer>> _active;  // transfer thread only
 
   std::thread _thread;
+
+  std::mutex _flushMutex;
+  std::condition_variable _flushWake;
+  std::deque<Flush> _flushes;
+  std::vector<std::thread> _flushers;  // started while no idle one is left
+  std::size_t _idleFlushers = 0;
+  bool _flushStopping = false;
 };
 
 }  // namespace engine

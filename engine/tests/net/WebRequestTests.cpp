@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/testing/HttpsTestServer.h"
 #include "engine/testing/TempDir.h"
 
@@ -344,6 +345,22 @@ TEST_F(WebRequestDownloadTest, SuccessfulDownloadReplacesTheTargetWhole) {
   EXPECT_EQ(ReadFile(target), bundle);
   EXPECT_EQ(request->DownloadedBytes(), static_cast<std::int64_t>(bundle.size()));
   EXPECT_EQ(FilesIn(folder / "pics"), std::vector<std::string>{"bundle.ab"});
+}
+
+TEST_F(WebRequestDownloadTest, ABodyWhoseFlushFailsNeverTakesTheName) {
+  server.Route("/bundle", {200, "new body"});
+  const fs::path target = folder / "bundle.ab";
+  WriteFile(target, "older");
+  FileSystem::InjectWriteFault(WriteFault::Sync, folder);
+  auto request = WebRequest::Get(server.Url("/bundle"));
+  request->SetDownloadFile(target.string());
+
+  WebResponse r = Fetch(request);
+  FileSystem::ClearWriteFault();
+
+  EXPECT_EQ(r.errorKind, WebError::FileSystem);
+  EXPECT_EQ(ReadFile(target), "older");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"bundle.ab"}) << "no temporary is left";
 }
 
 TEST_F(WebRequestDownloadTest, FailedDownloadLeavesNoFileAndNoTemporaryFile) {
