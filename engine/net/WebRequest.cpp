@@ -153,13 +153,24 @@ void WebRequest::Send(Callback callback) {
     Log::Error(fmt::format("WebRequest {}: no engine to deliver the result to", _url));
     return;
   }
-  _sent = true;
-  _callback = std::move(callback);
-  _extraCaFile = _ownCaFile.empty() ? ExtraCaFile() : _ownCaFile;
-  if (_awaited && IsLocalAddress(_url)) _ticket = engine->Awaited().Begin(TicketName());
+  MarkSent(*engine, std::move(callback));
   auto transport = WebTransport::For(*engine);
   _transport = transport;
   transport->Start(shared_from_this());
+}
+
+void WebRequest::MarkSent(Engine& engine, Callback callback) {
+  _sent = true;
+  _callback = std::move(callback);
+  _extraCaFile = _ownCaFile.empty() ? ExtraCaFile() : _ownCaFile;
+  if (_awaited && IsLocalAddress(_url)) {
+    std::lock_guard lock(_ticketMutex);
+    _ticket = engine.Awaited().Begin(TicketName());
+  }
+}
+
+void WebRequest::SetFollowUp(std::function<std::shared_ptr<WebRequest>()> next) {
+  if (CanConfigure("SetFollowUp")) _followUp = std::move(next);
 }
 
 Task<WebResponse> WebRequest::SendAsync(CancellationToken cancel) {

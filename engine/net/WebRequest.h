@@ -31,6 +31,7 @@
 
 namespace engine {
 
+class Engine;
 class WebTransport;
 
 // Header names compare without case, as HTTP defines them.
@@ -102,6 +103,12 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   // Main thread, once per request. The callback runs exactly once, unless the engine is destroyed first.
   void Send(Callback callback);
+  // Runs once on the transfer thread when this body has arrived whole with a 2xx answer, before
+  // its file is flushed and its result posted. A request it returns (set up, never sent) is sent
+  // at once with a callback that does nothing, so a queue of transfers runs back to back instead
+  // of one a frame; the caller picks it up on the main thread and reads IsDone and Response. It
+  // must touch nothing of the main thread's. Set before Send.
+  void SetFollowUp(std::function<std::shared_ptr<WebRequest>()> next);
   // Send as a task: it completes with the response, failures included, except that a cancelled
   // transfer (Abort, or `cancel` firing) cancels the task.
   Task<WebResponse> SendAsync(CancellationToken cancel = {});
@@ -130,6 +137,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   friend class WebTransport;
   WebRequest(std::string method, std::string url);
   bool CanConfigure(const char* what) const;
+  // What Send does before it hands the request to the transport.
+  void MarkSent(Engine& engine, Callback callback);
   void Deliver(WebResponse response);
   // The transport's side of the awaited ticket: taken when the result has been posted.
   void EndTicket();
@@ -145,6 +154,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::int64_t _maxBodyBytes = std::int64_t{256} << 20;
   std::string _extraCaFile;  // snapshot taken at Send
   std::string _ownCaFile;
+  std::function<std::shared_ptr<WebRequest>()> _followUp;  // transfer thread once sent
 
   Callback _callback;
   WebResponse _response;

@@ -353,6 +353,7 @@ std::shared_ptr<WebTransport> WebTransport::For(Engine& engine) {
   auto transport = std::make_shared<WebTransport>(engine);
   auto link = std::make_shared<EngineLink>(transport);
   engine.AddFrameHook(FramePhase::Update, [link] {});
+  transport->_self = transport;
   gCurrent = transport;
   gCurrentEngine = &engine;
   return transport;
@@ -479,13 +480,22 @@ void WebTransport::Run() {
       Finish(**it, result);
       _active.erase(it);
     }
-    curl_multi_poll(Multi(_multi), nullptr, 0, 1000, nullptr);
+    if (_followUps.empty()) {
+      curl_multi_poll(Multi(_multi), nullptr, 0, 1000, nullptr);
+      continue;
+    }
+    // Admitted here, outside the walk over _active, and driven at once without a poll.
+    auto followUps = std::move(_followUps);
+    _followUps.clear();
+    for (auto& request : followUps) Admit(std::move(request));
   }
 
   // Connections close here, where SIGPIPE is blocked; partial downloads are removed.
   std::lock_guard lock(_mutex);
   for (auto& transfer : _active) _dropped.push_back(transfer->request);
   _active.clear();
+  for (auto& request : _followUps) _dropped.push_back(std::move(request));
+  _followUps.clear();
   curl_multi_cleanup(Multi(_multi));
   _multi = nullptr;
   if (_share) curl_share_cleanup(static_cast<CURLSH*>(_share));
@@ -714,6 +724,9 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
     failWith(failure.kind, std::move(failure.text));
   }
 
+  // The next transfer need not wait for this one's flush or for a frame.
+  if (response.Succeeded() && t.writeErrno == 0) StartFollowUp(request);
+
   if (t.fd >= 0) {
     if (response.Succeeded() && t.writeErrno == 0) {
       QueueFlush({t.fd, std::move(t.tempPath), t.targetPath, t.request, std::move(response)});
@@ -729,6 +742,21 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
 
   if (response.Succeeded()) request._expectedBytes = request._receivedBytes.load();
   Report(t.request, std::move(response));
+}
+
+void WebTransport::StartFollowUp(WebRequest& finished) {
+  auto followUp = std::move(finished._followUp);
+  finished._followUp = nullptr;
+  if (!followUp) return;
+  std::shared_ptr<WebRequest> next = followUp();
+  if (!next || next->_sent) return;
+  {
+    std::lock_guard lock(_mutex);
+    if (_stopping) return;
+  }
+  next->MarkSent(_engine, [](const WebResponse&) {});
+  next->_transport = _self;
+  _followUps.push_back(std::move(next));
 }
 
 void WebTransport::QueueFlush(Flush flush) {

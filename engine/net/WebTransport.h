@@ -51,12 +51,15 @@ class WebTransport {
   void Admit(std::shared_ptr<WebRequest> request);
   void Finish(Transfer& transfer, int curlCode);
   void Report(const std::shared_ptr<WebRequest>& request, WebResponse response);
+  // Sends the request a finished one's follow-up hook gives, from this thread.
+  void StartFollowUp(WebRequest& finished);
   struct Flush;
   void QueueFlush(Flush flush);
   void RunFlusher();
   void Complete(Flush& flush);
 
   Engine& _engine;
+  std::weak_ptr<WebTransport> _self;  // set by For
   void* _multi = nullptr;  // CURLM*, kept out of this header
   void* _share = nullptr;  // CURLSH*: TLS sessions and host names kept across transfers
   std::unique_ptr<Trust> _trust;  // transfer thread only
@@ -67,6 +70,7 @@ class WebTransport {
   bool _stopping = false;
 
   std::vector<std::unique_ptr<Transfer>> _active;  // transfer thread only
+  std::vector<std::shared_ptr<WebRequest>> _followUps;  // transfer thread only: sent, admitted after the walk
 
   std::thread _thread;
 

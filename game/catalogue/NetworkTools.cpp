@@ -135,6 +135,12 @@ void DownLoadTask::SetAwaited(bool awaited) {
   if (webRequest) webRequest->SetAwaited(awaited);
 }
 
+void DownLoadTask::DropStarted() {
+  if (!_started) return;
+  _started->Abort();
+  _started.reset();
+}
+
 void DownLoadTask::DisposeRequest() {
   if (!webRequest) return;
   _lastBytes = webRequest->DownloadedBytes();
@@ -272,6 +278,7 @@ void NetworkTools::Reset() {
     std::lock_guard lock(s.lockMe);
     s.dictionaryTasks.clear();
     s.IDs.clear();
+    for (const auto& task : s.dowingTasks) task->DropStarted();
     running = std::move(s.dowingTasks);
     s.dowingTasks.clear();
   }
@@ -301,6 +308,7 @@ void NetworkTools::AddDownloader(int count) {
     // Tasks whose worker stopped with its host (a scene change) go back to the front of their lists.
     std::lock_guard lock(s.lockMe);
     for (auto it = s.dowingTasks.rbegin(); it != s.dowingTasks.rend(); ++it) {
+      (*it)->DropStarted();
       (*it)->DisposeRequest();
       (*it)->SetStatus(DownLoadTaskStatus::LineUping);
       s.dictionaryTasks[(*it)->priority].push_front(*it);
@@ -310,24 +318,74 @@ void NetworkTools::AddDownloader(int count) {
   for (int i = 0; i < count; ++i) s.workers.push_back(host->StartCoroutine(DownLoad()));
 }
 
+// The tasks the transfer thread started for one worker, oldest first (queue lock).
+struct NetworkTools::Ahead {
+  std::deque<std::shared_ptr<DownLoadTask>> tasks;
+};
+
+namespace {
+// Enough for the flushes of a few files to overlap; each task taken ahead has left its list, so
+// a later MoveFirst or TryRemoveTask no longer reaches it.
+constexpr std::size_t kMaxAhead = 4;
+}  // namespace
+
+std::shared_ptr<DownLoadTask> NetworkTools::TakeFirstLocked() {
+  QueueState& s = State();
+  for (auto& [priority, tasks] : s.dictionaryTasks) {
+    if (tasks.empty()) continue;
+    std::shared_ptr<DownLoadTask> task = tasks.front();
+    tasks.pop_front();
+    s.dowingTasks.push_back(task);
+    return task;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<DownLoadTask> NetworkTools::GetTask() {
   QueueState& s = State();
   std::shared_ptr<DownLoadTask> task;
   {
     std::lock_guard lock(s.lockMe);
-    for (auto& [priority, tasks] : s.dictionaryTasks) {
-      if (tasks.empty()) continue;
-      task = tasks.front();
-      tasks.pop_front();
-      s.dowingTasks.push_back(task);
-      break;
-    }
+    task = TakeFirstLocked();
   }
   if (task) {
     SPOTDIFF_LOG(TAG, detail::GameLogCore::Format("从等级{0}队列里取出下载任务ID:{1}",
                                                   {std::to_string(task->priority), task->GetID()}));
   }
   return task;
+}
+
+std::shared_ptr<engine::WebRequest> NetworkTools::StartAhead(const std::weak_ptr<Ahead>& weak) {
+  std::shared_ptr<Ahead> ahead = weak.lock();
+  if (!ahead) return nullptr;  // its worker stopped
+  QueueState& s = State();
+  std::lock_guard lock(s.lockMe);
+  if (ahead->tasks.size() >= kMaxAhead) return nullptr;
+  for (auto& [priority, tasks] : s.dictionaryTasks) {
+    if (tasks.empty()) continue;
+    // A single attempt goes to the fallback host, whose address the worker asks the config for.
+    if (tasks.front()->restartCount < 2) return nullptr;
+    break;
+  }
+  std::shared_ptr<DownLoadTask> task = TakeFirstLocked();
+  if (!task) return nullptr;
+  bool awaitedWaiting = false;
+  for (const auto& [priority, tasks] : s.dictionaryTasks)
+    for (const auto& waiting : tasks) awaitedWaiting = awaitedWaiting || waiting->IsAwaited();
+  auto request = engine::WebRequest::Get(task->GetUrl(false));
+  if (task->timeout != 0) request->SetTimeout(task->timeout);
+  request->SetAwaited(task->IsAwaited() || awaitedWaiting);
+  request->SetDownloadFile(task->filePath + ".download");
+  request->SetFollowUp(FollowUp(ahead));
+  task->_started = request;
+  task->SetStatus(DownLoadTaskStatus::DownLoading);
+  ahead->tasks.push_back(task);
+  return request;
+}
+
+std::function<std::shared_ptr<engine::WebRequest>()> NetworkTools::FollowUp(const std::shared_ptr<Ahead>& ahead) {
+  // Weak: a worker's requests must not keep its list alive, nor the list its requests.
+  return [weak = std::weak_ptr<Ahead>(ahead)] { return StartAhead(weak); };
 }
 
 void NetworkTools::LogAllDownloadTaskQueue() {
@@ -360,8 +418,31 @@ void NetworkTools::FinishFailed(const std::shared_ptr<DownLoadTask>& task, const
 }
 
 engine::Routine NetworkTools::DownLoad() {
+  auto ahead = std::make_shared<Ahead>();
+  auto takeAhead = [&ahead](std::shared_ptr<engine::WebRequest>& started) {
+    QueueState& s = State();
+    std::lock_guard lock(s.lockMe);
+    if (ahead->tasks.empty()) return std::shared_ptr<DownLoadTask>();
+    std::shared_ptr<DownLoadTask> task = std::move(ahead->tasks.front());
+    ahead->tasks.pop_front();
+    started = std::move(task->_started);
+    task->_started.reset();
+    return task;
+  };
+  auto anyAhead = [&ahead] {
+    QueueState& s = State();
+    std::lock_guard lock(s.lockMe);
+    return !ahead->tasks.empty();
+  };
   for (;;) {
-    std::shared_ptr<DownLoadTask> task = GetTask();
+    std::shared_ptr<engine::WebRequest> started;
+    std::shared_ptr<DownLoadTask> task = takeAhead(started);
+    if (task) {
+      SPOTDIFF_LOG(TAG, detail::GameLogCore::Format("从等级{0}队列里取出下载任务ID:{1}",
+                                                    {std::to_string(task->priority), task->GetID()}));
+    } else {
+      task = GetTask();
+    }
     if (!task) {
       co_yield nullptr;
       continue;
@@ -374,28 +455,37 @@ engine::Routine NetworkTools::DownLoad() {
       const bool last = i == task->restartCount - 1;
       task->SetStatus(DownLoadTaskStatus::DownLoading);
       std::shared_ptr<engine::WebRequest> request;
-      try {
-        request = engine::WebRequest::Get(task->GetUrl(last));
-        if (task->timeout != 0) request->SetTimeout(task->timeout);
-        task->webRequest = request;
-        const auto folder = std::filesystem::path(task->filePath).parent_path();
-        std::string error;
-        if (!folder.empty() && !engine::FileSystem::CreateDirectories(folder, &error)) throw std::runtime_error(error);
-      } catch (const std::exception& e) {
-        task->LogInfo(e.what(), engine::LogLevel::Error);
-        task->DisposeRequest();
-        lastFailure = e.what();
-        remembered = true;
-        continue;
-      }
-      task->LogInfo("开始请求", engine::LogLevel::Info);
-      request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
-      // The transfer thread writes the body to disk beside the file, so the frame never
-      // waits for the disk; the file takes its name here, as its success is reported.
       const std::string staged = task->filePath + ".download";
-      request->SetDownloadFile(staged);
-      request->Send([](const engine::WebResponse&) {});
-      co_yield engine::WaitUntil([request] { return request->IsDone(); });
+      if (i == 0 && started) {
+        // Started by the transfer thread; a task awaited since then holds the frames from now on.
+        request = std::move(started);
+        task->webRequest = request;
+        task->LogInfo("开始请求", engine::LogLevel::Info);
+        if (task->IsAwaited() || AwaitedTaskWaiting()) request->SetAwaited(true);
+      } else {
+        try {
+          request = engine::WebRequest::Get(task->GetUrl(last));
+          if (task->timeout != 0) request->SetTimeout(task->timeout);
+          task->webRequest = request;
+          const auto folder = std::filesystem::path(task->filePath).parent_path();
+          std::string error;
+          if (!folder.empty() && !engine::FileSystem::CreateDirectories(folder, &error)) throw std::runtime_error(error);
+        } catch (const std::exception& e) {
+          task->LogInfo(e.what(), engine::LogLevel::Error);
+          task->DisposeRequest();
+          lastFailure = e.what();
+          remembered = true;
+          continue;
+        }
+        task->LogInfo("开始请求", engine::LogLevel::Info);
+        request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
+        // The transfer thread writes the body to disk beside the file, so the frame never
+        // waits for the disk; the file takes its name here, as its success is reported.
+        request->SetDownloadFile(staged);
+        request->SetFollowUp(FollowUp(ahead));
+        request->Send([](const engine::WebResponse&) {});
+      }
+      if (!request->IsDone()) co_yield engine::WaitUntil([request] { return request->IsDone(); });
       engine::WebResponse response = request->Response();
       if (response.Succeeded()) {
         std::string error;
@@ -444,7 +534,7 @@ engine::Routine NetworkTools::DownLoad() {
       }
       FinishFailed(task, remembered ? lastFailure : std::string());
     }
-    co_yield nullptr;
+    if (!anyAhead()) co_yield nullptr;
   }
 }
 

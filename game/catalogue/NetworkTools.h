@@ -10,13 +10,17 @@
 //   task->succeedCallBack.Add([](const std::shared_ptr<DownLoadTask>& t) { ... });
 //   NetworkTools::AddTask(task, false);
 //
-// Queueing works from any thread; the lists are kept under one lock.
+// Queueing works from any thread; the lists are kept under one lock. So that a queue of files
+// is not paced by frames, the transfer thread takes a worker's next task (up to a few ahead) and
+// starts it as soon as the previous body of that worker has arrived; the worker then finds the
+// task already running, and its status, progress and events reach the main thread as before.
 //
 // A task is awaited work unless it is a prefetch (SetAwaited(false)): its transfer holds the
 // frames of a lockstep run until it ends. A prefetch that an awaited task waits behind (running,
 // or started while one waits in the lists) is awaited too.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,10 +85,13 @@ class DownLoadTask : public std::enable_shared_from_this<DownLoadTask> {
  private:
   friend class NetworkTools;
   void DisposeRequest();
+  // Under the queue's lock: aborts and forgets a request the transfer thread started for this task.
+  void DropStarted();
 
   std::atomic<DownLoadTaskStatus> _status{DownLoadTaskStatus::None};
   std::atomic<bool> _awaited{true};
   std::int64_t _lastBytes = 0;
+  std::shared_ptr<engine::WebRequest> _started;  // sent by the transfer thread, not yet taken by its worker (queue lock)
 };
 
 class NetworkTools {
@@ -114,7 +121,12 @@ class NetworkTools {
  private:
   static void EnsureDownloaders();
   static void AddDownloader(int count);
+  struct Ahead;
   static std::shared_ptr<DownLoadTask> GetTask();
+  static std::shared_ptr<DownLoadTask> TakeFirstLocked();
+  // Transfer thread: the worker's next task, started; none when the lists are empty or enough run ahead.
+  static std::shared_ptr<engine::WebRequest> StartAhead(const std::weak_ptr<Ahead>& ahead);
+  static std::function<std::shared_ptr<engine::WebRequest>()> FollowUp(const std::shared_ptr<Ahead>& ahead);
   static engine::Routine DownLoad();
   static void LogAllDownloadTaskQueue();
   static void FinishFailed(const std::shared_ptr<DownLoadTask>& task, const std::string& error);

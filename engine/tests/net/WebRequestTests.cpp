@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -345,6 +346,47 @@ TEST_F(WebRequestDownloadTest, SuccessfulDownloadReplacesTheTargetWhole) {
   EXPECT_EQ(ReadFile(target), bundle);
   EXPECT_EQ(request->DownloadedBytes(), static_cast<std::int64_t>(bundle.size()));
   EXPECT_EQ(FilesIn(folder / "pics"), std::vector<std::string>{"bundle.ab"});
+}
+
+TEST_F(WebRequestDownloadTest, AFollowUpIsSentFromTheTransferThreadOnlyAfterAWholeAnswer) {
+  server.Route("/first", {200, "one"});
+  server.Route("/broken", {500, "no"});
+  server.Route("/second", {200, "two"});
+  struct Case {
+    const char* path;
+    bool followed;
+  };
+  for (const Case& c : {Case{"/first", true}, Case{"/broken", false}}) {
+    SCOPED_TRACE(c.path);
+    const fs::path dir = folder / (c.path + 1);
+    auto next = WebRequest::Get(server.Url("/second"));
+    next->SetDownloadFile((dir / "second").string());
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto onMain = std::make_shared<std::atomic<bool>>(false);
+    Engine* live = &*engine;
+    auto first = WebRequest::Get(server.Url(c.path));
+    first->SetDownloadFile((dir / "first").string());
+    first->SetFollowUp([=] {
+      ++*calls;
+      *onMain = live->IsMainThread();
+      return next;
+    });
+    bool sentBeforeReport = false;
+    first->Send([&](const WebResponse&) { sentBeforeReport = next->IsSent(); });
+    ASSERT_TRUE(StepUntil(*engine, [&] { return first->IsDone(); }));
+    if (!c.followed) {
+      engine->RunFrames(3, kFrame);
+      EXPECT_EQ(calls->load(), 0);
+      EXPECT_FALSE(next->IsSent());
+      continue;
+    }
+    EXPECT_EQ(calls->load(), 1);
+    EXPECT_FALSE(onMain->load());
+    EXPECT_TRUE(sentBeforeReport) << "the next transfer waits for no frame";
+    ASSERT_TRUE(StepUntil(*engine, [&] { return next->IsDone(); }));
+    EXPECT_TRUE(next->Response().Succeeded()) << next->Response().error;
+    EXPECT_EQ(ReadFile(dir / "second"), "two");
+  }
 }
 
 TEST_F(WebRequestDownloadTest, ABodyWhoseFlushFailsNeverTakesTheName) {

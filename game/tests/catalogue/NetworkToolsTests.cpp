@@ -1,6 +1,8 @@
 // [Catalogue] the download queue: priorities, attempts and hosts, duplicates, failures and events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -150,6 +152,52 @@ TEST_F(NetworkToolsTest, MoveFirstReordersAWaitingTask) {
   NetworkTools::MoveFirst(a, false);
   ASSERT_TRUE(StepUntil([&] { return Finished(5); }));
   EXPECT_EQ(Taken(log), (std::vector<std::string>{"15_0_block", "15_0_block2", "15_3_m", "15_2_m", "15_1_m"}));
+}
+
+TEST_F(NetworkToolsTest, TasksStartedAheadOnTheTransferThreadKeepTheirEventsAndAResetStopsThem) {
+  // Two attempts each: the first goes to the main host, so the transfer thread may start it.
+  std::vector<std::shared_ptr<DownLoadTask>> tasks;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 8; ++i) {
+    ids.push_back("15_" + std::to_string(i) + "_ahead");
+    server.Route(MainPath(ids.back()), {200, ids.back()});
+    tasks.push_back(Task(ids.back(), 0, 2));
+  }
+  engine::LogCapture log;
+  for (auto& t : tasks) ASSERT_TRUE(NetworkTools::AddTask(t));
+  ASSERT_TRUE(StepUntil([&] { return Finished(8); }));
+  std::vector<std::string> taken = Taken(log);
+  std::sort(taken.begin(), taken.end());
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(taken, ids) << "each task is taken once";
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  for (const auto& t : tasks) {
+    EXPECT_EQ(t->status(), DownLoadTaskStatus::Complete);
+    EXPECT_EQ(engine::FileSystem::ReadText(t->filePath).value.value_or(""), t->GetID());
+    EXPECT_EQ(t->webRequest, nullptr);
+  }
+  EXPECT_EQ(NetworkTools::RunningCount(), 0u);
+
+  // Whatever runs, or was started ahead, when the queue resets is aborted and reports nothing.
+  done.clear();
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = "15_" + std::to_string(i) + "_slow";
+    server.Route(MainPath(id), {200, id, {}, i < 2 ? std::chrono::milliseconds(0) : std::chrono::milliseconds(5000)});
+    ASSERT_TRUE(NetworkTools::AddTask(Task(id, 0, 2)));
+  }
+  ASSERT_TRUE(StepUntil([&] { return done.size() >= 2; }));
+  NetworkTools::Reset();
+  auto leftovers = [&] {
+    std::size_t n = 0;
+    const auto files = engine::FileSystem::ListFiles(dir.Path() / "dl");
+    for (const auto& file : files.value.value_or(std::vector<std::filesystem::path>{}))
+      n += file.filename().string().find("_slow") != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_TRUE(StepUntil([&] { return leftovers() == 2; })) << "no temporary is left";
+  EXPECT_EQ(done.size(), 2u);
+  EXPECT_EQ(failed, std::vector<std::string>{});
+  EXPECT_EQ(NetworkTools::RunningCount(), 0u);
 }
 
 TEST_F(NetworkToolsTest, AFailedWriteLeavesNoFileAndReportsTheLastFailure) {
