@@ -91,6 +91,21 @@ engine::Task<void> CheckAndShow(engine::Task<AdsResult> road, AdType type, std::
   Deliver(placement, result, onResult, onAdsResultHandler);
 }
 
+// The controller's check-and-show road of `type`; without a controller the answer is SdkNotReady.
+using CheckAndShowRoad = engine::Task<AdsResult> (AdsController::*)(std::string, AdsChecker, std::optional<double>,
+                                                                     engine::CancellationToken);
+void StartCheckAndShow(AdType type, CheckAndShowRoad road, const std::string& placement, AdsChecker checker,
+                       std::function<void(std::string, bool)> onResult,
+                       std::function<void(std::string, AdsResult)> onAdsResultHandler) {
+  LegacyAdsController* controller = Controller();
+  if (!controller) {
+    Answer(placement, AdsResult::Build(type, AdCause::SdkNotReady), std::move(onResult), std::move(onAdsResultHandler));
+    return;
+  }
+  engine::Forget(CheckAndShow((controller->*road)(placement, std::move(checker), std::nullopt, {}), type, placement,
+                              std::move(onResult), std::move(onAdsResultHandler)));
+}
+
 }  // namespace
 
 engine::Subscription LegacySDKProxy::SubscribeAds() {
@@ -143,27 +158,15 @@ void LegacySDKProxy::LoadRewardAd() {
 void LegacySDKProxy::CheckAndShowInterstitial(const std::string& placement, AdsChecker checker,
                                               std::function<void(std::string, bool)> onResult,
                                               std::function<void(std::string, AdsResult)> onAdsResultHandler) {
-  LegacyAdsController* controller = Controller();
-  if (!controller) {
-    Answer(placement, AdsResult::Build(AdType::Interstitial, AdCause::SdkNotReady), std::move(onResult),
-           std::move(onAdsResultHandler));
-    return;
-  }
-  engine::Forget(CheckAndShow(controller->CheckAndShowInterstitialAd(placement, std::move(checker)), AdType::Interstitial,
-                              placement, std::move(onResult), std::move(onAdsResultHandler)));
+  StartCheckAndShow(AdType::Interstitial, &LegacyAdsController::CheckAndShowInterstitialAd, placement,
+                    std::move(checker), std::move(onResult), std::move(onAdsResultHandler));
 }
 
 void LegacySDKProxy::CheckAndShowNativeInterstitial(const std::string& placement, AdsChecker checker,
                                                     std::function<void(std::string, bool)> onResult,
                                                     std::function<void(std::string, AdsResult)> onAdsResultHandler) {
-  LegacyAdsController* controller = Controller();
-  if (!controller) {
-    Answer(placement, AdsResult::Build(AdType::Native, AdCause::SdkNotReady), std::move(onResult),
-           std::move(onAdsResultHandler));
-    return;
-  }
-  engine::Forget(CheckAndShow(controller->CheckAndShowNativeInterstitialAd(placement, std::move(checker)), AdType::Native,
-                              placement, std::move(onResult), std::move(onAdsResultHandler)));
+  StartCheckAndShow(AdType::Native, &LegacyAdsController::CheckAndShowNativeInterstitialAd, placement,
+                    std::move(checker), std::move(onResult), std::move(onAdsResultHandler));
 }
 
 void LegacySDKProxy::ShowRewardAd(const std::string& placement, std::function<void(std::string, bool)> onResult,
