@@ -61,6 +61,22 @@ class BareRows {
   engine::GameObject* _holder;
 };
 
+// A debug build's process state on a phone-sized screen while it lives; singletons reset on the
+// way in and out.
+struct DebugRun {
+  DebugRun() {
+    engine::ResetRegistry::ResetAll();
+    mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
+    engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+  }
+  ~DebugRun() {
+    mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
+    engine::ResetRegistry::ResetAll();
+  }
+  DebugRun(const DebugRun&) = delete;
+  DebugRun& operator=(const DebugRun&) = delete;
+};
+
 // The console's redraws against the bare rows, over the runs.
 struct Totals {
   double console = 0, bare = 0, worst = 0;
@@ -78,9 +94,7 @@ struct Totals {
 };
 
 void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
-  engine::ResetRegistry::ResetAll();
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
-  engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+  const DebugRun debug;
   Totals totals;
   {
     engine::Engine engine;
@@ -102,8 +116,6 @@ void BM_ConsolePageOf500RowsAgainstBareRows(benchmark::State& state) {
       totals.bare += bare.Lay();
     }
   }
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
-  engine::ResetRegistry::ResetAll();
   totals.Report(state);
 }
 BENCHMARK(BM_ConsolePageOf500RowsAgainstBareRows)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -112,9 +124,7 @@ BENCHMARK(BM_ConsolePageOf500RowsAgainstBareRows)->Unit(benchmark::kMillisecond)
 // again from the data source and the rows on screen take the new models in place. Same bare
 // reference as above. Goal: within a frame (16 ms).
 void BM_RemotePageOf500KeysRebuiltAfterAnUpdate(benchmark::State& state) {
-  engine::ResetRegistry::ResetAll();
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(true);
-  engine::DeviceInfo::Instance().SetScreenSize(1080, 1920);
+  const DebugRun debug;
   Totals totals;
   {
     engine::Engine engine;
@@ -137,8 +147,6 @@ void BM_RemotePageOf500KeysRebuiltAfterAnUpdate(benchmark::State& state) {
       totals.bare += bare.Lay();
     }
   }
-  mavo::sdk::framework::LegacySDKProxy::SetIsDebug(false);
-  engine::ResetRegistry::ResetAll();
   totals.Report(state);
 }
 BENCHMARK(BM_RemotePageOf500KeysRebuiltAfterAnUpdate)->Unit(benchmark::kMillisecond)->Iterations(10);
