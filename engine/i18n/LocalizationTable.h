@@ -6,9 +6,16 @@
 //   {"languages": [{"name": "English", "code": "en"}, {"name": "Arabic", "code": "ar", "rtl": true}, ...],
 //    "terms": {"btn_next": {"en": "Next", "ar": "التالي"}, "Task/task_watch_ad": {...}}}
 // Texts are stored in logical order under the language's code. A term name may carry a
-// category path ("Task/task_watch_ad"); it is looked up as written.
+// category path ("Task/task_watch_ad"); it is looked up as written. A name given twice (a
+// term, a code within a term) keeps its last value.
 //
-// Main thread only.
+// The file is read in one pass straight into a compact form (every text in one buffer), which
+// any thread may build: PreloadAsset starts that on a worker at start-up, so the first text
+// shown does not wait for the parse on the main thread.
+//
+// Main thread only, but for Parse.
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,15 +39,24 @@ struct TranslationOptions {
 
 class LocalizationTable : public Singleton<LocalizationTable> {
  public:
+  // A parsed table, immutable once built.
+  struct Data;
+  // Any thread. Null on failure, with the reason in `error`.
+  static std::shared_ptr<const Data> Parse(std::string_view json, std::string* error = nullptr);
+
   // Replaces the table. On failure the table is left as it was and `error` says why.
   bool LoadFromJson(std::string_view json, std::string* error = nullptr);
   // Reads the data file of a catalogue key (AssetCatalogue::Default()); false with a log line on failure.
+  // Takes the preload of the same key when one was started, waiting for it if it is still running.
   bool LoadFromAsset(std::string_view key);
-  bool IsLoaded() const { return _loaded; }
+  // Starts reading and parsing the data file of `key` on the engine's workers; nothing without
+  // a running engine. Work no frame waits for: a quit drops it if it has not started.
+  void PreloadAsset(std::string_view key);
+  bool IsLoaded() const { return _data != nullptr; }
 
-  const std::vector<LanguageInfo>& Languages() const { return _languages; }
+  const std::vector<LanguageInfo>& Languages() const;
   const LanguageInfo* FindLanguage(std::string_view name) const;
-  std::size_t TermCount() const { return _terms.size(); }
+  std::size_t TermCount() const;
   bool HasTerm(std::string_view term) const;
 
   // Any name is taken; a name the table does not hold has no texts and reads left to right.
@@ -61,15 +77,10 @@ class LocalizationTable : public Singleton<LocalizationTable> {
   void ClearInjectedFailures() { _injectedFailure.reset(); }
 
  private:
-  struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using TextsByCode = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
+  struct Preload;
 
-  bool _loaded = false;
-  std::vector<LanguageInfo> _languages;
-  std::unordered_map<std::string, TextsByCode, StringHash, std::equal_to<>> _terms;
+  std::shared_ptr<const Data> _data;
+  std::shared_ptr<Preload> _preload;
   std::string _current = "English";
   std::optional<std::string> _injectedFailure;
 };

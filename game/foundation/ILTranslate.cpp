@@ -110,6 +110,11 @@ bool ILTranslate::CurrentIsRTLLanguage() {
   return engine::LocalizationTable::Instance().IsRight2Left();
 }
 
+void ILTranslate::PreloadTable() {
+  auto& table = engine::LocalizationTable::Instance();
+  if (!table.IsLoaded()) table.PreloadAsset(kTermTableKey);
+}
+
 bool ILTranslate::EnsureTable() {
   auto& table = engine::LocalizationTable::Instance();
   if (table.IsLoaded()) return true;

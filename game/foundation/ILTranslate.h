@@ -44,6 +44,8 @@ class ILTranslate {
   // empty (never an error) when the term is missing or the lookup fails.
   static std::string Translate(std::string_view termKey);
   static bool CurrentIsRTLLanguage();
+  // Starts parsing the packaged table on a worker, so the first text shown finds it ready.
+  static void PreloadTable();
 
   // The game language for an engine system language name ("ChineseTraditional" -> ChineseTW);
   // English for names without a game language of their own.

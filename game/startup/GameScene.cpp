@@ -12,6 +12,7 @@
 #include "game/foundation/GameAssetManager.h"
 #include "game/foundation/GameLog.h"
 #include "game/foundation/GameLoopCoroutine.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/HandleOneTouchInputModule.h"
 #include "game/foundation/ViewMgr.h"
 #include "game/startup/AreaWiring.h"
@@ -40,6 +41,8 @@ GameObject* Stretched(const char* name, GameObject* parent) {
 }
 
 void BuildFirstScene(Scene&) {
+  // The game scene's first texts need the term table: parse it while the splash scene runs.
+  ILTranslate::PreloadTable();
   GameObject* canvas = MakeCanvas("SplashSceneCanvas", 0);
   GameObject* sky = Stretched("Sky", canvas);
   auto* image = sky->AddComponent<Image>();

@@ -4,7 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Utf8.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/storage/Paths.h"
+#include "engine/testing/TempDir.h"
 #include "engine/i18n/LocalizationTable.h"
 #include "engine/i18n/RtlText.h"
 #include "engine/media/Texture.h"
@@ -57,6 +62,34 @@ TEST_F(LocalizationTableTest, RightToLeftTextsComeInDisplayOrderUnlessAskedOther
   EXPECT_EQ(table.GetTranslation("level_level", "English", {}), "Level");
 }
 
+TEST(LocalizationTableReading, NamesGivenTwiceKeepTheirLastValueInAnyOrderOfMembers) {
+  // Terms before languages, escapes, a term and a code given twice, members of no meaning skipped.
+  constexpr const char* kJson = R"json({
+    "version": {"nested": [1, {"terms": {}}]},
+    "terms": {
+      "a": {"en": "first"},
+      "b": {"en": "Tab\there \"quoted\" \u00e9\ud83d\ude00", "fr-FR": "un", "fr-FR": "deux"},
+      "a": {"en": "last", "xx": "a code no language has"}
+    },
+    "languages": [{"name": "English", "code": "en", "note": {"rtl": true}}, {"name": "French (France)", "code": "fr-FR", "rtl": false}]
+  })json";
+  LocalizationTable table;
+  std::string error;
+  ASSERT_TRUE(table.LoadFromJson(kJson, &error)) << error;
+  EXPECT_EQ(table.TermCount(), 2u);
+  EXPECT_EQ(table.GetTranslation("a"), "last");
+  EXPECT_EQ(table.GetTranslation("b"), "Tab\there \"quoted\" \u00e9\U0001F600");
+  EXPECT_EQ(table.GetTranslation("b", "French (France)", {}), "deux");
+  EXPECT_EQ(table.GetTranslation("a", "French (France)", {}), std::nullopt) << "the first \"a\" is gone whole";
+  EXPECT_FALSE(table.IsRight2Left());
+  ASSERT_EQ(table.Languages().size(), 2u);
+  EXPECT_EQ(table.Languages()[1].code, "fr-FR");
+
+  ASSERT_TRUE(table.LoadFromJson(R"({"terms": {"a": {"en": "x"}}, "languages": [], "terms": {}, "languages": []})"));
+  EXPECT_EQ(table.TermCount(), 0u) << "a member given twice at the top keeps only its last value";
+  EXPECT_TRUE(table.Languages().empty());
+}
+
 TEST_F(LocalizationTableTest, ABadFileKeepsTheTableThatWasLoaded) {
   struct Case {
     const char* name;
@@ -68,6 +101,11 @@ TEST_F(LocalizationTableTest, ABadFileKeepsTheTableThatWasLoaded) {
       {"language without code", R"({"languages": [{"name": "English"}], "terms": {}})"},
       {"language twice", R"({"languages": [{"name": "A", "code": "a"}, {"name": "B", "code": "a"}], "terms": {}})"},
       {"text not a string", R"({"languages": [], "terms": {"t": {"en": 3}}})"},
+      {"text a list", R"({"languages": [], "terms": {"t": {"en": ["a"]}}})"},
+      {"term not an object", R"({"languages": [], "terms": {"t": "a"}})"},
+      {"top a list", R"([{"languages": [], "terms": {}}])"},
+      {"rtl not true or false", R"({"languages": [{"name": "A", "code": "a", "rtl": 1}], "terms": {}})"},
+      {"cut short after a good table", R"({"languages": [], "terms": {"t": {"en": "x"}}} ,)"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -76,6 +114,63 @@ TEST_F(LocalizationTableTest, ABadFileKeepsTheTableThatWasLoaded) {
     EXPECT_EQ(table.GetTranslation("level_level"), "Level") << c.name;
   }
   EXPECT_EQ(table.Languages().size(), 3u);
+}
+
+// The packaged-table path: a catalogue key, read and parsed on a worker ahead of the first lookup.
+class LocalizationTablePreload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousAssets = Paths::AssetsPath();
+    Paths::SetAssetsPath(assets.Path());
+    Write("catalogue.json", R"({"entries": [{"key": "Terms", "path": "terms.json", "type": "json"},
+                                            {"key": "Other", "path": "other.json", "type": "json"}]})");
+    Write("terms.json", kTable);
+    Write("other.json", R"({"languages": [{"name": "English", "code": "en"}], "terms": {"level_level": {"en": "Other"}}})");
+    AssetCatalogue::ResetDefault();
+  }
+  void TearDown() override {
+    Paths::SetAssetsPath(previousAssets);
+    AssetCatalogue::ResetDefault();
+  }
+  void Write(const std::string& relative, std::string_view text) {
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(assets / relative, text));
+  }
+
+  Engine engine;
+  TempDir assets;
+  std::filesystem::path previousAssets;
+  LocalizationTable table;
+};
+
+TEST_F(LocalizationTablePreload, TheLoadTakesThePreloadOfItsKeyWhetherOrNotAWorkerRanIt) {
+  table.PreloadAsset("Terms");
+  EXPECT_FALSE(table.IsLoaded()) << "a preload is not the table until a load takes it";
+  engine.DrainWorkers();
+  Write("terms.json", "{");  // read already: the load does not read again
+  ASSERT_TRUE(table.LoadFromAsset("Terms"));
+  EXPECT_EQ(table.GetTranslation("level_level", "French (France)", {}), "Niveau");
+
+  // A preload of another key is not taken, and one nobody took yet is run by the load itself.
+  table.PreloadAsset("Other");
+  EXPECT_FALSE(table.LoadFromAsset("Terms")) << "a load of its own, of the damaged file";
+  EXPECT_EQ(table.GetTranslation("level_level"), "Level");
+  ASSERT_TRUE(table.LoadFromAsset("Other"));
+  EXPECT_EQ(table.GetTranslation("level_level"), "Other");
+}
+
+TEST_F(LocalizationTablePreload, AFailedPreloadIsReportedOnceAndTheNextLoadReadsAgain) {
+  Write("terms.json", R"({"languages": [], "terms": )");
+  table.PreloadAsset("Terms");
+  engine.DrainWorkers();
+  EXPECT_FALSE(table.LoadFromAsset("Terms"));
+  EXPECT_FALSE(table.IsLoaded());
+  Write("terms.json", kTable);
+  ASSERT_TRUE(table.LoadFromAsset("Terms"));
+  EXPECT_EQ(table.GetTranslation("btn_next"), "Next");
+
+  table.PreloadAsset("No such key");
+  EXPECT_FALSE(table.LoadFromAsset("No such key"));
+  table.PreloadAsset("Terms");  // left to the quit, which drops it or lets it finish
 }
 
 TEST(RtlTextTest, FixingGivesDisplayOrderWithJoinedArabicLetters) {

@@ -4,6 +4,7 @@
 #include "framework/core/device/PlatformUtils.h"
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -206,6 +207,26 @@ TEST_F(LocalizationTest, ThePackagedTableHoldsEveryLanguageAndTheGamesTerms) {
   EXPECT_NE(Table().GetTranslation("get30s", "English", {})->find("30"), std::string::npos);
   EXPECT_NE(Table().GetTranslation("tutorial_new_2", "English", {})->find("#0#"), std::string::npos);
   EXPECT_NE(Table().GetTranslation("hard_stage", "English", {})->find("#0#"), std::string::npos);
+}
+
+TEST_F(LocalizationTest, ThePackagedTableReadsEveryTextAsTheFileHoldsIt) {
+  auto asset = engine::AssetCatalogue::Default().LoadAsset<engine::TextAsset>(ILTranslate::kTermTableKey);
+  ASSERT_NE(asset, nullptr);
+  const nlohmann::json file = nlohmann::json::parse(asset->Text());
+  ASSERT_TRUE(Table().LoadFromAsset(ILTranslate::kTermTableKey));
+  std::map<std::string, std::string> nameOfCode;
+  for (const auto& language : file["languages"]) nameOfCode[language["code"]] = language["name"];
+  ASSERT_EQ(Table().TermCount(), file["terms"].size());
+  int texts = 0;
+  for (const auto& [term, byCode] : file["terms"].items()) {
+    for (const auto& [code, text] : byCode.items()) {
+      auto found = Table().GetTranslation(term, nameOfCode.at(code), {.fixForRtl = false});
+      ASSERT_TRUE(found) << term << " " << code;
+      EXPECT_EQ(*found, text.get<std::string>()) << term << " " << code;
+      ++texts;
+    }
+  }
+  EXPECT_GT(texts, 10000);
 }
 
 TEST_F(LocalizationTest, EveryTranslationKeepsThePlaceholdersOfItsEnglishText) {
