@@ -1,9 +1,12 @@
 // The game's ad roads on a launch that runs the Plexa engine: a remote switch to "qx" is cached by
 // one launch (on MAX) and taken by the next, which plays as a player does: the win interstitial of
 // a level above 10 as the plug-in's card, the native interstitial a low-end device takes instead,
-// a hint without coins paid by a rewarded ad watched to its end, and the banner under the level.
+// a hint without coins paid by a rewarded ad watched to its end, and the banner under the level;
+// the mock configuration extras take effect in a debug run only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +37,8 @@ class AdsQxRoadTest : public ::testing::Test {
     int status = -1;
     std::string log;
     engine::Json dump;
+    // What the framework's own log file (all levels, in every build) got during this launch.
+    std::string frameworkLog;
   };
 
   // A returning player on main level 11 without coins, and a first launch that caches the switch.
@@ -51,23 +56,40 @@ class AdsQxRoadTest : public ::testing::Test {
               std::string::npos);
   }
 
-  // A launch on `folder`, by default a copy of the data folder as the first launch left it.
-  Run Launch(const std::string& name, const std::string& script, int frames, fs::path folder = {}) {
+  // A launch on `folder`, by default a copy of the data folder as the first launch left it; `flags`
+  // make it a debug run unless told otherwise.
+  Run Launch(const std::string& name, const std::string& script, int frames, fs::path folder = {},
+             const std::vector<std::string>& flags = {"--debug"}) {
     if (folder.empty()) {
       folder = temp / ("data-" + name);
       fs::copy(data, folder, fs::copy_options::recursive);
     }
     const fs::path scriptFile = temp / (name + ".txt");
     std::ofstream(scriptFile) << script;
-    std::vector<std::string> args{"--headless", "--debug", "--frames", std::to_string(frames), "--device", "seed=1",
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--device", "seed=1",
                                   "--data-dir", folder.string(), "--remote-config", (temp / "remote.json").string(),
                                   "--input", scriptFile.string(), "--log", (temp / (name + ".log")).string(),
                                   "--dump-ui", (temp / (name + ".json")).string()};
+    args.insert(args.end(), flags.begin(), flags.end());
     for (const auto& fact : _device) args.insert(args.end(), {"--device", fact});
+    const fs::path frameworkLogs = folder / "offline_logs" / "revaruv";
+    std::map<fs::path, std::uintmax_t> before;
+    if (fs::is_directory(frameworkLogs))
+      for (const auto& file : fs::directory_iterator(frameworkLogs)) before[file.path()] = file.file_size();
     Run run;
     run.status = RunApp(args, temp / (name + ".out"));
     run.log = ReadFile(temp / (name + ".log"));
     run.dump = engine::Json::parse(ReadFile(temp / (name + ".json")), nullptr, false);
+    if (fs::is_directory(frameworkLogs)) {
+      std::vector<fs::path> files;
+      for (const auto& file : fs::directory_iterator(frameworkLogs)) files.push_back(file.path());
+      std::sort(files.begin(), files.end());
+      for (const auto& file : files) {
+        const std::string text = ReadFile(file);
+        const auto found = before.find(file);
+        run.frameworkLog += text.substr(found == before.end() ? 0 : std::min<std::size_t>(found->second, text.size()));
+      }
+    }
     return run;
   }
 
@@ -174,6 +196,43 @@ TEST_F(AdsQxRoadTest, TheLevelScreenShowsTheBannerAtTheBottomAndTheHomeScreenNon
   const engine::Json* bar = FindIn(level.dump, "PlexaAdBanner/Bar");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ((*bar)["rect"], (engine::Json{0.0, 0.0, 1080.0, 100.0})) << "the bottom of the screen, its whole width";
+}
+
+// The mock configuration extras take effect only in a debug run: a release run says it ignores
+// them and starts the engine on the real providers, as every other launch here.
+TEST_F(AdsQxRoadTest, TheMockExtrasTakeTheMockProvidersInADebugRunAndChangeNothingInARelease) {
+  constexpr const char* kMockLine = "Use PlexaAds config mock providers because mavo_enable_mock=true in debug mode.";
+  constexpr const char* kIgnoredLine = "launch extras (--extra) are ignored";
+  const struct {
+    const char* name;
+    bool debug;
+    const char* initPlatforms;
+    const char* bannerPaid;  // the banner's paid impression: where its unit came from
+  } cases[] = {
+      {"mock-debug", true, "initParam:MOCK:",
+       "ad_platform: MOCK, ad_revenue: 0.0025, ad_source: TestNetwork, ad_unit_name: mock_banner_id,"},
+      {"mock-release", false, "initParam:MAX:ULP:ADMOB:",
+       "ad_platform: MAX, ad_revenue: 0.0025, ad_source: TestNetwork, ad_unit_name: 00000000000000a1,"},
+  };
+  StartOnQx();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> flags{"--extra", "mavo_debug=1", "--extra", "mavo_enable_mock=1"};
+    if (c.debug) flags.push_back("--debug");
+    const Run run = Launch(c.name, std::string(kOpenLevel) + "wait 120\n", 900, {}, flags);
+    ASSERT_EQ(run.status, 0) << run.log;
+    const std::string& framework = run.frameworkLog;
+    EXPECT_TRUE(On(framework, "[JixGameAdsBuilder] startup ads group: requested=QX, actual=QX.")) << run.log;
+    EXPECT_TRUE(On(framework, "[PlexaAds InitSdk]"));
+    EXPECT_TRUE(On(framework, c.initPlatforms));
+    EXPECT_EQ(On(run.log, kMockLine), c.debug) << run.log;
+    EXPECT_EQ(On(framework, kMockLine), c.debug);
+    EXPECT_EQ(On(framework, "mock_"), c.debug) << "a mock provider's answer";
+    EXPECT_EQ(On(run.log, kIgnoredLine), !c.debug) << run.log;
+    EXPECT_TRUE(On(framework, "[PlexaAdsBanner]Show Ads Success"));
+    EXPECT_TRUE(On(framework, c.bannerPaid));
+    EXPECT_TRUE(Shown(run.dump, "PlexaAdBanner")) << "the banner under the level either way";
+  }
 }
 
 }  // namespace
