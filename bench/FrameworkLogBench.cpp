@@ -1,14 +1,19 @@
 // The framework log's costs: an entry no filter lets through, an entry kept in memory with one
-// tracker listening, and lines persisted to the rolling offline log. Each prints the ratio its
-// goal is stated in.
+// tracker listening, lines persisted to the rolling offline log, and one persisted line against
+// the same line written bare. Each prints the ratio its goal is stated in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
+
+#include "bench/FrameworkBench.h"
+#include "engine/core/CurrentThread.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -39,6 +44,7 @@ class LogBenchSetup {
     fs::remove_all(_folder, ec);
   }
   fs::path Revaruv() const { return _folder / "offline_logs" / "revaruv"; }
+  const fs::path& Folder() const { return _folder; }
 
  private:
   fs::path _folder;
@@ -102,5 +108,55 @@ void BM_PersistHundredThousandLines(benchmark::State& state) {
   state.counters["files"] = files;
 }
 BENCHMARK(BM_PersistHundredThousandLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Goal: a line persisted to the offline log costs the calling thread at most 1.5x the same line
+// (its local time to the millisecond, app, level, tag, thread and message) written bare in the
+// same process with fprintf and fflush to a file of its own: each is one write to the file, none
+// fsynced.
+void BM_OfflineLogLineAgainstFprintf(benchmark::State& state) {
+  constexpr int kLines = 20000;
+  LogBenchSetup setup("log-line");
+  Log::Init("Quorrel", 10485760, 7, 1, 6);  // persisted only: nothing recorded or on the console
+  const std::string message = "ad loaded: placement level_end, network TestNetwork, creative creative-9, 1.25 s";
+  std::FILE* bare = std::fopen((setup.Folder() / "bare.log").c_str(), "ab");
+  if (!bare) {
+    state.SkipWithError("the bare file could not be opened");
+    return;
+  }
+  const std::string& thread = engine::CurrentThread::Name();
+  const int threadId = engine::CurrentThread::Id();
+  double us = 0, bareUs = 0;
+  for (auto _ : state) {
+    double start = bench::ThreadCpuMs();
+    for (int i = 0; i < kLines; ++i) Log::I(message, "Analytics");
+    us += (bench::ThreadCpuMs() - start) * 1e3 / kLines;
+    start = bench::ThreadCpuMs();
+    std::int64_t stampSecond = -1;
+    char stamp[32] = {};
+    for (int i = 0; i < kLines; ++i) {
+      const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch()).count();
+      if (ms / 1000 != stampSecond) {  // the local time made once a second, as the log does
+        stampSecond = ms / 1000;
+        const std::time_t time = static_cast<std::time_t>(stampSecond);
+        std::tm local{};
+        localtime_r(&time, &local);
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+      }
+      std::fprintf(bare, "%s.%03d [Quorrel] [ I ] [Analytics] [%s-%d] %s\n", stamp, static_cast<int>(ms % 1000),
+                   thread.c_str(), threadId, message.c_str());
+      std::fflush(bare);
+    }
+    bareUs += (bench::ThreadCpuMs() - start) * 1e3 / kLines;
+  }
+  std::fclose(bare);
+  us /= static_cast<double>(state.iterations());
+  bareUs /= static_cast<double>(state.iterations());
+  state.counters["us_per_line"] = us;
+  state.counters["bare_us_per_line"] = bareUs;
+  state.counters["ratio_to_bare"] = us / bareUs;
+  state.counters["ratio_to_1.5x_goal"] = us / bareUs / 1.5;
+}
+BENCHMARK(BM_OfflineLogLineAgainstFprintf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -88,9 +88,19 @@ void RecordLine::Add(std::string_view key, const RecordLine& object) {
 void RecordLine::WriteTo(std::string& out) const {
   _order.resize(_members.size());
   for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = i;
-  // In key order; of a repeated key, the member added last stands.
-  std::stable_sort(_order.begin(), _order.end(),
-                   [&](std::size_t a, std::size_t b) { return _members[a].key < _members[b].key; });
+  // In key order; of a repeated key, the member added last stands. A record has a few members,
+  // mostly in order already: an insertion sort, stable and with no buffer of its own.
+  const auto before = [&](std::size_t a, std::size_t b) { return _members[a].key < _members[b].key; };
+  if (_order.size() > 64) {
+    std::stable_sort(_order.begin(), _order.end(), before);
+  } else {
+    for (std::size_t i = 1; i < _order.size(); ++i) {
+      const std::size_t moving = _order[i];
+      std::size_t j = i;
+      for (; j > 0 && before(moving, _order[j - 1]); --j) _order[j] = _order[j - 1];
+      _order[j] = moving;
+    }
+  }
   out += '{';
   bool first = true;
   for (std::size_t i = 0; i < _order.size(); ++i) {
@@ -110,21 +120,27 @@ void RecordLine::AppendString(std::string& out, std::string_view text) {
   const std::size_t start = out.size();
   out += '"';
   bool checked = false;  // the bytes past the first non-ASCII one were found well formed
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80 && !checked) {
-      if (!IsUtf8(text, i)) {
-        // The library's own replacement of bad bytes, for the rare text that has them.
-        out.resize(start);
-        out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // The run of bytes that go as they are, appended at once.
+    std::size_t run = i;
+    for (; run < text.size(); ++run) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c >= 0x80) {
+        if (!checked && !IsUtf8(text, run)) {
+          // The library's own replacement of bad bytes, for the rare text that has them.
+          out.resize(start);
+          out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+          return;
+        }
+        checked = true;
+      } else if (c < 0x20 || c == '"' || c == '\\') {
+        break;
       }
-      checked = true;
     }
-    if (c >= 0x80 || (c >= 0x20 && c != '"' && c != '\\')) {
-      out += static_cast<char>(c);
-      continue;
-    }
+    out.append(text.data() + i, run - i);
+    if (run == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[run]);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -138,6 +154,7 @@ void RecordLine::AppendString(std::string& out, std::string_view text) {
         out += kHex[c >> 4];
         out += kHex[c & 15];
     }
+    i = run + 1;
   }
   out += '"';
 }

@@ -169,9 +169,11 @@ void AnalyticsMavo::LogEvent(std::string_view eventName, const ObjectMap& data, 
       raw.clear();
     }
   }
-  Log::D(std::string(kTag) + " --- LogEvent MavoAnalytics:" + std::string(eventName) + " | raw: " + raw +
-             " | priority: " + std::to_string(priority),
-         kTag);
+  if (Log::IsLoggable(1)) {  // the line is built only when some log keeps it
+    Log::D(std::string(kTag) + " --- LogEvent MavoAnalytics:" + std::string(eventName) + " | raw: " + raw +
+               " | priority: " + std::to_string(priority),
+           kTag);
+  }
   Agent()->LogEvent(std::string(eventName), raw, priority);
 }
 

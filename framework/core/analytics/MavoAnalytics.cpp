@@ -71,7 +71,7 @@ std::vector<platform::firebase::AnalyticsParameter> FirebaseParameters(const Obj
 std::map<std::string, std::string> TextParameters(const std::optional<ObjectMap>& parameters) {
   std::map<std::string, std::string> out;
   if (parameters) {
-    for (const auto& [key, value] : *parameters) out[key] = ValueText(value);
+    for (const auto& [key, value] : *parameters) out.emplace_hint(out.end(), key, ValueText(value));  // in order
   }
   return out;
 }
@@ -319,12 +319,20 @@ void MavoAnalytics::LogEvent(std::string_view eventName, const ObjectMap& parame
   }
   std::optional<ObjectMap> params(std::in_place);
   for (const auto& [key, value] : parameters) {
-    if (!IsNull(value)) params->emplace(key, value);
+    if (!IsNull(value)) params->emplace_hint(params->end(), key, value);  // in order already
   }
   AnalyticsCapabilities flags = options && options->Capabilities ? *options->Capabilities : _capabilities;
 
-  if (_events.size() >= kKeptEvents) _events.pop_front();
-  _events.push_back(LoggedEvent{name, *params, flags});
+  // The kept event takes the parameters once every channel is done with them, instead of a copy.
+  struct KeepParameters {
+    MavoAnalytics& hub;
+    std::uint64_t slot;
+    std::optional<ObjectMap>& params;
+    ~KeepParameters() {
+      if (slot < hub._eventsDropped || slot - hub._eventsDropped >= hub._events.size()) return;  // dropped meanwhile
+      hub._events[slot - hub._eventsDropped].parameters = std::move(*params);
+    }
+  } keep{*this, KeepEvent(LoggedEvent{name, {}, flags}), params};
 
   // A started channel is called at once, with no copy of the parameters held for later.
   if (flags.HasCapability(AnalyticsCapabilities::Firebase)) {
@@ -417,13 +425,21 @@ void MavoAnalytics::DeferredRecordEvent(const std::string& name, const std::opti
   WriteEventLine(name, parameters, capabilities);
 }
 
+std::uint64_t MavoAnalytics::KeepEvent(LoggedEvent event) {
+  if (_events.size() >= kKeptEvents) {
+    _events.pop_front();
+    ++_eventsDropped;
+  }
+  _events.push_back(std::move(event));
+  return _eventsDropped + _events.size() - 1;
+}
+
 void MavoAnalytics::LogMavoEvent(std::string_view eventName, const ObjectMap& parameters) {
-  if (_events.size() >= kKeptEvents) _events.pop_front();
   ObjectMap kept;
   for (const auto& [key, value] : parameters) {
     if (!IsNull(value)) kept.emplace(key, value);
   }
-  _events.push_back(LoggedEvent{std::string(eventName), kept, AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
+  KeepEvent(LoggedEvent{std::string(eventName), kept, AnalyticsCapabilities(AnalyticsCapabilities::Mavo)});
   PostToUploader([name = std::string(eventName), kept = std::move(kept)] {
     AnalyticsMavo::Instance().LogEvent(name, kept, kUploaderPriority);
   });

@@ -288,6 +288,9 @@ class MavoAnalytics final : public Analytics {
   bool _abAssignmentsGiven = false;  // else they are read from remote configuration at each refresh
 
   std::deque<LoggedEvent> _events;
+  std::uint64_t _eventsDropped = 0;  // so an event's place is found again after older ones went
+  // Keeps `event` (dropping the oldest past the bound); its place counted from the first event.
+  std::uint64_t KeepEvent(LoggedEvent event);
   std::vector<std::pair<std::string, std::string>> _properties;
 };
 

@@ -62,6 +62,21 @@ TEST(RecordLine, AnObjectHasItsKeysInOrderAndTheLastOfARepeatedKey) {
   out.clear();
   line.WriteTo(out);
   EXPECT_EQ(out, "{}") << "a cleared line holds nothing of before";
+
+  // A large record, its keys backwards and each twice.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 100; ++i) keys.push_back("k" + std::to_string(99 - i));
+  nlohmann::json large = nlohmann::json::object();
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto value = static_cast<std::int64_t>(round * 1000 + static_cast<int>(i));
+      line.Add(keys[i], value);
+      large[keys[i]] = value;
+    }
+  }
+  out.clear();
+  line.WriteTo(out);
+  EXPECT_EQ(out, Dump(large));
 }
 
 }  // namespace
