@@ -160,6 +160,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   }
   component->_gameObject = this;
   Component* raw = component.get();
+  if (_components.empty()) _components.reserve(4);  // most objects get a few: one allocation, not three
   _components.push_back(std::move(component));
   HierarchyChanged();
   auto& scenes = SceneManager::Current();

@@ -22,6 +22,10 @@ Analytics* Target() {
 void Analytics::LogEventEx(std::string_view eventName, std::optional<std::string> itemCategory,
                            std::optional<std::string> itemName, std::optional<double> value,
                            const ObjectMap& parameters, std::optional<AppEventOptions> overrideOptions) {
+  if (!itemCategory && !itemName && !value) {  // nothing to add: the parameters go as they are
+    LogEvent(eventName, parameters, std::move(overrideOptions));
+    return;
+  }
   ObjectMap all = parameters;
   if (itemCategory) all["item_category"] = ObjectValue(*itemCategory);
   if (itemName) all["item_name"] = ObjectValue(*itemName);
