@@ -13,9 +13,11 @@
 #include "devtools/review/AcceptanceLevelEndView.h"
 #include "devtools/review/AcceptanceLevelGalleryView.h"
 #include "engine/input/InputInjector.h"
+#include "engine/media/Texture.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ListViewItem.h"
 #include "game/catalogue/DifferenceLibraryPic.h"
 #include "engine/net/WebRequest.h"
@@ -29,6 +31,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "game/catalogue/FirebaseConst.h"
+#include "game/catalogue/NetworkTools.h"
 #include "game/play/LevelManager.h"
 #include "game/play/views/LevelView.h"
 #include "game/progression/views/TipView.h"
@@ -179,6 +182,57 @@ TEST_F(ReviewRoadTest, RowsOfTwoFilterAndSearch) {
   }());
   AcceptanceLevelGalleryView::OpenWithNewList();
   EXPECT_EQ(Count(), "关卡总数: 1") << "the shown gallery refilled";
+}
+
+// A tile recycled for another record lets the previous one go: its waiting downloads leave the
+// queue, and neither its thumbnail nor a late landing of its files ever shows in the new tile.
+TEST_F(ReviewRoadTest, ARecycledTileReleasesThePreviousRecordAndShowsOnlyItsOwnThumbnail) {
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(dir / "five.json", kFiveRecords));
+  Serve(dir / "five.json");
+  StartReturning();
+  review::FirebaseServerHelper::Instance().InitAllLevelList();
+  ASSERT_GE(Until([&] { return GalleryShown() && Tile(1); }), 0);
+  const auto& all = *review::FirebaseServerHelper::Instance().AllAcceptanceLevelDatas();
+  ASSERT_EQ(all.size(), 5u);
+  auto* gallery = Gallery();
+  auto rowOf = [&](int index) {
+    return gallery->_levelScroller->GetShownItemByItemIndex(index / 2)->GetGameObject()->GetComponent<review::AcceptanceLevelRowView>();
+  };
+
+  // In flight: the second tile's bundle waits behind the thumbnails, which are queued first.
+  AcceptanceLevelItem* tile = Tile(1);
+  const std::shared_ptr<game::DownLoadTask> waiting = tile->Asset()->ABdownLoadTask;
+  const std::weak_ptr<review::AcceptanceLevelAsset> previous = tile->Asset();
+  ASSERT_TRUE(game::NetworkTools::TryRemoveTask(waiting)) << "the bundle of the second tile is still waiting";
+  ASSERT_TRUE(game::NetworkTools::AddTask(waiting));
+  tile->SetItemData(1, all[3], rowOf(1), gallery);
+  EXPECT_TRUE(previous.expired()) << "the tile let the previous picture's asset go";
+  EXPECT_FALSE(game::NetworkTools::TryRemoveTask(waiting)) << "its waiting download left the queue";
+  EXPECT_EQ(tile->Asset()->PictureId(), all[3].id);
+  EXPECT_EQ(tile->_txtLevelName->text, all[3].id);
+
+  // Shown: the first tile's thumbnail is on screen, then the tile is recycled for another record.
+  tile = Tile(0);
+  ASSERT_GE(Until([&] { return tile->HasThumbnail(); }, 1200), 0);
+  const std::shared_ptr<engine::Sprite> old = tile->_imgThumbnail->overrideSprite;
+  const std::string oldThumbnail = tile->Asset()->ThumbnailLocalPath();
+  tile->SetItemData(0, all[1], rowOf(0), gallery);
+  EXPECT_NE(tile->_imgThumbnail->overrideSprite, old);
+  bool neverOld = true;
+  const int shownAt = Until([&] {
+    neverOld = neverOld && tile->_imgThumbnail->overrideSprite != old;
+    return tile->HasThumbnail();
+  }, 1200);
+  ASSERT_GE(shownAt, 0) << "the new record's thumbnail arrives";
+  EXPECT_TRUE(neverOld) << "the previous record's thumbnail showed in the recycled tile";
+  EXPECT_EQ(tile->Asset()->PictureId(), all[1].id);
+  ASSERT_NE(tile->Asset()->thumbAB, nullptr);
+  EXPECT_NE(tile->Asset()->ThumbnailLocalPath(), oldThumbnail);
+  EXPECT_NE(tile->_imgThumbnail->overrideSprite, old);
+  // Landings of the first records' files a few frames on change nothing.
+  Until([] { return false; }, 30);
+  EXPECT_EQ(tile->Asset()->PictureId(), all[1].id);
+  EXPECT_NE(tile->_imgThumbnail->overrideSprite, old);
 }
 
 }  // namespace
