@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::size_t kMaxOpenFonts = 48;
 constexpr int kProbeSize = 16;
+// Opening a face of a CJK collection (about 20 MB) takes a millisecond or more; a text fitted
+// through several sizes opened it at each of them within one frame.
+constexpr std::uintmax_t kResizeFromBytes = std::uintmax_t{4} << 20;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -93,6 +96,8 @@ int FontLibrary::FaceForPath(const std::string& path, long index) {
   face.name = std::filesystem::path(path).filename().string();
   if (index != 0) face.name += fmt::format("#{}", index);
   face.index = index;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  face.resized = !ec && bytes >= kResizeFromBytes;
   _faces.push_back(std::move(face));
   int id = static_cast<int>(_faces.size()) - 1;
   _faceByPath[key] = id;
@@ -205,6 +210,15 @@ _TTF_Font* FontLibrary::Open(FaceRef ref, int pixelSize) {
   }
   Face& face = _faces[static_cast<std::size_t>(ref.face)];
   if (face.broken) return nullptr;
+  if (face.resized) {
+    for (auto it = _open.begin(); it != _open.end(); ++it) {
+      if (it->face != ref.face || it->style != ref.syntheticStyle) continue;
+      if (TTF_SetFontSize(it->font.get(), pixelSize) != 0) break;
+      it->size = pixelSize;
+      if (it != _open.begin()) _open.splice(_open.begin(), _open, it);
+      return _open.front().font.get();
+    }
+  }
   FontHandle font(TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index));
   if (!font) {
     face.broken = true;

@@ -57,6 +57,7 @@ class FontLibrary {
     std::string name;
     long index = 0;
     bool broken = false;  // failed to open once: not tried again
+    bool resized = false;  // a large file: a new size resizes an open handle rather than opening again
   };
   struct FileChoice {
     std::string regular, bold, italic, boldItalic;

@@ -104,6 +104,28 @@ TEST_F(RenderTextTest, CjkTextDrawsRealGlyphsFromTheCjkFont) {
   EXPECT_NE(text->FontFor(U'\u76F4', ja), text->FontFor(U'\u76F4', zh));
 }
 
+// The large CJK collection keeps one handle that changes size: a text drawn after the face served
+// other sizes (and styles) is the same as from a fresh engine, in its metrics and its pixels.
+TEST_F(RenderTextTest, CjkTextIsTheSameAfterItsFaceServedOtherSizes) {
+  const std::string sample = "\u5173\u5361\u603B\u6570: 250 \u5F85\u9A8C\u6536";
+  TextEngine fresh;
+  const RenderedText expected = fresh.Render(sample, Size(40), {0, 0});
+  const TextLayoutInfo expectedLayout = fresh.Layout(sample, Size(40), {0, 0});
+  TextEngine used;
+  for (int size : {16, 60, 33, 40, 52}) used.Render(sample, Size(size), {0, 0});
+  TextSettings bold = Size(40);
+  bold.style = FontStyle::Bold;
+  used.Render(sample, bold, {0, 0});
+  used.ClearCache();
+  const RenderedText again = used.Render(sample, Size(40), {0, 0});
+  ASSERT_NE(expected.texture, nullptr);
+  ASSERT_NE(again.texture, nullptr);
+  EXPECT_EQ(again.texture->Width(), expected.texture->Width());
+  EXPECT_EQ(again.texture->Height(), expected.texture->Height());
+  EXPECT_EQ(again.texture->Pixels(), expected.texture->Pixels());
+  EXPECT_EQ(used.Layout(sample, Size(40), {0, 0}).size, expectedLayout.size);
+}
+
 TEST_F(RenderTextTest, MeasuredWidthGrowsWithLengthInEveryScript) {
   for (const char* word : {"abc", "\u0645\u0631\u062D", "\u4F60\u597D", "\u0E2A\u0E27\u0E31"}) {
     const std::string once = word, twice = once + once;
