@@ -1,13 +1,17 @@
 // The level review gallery with 500 records from the development review server, headless: opened,
-// then scrolled end to end at 1/60 s frames, stepped and drawn offscreen. The goal is 16 ms a frame
-// ("worst_ms", "budget_ms"); "ratio_to_bare" compares a frame with the one of the same gallery showing
-// no records. Thumbnails load lazily: only the tiles in view ask for their files ("queued_files"
-// stays a screenful, not 1,000).
+// filled from the server's list, then scrolled end to end at 1/60 s frames, stepped and drawn
+// offscreen. Every frame from the opening on counts against the 16 ms goal ("worst_ms",
+// "budget_ms"); "open_ms", "fill_ms" and "scroll_ms" are the worst frames of the opening, of the
+// wait for the list and of the scroll. "ratio_to_bare" compares a scroll frame with one of the same
+// gallery showing no records. Thumbnails load lazily: only the tiles in view ask for their files
+// ("queued_files" stays a screenful, not 1,000). The process is set up as the game's start leaves
+// it: its language chosen and a frame drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "bench/GameBench.h"
@@ -22,6 +26,7 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/ui/ListView.h"
 #include "game/catalogue/NetworkTools.h"
+#include "game/foundation/ILTranslate.h"
 #include "game/foundation/ViewMgr.h"
 #include "tools/review-server/ReviewServer.h"
 
@@ -29,23 +34,45 @@ namespace {
 
 namespace review = devtools::review;
 
-// Mean and worst milliseconds of `frames` scroll frames over the gallery's list.
-std::pair<double, double> ScrollFrames(engine::Engine& engine, engine::SceneRenderer& scene, engine::ListView* list,
-                                       int frames) {
-  float step = 140;
+struct FrameTimes {
   double total = 0, worst = 0;
+  int frames = 0;
+  double Mean() const { return frames ? total / frames : 0; }
+};
+
+// One 1/60 s frame stepped and drawn, in real time as the app runs it.
+void TimedFrame(engine::Engine& engine, engine::SceneRenderer& scene, FrameTimes& times,
+                const std::function<void()>& before = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  if (before) before();
+  engine.Step(1.0f / 60);
+  scene.DrawFrame();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  times.total += ms;
+  times.worst = std::max(times.worst, ms);
+  ++times.frames;
+}
+
+// Timed frames until `done`, for at most ten seconds: the server and the workers answer meanwhile.
+bool FramesUntil(engine::Engine& engine, engine::SceneRenderer& scene, FrameTimes& times,
+                 const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done() && std::chrono::steady_clock::now() < limit) TimedFrame(engine, scene, times);
+  return done();
+}
+
+// `frames` scroll frames over the gallery's list, to its end and back.
+FrameTimes ScrollFrames(engine::Engine& engine, engine::SceneRenderer& scene, engine::ListView* list, int frames) {
+  float step = 140;
+  FrameTimes times;
   for (int i = 0; i < frames; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    float next = list->ScrollPosition() + step;
-    if (next <= 0 || next >= list->MaxScrollPosition()) step = -step;
-    list->SetScrollPosition(next);
-    engine.Step(1.0f / 60);
-    scene.DrawFrame();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    total += ms;
-    worst = std::max(worst, ms);
+    TimedFrame(engine, scene, times, [&] {
+      float next = list->ScrollPosition() + step;
+      if (next <= 0 || next >= list->MaxScrollPosition()) step = -step;
+      list->SetScrollPosition(next);
+    });
   }
-  return {total / frames, worst};
+  return times;
 }
 
 void BM_ReviewGalleryOf500Scrolled(benchmark::State& state) {
@@ -61,6 +88,7 @@ void BM_ReviewGalleryOf500Scrolled(benchmark::State& state) {
     engine::DeviceInfo::Instance().SetScreenSize(1080, 2400);
     auto renderer = engine::Renderer::Create({});
     engine::SceneRenderer scene(*renderer);
+    game::ILTranslate::InitGameLanguage();
     review::RegisterReviewTool();
     game::ViewMgr::ClearViewClasses();
     game::GameViewRegistry::RegisterGameViews();
@@ -70,22 +98,32 @@ void BM_ReviewGalleryOf500Scrolled(benchmark::State& state) {
     game::ViewMgr* views = root->AddComponent<game::ViewMgr>();
     views->InitViewMgr();
 
+    // The app has drawn its screens for a while when the tool opens: the frame's pixels exist.
+    scene.DrawFrame();
+
     // The bare reference: the gallery open with no records.
+    FrameTimes open, fill;
     views->ShowView<review::AcceptanceLevelGalleryView>(review::AcceptanceLevelGalleryArgs{true});
-    bench::StepUntil(engine, [&] { return views->IsViewShow<review::AcceptanceLevelGalleryView>(); }, 300);
-    engine::ListView* list = views->GetView<review::AcceptanceLevelGalleryView>()->_levelScroller.Get();
-    const double bare = ScrollFrames(engine, scene, list, 60).first;
+    const bool opened = FramesUntil(engine, scene, open, [&] { return views->IsViewShow<review::AcceptanceLevelGalleryView>(); });
+    engine::ListView* list = opened ? views->GetView<review::AcceptanceLevelGalleryView>()->_levelScroller.Get() : nullptr;
+    const double bare = list ? ScrollFrames(engine, scene, list, 60).Mean() : 0;
 
     review::FirebaseServerHelper::Instance().InitAllLevelList();
-    bench::StepUntil(engine, [&] { return list->ItemCount() == 250; }, 600);
+    const bool filled = list && FramesUntil(engine, scene, fill, [&] { return list->ItemCount() == 250; });
+    if (!filled) state.SkipWithError(opened ? "the list did not arrive" : "the gallery did not open");
     const std::size_t queuedAtOpen = game::NetworkTools::WaitingCount() + game::NetworkTools::RunningCount();
-    double mean = 0, worst = 0;
-    for (auto _ : state) std::tie(mean, worst) = ScrollFrames(engine, scene, list, 240);
-    state.counters["rows"] = list->ItemCount();
-    state.counters["frame_ms"] = mean;
-    state.counters["worst_ms"] = worst;
+    FrameTimes scroll;
+    if (filled) {
+      for (auto _ : state) scroll = ScrollFrames(engine, scene, list, 240);
+      state.counters["rows"] = list->ItemCount();
+    }
+    state.counters["frame_ms"] = scroll.Mean();
+    state.counters["open_ms"] = open.worst;
+    state.counters["fill_ms"] = fill.worst;
+    state.counters["scroll_ms"] = scroll.worst;
+    state.counters["worst_ms"] = std::max({open.worst, fill.worst, scroll.worst});
     state.counters["budget_ms"] = 16.0;
-    state.counters["ratio_to_bare"] = bare > 0 ? mean / bare : 0;
+    state.counters["ratio_to_bare"] = bare > 0 ? scroll.Mean() / bare : 0;
     state.counters["queued_files"] = static_cast<double>(queuedAtOpen);
     game::NetworkTools::Reset();
     review::FirebaseServerHelper::Configure({});

@@ -241,8 +241,8 @@ void AcceptanceLevelGalleryView::ReloadAtTop() {
   UnloadAllCachedBundles();
   engine::ListView* list = _levelScroller.Get();
   if (!list || !_listReady) return;
+  // A new count at the top reloads the shown rows: each tile is filled once.
   list->SetListItemCount(NumberOfCells(), true);
-  list->ReloadData(0);
 }
 
 void AcceptanceLevelGalleryView::OnShow(const AcceptanceLevelGalleryArgs& args) {
