@@ -153,20 +153,18 @@ void WebRequest::Send(Callback callback) {
     Log::Error(fmt::format("WebRequest {}: no engine to deliver the result to", _url));
     return;
   }
-  MarkSent(*engine, std::move(callback));
   auto transport = WebTransport::For(*engine);
-  _transport = transport;
+  MarkSent(*engine, std::move(callback), transport);
   transport->Start(shared_from_this());
 }
 
-void WebRequest::MarkSent(Engine& engine, Callback callback) {
+void WebRequest::MarkSent(Engine& engine, Callback callback, std::weak_ptr<WebTransport> transport) {
   _sent = true;
   _callback = std::move(callback);
   _extraCaFile = _ownCaFile.empty() ? ExtraCaFile() : _ownCaFile;
-  if (_awaited && IsLocalAddress(_url)) {
-    std::lock_guard lock(_ticketMutex);
-    _ticket = engine.Awaited().Begin(TicketName());
-  }
+  std::lock_guard lock(_ticketMutex);
+  _transport = std::move(transport);
+  if (_awaited && IsLocalAddress(_url)) _ticket = engine.Awaited().Begin(TicketName());
 }
 
 void WebRequest::SetFollowUp(std::function<std::shared_ptr<WebRequest>()> next) {
@@ -203,7 +201,13 @@ Task<WebResponse> WebRequest::SendAsync(CancellationToken cancel) {
 
 void WebRequest::Abort() {
   if (_abortRequested.exchange(true)) return;
-  if (auto transport = _transport.lock()) transport->Wake();
+  std::shared_ptr<WebTransport> transport;
+  {
+    // A follow-up request gets its transport on the transfer thread.
+    std::lock_guard lock(_ticketMutex);
+    transport = _transport.lock();
+  }
+  if (transport) transport->Wake();
 }
 
 float WebRequest::DownloadProgress() const {

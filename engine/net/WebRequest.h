@@ -138,7 +138,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   WebRequest(std::string method, std::string url);
   bool CanConfigure(const char* what) const;
   // What Send does before it hands the request to the transport.
-  void MarkSent(Engine& engine, Callback callback);
+  void MarkSent(Engine& engine, Callback callback, std::weak_ptr<WebTransport> transport);
   void Deliver(WebResponse response);
   // The transport's side of the awaited ticket: taken when the result has been posted.
   void EndTicket();
@@ -161,7 +161,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   bool _sent = false;
   bool _done = false;
   bool _awaited = true;
-  std::weak_ptr<WebTransport> _transport;
+  std::weak_ptr<WebTransport> _transport;  // under _ticketMutex once sent
   CancellationRegistration _cancelRegistration;
 
   // Shared with the transfer thread.

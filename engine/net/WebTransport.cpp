@@ -754,8 +754,7 @@ void WebTransport::StartFollowUp(WebRequest& finished) {
     std::lock_guard lock(_mutex);
     if (_stopping) return;
   }
-  next->MarkSent(_engine, [](const WebResponse&) {});
-  next->_transport = _self;
+  next->MarkSent(_engine, [](const WebResponse&) {}, _self);
   _followUps.push_back(std::move(next));
 }
 
