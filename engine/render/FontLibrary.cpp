@@ -218,6 +218,14 @@ _TTF_Font* FontLibrary::Open(FaceRef ref, int pixelSize) {
       if (it != _open.begin()) _open.splice(_open.begin(), _open, it);
       return _open.front().font.get();
     }
+    // The coverage probe of the face becomes its first sized handle rather than a second open.
+    FontHandle* probe = static_cast<std::size_t>(ref.face) < _probes.size() ? &_probes[static_cast<std::size_t>(ref.face)] : nullptr;
+    if (ref.syntheticStyle == 0 && probe && *probe && TTF_SetFontSize(probe->get(), pixelSize) == 0) {
+      _open.push_front({ref.face, 0, pixelSize, std::move(*probe)});
+      probe->reset();
+      while (_open.size() > kMaxOpenFonts) _open.pop_back();
+      return _open.front().font.get();
+    }
   }
   FontHandle font(TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index));
   if (!font) {
@@ -237,6 +245,10 @@ bool FontLibrary::Covers(FaceRef ref, char32_t c) {
   if (_probes.size() < _faces.size()) _probes.resize(_faces.size());
   Face& face = _faces[static_cast<std::size_t>(ref.face)];
   FontHandle& probe = _probes[static_cast<std::size_t>(ref.face)];
+  if (!probe && face.resized) {
+    for (const OpenFont& open : _open)
+      if (open.face == ref.face) return TTF_GlyphIsProvided32(open.font.get(), static_cast<Uint32>(c)) != 0;
+  }
   if (!probe && !face.broken) {
     probe.reset(TTF_OpenFontIndex(face.path.c_str(), kProbeSize, face.index));
     if (!probe) {
