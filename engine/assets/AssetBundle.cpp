@@ -152,7 +152,7 @@ struct AssetBundle::Impl {
   }
 
   // Worker-safe: reads and decodes one asset.
-  AssetObject Read(std::size_t index, std::string* error) {
+  AssetObject Read(std::size_t index, std::string* error, const CancellationToken& cancel = {}) {
     const BundleAssetInfo& info = assets[index];
     const bool picture = info.kind == BundleAssetKind::Sprite;
     const std::size_t limit = picture ? std::min(bf::kMaxEntryBytes, pictureBudget.maxFileBytes) : bf::kMaxEntryBytes;
@@ -181,7 +181,7 @@ struct AssetBundle::Impl {
                " pixels in all";
       return {};
     }
-    auto texture = ImageCodec::Decode(bytes, name + ":" + info.name, error, pictureBudget);
+    auto texture = ImageCodec::Decode(bytes, name + ":" + info.name, error, pictureBudget, cancel);
     if (!texture) {
       Unreserve(index);
       return {};
@@ -541,7 +541,7 @@ void AssetBundle::StartRead(const std::shared_ptr<AssetBundleRequest>& request,
       AssetObject read;
       // A shutdown mid-way leaves the rest unread: no frame will take them.
       if (teardown.IsCancellationRequested()) error = "the engine shut down";
-      else read = self->_impl->Read(index, &error);
+      else read = self->_impl->Read(index, &error, teardown);
       outcome->read.push_back(std::move(read));
       outcome->errors.push_back(std::move(error));
     }

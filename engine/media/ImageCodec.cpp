@@ -191,8 +191,56 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+// The encoded bytes as a read-only stream whose reads fail once `cancel` fires: the decoders
+// read a few KiB at a time, so a cancelled decode ends within moments.
+class CancellableSource {
+ public:
+  CancellableSource(std::span<const uint8_t> bytes, const CancellationToken& cancel) : _bytes(bytes), _cancel(cancel) {}
+
+  SDL_RWops* Open() {
+    SDL_RWops* ops = SDL_AllocRW();
+    if (!ops) return nullptr;
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->hidden.unknown.data1 = this;
+    ops->size = [](SDL_RWops* self) { return static_cast<Sint64>(Of(self)._bytes.size()); };
+    ops->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+      CancellableSource& source = Of(self);
+      const auto size = static_cast<Sint64>(source._bytes.size());
+      Sint64 at = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? source._at + offset : size + offset;
+      source._at = std::clamp<Sint64>(at, 0, size);
+      return source._at;
+    };
+    ops->read = [](SDL_RWops* self, void* into, size_t size, size_t count) -> size_t {
+      CancellableSource& source = Of(self);
+      if (source._cancel.IsCancellationRequested()) {
+        SDL_SetError("cancelled");
+        return 0;
+      }
+      if (size == 0 || count == 0) return 0;
+      const auto left = static_cast<size_t>(static_cast<Sint64>(source._bytes.size()) - source._at);
+      const size_t whole = std::min(count, left / size);
+      std::memcpy(into, source._bytes.data() + source._at, whole * size);
+      source._at += static_cast<Sint64>(whole * size);
+      return whole;
+    };
+    ops->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    ops->close = [](SDL_RWops* self) {
+      SDL_FreeRW(self);
+      return 0;
+    };
+    return ops;
+  }
+
+ private:
+  static CancellableSource& Of(SDL_RWops* ops) { return *static_cast<CancellableSource*>(ops->hidden.unknown.data1); }
+
+  std::span<const uint8_t> _bytes;
+  const CancellationToken& _cancel;
+  Sint64 _at = 0;
+};
+
 std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::string& label, std::string textureName,
-                                    std::string* error, const ImageBudget& budget) {
+                                    std::string* error, const ImageBudget& budget, const CancellationToken& cancel = {}) {
   auto fail = [&](const std::string& reason) -> std::shared_ptr<Texture> {
     Log::Error("ImageCodec: cannot decode " + label + ": " + reason);
     if (error) *error = reason;
@@ -213,9 +261,16 @@ std::shared_ptr<Texture> DecodeImpl(std::span<const uint8_t> bytes, const std::s
                 std::to_string(budget.maxPixels) + " pixels");
   }
   if (!EnsureSdlImage(&why)) return fail(why);
-  SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  CancellableSource cancellable(bytes, cancel);
+  SDL_RWops* source = cancel.CanBeCanceled() ? cancellable.Open()
+                                             : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!source) return fail(SDL_GetError());
   SurfacePtr decoded(IMG_LoadTyped_RW(source, 1, info->format == ImageFormat::Png ? "PNG" : "JPG"));
+  // A JPEG decoder short of data pads the picture instead of failing: the token decides.
+  if (cancel.IsCancellationRequested()) {
+    if (error) *error = "cancelled";
+    return nullptr;
+  }
   if (!decoded) return fail(std::string("corrupt image data (") + IMG_GetError() + ")");
   if (decoded->w != info->width || decoded->h != info->height) return fail("decoded size differs from the header");
   // The two layouts the decoders give for nearly every file are copied by hand (the generic
@@ -378,9 +433,9 @@ std::optional<ImageInfo> ImageCodec::Inspect(std::span<const uint8_t> bytes, std
 }
 
 std::shared_ptr<Texture> ImageCodec::Decode(std::span<const uint8_t> bytes, std::string_view name, std::string* error,
-                                            ImageBudget budget) {
+                                            ImageBudget budget, const CancellationToken& cancel) {
   std::string label = name.empty() ? std::string("image in memory") : "'" + std::string(name) + "'";
-  return DecodeImpl(bytes, label, std::string(name), error, budget);
+  return DecodeImpl(bytes, label, std::string(name), error, budget, cancel);
 }
 
 std::shared_ptr<Texture> ImageCodec::DecodeFile(const std::filesystem::path& path, std::string* error,

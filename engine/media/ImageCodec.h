@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Cancellation.h"
 #include "engine/core/Task.h"
 #include "engine/media/Texture.h"
 
@@ -48,9 +49,12 @@ class ImageCodec {
   // the reason when the data is not a complete, well-formed image of a supported format.
   static std::optional<ImageInfo> Inspect(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
-  // RGBA8 texture, row 0 at the top; null (and a log line naming `name`) on failure.
+  // RGBA8 texture, row 0 at the top; null (and a log line naming `name`) on failure. Once
+  // `cancel` fires the decoder stops at its next read of the data (a few KiB later) and gives
+  // null with the error "cancelled" and no log line: a quit need not wait for a whole picture.
   static std::shared_ptr<Texture> Decode(std::span<const uint8_t> bytes, std::string_view name = {},
-                                         std::string* error = nullptr, ImageBudget budget = {});
+                                         std::string* error = nullptr, ImageBudget budget = {},
+                                         const CancellationToken& cancel = {});
   static std::shared_ptr<Texture> DecodeFile(const std::filesystem::path& path, std::string* error = nullptr,
                                              ImageBudget budget = {});
   // Reads and decodes on a worker; completes with null on failure.

@@ -147,6 +147,30 @@ TEST(ImageCodec, BadDataGivesNoTextureAndALogLine) {
   }
 }
 
+TEST(ImageCodec, ACancelledDecodeGivesNoTextureAndNoErrorLineAndALiveTokenChangesNothing) {
+  // Big enough that the decoders read their data in several pieces.
+  const Texture pattern = Pattern(300, 200);
+  const std::vector<uint8_t> files[] = {ImageCodec::EncodePng(pattern), ImageCodec::EncodeJpeg(pattern, 90)};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.size());
+    auto plain = ImageCodec::Decode(file, "plain");
+    ASSERT_TRUE(plain);
+
+    engine::CancellationTokenSource live;
+    auto through = ImageCodec::Decode(file, "through", nullptr, {}, live.Token());
+    ASSERT_TRUE(through);
+    EXPECT_EQ(through->Pixels(), plain->Pixels());
+
+    engine::CancellationTokenSource cancelled;
+    cancelled.Cancel();
+    engine::LogCapture log;
+    std::string error;
+    EXPECT_FALSE(ImageCodec::Decode(file, "cancelled", &error, {}, cancelled.Token()));
+    EXPECT_EQ(error, "cancelled");
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "cancelled")) << "a cancel is no fault";
+  }
+}
+
 // A picture's kind bounds what it may take: over its budget of pixels it is refused before any
 // pixel is decoded; over its budget of bytes, a file is refused before it is read.
 TEST(ImageCodec, APictureOverItsBudgetIsRefusedWithTheReason) {
