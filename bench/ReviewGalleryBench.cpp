@@ -4,8 +4,9 @@
 // "budget_ms"); "open_ms", "fill_ms" and "scroll_ms" are the worst frames of the opening, of the
 // wait for the list and of the scroll. "ratio_to_bare" compares a scroll frame with one of the same
 // gallery showing no records. Thumbnails load lazily: only the tiles in view ask for their files
-// ("queued_files" stays a screenful, not 1,000). The process is set up as the game's start leaves
-// it: its language chosen and a frame drawn.
+// ("queued_files" stays a screenful, not 1,000); "worst_cpu_ms" is the main thread's own time in its
+// worst frame. The process is set up as the game's start leaves it: its language chosen and a frame
+// drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/FrameworkBench.h"
 #include "bench/GameBench.h"
 #include "devtools/review/AcceptanceLevelGalleryView.h"
 #include "devtools/review/FirebaseServerHelper.h"
@@ -36,6 +38,7 @@ namespace review = devtools::review;
 
 struct FrameTimes {
   double total = 0, worst = 0;
+  double worstCpu = 0;  // the main thread's own time, which a loaded machine's waits leave out
   int frames = 0;
   double Mean() const { return frames ? total / frames : 0; }
 };
@@ -44,12 +47,14 @@ struct FrameTimes {
 void TimedFrame(engine::Engine& engine, engine::SceneRenderer& scene, FrameTimes& times,
                 const std::function<void()>& before = {}) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = bench::ThreadCpuMs();
   if (before) before();
   engine.Step(1.0f / 60);
   scene.DrawFrame();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   times.total += ms;
   times.worst = std::max(times.worst, ms);
+  times.worstCpu = std::max(times.worstCpu, bench::ThreadCpuMs() - cpuStart);
   ++times.frames;
 }
 
@@ -122,6 +127,7 @@ void BM_ReviewGalleryOf500Scrolled(benchmark::State& state) {
     state.counters["fill_ms"] = fill.worst;
     state.counters["scroll_ms"] = scroll.worst;
     state.counters["worst_ms"] = std::max({open.worst, fill.worst, scroll.worst});
+    state.counters["worst_cpu_ms"] = std::max({open.worstCpu, fill.worstCpu, scroll.worstCpu});
     state.counters["budget_ms"] = 16.0;
     state.counters["ratio_to_bare"] = bare > 0 ? scroll.Mean() / bare : 0;
     state.counters["queued_files"] = static_cast<double>(queuedAtOpen);
