@@ -109,8 +109,15 @@ struct ReviewServer::Impl {
     }
     for (auto& record : records["datas"]) {
       if (Text(record, "id") != id) continue;
+      // The lists must keep matching the stored file, so a verdict that cannot be stored is undone.
+      engine::Json before = record;
       record[key] = StateText(state);
-      Save();
+      try {
+        Save();
+      } catch (const std::runtime_error& error) {
+        record = std::move(before);
+        return {1, error.what()};
+      }
       return {0, "ok"};
     }
     return {1, "no picture '" + id + "'"};

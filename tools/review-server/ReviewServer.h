@@ -10,7 +10,7 @@
 // Every answer is the envelope {"err_code", "msg", "data"}, with the lists as JSON text in "data"
 // ({"datas": [records]}). The records live in "records.json" in the data folder; a missing file is
 // made from a picture library (the content tree's "{datas: [{id, a_g, i_g, diff}]}"). Verdicts
-// are written back at once. Switches make every answer refuse (err_code), fail (HTTP status),
+// are written back at once; one that cannot be written is refused (err_code 1) and not kept. Switches make every answer refuse (err_code), fail (HTTP status),
 // unreadable (not JSON) or late, also while serving.
 #include <chrono>
 #include <filesystem>

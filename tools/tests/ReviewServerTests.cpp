@@ -2,6 +2,7 @@
 // verdicts, and every way an answer can fail closing the loading screen with a failure tip.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,27 @@ TEST_F(ReviewServerTest, VerdictsAreStoredAndSurviveARestart) {
   EXPECT_EQ(records["datas"][1]["id"], "15_312_autumn");
   EXPECT_EQ(records["datas"][1]["android_state"], "不通过");
   EXPECT_EQ(records["datas"][1]["ios_state"], "待验收");
+}
+
+TEST_F(ReviewServerTest, AVerdictThatCannotBeStoredIsRefusedAndLeavesTheListsAsStored) {
+  // A file where the data folder was: the records cannot be written any more.
+  std::filesystem::remove_all(dir / "data");
+  ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(dir / "data", "not a folder"));
+  std::optional<std::string> answer;
+  FirebaseServerHelper& helper = FirebaseServerHelper::Instance();
+  const std::string url =
+      FirebaseServerHelper::Address("set_state", {{"platform", "Android"}, {"filename", "15_312_autumn"}, {"state", "2"}});
+  helper.CreateRequest(url, "POST", [&](const std::string&) { answer = "stored"; },
+                       [&](const std::string& reason) { answer = reason; });
+  StepUntil([&] { return answer.has_value(); });
+  EXPECT_EQ(*answer, "err_code 1") << "an envelope that refuses, not a broken answer";
+
+  helper.InitAllLevelList();
+  WaitForTip();
+  EXPECT_EQ(tips, std::vector<std::string>{"Operation Success"});
+  ASSERT_EQ(Ids().size(), 5u);
+  EXPECT_EQ((*helper.AllAcceptanceLevelDatas())[1].android_state, "待验收");
+  EXPECT_EQ(engine::Json::parse(server->RecordsJson())["datas"][1]["android_state"], "待验收");
 }
 
 TEST_F(ReviewServerTest, QueryValuesAreEncodedSoAnIdCannotAddParameters) {
