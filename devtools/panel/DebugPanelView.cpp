@@ -90,9 +90,9 @@ std::string Shown(const DebugPanel::Row& row) {
   const OptionValue& v = row.value;
   if (const bool* b = std::get_if<bool>(&v)) return *b ? "ON" : "OFF";
   if (const double* d = std::get_if<double>(&v)) {
-    if (row.entry.kind == OptionKind::Enum) {
-      const auto index = static_cast<size_t>(*d);
-      return index < row.entry.choices.size() ? row.entry.choices[index] : std::to_string(index);
+    // Range first: casting a negative or huge value to size_t is undefined. Out of range shows the number.
+    if (row.entry.kind == OptionKind::Enum && *d >= 0 && *d < static_cast<double>(row.entry.choices.size())) {
+      return row.entry.choices[static_cast<size_t>(*d)];
     }
     if (*d == std::floor(*d) && std::fabs(*d) < 1e15) return std::to_string(static_cast<long long>(*d));
     char text[32];

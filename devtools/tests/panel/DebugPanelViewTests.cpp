@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "devtools/panel/SROptions.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -78,6 +83,20 @@ TEST_F(DebugPanelViewTest, TheHandleOpensThePanelAndItsWidgetsEditTheOptions) {
   DebugPanelView::HideHandle();
   engine.Step(1.0f / 60);
   EXPECT_EQ(Part(DebugPanelView::kHandleName), nullptr);
+}
+
+TEST_F(DebugPanelViewTest, AnEnumValueOutsideItsChoicesShowsAsTheNumber) {
+  DebugPanel::Instance().Show();
+  DebugPanelView& view = DebugPanelView::Instance();
+  for (int page = 0; page < view.PageCount() && !Part("Window/Rows/ConfigEnv"); ++page) view.ShowPage(page);
+  ASSERT_NE(Part("Window/Rows/ConfigEnv"), nullptr);
+  DebugPanel::Row row = *DebugPanel::Instance().Find("ConfigEnv");  // choices: release, debug
+  for (const auto& [value, shown] : std::vector<std::pair<double, std::string>>{
+           {0, "release"}, {1, "debug"}, {2, "2"}, {-1, "-1"}, {-0.5, "-0.50"}, {std::nan(""), "nan"}}) {
+    row.value = value;
+    view.UpdateRow(row);
+    EXPECT_EQ(TextOf("Window/Rows/ConfigEnv/Value/Text"), shown) << value;
+  }
 }
 
 }  // namespace
