@@ -4,7 +4,10 @@
 // presents it. As in a real window, the pointer has entered the window and rests on the screen (a
 // motion event through the window's queue before the measured frames, none during them). The
 // second argument 1 paces the frames at 60 a second as the app's window loop does, so each frame
-// starts with the caches others left cold: the figure a real window process shows. Needs a display big enough for the window at full size; without one it reports
+// starts with the caches others left cold: the figure a real window process shows. Beside each
+// figure, "bare_cpu_ms_per_frame" is a window in the same process that only takes its events and
+// keeps its frame, paced alike ("ratio_to_bare"). "unwalked_share" counts frames that stood without
+// a walk of the UI. Needs a display big enough for the window at full size; without one it reports
 // why and skips:
 //   xvfb-run -s "-screen 0 1200x2200x24" build/bench/spotdiff_bench --benchmark_filter=Windowed
 // Goals: 2 ms at home, 0.3 ms still, 4.2 ms panning; "peak_rss_mib" is the process's peak, so
@@ -143,6 +146,7 @@ void BM_WindowedFrame(benchmark::State& state) {
       } else {
         const uint64_t redrawnBefore = renderer->Stats().framesRedrawn;
         const uint64_t partialBefore = renderer->Stats().framesPartial;
+        const uint64_t keptBefore = scene.FramesKeptUnchanged();
         const double cpuStart = CpuSeconds();
         int64_t frames = 0;
         using Clock = std::chrono::steady_clock;
@@ -160,10 +164,27 @@ void BM_WindowedFrame(benchmark::State& state) {
         }
         const double cpu = CpuSeconds() - cpuStart;
         state.counters["cpu_ms_per_frame"] = frames ? cpu * 1000 / static_cast<double>(frames) : 0;
+        // The bare reference, in the same process with the same threads alive and paced alike: a
+        // window that takes its events and shows the frame it has, with no engine frame.
+        const double bareStart = CpuSeconds();
+        next = Clock::now();
+        for (int64_t i = 0; i < frames; ++i) {
+          if (paced) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+          }
+          engine::PumpWindowEvents(*renderer);
+          renderer->KeepFrame();
+        }
+        const double bare = CpuSeconds() - bareStart;
+        state.counters["bare_cpu_ms_per_frame"] = frames ? bare * 1000 / static_cast<double>(frames) : 0;
+        state.counters["ratio_to_bare"] = bare > 0 ? cpu / bare : 0;
         state.counters["redrawn_share"] =
             frames ? static_cast<double>(renderer->Stats().framesRedrawn - redrawnBefore) / static_cast<double>(frames) : 0;
         state.counters["partial_share"] =
             frames ? static_cast<double>(renderer->Stats().framesPartial - partialBefore) / static_cast<double>(frames) : 0;
+        state.counters["unwalked_share"] =
+            frames ? static_cast<double>(scene.FramesKeptUnchanged() - keptBefore) / static_cast<double>(frames) : 0;
         state.counters["peak_rss_mib"] = PeakRssMib();
         // Below 1920 the display was too small for the window at full size: the screen was scaled into it.
         state.counters["window_height"] = renderer->ScreenViewportInWindow().height;

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/UiFingerprint.h"
 
 namespace engine {
 namespace {
@@ -318,7 +319,7 @@ void EventSystem::ProcessMouse(bool touchesActive) {
     StatePtr state = StateFor(kMousePointerId);
     state->data.position = input->MousePosition();
     state->data.delta = input->MouseDelta();
-    EnterExit(*state, UiRaycaster::RaycastTop(state->data.position));
+    EnterExit(*state, HoverTarget(state->data.position));
   }
   Vector2 scroll = input->ScrollDelta();
   if (scroll == Vector2{} || !IsActiveAndEnabled()) return;
@@ -330,6 +331,20 @@ void EventSystem::ProcessMouse(bool touchesActive) {
   ExecuteEvents::ExecuteHierarchy<IScrollHandler>(target, [&data](IScrollHandler& h) { h.OnScroll(data); });
   data.scrollDelta = {};
   if (touchesActive) Forget(kMousePointerId);
+}
+
+GameObject* EventSystem::HoverTarget(Vector2 position) {
+  // A pointer at rest over a UI that reads as before has the same object under it. The UI is
+  // read as the last frame drew it, what the pointer points at (a change made between frames
+  // counts from the frame that draws it); without a drawer, as it is now.
+  const std::optional<uint64_t> drawn = UiFingerprint::DrawnIn(Engine::Current().Time().frameCount - 1);
+  const uint64_t look =
+      drawn ? *drawn : UiFingerprint().Add(UiFingerprint::OfLoadedScenes()).Add(UiFingerprint::Resources()).Value();
+  GameObject* last = _hover.target.Get();
+  if (_hover.valid && position == _hover.position && look == _hover.look && (last || !_hover.hadTarget)) return last;
+  GameObject* target = UiRaycaster::RaycastTop(position);
+  _hover = {true, position, look, Ref<GameObject>(target), target != nullptr};
+  return target;
 }
 
 void EventSystem::EnterExit(PointerState& state, GameObject* target) {

@@ -96,6 +96,8 @@ class EventSystem : public Behaviour<EventSystem> {
   // Typed text and editing keys go to the focused InputField.
   void ProcessTextEntry(const InputSystem& input);
   void EnterExit(PointerState& state, GameObject* target);
+  // The top object under the hovering mouse: the last answer while neither the pointer nor the UI moved.
+  GameObject* HoverTarget(Vector2 position);
   void UpdateSelection(GameObject* target);
   // Pointer up (no click), end drag and exit, then forgets the pointer.
   void Forget(int pointerId);
@@ -109,6 +111,13 @@ class EventSystem : public Behaviour<EventSystem> {
   };
   std::map<int, LastPress> _lastPresses;
   Ref<GameObject> _selected;
+  struct Hover {
+    bool valid = false;
+    Vector2 position;
+    uint64_t look = 0;  // UiFingerprint when `target` was found
+    Ref<GameObject> target;
+    bool hadTarget = false;  // a target that is gone since is looked for again
+  } _hover;
 };
 
 }  // namespace engine

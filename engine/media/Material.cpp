@@ -1,6 +1,15 @@
 #include "engine/media/Material.h"
 
+#include <atomic>
+
 namespace engine {
+
+uint64_t Material::NextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Material::Changed() { _version = NextVersion(); }
 
 float Material::GetFloat(const std::string& name, float fallback) const {
   auto it = _floats.find(name);

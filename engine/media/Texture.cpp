@@ -1,12 +1,23 @@
 #include "engine/media/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace engine {
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
+
+// Textures and sprites are made on workers too.
+static std::atomic<uint64_t> gNextTextureVersion{1};
+static std::atomic<uint64_t> gSpritesMade{0};
+
+uint64_t Texture::NextVersion() { return gNextTextureVersion.fetch_add(1, std::memory_order_relaxed); }
+uint64_t Texture::LatestVersion() { return gNextTextureVersion.load(std::memory_order_relaxed); }
+
+void Sprite::Made::Count() { gSpritesMade.fetch_add(1, std::memory_order_relaxed); }
+uint64_t Sprite::MadeCount() { return gSpritesMade.load(std::memory_order_relaxed); }
 
 Texture::Texture(int width, int height, std::string name)
     : _width(std::max(0, width)),
@@ -33,21 +44,21 @@ void Texture::SetPixel(int x, int y, Color color) {
   _rgba[i + 1] = ToByte(color.g);
   _rgba[i + 2] = ToByte(color.b);
   _rgba[i + 3] = ToByte(color.a);
-  ++_version;
+  _version = NextVersion();
   _screen.reset();
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
   rgba.resize(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0);
   _rgba = std::move(rgba);
-  ++_version;
+  _version = NextVersion();
   _screen.reset();
 }
 
 void Texture::Fill(Color color) {
   uint8_t px[4] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
   for (std::size_t i = 0; i < _rgba.size(); i += 4) std::copy(px, px + 4, _rgba.begin() + static_cast<std::ptrdiff_t>(i));
-  ++_version;
+  _version = NextVersion();
   _screen.reset();
 }
 
@@ -60,7 +71,7 @@ std::shared_ptr<Texture> Texture::Copy() const {
 std::vector<uint8_t> Texture::TakePixels() {
   _width = 0;
   _height = 0;
-  ++_version;
+  _version = NextVersion();
   _screen.reset();
   return std::exchange(_rgba, {});
 }

@@ -30,7 +30,11 @@ class Texture {
   // Whether game code may read pixels back (the engine's readable flag; copies are always readable).
   bool IsReadable() const { return _readable; }
   void SetReadable(bool readable) { _readable = readable; }
+  // Unique to these pixels among all textures: moves on with every change, so a new texture at a
+  // freed one's address never reads as the old one.
   uint64_t Version() const { return _version; }
+  // The newest version handed out: it moves whenever any texture is made or its pixels change.
+  static uint64_t LatestVersion();
   std::shared_ptr<Texture> Copy() const;
   // Hands the pixel buffer over (for reuse by whoever made it), leaving an empty 0x0 texture.
   std::vector<uint8_t> TakePixels();
@@ -56,13 +60,26 @@ class Texture {
   std::string _name;
   std::vector<uint8_t> _rgba;
   bool _readable = true;
-  uint64_t _version = 1;
+  uint64_t _version = NextVersion();
+  static uint64_t NextVersion();
   std::unique_ptr<ScreenPixels> _screen;
 };
 
 // A sprite: a rectangle of a texture (pixels, origin bottom left like canvas space),
 // a pivot (0..1 within the rectangle), and nine-slice borders (left, bottom, right, top) in pixels.
 class Sprite {
+  // Moves the count of sprites made on every construction, copy or assignment, so "the same
+  // sprite pointer, no sprite made since" means the same sprite.
+  struct Made {
+    Made() { Count(); }
+    Made(const Made&) { Count(); }
+    Made& operator=(const Made&) {
+      Count();
+      return *this;
+    }
+    static void Count();
+  };
+
  public:
   Sprite(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, Vector4 border = {},
          float pixelsPerUnit = 100.0f);
@@ -77,8 +94,11 @@ class Sprite {
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
   Vector2 Size() const { return {_rect.width, _rect.height}; }
+  // Sprites made (constructed, copied or assigned) so far, on any thread.
+  static uint64_t MadeCount();
 
  private:
+  Made _made;
   std::shared_ptr<Texture> _texture;
   Rect _rect;
   Vector2 _pivot;

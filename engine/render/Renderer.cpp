@@ -809,6 +809,26 @@ void Renderer::EndFrame() {
   for (DrawCommand& command : impl.shown.commands) command.texture.reset();
   impl.recording.Clear();
   SDL_RenderSetClipRect(r, nullptr);
+  FinishFrame();
+}
+
+bool Renderer::KeepFrame() {
+  Impl& impl = *_impl;
+  if (!impl.shownValid) return false;
+  impl.ChooseDirect();
+  impl.stats.uploads = 0;
+  impl.stats.redrawn = false;
+  impl.stats.partial = false;
+  ++impl.stats.framesKept;
+  FinishFrame();
+  return true;
+}
+
+uint64_t Renderer::FramesEnded() const { return _impl->stats.framesRedrawn + _impl->stats.framesKept; }
+
+void Renderer::FinishFrame() {
+  Impl& impl = *_impl;
+  SDL_Renderer* r = impl.renderer;
   if (impl.window) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(impl.window, &ww, &wh);

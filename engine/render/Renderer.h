@@ -139,6 +139,12 @@ class Renderer {
   // The next EndFrame presents the window even when its frame is unchanged (the window was
   // uncovered or its contents lost); otherwise an unchanged frame is not presented again.
   void RepaintWindow();
+  // Instead of a BeginFrame/EndFrame pair that would record the frame the target shows: keeps it
+  // (presenting the window only when it needs it, as EndFrame does). False, with nothing done,
+  // when the target shows no valid frame (none yet, or Invalidate since): then draw.
+  bool KeepFrame();
+  // Frames ended or kept so far, so a drawer can tell whether the frame shown is still its own.
+  uint64_t FramesEnded() const;
 
   // Draws from here to the matching EndGroup as one picture faded to `alpha` (a fading group):
   // the draws land at full opacity on a layer that is blended over the frame once. Children that
@@ -179,6 +185,8 @@ class Renderer {
  private:
   struct Impl;
   explicit Renderer(std::unique_ptr<Impl> impl);
+  // What ends every frame, drawn or kept: the window's present and the release of unused textures.
+  void FinishFrame();
   std::unique_ptr<Impl> _impl;
 };
 

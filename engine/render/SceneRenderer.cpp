@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/elements/ElementPanel.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiFingerprint.h"
 
 namespace engine {
 namespace detail {
@@ -110,7 +111,6 @@ void SceneRenderer::Detach() {
 }
 
 void SceneRenderer::DrawFrame() {
-  _drawn = 0;
   // One walk finds every active canvas, in hierarchy order; roots and nested layers are picked from it.
   const std::vector<Canvas*> found =
       Engine::TryCurrent() ? SceneManager::Current().FindObjectsOfType<Canvas>() : std::vector<Canvas*>{};
@@ -131,6 +131,27 @@ void SceneRenderer::DrawFrame() {
     }
   }
   std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  // Once laid out, a UI that reads as it did when this object drew the frame the target still
+  // shows would record that frame again: it stands.
+  const uint64_t ui = UiFingerprint::OfLoadedScenes();
+  // The hover of the next frame reads what this one shows.
+  auto noteDrawn = [ui] {
+    if (Engine* engine = Engine::TryCurrent())
+      UiFingerprint::NoteDrawn(UiFingerprint().Add(ui).Add(UiFingerprint::Resources()).Value(),
+                               engine->Time().frameCount);
+  };
+  UiFingerprint look;
+  look.Add(ui).Add(clearColor).Add(_renderer.Width()).Add(_renderer.Height());
+  look.Add(TextMeasurer::Generation()).Add(std::string_view(_text.DefaultLanguage()));
+  if (_shownValid && look.Value() == _shownLook && UiFingerprint::Resources() == _shownResources &&
+      _renderer.FramesEnded() == _shownFrame && _renderer.KeepFrame()) {
+    _shownFrame = _renderer.FramesEnded();
+    ++_keptUnchanged;
+    noteDrawn();
+    return;
+  }
+  _drawn = 0;
   // Drawing moves nothing: each object's rect and placement are worked out once for all its graphics.
   const RectTransform::FrozenScope frozen;
 
@@ -144,6 +165,11 @@ void SceneRenderer::DrawFrame() {
     DrawObject(object, true, above);
   }
   _renderer.EndFrame();
+  _shownValid = true;
+  _shownLook = look.Value();
+  _shownResources = UiFingerprint::Resources();  // with the textures this frame's text made
+  _shownFrame = _renderer.FramesEnded();
+  noteDrawn();
 }
 
 // Whether the fading group at `object` is drawn as one layer: worth it with two graphics or more,

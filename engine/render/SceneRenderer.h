@@ -57,6 +57,8 @@ class SceneRenderer {
   void Detach();
 
   int GraphicsDrawnLastFrame() const { return _drawn; }
+  // Frames that stood as drawn before because the UI read as it did then, with no walk of it.
+  uint64_t FramesKeptUnchanged() const { return _keptUnchanged; }
 
  private:
   // What an object gets from above: its canvas-group alpha (unless it has groups of its own) and
@@ -77,6 +79,13 @@ class SceneRenderer {
   int _drawn = 0;
   float _layerAlpha = 1;  // the fade of the group being drawn as a layer; its children are drawn relative to it
   uint64_t _measurerGeneration = 0;  // the measurer installed by this object
+  // The UI's fingerprint when this object drew the frame the renderer shows, and the renderer's
+  // frame count just after: a frame ended by another drawer since is not ours to keep.
+  bool _shownValid = false;
+  uint64_t _shownLook = 0;
+  uint64_t _shownResources = 0;
+  uint64_t _shownFrame = 0;
+  uint64_t _keptUnchanged = 0;
   // Scratch meshes of the graphic being drawn, kept so their storage is not made again per graphic.
   UIMesh _uiMesh;
   Mesh _mesh;

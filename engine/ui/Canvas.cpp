@@ -6,6 +6,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UiFingerprint.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
@@ -145,6 +146,10 @@ Canvas* Graphic::GetCanvas() const { return Canvas::Of(GetGameObject()); }
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
   return RectTransformUtility::RectangleContainsScreenPoint(GetRectTransform(), screenPoint);
+}
+
+void Graphic::AddLook(UiFingerprint& look) const {
+  look.Add(color).Add(raycastTarget).Add(material ? material->Version() : 0);
 }
 
 Vector2 Graphic::PreferredSize() const { return GetRectTransform()->GetRect().Size(); }

@@ -15,6 +15,7 @@
 namespace engine {
 
 class ComponentSchema;
+class UiFingerprint;
 
 class Sprite;
 class Texture;
@@ -108,6 +109,9 @@ class Graphic : public Component {
   // Width and height the content asks for (a sprite's size, a text's measured size).
   virtual Vector2 PreferredSize() const;
   virtual void SetNativeSize();
+  // Adds everything of this graphic that its drawing and hit test read (UiFingerprint); a class
+  // with fields of its own that change either adds them after its base's.
+  virtual void AddLook(UiFingerprint& look) const;
 
  protected:
   Graphic() = default;

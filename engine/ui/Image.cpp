@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiFingerprint.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
@@ -290,6 +291,14 @@ float Image::PreferredHeight() const {
   if (!s) return 0;
   if (type == Type::Sliced || type == Type::Tiled) return (s->Border().y + s->Border().w) / PixelsPerUnit();
   return s->Size().y / PixelsPerUnit();
+}
+
+void Image::AddLook(UiFingerprint& look) const {
+  Graphic::AddLook(look);
+  // Sprites never change once made; the fingerprint counts those made and the textures' versions.
+  look.Add(static_cast<const void*>(sprite.get())).Add(static_cast<const void*>(overrideSprite.get()));
+  look.Add(type).Add(preserveAspect).Add(fillCenter).Add(fillMethod).Add(fillOrigin).Add(fillClockwise);
+  look.Add(pixelsPerUnitMultiplier).Add(alphaHitTestMinimumThreshold).Add(_fillAmount);
 }
 
 bool Image::Raycast(Vector2 screenPoint) const {

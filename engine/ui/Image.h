@@ -67,6 +67,7 @@ class Image : public Behaviour<Image, Graphic>, public ILayoutElement {
   // Sizes the rectangle to the sprite; without a sprite nothing changes.
   void SetNativeSize() override;
   bool Raycast(Vector2 screenPoint) const override;
+  void AddLook(UiFingerprint& look) const override;
 
   float MinWidth() const override { return 0; }
   float MinHeight() const override { return 0; }

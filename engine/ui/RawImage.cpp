@@ -4,6 +4,7 @@
 
 #include "engine/media/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiFingerprint.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
@@ -13,6 +14,12 @@ void RawImage::PopulateMesh(UIMesh& mesh) const {
   Rect r = GetRectTransform()->GetRect();
   // The mesh counts v from the texture's top row.
   mesh.AddQuad(r.Min(), r.Max(), {uvRect.x, 1 - uvRect.y}, {uvRect.XMax(), 1 - uvRect.YMax()}, color);
+}
+
+void RawImage::AddLook(UiFingerprint& look) const {
+  Graphic::AddLook(look);
+  // Texture changes count through the fingerprint's texture version.
+  look.Add(static_cast<const void*>(texture.get())).Add(uvRect);
 }
 
 Vector2 RawImage::PreferredSize() const {

@@ -24,6 +24,7 @@ class RawImage : public Behaviour<RawImage, Graphic> {
   Vector2 PreferredSize() const override;
   // Sizes the rectangle to the texture; without a texture nothing changes.
   void SetNativeSize() override;
+  void AddLook(UiFingerprint& look) const override;
 };
 
 }  // namespace engine

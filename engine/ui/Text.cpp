@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UiFingerprint.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 
 namespace engine {
@@ -29,6 +30,13 @@ Vector2 Text::Measure(int size, float width, bool wrap) const {
   _cacheNext = (_cacheNext + 1) % _cache.size();
   slot = {generation, text, font, size, fontStyle, lineSpacing, wrap ? width : 0, wrap, supportRichText, true, result};
   return result;
+}
+
+void Text::AddLook(UiFingerprint& look) const {
+  Graphic::AddLook(look);
+  look.Add(text).Add(font).Add(fontSize).Add(fontStyle).Add(alignment).Add(horizontalOverflow).Add(verticalOverflow);
+  look.Add(resizeTextForBestFit).Add(resizeTextMinSize).Add(resizeTextMaxSize).Add(lineSpacing).Add(supportRichText);
+  look.Add(visualOrder);
 }
 
 float Text::PreferredWidth() const { return Measure(fontSize, 0, false).x; }

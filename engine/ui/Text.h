@@ -45,6 +45,7 @@ class Text : public Behaviour<Text, Graphic>, public ILayoutElement {
   float MinWidth() const override { return 0; }
   float MinHeight() const override { return 0; }
   Vector2 PreferredSize() const override { return {PreferredWidth(), PreferredHeight()}; }
+  void AddLook(UiFingerprint& look) const override;
   // The size the renderer draws with: `fontSize`, or the best-fit size.
   int DrawnFontSize() const;
   // The text's extent at a font size, wrapped to `width` when `wrap`.

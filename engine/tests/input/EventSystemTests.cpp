@@ -11,14 +11,20 @@
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputInjector.h"
 #include "engine/input/UiRaycaster.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/tests/input/InputFixture.h"
+#include "engine/tests/render/RenderFixture.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectMask2D.h"
 
 using namespace engine;
 using namespace engine::input_test;
 
-using InputEventTest = InputTest;
+class InputEventTest : public InputTest {
+ protected:
+  void CheckRestingPointer(bool drawn);
+};
 
 namespace {
 
@@ -298,6 +304,77 @@ TEST_F(InputEventTest, MouseHoversAndScrollsWithoutTouches) {
   InputBackend::MouseMove({10, 10});
   Step();
   EXPECT_EQ(log.back(), "Panel exit");
+}
+
+// A resting pointer keeps its hover answer only while the UI under it reads the same: any change
+// after a still stretch that moves what is under it is seen, at once without a drawer, and with one
+// from the frame that draws it (what the pointer sees).
+TEST_F(InputEventTest, ARestingPointerSeesEachKindOfChangeUnderIt) {
+  for (const bool drawn : {false, true}) {
+    SCOPED_TRACE(drawn ? "drawn" : "no drawer");
+    CheckRestingPointer(drawn);
+  }
+}
+
+void InputEventTest::CheckRestingPointer(bool drawn) {
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> drawer;
+  if (drawn) {
+    render_test::UseHeadlessDrivers();
+    renderer = Renderer::Create();
+    ASSERT_NE(renderer, nullptr);
+    drawer = std::make_unique<SceneRenderer>(*renderer);
+    drawer->Attach(engine);
+  }
+  Canvas* top = MakeCanvas("Top", -1);
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* root)> setup;
+    std::function<void(GameObject* root, Target* panel)> change;
+    Strings expected;
+  };
+  const auto cover = [this](GameObject* root, float alpha) {
+    Add<Blocker>("Cover", kBox, root)->GetGameObject()->AddComponent<CanvasGroup>()->alpha = alpha;
+  };
+  const std::vector<Case> cases = {
+      {"moved away", nullptr, [](GameObject*, Target* panel) { RectTransform::Of(panel->GetGameObject())->anchoredPosition.x += 300; },
+       {"Panel exit"}},
+      {"scaled away", nullptr, [](GameObject*, Target* panel) { RectTransform::Of(panel->GetGameObject())->localScale = {0.2f, 1, 1}; },
+       {"Panel exit"}},
+      {"no raycast target", nullptr, [](GameObject*, Target* panel) { panel->raycastTarget = false; }, {"Panel exit"}},
+      {"group lets raycasts through", [](GameObject* root) { root->AddComponent<CanvasGroup>(); },
+       [](GameObject* root, Target*) { root->GetComponent<CanvasGroup>()->blocksRaycasts = false; }, {"Panel exit"}},
+      {"covered by a new object", nullptr, [&](GameObject* root, Target*) { cover(root, 1); }, {"Panel exit"}},
+      {"covered by an invisible group", nullptr, [&](GameObject* root, Target*) { cover(root, 0); }, {"Panel exit"}},
+      {"cover deactivated", [&](GameObject* root) { cover(root, 1); },
+       [](GameObject* root, Target*) { root->Find("Cover")->SetActive(false); }, {"Panel enter"}},
+      {"cover lets raycasts through", [&](GameObject* root) { cover(root, 0); },
+       [](GameObject* root, Target*) { root->Find("Cover")->GetComponent<CanvasGroup>()->blocksRaycasts = false; },
+       {"Panel enter"}},
+      {"clipped by a rect mask", [](GameObject* root) { root->AddComponent<RectMask2D>(); },
+       [](GameObject* root, Target*) { root->GetComponent<RectMask2D>()->padding = {0, 0, 1000, 0}; }, {"Panel exit"}},
+      {"a canvas sorted above", [&](GameObject*) { Add("Above", kBox, top->GetGameObject()); },
+       [&](GameObject*, Target*) { top->sortingOrder = 5; }, {"Panel exit", "Above enter"}},
+  };
+  InputBackend::MouseMove(kInBox);
+  for (const Case& c : cases) {
+    GameObject* root = Group("Case");
+    if (c.setup) c.setup(root);
+    Target* panel = Add("Panel", kBox, root);
+    panel->GetGameObject()->SetAsFirstSibling();  // under whatever the case covers it with
+    Step(3);  // the pointer rests: a still stretch
+    log.clear();
+    c.change(root, panel);
+    Step(drawn ? 2 : 1);
+    EXPECT_EQ(log, c.expected) << c.what;
+    DestroyImmediate(root);
+    top->sortingOrder = -1;
+    if (GameObject* above = top->GetGameObject()->Find("Above")) DestroyImmediate(above);
+    Step();
+  }
+  DestroyImmediate(top->GetGameObject());
+  InputBackend::MouseMove({10, 10});
+  Step();
 }
 
 TEST_F(InputEventTest, NothingIsRoutedWithoutFocus) {

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 namespace {
@@ -117,6 +118,65 @@ TEST_F(FrameRedrawTest, StillSceneIsNotRedrawnAndEachKindOfChangeIs) {
     EXPECT_TRUE(renderer->Stats().redrawn) << change.what;
     scene->DrawFrame();
     EXPECT_FALSE(renderer->Stats().redrawn) << change.what << ", then still";
+  }
+}
+
+// A still UI keeps its frame without a walk; any change after a still stretch is drawn, whoever
+// makes it: code between frames or the engine's own tweens.
+TEST_F(FrameRedrawTest, StillFramesStandWithoutAWalkAndAChangeOfEachKindAfterThemIsDrawn) {
+  scene->Attach(engine);
+  auto* other = GameObject::Create("Other", group->GetGameObject());
+  RectTransform::Of(other)->sizeDelta = {30, 30};
+  auto* otherImage = other->AddComponent<Image>();
+  otherImage->color = Color{0, 1, 0, 1};
+  // A spotlight: its hole's radius is a material property.
+  auto material = std::make_shared<Material>();
+  material->SetVector("_Center", {0, 0, 0, 0});
+  material->SetFloat("_Slider", 5);
+  otherImage->material = material;
+  // A layer of its own, drawn over the root canvas until its order changes.
+  auto* nestedObject = GameObject::Create("Nested", group->GetGameObject());
+  RectTransform::Of(nestedObject)->sizeDelta = {20, 20};
+  nestedObject->AddComponent<Image>()->color = kBlue;
+  auto* nested = nestedObject->AddComponent<Canvas>();
+  nested->overrideSorting = true;
+  engine.Step(1.0f / 60);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"sibling order", [&] { other->SetAsFirstSibling(); }},
+      {"parent", [&] { other->SetParent(image->GetGameObject()); }},
+      {"material property", [&] { material->SetFloat("_Slider", 12); }},
+      {"scale", [&] { picture->localScale = {1.5f, 1, 1}; }},
+      {"rotation", [&] { picture->localEulerZ = 30; }},
+      {"pivot", [&] { picture->pivot = {0, 0}; }},
+      {"anchors", [&] { picture->anchorMax = {0.9f, 0.9f}; }},
+      {"added graphic", [&] { GameObject::Create("Late", group->GetGameObject())->AddComponent<Image>(); }},
+      {"destroyed object", [&] { DestroyImmediate(FindObject("Canvas/Late")); }},
+      {"override sprite", [&] { image->overrideSprite = Sprite::Create(Pattern(2, 2)); }},
+      {"fill", [&] { image->type = Image::Type::Filled; image->SetFillAmount(0.5f); }},
+      {"text colour", [&] { label->color = kRed; }},
+      {"font size", [&] { label->fontSize = 26; }},
+      {"nested canvas order", [&] { nested->sortingOrder = -1; }},
+      {"group alpha", [&] { group->alpha = 0.25f; }},
+      {"tween", [&] { Tweens::AnchorPos(picture, {40, 20}, 0.05f); }},
+  };
+  for (const Change& change : changes) {
+    // A still stretch first: kept, and not walked.
+    const uint64_t kept = scene->FramesKeptUnchanged();
+    engine.RunFrames(3, 1.0f / 60);
+    ASSERT_EQ(scene->FramesKeptUnchanged(), kept + 3) << "before " << change.what;
+    ASSERT_FALSE(renderer->Stats().redrawn);
+    const auto before = renderer->Screenshot()->Pixels();
+    change.apply();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(scene->FramesKeptUnchanged(), kept + 3) << change.what << " was not walked";
+    EXPECT_TRUE(renderer->Stats().redrawn) << change.what;
+    EXPECT_NE(renderer->Screenshot()->Pixels(), before) << change.what;
+    engine.RunFrames(6, 1.0f / 60);  // a tween runs out
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/input/UiDump.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextMeasurer.h"
+#include "engine/ui/UiFingerprint.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "engine/ui/elements/ScrollView.h"
 #include "engine/ui/elements/TextField.h"
@@ -587,6 +588,13 @@ Rect ElementPanel::PanelToScreen(Rect p) const {
   const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
   const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   return Rect::MinMax(x0, y0, x1, y1);
+}
+
+void ElementPanel::AddLook(UiFingerprint& look) const {
+  Graphic::AddLook(look);
+  look.Add(detail::TreeEpoch()).Add(detail::ClassEpoch()).Add(_layoutCount).Add(settings.scale);
+  look.Add(settings.referenceResolution.has_value()).Add(settings.referenceResolution.value_or(Vector2{}));
+  for (const auto& sheet : settings.styleSheets) look.Add(static_cast<const void*>(sheet.get()));
 }
 
 bool ElementPanel::Raycast(Vector2 screenPoint) const {

@@ -90,6 +90,8 @@ class ElementPanel : public Graphic,
   int LayoutCount() const { return _layoutCount; }
 
   bool Raycast(Vector2 screenPoint) const override;
+  // The tree's own changes count through its epochs, as its drawing and picking do.
+  void AddLook(UiFingerprint& look) const override;
   void Update() override;
   void OnPointerDown(PointerEventData& data) override;
   void OnPointerUp(PointerEventData& data) override;
