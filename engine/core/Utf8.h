@@ -12,5 +12,8 @@ std::vector<char32_t> Decode(std::string_view text);
 void Append(std::string& out, char32_t codePoint);
 std::string Encode(const std::vector<char32_t>& codePoints);
 std::size_t CodePointCount(std::string_view text);
+// Well-formed by RFC 3629, as strict JSON readers demand: no overlong forms, no surrogates,
+// nothing past U+10FFFF, no sequence cut short.
+bool IsWellFormed(std::string_view text);
 
 }  // namespace engine::Utf8

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "engine/core/Utf8.h"
 #include "engine/storage/Json.h"
 
 namespace engine::record_text_detail {
@@ -167,37 +168,7 @@ void TextReader::AppendCodePoint(std::string& out) {
 
 // Well-formed UTF-8 only (RFC 3629), as the library's reader demands.
 void TextReader::CheckUtf8(std::size_t from, std::size_t to) const {
-  auto byte = [this](std::size_t i) { return static_cast<unsigned char>(_text[i]); };
-  for (std::size_t i = from; i < to;) {
-    const unsigned char c = byte(i);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int more = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      Fail("invalid UTF-8 in a text");
-    }
-    if (i + static_cast<std::size_t>(more) >= to) Fail("invalid UTF-8 in a text");
-    for (int k = 1; k <= more; ++k) {
-      const unsigned char next = byte(i + static_cast<std::size_t>(k));
-      const unsigned char lo = k == 1 ? low : 0x80;
-      const unsigned char hi = k == 1 ? high : 0xBF;
-      if (next < lo || next > hi) Fail("invalid UTF-8 in a text");
-    }
-    i += static_cast<std::size_t>(more) + 1;
-  }
+  if (!Utf8::IsWellFormed(_text.substr(from, to - from))) Fail("invalid UTF-8 in a text");
 }
 
 std::string TextReader::ReadText() {

@@ -7,46 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
+
 namespace platform::analytics {
-namespace {
-
-// Well-formed UTF-8 as the JSON library's decoder accepts it: no overlong forms, no surrogates,
-// nothing past U+10FFFF, no sequence cut short.
-bool IsUtf8(std::string_view text, std::size_t from) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  std::size_t i = from;
-  while (i < n) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > n || s[i + 1] < low || s[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 void RecordLine::Clear() {
   _members.clear();
@@ -127,7 +90,7 @@ void RecordLine::AppendString(std::string& out, std::string_view text) {
     for (; run < text.size(); ++run) {
       const auto c = static_cast<unsigned char>(text[run]);
       if (c >= 0x80) {
-        if (!checked && !IsUtf8(text, run)) {
+        if (!checked && !engine::Utf8::IsWellFormed(text.substr(run))) {
           // The library's own replacement of bad bytes, for the rare text that has them.
           out.resize(start);
           out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
