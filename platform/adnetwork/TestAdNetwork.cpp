@@ -297,7 +297,11 @@ namespace {
 }  // namespace
 
 TestAdNetwork::TestAdNetwork() : _impl(std::make_unique<Impl>()) {}
-TestAdNetwork::~TestAdNetwork() = default;
+TestAdNetwork::~TestAdNetwork() {
+  // As in a reset, the handlers go while the network still stands: at exit a handler's captures may
+  // complete a wait whose owner then unsubscribes from the network.
+  Impl::State dropped = std::exchange(_impl->state, Impl::State());
+}
 
 TestAdNetwork& TestAdNetwork::Instance() {
   static TestAdNetwork instance;

@@ -3,6 +3,8 @@
 // default network the --device keys set, the debugger and the banner bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -117,6 +119,26 @@ class TestAdNetworkTest : public ::testing::Test {
   TestAdNetwork& ads = TestAdNetwork::Instance();
   Recorder recorder;
 };
+
+// What a start handler holds may, when the network drops it at exit, make its owner unsubscribe from
+// the same network (a pending start's wait completed as cancelled ends the ads engine that waited).
+TEST(TestAdNetworkExit, AHandlerDroppedAtExitMayUnsubscribeFromTheNetwork) {
+  const auto exitWithAPendingStartHandler = [] {
+    TestAdNetwork& network = TestAdNetwork::Instance();
+    const MediationSdk::Subscription interstitial = network.Subscribe(AdFormat::Interstitial, {});
+    struct Owner {
+      Owner(TestAdNetwork& n, MediationSdk::Subscription s) : network(n), subscription(s) {}
+      ~Owner() { network.Unsubscribe(subscription); }
+      TestAdNetwork& network;
+      MediationSdk::Subscription subscription;
+    };
+    auto owner = std::make_shared<Owner>(network, interstitial);
+    network.SubscribeSdkInitialized([owner](const SdkConfiguration&) {});
+    owner.reset();
+    std::exit(0);
+  };
+  EXPECT_EXIT(exitWithAPendingStartHandler(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST(TestNetworkSetup, ABadFileNamesTheFieldThatIsWrong) {
   struct Case {
