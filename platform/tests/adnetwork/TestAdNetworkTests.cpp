@@ -123,6 +123,8 @@ class TestAdNetworkTest : public ::testing::Test {
 // What a start handler holds may, when the network drops it at exit, make its owner unsubscribe from
 // the same network (a pending start's wait completed as cancelled ends the ads engine that waited).
 TEST(TestAdNetworkExit, AHandlerDroppedAtExitMayUnsubscribeFromTheNetwork) {
+  // A child started afresh: a forked one would lack the threads the parent's statics join at exit.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto exitWithAPendingStartHandler = [] {
     TestAdNetwork& network = TestAdNetwork::Instance();
     const MediationSdk::Subscription interstitial = network.Subscribe(AdFormat::Interstitial, {});
