@@ -23,7 +23,7 @@ class RemoteConfigSpec {
   const std::map<std::string, std::string, std::less<>>& ConvertedKeys() const { return _convertedKeys; }
   // The key actually read for `name`.
   std::string Key(std::string_view name) const { return std::string(KeyView(name)); }
-  // The same as a view: of this spec's converted key, else of `name` itself.
+  // The same as a view: of this entry's converted key, else of `name` itself.
   std::string_view KeyView(std::string_view name) const {
     auto it = _convertedKeys.find(name);
     return it != _convertedKeys.end() ? std::string_view(it->second) : name;
