@@ -254,12 +254,7 @@ void BM_AnalyticsEventAgainstBare(benchmark::State& state) {
     bare.Flush();
     bareUs += (bench::ProcessCpuMs() - start) * 1e3 / kEvents;
   }
-  us /= static_cast<double>(state.iterations());
-  bareUs /= static_cast<double>(state.iterations());
-  state.counters["us_per_event"] = us;
-  state.counters["bare_us_per_event"] = bareUs;
-  state.counters["ratio_to_bare"] = us / bareUs;
-  state.counters["ratio_to_1.5x_goal"] = us / bareUs / 1.5;
+  bench::ReportAgainstBare(state, "event", us, bareUs);
 }
 BENCHMARK(BM_AnalyticsEventAgainstBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 

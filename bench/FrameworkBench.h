@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -124,5 +126,17 @@ class ScratchDataFolder {
  private:
   std::filesystem::path _folder, _previous;
 };
+
+// Microseconds per item of a run and of its bare reference, summed over the iterations, as the
+// counters a goal of `goal` times the bare run is read from ("us_per_<item>", "ratio_to_bare", ...).
+inline void ReportAgainstBare(benchmark::State& state, const std::string& item, double us, double bareUs,
+                              const std::string& goal = "1.5") {
+  us /= static_cast<double>(state.iterations());
+  bareUs /= static_cast<double>(state.iterations());
+  state.counters["us_per_" + item] = us;
+  state.counters["bare_us_per_" + item] = bareUs;
+  state.counters["ratio_to_bare"] = us / bareUs;
+  state.counters["ratio_to_" + goal + "x_goal"] = us / bareUs / std::stod(goal);
+}
 
 }  // namespace bench

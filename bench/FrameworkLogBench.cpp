@@ -150,12 +150,7 @@ void BM_OfflineLogLineAgainstFprintf(benchmark::State& state) {
     bareUs += (bench::ThreadCpuMs() - start) * 1e3 / kLines;
   }
   std::fclose(bare);
-  us /= static_cast<double>(state.iterations());
-  bareUs /= static_cast<double>(state.iterations());
-  state.counters["us_per_line"] = us;
-  state.counters["bare_us_per_line"] = bareUs;
-  state.counters["ratio_to_bare"] = us / bareUs;
-  state.counters["ratio_to_1.5x_goal"] = us / bareUs / 1.5;
+  bench::ReportAgainstBare(state, "line", us, bareUs);
 }
 BENCHMARK(BM_OfflineLogLineAgainstFprintf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
