@@ -6,6 +6,7 @@
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -35,10 +36,18 @@ std::mutex& CastMemoMutex() {
 }  // namespace
 
 CastMemo& CastMemo::For(const std::type_info& dynamicType) {
+  // Every new component asks once: a thread's last few types answer without the lock and the
+  // name hash. A type with two type_info objects just misses here and is found by name below.
+  constexpr std::size_t kRecent = 8;
+  thread_local std::pair<const std::type_info*, CastMemo*> recent[kRecent]{};
+  thread_local std::size_t next = 0;
+  for (const auto& [type, memo] : recent)
+    if (type == &dynamicType) return *memo;
   static std::unordered_map<std::type_index, std::unique_ptr<CastMemo>> memos;
   std::lock_guard lock(CastMemoMutex());
   auto& memo = memos[std::type_index(dynamicType)];
   if (!memo) memo = std::make_unique<CastMemo>();
+  recent[next++ % kRecent] = {&dynamicType, memo.get()};
   return *memo;
 }
 

@@ -163,6 +163,7 @@ GameObject* SceneManager::CreateObject(std::string name, GameObject* parent) {
     raw->_parent = parent;
     raw->_scene = parent->_scene;
     raw->_activeInHierarchy = parent->_activeInHierarchy;
+    if (parent->_children.empty()) parent->_children.reserve(4);  // a parent seldom has one child alone
     parent->_children.push_back(std::move(object));
   } else {
     AddRoot(ActiveScene(), std::move(object), -1);
@@ -271,10 +272,19 @@ void SceneManager::DestroyNow(GameObject* object) {
   if (object->_destroyed) return;
   std::shared_ptr<GameObject> keep = object->shared_from_this();
   object->_destroyQueued = true;
-  auto children = object->_children;
-  for (auto& child : children) DestroyNow(child.get());
-  auto components = object->_components;
-  for (auto& component : components) DestroyNow(component.get());
+  // In place, without copies: each child and component leaves its list as it goes, so the next
+  // one moves up to the same index. One that stays (its hooks kept it) is stepped over. Whatever a
+  // hook adds meanwhile goes the same way.
+  for (std::size_t i = 0; i < object->_children.size();) {
+    GameObject* child = object->_children[i].get();
+    DestroyNow(child);
+    if (i < object->_children.size() && object->_children[i].get() == child) ++i;
+  }
+  for (std::size_t i = 0; i < object->_components.size();) {
+    Component* component = object->_components[i].get();
+    DestroyNow(component);
+    if (i < object->_components.size() && object->_components[i].get() == component) ++i;
+  }
   object->_destroyed = true;
   object->_activeInHierarchy = false;
   DetachFromParent(object);
@@ -300,8 +310,9 @@ void SceneManager::ProcessDestroys() {
 
 void SceneManager::RunStarts() {
   if (_pendingStart.empty()) return;
-  auto pending = std::move(_pendingStart);
-  _pendingStart.clear();
+  std::vector<std::weak_ptr<Component>> pending;
+  pending.swap(_spareStarts);
+  pending.swap(_pendingStart);
   for (auto& weak : pending) {
     auto component = weak.lock();
     if (!component || component->_started || !component->IsActiveAndEnabled()) continue;
@@ -309,6 +320,8 @@ void SceneManager::RunStarts() {
     SafeHook(component.get(), "Start", [&] { component->Start(); });
     StartRunning(component.get());
   }
+  pending.clear();
+  _spareStarts.swap(pending);
 }
 
 void SceneManager::StartRunning(Component* component) {

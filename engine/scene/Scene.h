@@ -133,6 +133,7 @@ class SceneManager {
   std::size_t _runningMaxIndex = 0;  // largest registry index appended since the last ordering
   std::size_t _runningGaps = 0;
   std::vector<std::weak_ptr<Component>> _pendingStart;
+  std::vector<std::weak_ptr<Component>> _spareStarts;  // the last batch's buffer, so the next one does not regrow
   std::vector<std::weak_ptr<GameObject>> _destroyObjects;
   std::vector<std::weak_ptr<Component>> _destroyComponents;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,45 @@ TEST_F(SceneTest, DestroyedHandlesReadEmpty) {
   EXPECT_FALSE(recorderRef);
   EXPECT_EQ(objectRef.Get(), nullptr);
   EXPECT_EQ(FindObject("gone"), nullptr);
+}
+
+// A hook that reshapes the tree while it is torn down: every part still goes, children first and
+// each list front to back, and what a hook adds to a dying object goes with it.
+TEST_F(SceneTest, DestroyingATreeTakesWhatItsHooksChange) {
+  class Hook : public Behaviour<Hook> {
+   public:
+    std::function<void()> onDestroy;
+    void OnDestroy() override {
+      if (onDestroy) onDestroy();
+    }
+  };
+  auto* root = GameObject::Create("Root");
+  auto* a = GameObject::Create("A", root);
+  auto* b = GameObject::Create("B", root);
+  auto* c = GameObject::Create("C", root);
+  for (auto [object, tag] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
+    object->AddComponent<Recorder>()->tag = tag;
+  GameObject* late = nullptr;
+  Recorder* added = nullptr;
+  a->AddComponent<Hook>()->onDestroy = [&] {
+    DestroyImmediate(c);                   // a later sibling, at once
+    late = GameObject::Create("Late", root);  // a new child of the dying root
+    late->AddComponent<Recorder>()->tag = "late";
+  };
+  root->AddComponent<Recorder>()->tag = "root";
+  root->AddComponent<Hook>()->onDestroy = [&] { (added = root->AddComponent<Recorder>())->tag = "added"; };
+  engine.Step(0.1f);
+  gEvents.clear();
+  Destroy(root);
+  engine.Step(0.1f);
+  std::vector<std::string> destroyed;
+  for (const auto& event : gEvents)
+    if (event.ends_with(":destroy")) destroyed.push_back(event);
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"a:destroy", "c:destroy", "b:destroy", "late:destroy", "root:destroy",
+                                                 "added:destroy"}));
+  EXPECT_EQ(FindObject("Root"), nullptr);
+  EXPECT_EQ(FindObject("Late"), nullptr);
+  ASSERT_NE(added, nullptr);
 }
 
 TEST_F(SceneTest, TreeFindPathsAndSiblingOrder) {
