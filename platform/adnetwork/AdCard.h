@@ -8,7 +8,8 @@
 //   AdCard card = AdCard::Open({.label = "Test ad", .network = "Heron Ads", ...},
 //                              {.onClick = [] { ... }, .onClose = [] { ... }});
 //   card.Remaining();  // seconds left on the countdown (the unscaled frame clock)
-//   card.Close();      // gone, no handler runs
+//   card.Close();      // gone, no handler runs (the next card shown in the same frame reuses its objects)
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -62,6 +63,7 @@ class AdCard {
 
  private:
   engine::Ref<engine::GameObject> _root;
+  uint64_t _serial = 0;  // a closed card's copies read closed though its objects are reused
 };
 
 }  // namespace platform::adnetwork
