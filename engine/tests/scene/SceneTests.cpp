@@ -138,6 +138,55 @@ TEST_F(SceneTest, DestroyingATreeTakesWhatItsHooksChange) {
   ASSERT_NE(added, nullptr);
 }
 
+// Hooks that reshape the tree while it is switched off and on: each component and child the walk
+// began with is visited once, in order, also when a hook destroys a later one, switches another
+// object (a walk inside the walk) or adds a component.
+TEST_F(SceneTest, SwitchingATreeVisitsWhatItHeldWhenTheWalkBegan) {
+  class Hook : public Behaviour<Hook> {
+   public:
+    std::function<void()> onDisable, onEnable;
+    void OnDisable() override {
+      if (onDisable) onDisable();
+    }
+    void OnEnable() override {
+      if (onEnable) onEnable();
+    }
+  };
+  auto* root = GameObject::Create("Root");
+  auto* other = GameObject::Create("Other");
+  other->AddComponent<Recorder>()->tag = "other";
+  auto* a = GameObject::Create("A", root);
+  auto* b = GameObject::Create("B", root);
+  auto* c = GameObject::Create("C", root);
+  root->AddComponent<Recorder>()->tag = "root";
+  Hook* hook = root->AddComponent<Hook>();
+  root->AddComponent<Recorder>()->tag = "root2";
+  for (auto [object, tag] : {std::pair{a, "a"}, {b, "b"}, {c, "c"}})
+    object->AddComponent<Recorder>()->tag = tag;
+  const Ref<GameObject> cRef(c);
+  hook->onDisable = [&] {
+    DestroyImmediate(c);   // a later child, at once
+    other->SetActive(false);  // a walk inside this one
+  };
+  engine.Step(0.1f);
+  gEvents.clear();
+  root->SetActive(false);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"root:disable", "c:disable", "c:destroy", "other:disable",
+                                               "root2:disable", "a:disable", "b:disable"}));
+  EXPECT_FALSE(cRef);
+
+  hook->onDisable = nullptr;
+  hook->onEnable = [&] {
+    root->AddComponent<Recorder>();  // on an object being switched on: woken and enabled by its own adding
+    other->SetActive(true);
+  };
+  gEvents.clear();
+  root->SetActive(true);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"root:enable", "r:awake", "r:enable", "other:enable",
+                                               "root2:enable", "a:enable", "b:enable"}));
+  EXPECT_EQ(root->ChildCount(), 2);
+}
+
 TEST_F(SceneTest, TreeFindPathsAndSiblingOrder) {
   auto* root = GameObject::Create("Root");
   auto* a = GameObject::Create("A", root);
