@@ -4,6 +4,8 @@
 #include <cctype>
 #include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -238,6 +240,18 @@ struct TestAdNetwork::Impl {
   }
 
   // Under the lock: asks the unit's waterfall, network by network, whether one fills.
+  // The file's networks as they stand under `lock`, without a copy for each load; else the
+  // default network's, built with the lock let go (it reads the device's facts).
+  template <class Default>
+  const TestNetworkSetup& SetupFor(std::unique_lock<std::mutex>& lock, std::optional<TestNetworkSetup>& fallback,
+                                   Default makeDefault) {
+    if (state.file) return *state.file;
+    lock.unlock();
+    fallback = makeDefault();
+    lock.lock();
+    return *fallback;
+  }
+
   Answer Decide(const TestNetworkSetup& setup, AdFormat format, const std::string& unitId) {
     const TestNetworkSetup::Waterfall waterfall = setup.WaterfallOf(unitId);
     Answer answer;
@@ -494,11 +508,12 @@ bool TestAdNetwork::IsReady(AdFormat format, const std::string& unitId) const {
 void TestAdNetwork::Load(AdFormat format, const std::string& unitId) {
   if (format == AdFormat::Banner) return LoadBanner(unitId);
   OnMain([this, format, unitId] {
-    const TestNetworkSetup setup = Networks();
     Impl::Answer answer;
     uint64_t generation;
     {
-      std::lock_guard lock(_impl->mutex);
+      std::optional<TestNetworkSetup> fallback;
+      std::unique_lock lock(_impl->mutex);
+      const TestNetworkSetup& setup = _impl->SetupFor(lock, fallback, [this] { return Networks(); });
       if (_impl->state.sdk != SdkState::Initialized) return;
       Impl::Unit& unit = _impl->state.units[{format, unitId}];
       if (unit.loading || unit.ad) return;
@@ -703,11 +718,12 @@ void TestAdNetwork::StopBannerAutoRefresh(const std::string& unitId) {
 
 void TestAdNetwork::LoadBanner(const std::string& unitId) {
   OnMain([this, unitId] {
-    const TestNetworkSetup setup = Networks();
     Impl::Answer answer;
     uint64_t generation;
     {
-      std::lock_guard lock(_impl->mutex);
+      std::optional<TestNetworkSetup> fallback;
+      std::unique_lock lock(_impl->mutex);
+      const TestNetworkSetup& setup = _impl->SetupFor(lock, fallback, [this] { return Networks(); });
       if (_impl->state.sdk != SdkState::Initialized) return;
       auto found = _impl->state.banners.find(unitId);
       if (found == _impl->state.banners.end() || found->second.loading) return;
