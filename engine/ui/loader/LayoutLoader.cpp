@@ -28,10 +28,21 @@ void ApplyRect(const LayoutRectFields& fields, RectTransform& rect) {
   if (fields.rotation) rect.localEulerZ = *fields.rotation;
 }
 
+// Small sprites (plain colours, rounded corners, icons) that many screens name: decoded once
+// per catalogue, not again for every screen built. Bounded in pixels per sprite and in bytes in all.
+struct SmallSprites {
+  static constexpr int kMaxPixels = 128 * 128;
+  static constexpr std::size_t kMaxBytes = std::size_t{4} * 1024 * 1024;
+  std::weak_ptr<const void> catalogue;  // whose files these are
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+  std::size_t bytes = 0;
+};
+
 struct LoaderState {
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<const Layout>> cache;
   std::optional<LayoutResolver> resolver;  // the catalogue's until set
+  SmallSprites small;
 };
 
 LoaderState& State() {
@@ -46,6 +57,32 @@ LayoutResolver CurrentResolver() {
     if (state.resolver) return *state.resolver;
   }
   return LayoutLoader::CatalogueResolver();
+}
+
+bool SameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+std::shared_ptr<Sprite> RememberedSprite(AssetCatalogue& catalogue, const std::string& key) {
+  LoaderState& state = State();
+  std::lock_guard lock(state.mutex);
+  SmallSprites& small = state.small;
+  if (small.catalogue.expired() || !SameOwner(small.catalogue, catalogue.Life())) return nullptr;
+  auto it = small.sprites.find(key);
+  return it == small.sprites.end() ? nullptr : it->second;
+}
+
+void RememberSprite(AssetCatalogue& catalogue, const std::string& key, const std::shared_ptr<Sprite>& sprite) {
+  const Texture* texture = sprite ? sprite->GetTexture().get() : nullptr;
+  if (!texture || texture->Width() * texture->Height() > SmallSprites::kMaxPixels) return;
+  const std::size_t bytes = std::size_t(texture->Width()) * std::size_t(texture->Height()) * 4;
+  LoaderState& state = State();
+  std::lock_guard lock(state.mutex);
+  SmallSprites& small = state.small;
+  std::weak_ptr<const void> life = catalogue.Life();
+  if (small.catalogue.expired() || !SameOwner(small.catalogue, life)) small = SmallSprites{std::move(life)};
+  if (small.bytes + bytes > SmallSprites::kMaxBytes) return;
+  if (small.sprites.emplace(key, sprite).second) small.bytes += bytes;
 }
 
 std::shared_ptr<Texture> PackagedTexture(AssetCatalogue& catalogue, const std::string& path) {
@@ -255,9 +292,15 @@ LayoutResolver LayoutLoader::CatalogueResolver() {
   LayoutResolver resolver;
   resolver.sprite = [](const std::string& key) -> std::shared_ptr<Sprite> {
     AssetCatalogue& catalogue = AssetCatalogue::Default();
-    if (catalogue.Find(key)) return catalogue.LoadAsset<Sprite>(key);
-    auto texture = PackagedTexture(catalogue, key);
-    return texture ? Sprite::Create(texture, texture->Name()) : nullptr;
+    if (auto remembered = RememberedSprite(catalogue, key)) return remembered;
+    std::shared_ptr<Sprite> sprite;
+    if (catalogue.Find(key)) {
+      sprite = catalogue.LoadAsset<Sprite>(key);
+    } else if (auto texture = PackagedTexture(catalogue, key)) {
+      sprite = Sprite::Create(texture, texture->Name());
+    }
+    RememberSprite(catalogue, key, sprite);
+    return sprite;
   };
   resolver.texture = [](const std::string& key) -> std::shared_ptr<Texture> {
     AssetCatalogue& catalogue = AssetCatalogue::Default();
@@ -271,6 +314,7 @@ void LayoutLoader::ClearCache() {
   LoaderState& state = State();
   std::lock_guard lock(state.mutex);
   state.cache.clear();
+  state.small = SmallSprites{};
 }
 
 namespace {

@@ -12,6 +12,8 @@
 // Sprites and textures named in a layout go through the resolver, the only way a layout
 // reaches files. The default resolver takes an asset key of the default catalogue, else a
 // path inside the packaged assets folder (never outside it); tests and tools set their own.
+// It keeps small sprites (up to 128x128, 4 MiB in all) once decoded, for the catalogue that read
+// them, so the plain colours and icons every screen names are decoded once; ClearCache drops them.
 //
 // Instantiation builds the whole tree inactive, applies every setting, resolves references,
 // then parents and activates the root, so Awake and OnEnable see finished objects. A sprite

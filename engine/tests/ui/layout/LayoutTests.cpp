@@ -436,6 +436,41 @@ TEST_F(LayoutAssets, LoadsThroughTheCatalogueAndResolvesPackagedSprites) {
   EXPECT_NE(error.find("Views/Absent"), std::string::npos) << error;
 }
 
+TEST_F(LayoutAssets, SmallSpritesAreDecodedOncePerCatalogue) {
+  ASSERT_TRUE(FileSystem::CreateDirectories(assets / "UI"));
+  ASSERT_TRUE(ImageCodec::SavePng(Texture(4, 4), assets / "UI/white.png"));
+  ASSERT_TRUE(ImageCodec::SavePng(Texture(3, 3), assets / "UI/dot.png"));
+  ASSERT_TRUE(ImageCodec::SavePng(Texture(200, 200), assets / "UI/backdrop.png"));
+  Write("catalogue.json", R"({"entries": [{"key": "UI/White", "path": "UI/white.png", "type": "sprite"}]})");
+  const std::string text = R"({"version": 1, "root": {"name": "Screen", "children": [
+      {"name": "Key", "components": [{"type": "Image", "sprite": "UI/White"}]},
+      {"name": "Path", "components": [{"type": "Image", "sprite": "UI/dot.png"}]},
+      {"name": "Big", "components": [{"type": "Image", "sprite": "UI/backdrop.png"}]}]}})";
+  auto layout = LayoutLoader::Parse(text, "Screen");
+  ASSERT_NE(layout, nullptr);
+  auto build = [&] {
+    std::map<std::string, std::shared_ptr<Sprite>> sprites;
+    GameObject* root = LayoutLoader::Instantiate(*layout);
+    if (!root) return sprites;
+    for (const char* name : {"Key", "Path", "Big"}) sprites[name] = root->Find(name)->GetComponent<Image>()->sprite;
+    return sprites;
+  };
+  auto first = build();
+  auto second = build();
+  for (const char* name : {"Key", "Path", "Big"}) ASSERT_NE(second[name], nullptr) << name;
+  EXPECT_EQ(second["Key"], first["Key"]);
+  EXPECT_EQ(second["Path"], first["Path"]);
+  EXPECT_NE(second["Big"], first["Big"]);  // a large picture is not held beyond its screens
+
+  // A new catalogue reads its files again.
+  ASSERT_TRUE(ImageCodec::SavePng(Texture(6, 6), assets / "UI/white.png"));
+  AssetCatalogue::ResetDefault();
+  auto third = build();
+  ASSERT_NE(third["Key"], nullptr);
+  EXPECT_EQ(third["Key"]->Size(), Vector2(6, 6));
+  EXPECT_NE(third["Path"], first["Path"]);
+}
+
 TEST_F(LayoutAssets, ABrokenFileFailsTheLoadAndIsNotCached) {
   Write("catalogue.json", R"({"entries": [{"key": "Views/Broken", "path": "Views/Broken.layout", "type": "layout"}]})");
   Write("Views/Broken.layout", Wrap(R"({"name": "A", "components": [{"type": "Gizmo"}]})"));
