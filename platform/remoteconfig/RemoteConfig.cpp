@@ -85,6 +85,13 @@ int64_t RemoteConfig::ConfigValue::LongValue() const {
 void RemoteConfig::SetDefaults(Entries defaults) {
   std::lock_guard lock(_mutex);
   _defaults = std::move(defaults);
+  PublishViewLocked();
+}
+
+void RemoteConfig::PublishViewLocked() {
+  auto view = std::make_shared<Entries>(_active);
+  view->insert(_defaults.begin(), _defaults.end());
+  _view.Publish(std::move(view));
 }
 
 void RemoteConfig::SetTypedDefaults(const TypedDefaults& defaults) {
@@ -311,6 +318,7 @@ bool RemoteConfig::Activate() {
   if (!_fetched) return false;
   _active = std::move(*_fetched);
   _fetched.reset();
+  PublishViewLocked();
   return true;
 }
 
@@ -321,12 +329,7 @@ void RemoteConfig::FetchAndActivate(FetchCallback done) {
   });
 }
 
-std::optional<std::string> RemoteConfig::GetValue(std::string_view key) const {
-  std::lock_guard lock(_mutex);
-  if (auto it = _active.find(key); it != _active.end()) return it->second;
-  if (auto it = _defaults.find(key); it != _defaults.end()) return it->second;
-  return std::nullopt;
-}
+std::optional<std::string> RemoteConfig::GetValue(std::string_view key) const { return TextOf(key); }
 
 RemoteConfig::ConfigValue RemoteConfig::GetConfigValue(std::string_view key) const {
   std::lock_guard lock(_mutex);
@@ -336,9 +339,8 @@ RemoteConfig::ConfigValue RemoteConfig::GetConfigValue(std::string_view key) con
 }
 
 std::optional<std::string> RemoteConfig::TextOf(std::string_view key) const {
-  std::lock_guard lock(_mutex);
-  if (auto it = _active.find(key); it != _active.end()) return it->second;
-  if (auto it = _defaults.find(key); it != _defaults.end()) return it->second;
+  const Entries& view = *_view.Read();
+  if (auto it = view.find(key); it != view.end()) return it->second;
   return std::nullopt;
 }
 
@@ -414,6 +416,7 @@ void RemoteConfig::SetActiveEntries(Entries entries) {
   std::lock_guard lock(_mutex);
   _active = std::move(entries);
   _fetched.reset();
+  PublishViewLocked();
 }
 
 RemoteConfig::FetchInfo RemoteConfig::Info() const {
@@ -428,6 +431,7 @@ void RemoteConfig::Reset() {
   _info = FetchInfo{};
   _defaults.clear();
   _active.clear();
+  PublishViewLocked();
   _fetched.reset();
   _source.clear();
   _scripted.reset();

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/SnapshotCell.h"
 #include "engine/core/TaskScope.h"
 #include "engine/core/TimerOwner.h"
 
@@ -134,10 +135,14 @@ class RemoteConfig {
   void LoadKeptLocked();
   void KeepLocked(const Entries& entries, int64_t fetchTimeMs);
   std::string KeptFileLocked() const;
+  // After each change of the defaults or the activated entries: the values readers see.
+  void PublishViewLocked();
 
   mutable std::mutex _mutex;
   Entries _defaults;
   Entries _active;
+  // The activated entries over the defaults, read without the lock.
+  engine::SnapshotCell<Entries> _view{std::make_shared<const Entries>()};
   std::optional<Entries> _fetched;
   std::string _source;
   ConfigSettings _settings;

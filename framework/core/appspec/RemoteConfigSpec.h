@@ -17,7 +17,9 @@ class RemoteConfigSpec {
  public:
   RemoteConfigSpec() = default;
   RemoteConfigSpec(ObjectMap defaultValues, std::map<std::string, std::string> convertedKeys)
-      : _defaultValues(std::move(defaultValues)), _convertedKeys(convertedKeys.begin(), convertedKeys.end()) {}
+      : _defaultValues(std::move(defaultValues)), _convertedKeys(convertedKeys.begin(), convertedKeys.end()) {
+    for (const auto& [name, key] : _convertedKeys) _convertedLengths |= LengthBit(name.size());
+  }
 
   const ObjectMap& DefaultValues() const { return _defaultValues; }
   const std::map<std::string, std::string, std::less<>>& ConvertedKeys() const { return _convertedKeys; }
@@ -25,6 +27,8 @@ class RemoteConfigSpec {
   std::string Key(std::string_view name) const { return std::string(KeyView(name)); }
   // The same as a view: of this entry's converted key, else of `name` itself.
   std::string_view KeyView(std::string_view name) const {
+    // Few names are converted: a name of no converted name's length needs no lookup.
+    if (!(_convertedLengths & LengthBit(name.size()))) return name;
     auto it = _convertedKeys.find(name);
     return it != _convertedKeys.end() ? std::string_view(it->second) : name;
   }
@@ -56,8 +60,11 @@ class RemoteConfigSpec {
   static bool As(const ObjectValue& v, std::string& out);
 
  private:
+  static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << (length % 64); }
+
   ObjectMap _defaultValues;
   std::map<std::string, std::string, std::less<>> _convertedKeys;
+  std::uint64_t _convertedLengths = 0;  // LengthBit of each converted name
 };
 
 }  // namespace mavo::sdk::framework

@@ -19,12 +19,15 @@ namespace {
 constexpr const char* kTag = "Firebase";
 
 // The framework's app description, or the generated one found by name before the core exists.
-std::shared_ptr<const AppSpec> CurrentSpec() {
+// Uncounted, for the hot read: the published core keeps its description.
+const std::shared_ptr<const AppSpec>& CurrentSpecRef() {
   if (RevaRuvCore* reva = RevaRuvCore::Instance()) return reva->GetAppSpec();
   static const std::shared_ptr<const AppSpec> generated =
       SpecFactoryRegistry::CreateByName(MavoSpecFactory::TypeName, MavoSpecFactory::Flavors::main);
   return generated;
 }
+
+std::shared_ptr<const AppSpec> CurrentSpec() { return CurrentSpecRef(); }
 
 }  // namespace
 
@@ -144,7 +147,7 @@ bool FirebaseRemoteConfigGetter::GetBool(std::string_view name) const {
 std::string FirebaseRemoteConfigGetter::GetString(std::string_view name) const {
   if (_config) {
     // The common read, a key with a value: one lookup and one copy of the text.
-    const std::shared_ptr<const AppSpec> appSpec = CurrentSpec();
+    const AppSpec* appSpec = CurrentSpecRef().get();
     const std::string_view key = appSpec ? appSpec->RemoteConfigSpec().KeyView(name) : name;
     if (std::optional<std::string> text = _config->TextOf(key)) return std::move(*text);
   }

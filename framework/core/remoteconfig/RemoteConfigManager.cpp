@@ -96,19 +96,21 @@ RemoteConfigManager::AnalyticsHooks RemoteConfigManager::AnalyticsHooksNow() {
   return Installed().hooks;
 }
 
-RemoteConfigManager::RemoteConfigManager() : _subject(FirebaseRemoteConfigGetter::Inactive()) {}
+RemoteConfigManager::RemoteConfigManager()
+    : _subject(FirebaseRemoteConfigGetter::Inactive()), _current(_subject.Value()) {}
 
 RemoteConfigManager& RemoteConfigManager::Instance() {
   // The made service is the readers' current one (outside the lock: the stream calls out).
-  static std::once_flag published;
-  std::call_once(published, [] {
+  // A guarded static, not call_once: every read passes here, and its check stays inline.
+  [[maybe_unused]] static const bool published = [] {
     std::shared_ptr<RemoteConfigManager> instance;
     {
       std::lock_guard lock(Holder().mutex);
       instance = Holder().instance;
     }
     RemoteConfigUtils::Publish(instance);
-  });
+    return true;
+  }();
   return *Holder().current.load(std::memory_order_acquire);
 }
 
@@ -246,25 +248,25 @@ engine::Task<void> RemoteConfigManager::ForceFetch() {
   }
 }
 
-void RemoteConfigManager::PublishSnapshot() { _subject.OnNext(FirebaseRemoteConfigGetter::Create(Remote())); }
+void RemoteConfigManager::PublishSnapshot() { PublishSnapshot(FirebaseRemoteConfigGetter::Create(Remote())); }
 
 std::optional<bool> RemoteConfigManager::GetBool(std::string_view name, std::optional<bool> defaultValue) const {
-  Getter getter = Current();
+  const IRemoteConfigGetter* getter = _current.Read();
   return getter ? std::optional<bool>(getter->GetBool(name)) : defaultValue;
 }
 
 std::string RemoteConfigManager::GetString(std::string_view name, std::string_view defaultValue) const {
-  Getter getter = Current();
+  const IRemoteConfigGetter* getter = _current.Read();
   return getter ? getter->GetString(name) : std::string(defaultValue);
 }
 
 std::optional<double> RemoteConfigManager::GetDouble(std::string_view name, std::optional<double> defaultValue) const {
-  Getter getter = Current();
+  const IRemoteConfigGetter* getter = _current.Read();
   return getter ? std::optional<double>(getter->GetDouble(name)) : defaultValue;
 }
 
 std::optional<int64_t> RemoteConfigManager::GetLong(std::string_view name, std::optional<int64_t> defaultValue) const {
-  Getter getter = Current();
+  const IRemoteConfigGetter* getter = _current.Read();
   return getter ? std::optional<int64_t>(getter->GetLong(name)) : defaultValue;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 #include <map>
 
+#include "engine/core/SnapshotCell.h"
 #include "engine/core/Task.h"
 #include "engine/reactive/BehaviorSubject.h"
 #include "engine/reactive/Subscription.h"
@@ -121,7 +122,7 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   static bool SetAnalyticsHooks(AnalyticsHooks hooks);
 
   engine::Observable<Getter> ObserveConfigGetter() const override;
-  Getter Current() const { return _subject.Value(); }
+  Getter Current() const { return _current.Load(); }
   std::optional<RemoteConfigLastFetchStatus> LastFetchStatus() const;
   std::optional<int64_t> LastFetchTime() const;
   std::optional<RemoteConfigFetchFailureReason> LastFetchFailureReason() const;
@@ -139,7 +140,10 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   // platform's controls and then call this).
   void PublishSnapshot();
   // Publishes the given snapshot (tests: an inactive or failed one).
-  void PublishSnapshot(Getter getter) { _subject.OnNext(std::move(getter)); }
+  void PublishSnapshot(Getter getter) {
+    _current.Publish(getter);
+    _subject.OnNext(std::move(getter));
+  }
   // Back to the state at process start (tests).
   static void Reset();
 
@@ -159,6 +163,8 @@ class RemoteConfigManager : public IRemoteConfig, public std::enable_shared_from
   void OnConnectivity(const ConnectivityTrack& track);
 
   engine::BehaviorSubject<Getter> _subject;
+  // The stream's last value, for the hot reads: no lock, no count.
+  engine::SnapshotCell<IRemoteConfigGetter> _current;
   std::atomic<int32_t> _isFetchAndActivating{0};
   int64_t _lastFetchRequestMs = 0;  // the last fetch started because the network came back
   bool _fetchedOnReturn = false;     // whether any fetch started because the network came back

@@ -217,6 +217,9 @@ TEST_F(RemoteConfigTest, TypedValuesAndTheirSources) {
     auto value = remote.GetConfigValue(c.key);
     EXPECT_EQ(value.source, c.source) << c.key;
     EXPECT_EQ(value.StringValue(), c.text) << c.key;
+    // The lock-free read agrees with the locked one.
+    EXPECT_EQ(remote.TextOf(c.key), c.source == Source::Static ? std::nullopt : std::optional<std::string>(c.text))
+        << c.key;
   }
   EXPECT_TRUE(remote.GetConfigValue("flag").BooleanValue());
   EXPECT_EQ(remote.GetConfigValue("count").LongValue(), 10);
@@ -224,6 +227,9 @@ TEST_F(RemoteConfigTest, TypedValuesAndTheirSources) {
   EXPECT_THROW(remote.GetConfigValue("maybe").BooleanValue(), std::invalid_argument);
   EXPECT_THROW(remote.GetConfigValue("maybe").LongValue(), std::invalid_argument);
   EXPECT_EQ(remote.AllValues().size(), 4u);
+  remote.Reset();
+  EXPECT_EQ(remote.TextOf("count"), std::nullopt);
+  EXPECT_EQ(remote.TextOf("flag"), std::nullopt);
 }
 
 TEST_F(RemoteConfigTest, CustomSignalsMergeAndRejectBadJson) {
