@@ -66,7 +66,9 @@ class AdCardView : public engine::Behaviour<AdCardView> {
   }
   // Every part a reopening writes is still there.
   bool Whole() const {
-    if (!title.Get() || !creative.Get() || !networkName.Get() || !countdown.Get() || !closeLabel.Get()) return false;
+    if (!title.Get() || !creative.Get() || !networkName.Get() || !countdown.Get() || !closeLabel.Get() ||
+        !cardButton.Get() || !closeButton.Get())
+      return false;
     for (const RowTexts& row : rows)
       if (!row.label.Get() || !row.value.Get()) return false;
     return true;
@@ -82,6 +84,7 @@ class AdCardView : public engine::Behaviour<AdCardView> {
   engine::Ref<engine::Text> networkName;
   RowTexts rows[kRows];
   engine::Ref<engine::Text> closeLabel;
+  engine::Ref<engine::Button> cardButton, closeButton;
 
  private:
   int _shown = -1;
@@ -152,9 +155,10 @@ void RewriteRow(const RowTexts& parts, RowContent row) {
   Rewrite(value, std::move(row.value), true);
 }
 
-// A closed card waits, switched off, until the frame's end for the next one to reuse it: a run
-// of ads (one closed, the next shown) builds one card, and none outlives its frame. Never
-// destroyed: engine frame hooks may still refer to it at exit.
+// A closed card waits until the frame's end for the next one to reuse it, its canvas off (not
+// drawn, not hit; switching the whole tree off and on again would cost about as much as a new
+// card): a run of ads (one closed, the next shown) builds one card, and none outlives its frame.
+// Never destroyed: engine frame hooks may still refer to it at exit.
 struct Parked {
   engine::Ref<engine::GameObject> root;
   bool hookPending = false;
@@ -172,7 +176,7 @@ struct ParkHook {
 
 void Park(engine::GameObject* root) {
   Parked& parked = ParkedCard();
-  root->SetActive(false);
+  root->GetComponent<engine::Canvas>()->SetEnabled(false);
   parked.root = engine::Ref<engine::GameObject>(root);
   if (parked.hookPending) return;
   parked.hookPending = true;
@@ -218,8 +222,14 @@ AdCardView* Reopen(const AdCardContent& content, AdCard::Handlers& handlers) {
     return nullptr;
   }
   root->SetAsLastSibling();
-  root->SetActive(true);
-  root->GetComponent<engine::Canvas>()->UpdateRootLayout();
+  auto* canvas = root->GetComponent<engine::Canvas>();
+  canvas->SetEnabled(true);
+  canvas->UpdateRootLayout();
+  // Buttons as new: a press or hover of the closed card's is forgotten.
+  for (engine::Button* button : {view->cardButton.Get(), view->closeButton.Get()}) {
+    button->SetEnabled(false);
+    button->SetEnabled(true);
+  }
   view->Restart(content, std::move(handlers));
   Rewrite(view->title.Get(), content.label, true);
   view->creative.Get()->color = CreativeColor(content.network);
@@ -266,9 +276,11 @@ AdCard AdCard::Open(const AdCardContent& content, Handlers handlers) {
 
     engine::GameObject* card = AddCard(root, "Card", kCardSize);
     // The card itself takes the taps that are clicks; the close button, above it, its own.
-    card->AddComponent<engine::Button>()->onClick.AddListener([ref = engine::Ref<AdCardView>(view)] {
+    engine::Button* cardButton = card->AddComponent<engine::Button>();
+    cardButton->onClick.AddListener([ref = engine::Ref<AdCardView>(view)] {
       if (AdCardView* v = ref.Get()) Run(v->handlers.onClick);
     });
+    view->cardButton = engine::Ref<engine::Button>(cardButton);
     view->title = engine::Ref<engine::Text>(AddLabel(card, "Title", content.label, 64, {kRowWidth, 110}, {0, 520}, true));
 
     engine::Image* creative = AddRect(card, "Creative", {kRowWidth, 300}, {0, 300}, CreativeColor(content.network));
@@ -291,6 +303,7 @@ AdCard AdCard::Open(const AdCardContent& content, Handlers handlers) {
                     if (AdCardView* v = ref.Get()) Run(v->handlers.onClose);
                   });
     view->closeLabel = engine::Ref<engine::Text>(close->GetGameObject()->Find("Label")->GetComponent<engine::Text>());
+    view->closeButton = engine::Ref<engine::Button>(close);
   }
   view->serial = NextSerial();
   view->Write();

@@ -12,6 +12,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventInterfaces.h"
 #include "platform/adnetwork/AdCard.h"
 
 namespace platform::adnetwork {
@@ -114,13 +116,31 @@ TEST_F(AdCardTest, ACopyOfAClosedCardReadsClosedAndAHandlerMayShowTheNextCard) {
   copy.PressClose();
   EXPECT_EQ(heard, (std::vector<std::string>{"first close"})) << "a closed card's copy reaches no handler";
 
+  // Its close button pressed and held when it closes: the next card's is as new.
+  auto* close = second.Root()->Find("Card/CloseButton")->GetComponent<engine::Button>();
+  engine::PointerEventData press;
+  close->OnPointerEnter(press);
+  close->OnPointerDown(press);
+  ASSERT_EQ(close->CurrentSelectionState(), engine::Selectable::SelectionState::Pressed);
   second.PressClose();
   EXPECT_EQ(heard.back(), "second close");
   second.Close();
   second.Close();
-  EXPECT_EQ(CardObjects(), 1) << "switched off until the frame's end";
+  EXPECT_EQ(engine::DumpUi().find(AdCard::kObjectName), std::string::npos) << "a closed card is not drawn";
+  AdCard third = AdCard::Open({.label = "Test ad", .network = "C"}, {});
+  ASSERT_EQ(third.Root(), objects.Get());
+  EXPECT_EQ(close->CurrentSelectionState(), engine::Selectable::SelectionState::Normal);
+  const engine::Color reusedTint = close->CurrentTint();
+  third.Close();
+  EXPECT_EQ(CardObjects(), 1) << "hidden until the frame's end";
   engine.Step(0.1f);
   EXPECT_EQ(CardObjects(), 0);
+
+  AdCard fresh = AdCard::Open({.label = "Test ad", .network = "C"}, {});
+  const engine::Color freshTint = fresh.Root()->Find("Card/CloseButton")->GetComponent<engine::Button>()->CurrentTint();
+  EXPECT_TRUE(reusedTint.r == freshTint.r && reusedTint.g == freshTint.g && reusedTint.b == freshTint.b &&
+              reusedTint.a == freshTint.a);
+  fresh.Close();
 }
 
 }  // namespace
