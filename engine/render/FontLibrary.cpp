@@ -1,10 +1,15 @@
 #include "engine/render/FontLibrary.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -79,10 +84,42 @@ FontLibrary::FontLibrary(std::vector<std::string> directories) : _directories(st
 void FontLibrary::FontCloser::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 
 FontLibrary::~FontLibrary() {
-  // Every font closes before the font renderer stops.
+  // Every font closes before the font renderer stops and before its file is unmapped.
   _open.clear();
   _probes.clear();
   if (_ttfStarted) TTF_Quit();
+}
+
+FontLibrary::MappedFile::~MappedFile() {
+  if (data) munmap(const_cast<void*>(data), size);
+}
+
+const FontLibrary::MappedFile* FontLibrary::Map(const std::string& path) {
+  auto found = _mapped.find(path);
+  if (found != _mapped.end()) return found->second.data ? &found->second : nullptr;
+  MappedFile& mapped = _mapped[path];
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= std::numeric_limits<int>::max()) {
+    void* data = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (data != MAP_FAILED) {
+      mapped.data = data;
+      mapped.size = static_cast<std::size_t>(st.st_size);
+    }
+  }
+  ::close(fd);
+  return mapped.data ? &mapped : nullptr;
+}
+
+// From the file's pages in memory: FreeType reads a face in many small pieces, and each piece
+// read through a stdio stream is a seek and a read call (a CJK face's first glyphs are hundreds).
+_TTF_Font* FontLibrary::OpenFile(const Face& face, int pixelSize) {
+  if (const MappedFile* mapped = Map(face.path)) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(mapped->data, static_cast<int>(mapped->size)))
+      return TTF_OpenFontIndexRW(rw, 1, pixelSize, face.index);
+  }
+  return TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
 }
 
 int FontLibrary::FaceForPath(const std::string& path, long index) {
@@ -227,7 +264,7 @@ _TTF_Font* FontLibrary::Open(FaceRef ref, int pixelSize) {
       return _open.front().font.get();
     }
   }
-  FontHandle font(TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index));
+  FontHandle font(OpenFile(face, pixelSize));
   if (!font) {
     face.broken = true;
     Log::Error(fmt::format("TextEngine: cannot open font {}: {}", face.path, TTF_GetError()));
@@ -250,7 +287,7 @@ bool FontLibrary::Covers(FaceRef ref, char32_t c) {
       if (open.face == ref.face) return TTF_GlyphIsProvided32(open.font.get(), static_cast<Uint32>(c)) != 0;
   }
   if (!probe && !face.broken) {
-    probe.reset(TTF_OpenFontIndex(face.path.c_str(), kProbeSize, face.index));
+    probe.reset(OpenFile(face, kProbeSize));
     if (!probe) {
       face.broken = true;
       Log::Error(fmt::format("TextEngine: cannot open font {}: {}", face.path, TTF_GetError()));

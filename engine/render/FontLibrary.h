@@ -66,6 +66,17 @@ class FontLibrary {
     void operator()(_TTF_Font* font) const;
   };
   using FontHandle = std::unique_ptr<_TTF_Font, FontCloser>;
+  // A font file mapped read-only for the library's lifetime; its handles read from it.
+  struct MappedFile {
+    const void* data = nullptr;
+    std::size_t size = 0;
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+  };
+  const MappedFile* Map(const std::string& path);
+  _TTF_Font* OpenFile(const Face& face, int pixelSize);
 
   int FindFace(const std::string& fileName, long index);
   int FaceForPath(const std::string& path, long index);
@@ -74,6 +85,7 @@ class FontLibrary {
   std::vector<std::string> _directories;
   std::vector<Face> _faces;
   std::map<std::pair<std::string, long>, int> _faceByPath;
+  std::map<std::string, MappedFile> _mapped;  // outlives the handles below, which read from it
   std::set<std::string> _reportedMissing;
   std::map<std::tuple<std::string, int, std::string>, std::vector<FaceRef>> _chains;
   // Open handles, most recently used first, bounded.

@@ -375,6 +375,32 @@ TEST_F(RenderTextTest, MissingFontsAreLoggedAndFallBack) {
   }
 }
 
+// Faces read from the file's pages mapped at its first use: a file gone afterwards still gives
+// every new size, the same as read from the disk.
+TEST_F(RenderTextTest, AFontFileRemovedAfterItsFirstUseStillDrawsNewSizes) {
+  std::filesystem::path dejaVu;
+  for (const auto& dir : FontLibrary::DefaultDirectories())
+    if (std::filesystem::exists(std::filesystem::path(dir) / "DejaVuSans.ttf"))
+      dejaVu = std::filesystem::path(dir) / "DejaVuSans.ttf";
+  ASSERT_FALSE(dejaVu.empty()) << "fonts-dejavu-core is needed";
+  TempDir copy("render-fonts-gone");
+  std::filesystem::copy_file(dejaVu, copy / "DejaVuSans.ttf");
+  TextEngine::Options options;
+  options.fontDirectories = {copy.String()};
+  TextEngine mapped(options);
+  ASSERT_NE(mapped.Render("Hello", Size(20), {0, 0}).texture, nullptr);
+  std::filesystem::remove(copy / "DejaVuSans.ttf");
+  options.fontDirectories = {dejaVu.parent_path().string()};
+  TextEngine fromDisk(options);
+  for (int size : {20, 31, 57}) {
+    const RenderedText a = mapped.Render("Hello", Size(size), {0, 0});
+    const RenderedText b = fromDisk.Render("Hello", Size(size), {0, 0});
+    ASSERT_NE(a.texture, nullptr) << size;
+    ASSERT_NE(b.texture, nullptr) << size;
+    EXPECT_EQ(a.texture->Pixels(), b.texture->Pixels()) << size;
+  }
+}
+
 TEST_F(RenderTextTest, HostileInputStaysSafe) {
   const std::string malformed = std::string("ok\xff\xfe") + "\xe4\xbd" + "\xf0\x9f\x98";  // bad and cut sequences
   EXPECT_NE(text->Render(malformed, Size(20), {0, 0}).texture, nullptr);
