@@ -25,6 +25,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/TextEngine.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/ui/ListView.h"
 #include "game/catalogue/NetworkTools.h"
@@ -139,5 +140,53 @@ void BM_ReviewGalleryOf500Scrolled(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ReviewGalleryOf500Scrolled)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The gallery's fixed labels fitted and drawn by a text engine that has drawn nothing yet, as on
+// the first frame of a process: its fonts opened, their first glyphs loaded. The bare reference
+// fits and draws the same labels anew with the fonts already open ("ratio_to_bare").
+void BM_ReviewGalleryLabelsFirstDrawn(benchmark::State& state) {
+  struct Label {
+    const char* text;
+    int maxSize;
+    engine::Vector2 box;
+  };
+  const Label labels[] = {{"\u8FD4\u56DE", 44, {180, 80}},          {"\u5173\u5361\u9A8C\u6536", 60, {400, 100}},
+                          {"\u5173\u5361\u603B\u6570: 500", 40, {240, 80}}, {"\u5F85\u9A8C\u6536", 42, {150, 80}},
+                          {"\u641C\u7D22\u5173\u5361ID", 40, {420, 80}},  {"\u5FFD\u7565\u5217\u8868", 44, {220, 80}},
+                          {"\u56DE\u5230\u9876\u90E8", 44, {300, 90}},    {"Android:\u5F85\u9A8C\u6536", 34, {400, 50}}};
+  auto draw = [&labels](engine::TextEngine& text) {
+    for (const Label& label : labels) {
+      engine::TextSettings s;
+      s.wrap = true;
+      s.bestFit = true;
+      s.minSize = label.maxSize / 2;
+      s.maxSize = s.fontSize = label.maxSize;
+      s.fontSize = text.Layout(label.text, s, label.box).fontSize;
+      s.bestFit = false;
+      benchmark::DoNotOptimize(text.Render(label.text, s, label.box));
+    }
+  };
+  using Clock = std::chrono::steady_clock;
+  double first = 0, warm = 0;
+  engine::TextEngine opened;
+  draw(opened);
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      engine::TextEngine fresh;
+      draw(fresh);
+    }
+    first += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    opened.ClearCache();
+    start = Clock::now();
+    draw(opened);
+    warm += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / n;
+  state.counters["warm_ms"] = warm / n;
+  state.counters["ratio_to_bare"] = warm > 0 ? first / warm : 0;
+}
+BENCHMARK(BM_ReviewGalleryLabelsFirstDrawn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
