@@ -75,8 +75,10 @@ void WebRequest::SetRedirectLimit(int limit) {
   if (CanConfigure("SetRedirectLimit")) _redirectLimit = limit < 0 ? 0 : limit;
 }
 
-void WebRequest::SetDownloadFile(std::string path) {
-  if (CanConfigure("SetDownloadFile")) _downloadFile = std::move(path);
+void WebRequest::SetDownloadFile(std::string path, std::string recordAs) {
+  if (!CanConfigure("SetDownloadFile")) return;
+  _downloadRecord = recordAs.empty() ? path : std::move(recordAs);
+  _downloadFile = std::move(path);
 }
 
 void WebRequest::SetMaxBodyBytes(std::int64_t bytes) {

@@ -93,7 +93,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void SetRedirectLimit(int limit);  // default 32; 0 answers the redirect itself
   // Streams the body to `path`: it is written beside the target and moved over it only
   // after a complete 2xx transfer, so a failed or cancelled download leaves the old file.
-  void SetDownloadFile(std::string path);
+  // Its size and CRC-32 go to the DownloadLedger under `recordAs` (default: `path`), the name
+  // a caller that moves the file on gives it; readers check the file against that record.
+  void SetDownloadFile(std::string path, std::string recordAs = {});
   void SetMaxBodyBytes(std::int64_t bytes);  // larger bodies fail the transfer; default 256 MiB
   // Whether the game waits for this transfer (the default). Main thread; also while it runs.
   void SetAwaited(bool awaited);
@@ -151,6 +153,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   int _timeoutSeconds = 0;
   int _redirectLimit = 32;
   std::string _downloadFile;
+  std::string _downloadRecord;
   std::int64_t _maxBodyBytes = std::int64_t{256} << 20;
   std::string _extraCaFile;  // snapshot taken at Send
   std::string _ownCaFile;

@@ -1,5 +1,7 @@
 #include "engine/net/WebTransport.h"
 
+#include "engine/storage/DownloadLedger.h"
+
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <openssl/err.h>
@@ -137,6 +139,7 @@ struct WebTransport::Transfer {
   std::string currentReason;
   std::string lastHeaderName;
   std::int64_t bodyBytes = 0;
+  std::uint32_t fileCrc = 0;  // of what was written to fd
   bool tooLarge = false;
   int writeErrno = 0;
   bool caLoadFailed = false;
@@ -162,6 +165,7 @@ struct WebTransport::Transfer {
     bodyBytes = 0;
     request->_receivedBytes = 0;
     request->_expectedBytes = 0;
+    fileCrc = 0;
     if (fd >= 0) {
       if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) writeErrno = errno;
     }
@@ -227,6 +231,7 @@ struct WebTransport::Transfer {
         }
         written += static_cast<size_t>(n);
       }
+      t.fileCrc = DownloadLedger::Crc32(t.fileCrc, data, length);
     } else if (t.fd >= 0) {
       if (t.response.body.size() < kErrorBodyKeep) {
         t.response.body.append(data, std::min(length, kErrorBodyKeep - t.response.body.size()));
@@ -261,7 +266,9 @@ struct WebTransport::Transfer {
 // A downloaded file waiting for its flush and its name.
 struct WebTransport::Flush {
   int fd = -1;
-  std::string tempPath, targetPath;
+  std::string tempPath, targetPath, recordPath;
+  std::uint64_t bytes = 0;
+  std::uint32_t crc = 0;
   std::shared_ptr<WebRequest> request;
   WebResponse response;
 };
@@ -729,7 +736,8 @@ void WebTransport::Finish(Transfer& t, int curlCode) {
 
   if (t.fd >= 0) {
     if (response.Succeeded() && t.writeErrno == 0) {
-      QueueFlush({t.fd, std::move(t.tempPath), t.targetPath, t.request, std::move(response)});
+      QueueFlush({t.fd, std::move(t.tempPath), t.targetPath, request._downloadRecord,
+                  static_cast<std::uint64_t>(t.bodyBytes), t.fileCrc, t.request, std::move(response)});
       t.fd = -1;
       t.tempPath.clear();
       return;
@@ -759,7 +767,7 @@ void WebTransport::StartFollowUp(WebRequest& finished) {
 }
 
 void WebTransport::QueueFlush(Flush flush) {
-  constexpr std::size_t kFlushers = 8;  // fsyncs wait on the disk and overlap well; more only adds threads
+  constexpr std::size_t kFlushers = 8;  // the ledger's commit holds one; more only adds threads
   {
     std::lock_guard lock(_flushMutex);
     _flushes.push_back(std::move(flush));
@@ -788,21 +796,26 @@ void WebTransport::RunFlusher() {
   }
 }
 
-// Flushes the body before it takes its name, then reports: the file exists exactly when its
-// success is reported, and after a power cut a name is either missing (fetched again) or holds
-// the whole body, never an empty or short one. The folder is not synced: a lost name is a
-// missing file.
+// Closes the body, moves it to its name and records its size and checksum, then reports: the
+// file exists exactly when its success is reported. Beyond a folder's first ledger nothing is
+// fsynced before the report: the records are, in groups, afterwards, and a reader checks a file
+// against its record, so after a power cut a name is missing, fails its check (both fetched
+// again) or holds the whole body.
 void WebTransport::Complete(Flush& flush) {
   int error = 0;
+  // Where no ledger can be kept the body is fsynced before it takes its name, as without one.
+  const bool recorded = DownloadLedger::StartLedger(std::filesystem::path(flush.recordPath).parent_path().string());
   if (FileSystem::WriteFaultInjected(WriteFault::Sync, flush.targetPath)) {
     error = EIO;
-  } else if (::fsync(flush.fd) != 0) {
+  } else if (!recorded && ::fsync(flush.fd) != 0) {
     error = errno;
   }
+  // A write-back failure shows at close.
   if (::close(flush.fd) != 0 && error == 0) error = errno;
   if (error == 0 && FileSystem::WriteFaultInjected(WriteFault::Rename, flush.targetPath)) error = EIO;
   if (error == 0 && ::rename(flush.tempPath.c_str(), flush.targetPath.c_str()) != 0) error = errno;
   if (error == 0) {
+    DownloadLedger::Record(flush.recordPath, flush.bytes, flush.crc, flush.targetPath);
     flush.request->_expectedBytes = flush.request->_receivedBytes.load();
   } else {
     ::unlink(flush.tempPath.c_str());
@@ -810,6 +823,7 @@ void WebTransport::Complete(Flush& flush) {
     flush.response.error = fmt::format("cannot write {}: {}", flush.targetPath, std::strerror(error));
   }
   Report(flush.request, std::move(flush.response));
+  DownloadLedger::Commit(false);
 }
 
 std::string NoProxyList() {

@@ -6,10 +6,11 @@
 // Connections, TLS sessions and the parsed CA store are kept across transfers: the
 // system bundle is read once, and an extra CA goes into a bundle of its own (system
 // certificates plus it), so a store that trusts it is never used for other requests.
-// A body streamed to a file goes to a temporary name beside it; once whole it is fsynced and
-// renamed into place by a few flush threads, so one file's fsync holds up neither the other
-// transfers nor the next ones, and a power cut never leaves part of a file under its name. Its
-// result is reported once the file is in place.
+// A body streamed to a file goes to a temporary name beside it; once whole a few flush threads
+// rename it into place and record its size and checksum in the DownloadLedger, whose group
+// fsync comes after the report, so no transfer waits for the disk. Readers check the file
+// against its record, so a power cut never leaves part of a file taken as whole. Its result is
+// reported once the file is in place.
 #include <condition_variable>
 #include <deque>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/StorePath.h"
+#include "engine/storage/DownloadLedger.h"
 
 #include "engine/core/ResetRegistry.h"
 
@@ -162,7 +163,8 @@ FileResult<std::vector<fs::path>> ListEntries(const fs::path& folder, bool direc
     std::error_code entryEc;
     // Folder listings never follow links to folders, so a link loop cannot make a walk endless.
     bool isDir = it->is_directory(entryEc) && !it->is_symlink(entryEc);
-    bool isFile = it->is_regular_file(entryEc);
+    // The download ledger is the folder's bookkeeping, not one of its files.
+    bool isFile = it->is_regular_file(entryEc) && it->path().filename() != DownloadLedger::kFileName;
     if (directories ? isDir : isFile) out.push_back(it->path());
   }
   if (ec) return Result::Failure("cannot list " + Quote(folder) + ": " + ec.message());

@@ -61,6 +61,7 @@ class FileSystem {
   static bool Move(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
 
   // The files (or sub-folders) directly inside a folder, sorted by name; a missing folder gives a failure.
+  // A download ledger is left out of the files.
   static FileResult<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path& folder);
   static FileResult<std::vector<std::filesystem::path>> ListDirectories(const std::filesystem::path& folder);
   // Every folder below `folder` at any depth, depth first, each before the folders inside it.

@@ -28,9 +28,11 @@ void DownloadLibraryList(const std::string& url, const std::filesystem::path& fi
     auto text = engine::FileSystem::ReadText(staging, maxBytes);
     bool ok = text.Ok() && accept(*text, error);
     if (!text) error = text.error;
-    if (ok && !engine::FileSystem::Move(staging, finalPath, &error)) ok = false;
+    // Written whole and fsynced, not moved: the preference saved next says this version is here,
+    // so after a power cut the list must be whole or the old one, never a torn download.
+    if (ok && !engine::FileSystem::WriteFileAtomic(finalPath, *text, &error)) ok = false;
+    engine::FileSystem::DeleteFile(staging);
     if (!ok) {
-      engine::FileSystem::DeleteFile(staging);
       GameLog::LogError(NetworkTools::TAG, "[ID:" + done->GetID() + "] downloaded list refused, the list in use stays: " + error);
       return;
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/media/Texture.h"
 #include "engine/net/WebRequest.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/CDNConfig.h"
@@ -78,7 +79,7 @@ bool LevelAsset::IsPackageAsset() const {
 
 bool LevelAsset::IsAssetExit() const {
   if (IsPackageAsset()) return true;
-  return !_localABPath.empty() && engine::FileSystem::IsFile(_localABPath);
+  return !_localABPath.empty() && engine::DownloadLedger::IsWhole(_localABPath);
 }
 
 std::int64_t LevelAsset::DownloadedBytes() const {
@@ -131,6 +132,9 @@ void LevelAsset::OnDownloaded(const std::string& url) {
     GameLog::LogError(kTag, Prefix(_id) + "写文件磁盘异常，重新下载缓存: " + error);
     return;
   }
+  const std::string& body = response.body;
+  engine::DownloadLedger::Record(_localABPath, body.size(), engine::DownloadLedger::Crc32(0, body.data(), body.size()),
+                                 _localABPath);
   SPOTDIFF_LOG_WARNING(kTag, Prefix(_id) + "从Storage:" + url + "下载AB资源成功");
   _levelAssetState = LevelAssetState::DownloadSuccess;
   if (abAction) abAction(true);

@@ -375,7 +375,7 @@ std::shared_ptr<engine::WebRequest> NetworkTools::StartAhead(const std::weak_ptr
   auto request = engine::WebRequest::Get(task->GetUrl(false));
   if (task->timeout != 0) request->SetTimeout(task->timeout);
   request->SetAwaited(task->IsAwaited() || awaitedWaiting);
-  request->SetDownloadFile(task->filePath + ".download");
+  request->SetDownloadFile(task->filePath + ".download", task->filePath);
   request->SetFollowUp(FollowUp(ahead));
   task->_started = request;
   task->SetStatus(DownLoadTaskStatus::DownLoading);
@@ -481,7 +481,7 @@ engine::Routine NetworkTools::DownLoad() {
         request->SetAwaited(task->IsAwaited() || AwaitedTaskWaiting());
         // The transfer thread writes the body to disk beside the file, so the frame never
         // waits for the disk; the file takes its name here, as its success is reported.
-        request->SetDownloadFile(staged);
+        request->SetDownloadFile(staged, task->filePath);
         request->SetFollowUp(FollowUp(ahead));
         request->Send([](const engine::WebResponse&) {});
       }

@@ -2,6 +2,7 @@
 
 #include "engine/media/ImageCodec.h"
 #include "engine/media/Texture.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/ContentLayout.h"
@@ -50,11 +51,11 @@ SpecialLevelAsset::SpecialLevelAsset(std::string id, int level) {
 std::string SpecialLevelAsset::LevelName() const { return "SpecialLevel-" + std::to_string(_level); }
 
 bool SpecialLevelAsset::IsABAssetExists() const {
-  return !_localABPath.empty() && engine::FileSystem::IsFile(_localABPath);
+  return !_localABPath.empty() && engine::DownloadLedger::IsWhole(_localABPath);
 }
 
 bool SpecialLevelAsset::IsThumbnailAssetExists() const {
-  return !_localThumbnailPath.empty() && engine::FileSystem::IsFile(_localThumbnailPath);
+  return !_localThumbnailPath.empty() && engine::DownloadLedger::IsWhole(_localThumbnailPath);
 }
 
 void SpecialLevelAsset::Queue(const std::shared_ptr<DownLoadTask>& task, bool addFirst) {

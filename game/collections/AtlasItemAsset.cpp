@@ -1,6 +1,7 @@
 #include "game/collections/AtlasItemAsset.h"
 
 #include "engine/media/Texture.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/collections/AtlasConfigMgr.h"
@@ -38,7 +39,7 @@ void AtlasItemAsset::SetCurAtlasLevelConfig(std::shared_ptr<AtlasLevelConfig> co
   AtlasConfigMgr::Instance().SetAtlasLevelConfig(atlasID, std::move(config));
 }
 
-bool AtlasItemAsset::IsThumbnailAssetExists() const { return engine::FileSystem::IsFile(LocalThumbnailPath); }
+bool AtlasItemAsset::IsThumbnailAssetExists() const { return engine::DownloadLedger::IsWhole(LocalThumbnailPath); }
 
 bool AtlasItemAsset::IsAssetReady() const {
   return (IsThumbnailAssetExists() || IsThumbnailAssetLoaded()) && CurAtlasLevelConfig() != nullptr;

@@ -1,6 +1,7 @@
 #include "game/collections/AtlasPictureAsset.h"
 
 #include "engine/media/Texture.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/collections/AtlasConfigMgr.h"
@@ -44,9 +45,9 @@ bool AtlasPictureAsset::IsMadeFor(const AtlasPic& pic) const {
   return pic.id == _id && pic.GetStorageLinkUrl() == _storageABPath && pic.thumbnail == StorageThumbnailPath;
 }
 
-bool AtlasPictureAsset::IsABAssetExists() const { return engine::FileSystem::IsFile(_localABPath); }
+bool AtlasPictureAsset::IsABAssetExists() const { return engine::DownloadLedger::IsWhole(_localABPath); }
 
-bool AtlasPictureAsset::IsThumbnailAssetExists() const { return engine::FileSystem::IsFile(_localThumbnailPath); }
+bool AtlasPictureAsset::IsThumbnailAssetExists() const { return engine::DownloadLedger::IsWhole(_localThumbnailPath); }
 
 void AtlasPictureAsset::DownAtlasABAsset(std::function<void()> successCallBack, bool addFirst, bool /*failAddFirst*/) {
   if (IsABAssetExists()) return;

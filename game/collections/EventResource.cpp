@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/TimerOwner.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Paths.h"
 #include "game/catalogue/ContentLayout.h"
@@ -184,7 +185,7 @@ void EventResource::TryUpdateRes() {
                                 postcardEvent.assetConfig.a_g + "\" is not a safe file name");
     return;
   }
-  if (engine::FileSystem::IsFile(path)) {
+  if (engine::DownloadLedger::IsWhole(path)) {
     LoadAb();
   } else {
     TryDow();

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Async.h"
 #include "engine/core/Cancellation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/testing/HttpsTestServer.h"
 #include "engine/testing/TempDir.h"
@@ -66,7 +69,8 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
   if (!fs::exists(folder)) return names;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).string());
+    if (entry.is_regular_file() && entry.path().filename() != DownloadLedger::kFileName)
+      names.push_back(fs::relative(entry.path(), folder).string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -346,6 +350,24 @@ TEST_F(WebRequestDownloadTest, SuccessfulDownloadReplacesTheTargetWhole) {
   EXPECT_EQ(ReadFile(target), bundle);
   EXPECT_EQ(request->DownloadedBytes(), static_cast<std::int64_t>(bundle.size()));
   EXPECT_EQ(FilesIn(folder / "pics"), std::vector<std::string>{"bundle.ab"});
+}
+
+TEST_F(WebRequestDownloadTest, ABodyIsRecordedWithItsSizeAndChecksumUnderTheNameItsCallerMovesItTo) {
+  const std::string bundle = Pattern(70000);
+  server.Route("/bundle", {200, bundle});
+  const fs::path staged = folder / "bundle.ab.download", target = folder / "bundle.ab";
+  auto request = WebRequest::Get(server.Url("/bundle"));
+  request->SetDownloadFile(staged.string(), target.string());
+
+  ASSERT_TRUE(Fetch(request).Succeeded());
+  EXPECT_FALSE(DownloadLedger::IsWhole(target.string())) << "nothing under the name yet";
+  fs::rename(staged, target);
+  DownloadLedger::Commit();
+
+  EXPECT_TRUE(DownloadLedger::IsWhole(target.string()));
+  const std::string line =
+      fmt::format(" {} {:08x} bundle.ab\n", bundle.size(), DownloadLedger::Crc32(0, bundle.data(), bundle.size()));
+  EXPECT_NE(ReadFile(folder / DownloadLedger::kFileName).find(line), std::string::npos) << "on disk";
 }
 
 TEST_F(WebRequestDownloadTest, AFollowUpIsSentFromTheTransferThreadOnlyAfterAWholeAnswer) {

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ResetRegistry.h"
 #include "engine/core/TimerOwner.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/ui/layout/LayoutRegistry.h"
 #include "game/catalogue/CatalogueHooks.h"
@@ -141,7 +142,7 @@ void TaskItem::LoadIcon() {
     return;
   }
   const std::string path = dailyTask->ImageFilePath();
-  if (engine::FileSystem::IsFile(path)) {
+  if (engine::DownloadLedger::IsWhole(path)) {
     engine::Ref<TaskItem> self(this);
     OtherTools::GetSprite(path, [self, path](std::shared_ptr<engine::Sprite> sprite) {
       if (!self || !self->dailyTask || self->dailyTask->ImageFilePath() != path) return;
@@ -179,7 +180,7 @@ void TaskItem::PreloadIcon(const DailyTask& task) {
     GameLog::LogError(kTag, "task icon name refused: \"" + task.imageName + "\"");
     return;
   }
-  if (engine::FileSystem::IsFile(task.ImageFilePath())) return;
+  if (engine::DownloadLedger::IsWhole(task.ImageFilePath())) return;
   IconDownload* download = nullptr;
   if (QueuedIcon(task, download)) NetworkTools::AddTask(download->task);
 }

@@ -2,6 +2,7 @@
 // downloads through the queue, the thumbnail decode, and the manager's load and pre-download.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +94,49 @@ TEST_F(SpecialLevelTest, ABundleAskedForTwiceIsOneDownloadAndTwoEvents) {
   EXPECT_TRUE(asset.IsABAssetExists());
   asset.DownSpecialABAsset([&] { ++called; }, false, false);  // present: nothing
   EXPECT_EQ(NetworkTools::WaitingCount(), 0u);
+}
+
+TEST_F(SpecialLevelTest, ABundleUnlikeItsDownloadIsDeletedAndFetchedAgain) {
+  Use(testing::SpecialListOf(4));
+  struct Case {
+    int level;
+    bool downloadedBefore;  // else the file took its name and its record never reached the disk
+    std::function<std::string(const std::string&)> left;  // what a power cut left under the name
+  };
+  const Case cases[] = {
+      {0, true, [](const std::string&) { return std::string(); }},
+      {1, true, [](const std::string& body) { return body.substr(0, body.size() / 2); }},
+      {2, true,
+       [](std::string body) {
+         body[body.size() / 2] ^= 0x01;
+         return body;
+       }},
+      {3, false, [](const std::string& body) { return body; }},
+  };
+  for (const Case& c : cases) {
+    const std::string id = Manager().CurrentConfig()->pics[c.level].id;
+    SCOPED_TRACE(id);
+    const std::string body = Bundle(id);
+    Serve(id);
+    SpecialLevelAsset asset(id, c.level);
+    bool done = false;
+    if (c.downloadedBefore) {
+      asset.DownSpecialABAsset([&] { done = true; }, false, false);
+      ASSERT_TRUE(StepUntil([&] { return done; }));
+    }
+    const int hits = Hits(MainPath(id));
+    ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(asset.LocalABPath(), c.left(body)));
+
+    SpecialLevelAsset next(id, c.level);  // the next look at the level, after the power cut
+    EXPECT_FALSE(next.IsABAssetExists());
+    EXPECT_FALSE(engine::FileSystem::Exists(next.LocalABPath())) << "deleted";
+    done = false;
+    next.DownSpecialABAsset([&] { done = true; }, false, false);
+    ASSERT_TRUE(StepUntil([&] { return done; }));
+    EXPECT_EQ(Hits(MainPath(id)), hits + 1);
+    EXPECT_TRUE(next.IsABAssetExists());
+    EXPECT_EQ(*engine::FileSystem::ReadText(next.LocalABPath()), body);
+  }
 }
 
 TEST_F(SpecialLevelTest, AThumbnailDecodesOnceAndABadOneIsDroppedForAnotherDownload) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/media/Texture.h"
+#include "engine/storage/DownloadLedger.h"
 #include "engine/storage/FileSystem.h"
 #include "engine/storage/Preferences.h"
 #include "game/catalogue/NetworkTools.h"
@@ -223,6 +224,7 @@ TEST_F(AtlasAssetMgrTest, ABundleThatDoesNotLoadIsDeletedAndTheLoadingScreenClos
   engine.RunFrames(5, 1.0f / 60);
   auto second = Mgr().GetOrCreateAtlasPictureAsset("garden", 1, &levels.datas[1]);
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(second->LocalABPath(), std::string_view("broken")));
+  ASSERT_TRUE(engine::DownloadLedger::Adopt(second->LocalABPath())) << "taken whole as it was served";
   Mgr().LoadAtlasPictureAsset("garden", 1, &levels.datas[1], [&](auto) { ++calls; });
   EXPECT_TRUE(StepUntil([&] { return views->IsViewShow<TipView>(); }, 30));
   EXPECT_FALSE(views->IsViewShow<LoadingView>());

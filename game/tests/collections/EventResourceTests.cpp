@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/storage/DownloadLedger.h"
 #include "game/catalogue/NetworkTools.h"
 #include "game/collections/EventAssetBundleMgr.h"
 #include "game/collections/LTow.h"
@@ -128,6 +129,7 @@ TEST_F(EventResourceTest, ADamagedBundleIsDeletedAndFetchedAgainOncePerLaunch) {
   server.Route(ServerPath("autumn"), {200, "damaged"});
   auto autumn = EventResource::Create(Event("autumn"));
   ASSERT_TRUE(engine::FileSystem::WriteFileAtomic(autumn->AbFilePath(), std::string_view("damaged too")));
+  ASSERT_TRUE(engine::DownloadLedger::Adopt(autumn->AbFilePath())) << "taken whole as it was served";
   autumn->TryUpdateRes();
   ASSERT_TRUE(Run([&] { return autumn->DownLoadTasks() && autumn->DownLoadTasks()->status() == DownLoadTaskStatus::Complete; }, 60));
   ASSERT_TRUE(Run([&] { return !engine::FileSystem::Exists(autumn->AbFilePath()); }, 60));
