@@ -14,12 +14,14 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/core/CurrentThread.h"
 #include "engine/core/FlushRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResetRegistry.h"
@@ -65,6 +67,9 @@ struct State {
   std::mutex creating;  // one thread starts a folder's ledger
   std::condition_variable committed;
   bool committing = false;  // one group commit at a time; it runs until nothing is pending
+  std::condition_variable wake;  // the committer thread's
+  bool wanted = false;
+  bool committerStarted = false;
   std::unordered_map<std::string, Folder> folders;
 };
 
@@ -324,10 +329,27 @@ bool DownloadLedger::IsWhole(const std::string& path) {
 void DownloadLedger::Commit(bool wait) {
   State& state = Ledger();
   std::unique_lock lock(state.mutex);
-  if (state.committing) {
-    if (!wait) return;  // the running commit takes what is pending now
-    state.committed.wait(lock, [&] { return !state.committing; });
+  if (!wait) {
+    // One thread of its own writes the groups, so no caller waits for the disk.
+    state.wanted = true;
+    if (!state.committerStarted) {
+      state.committerStarted = true;
+      std::thread([&state] {
+        CurrentThread::SetName("DownloadLedger");
+        for (;;) {
+          {
+            std::unique_lock wait(state.mutex);
+            state.wake.wait(wait, [&] { return state.wanted; });
+            state.wanted = false;
+          }
+          Commit(true);
+        }
+      }).detach();  // lives as long as the process, like the state it uses
+    }
+    state.wake.notify_one();
+    return;
   }
+  state.committed.wait(lock, [&] { return !state.committing; });
   state.committing = true;
   for (;;) {
     std::vector<std::pair<std::string, std::string>> appends, rewrites;

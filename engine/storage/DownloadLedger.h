@@ -32,8 +32,8 @@ class DownloadLedger {
   // size. Fsyncs once per folder; false when the ledger cannot be written. Not for the main thread.
   static bool StartLedger(const std::string& folder);
   // Appends the records not yet on disk and fsyncs each ledger once a group; records arriving
-  // meanwhile join the next group. With `wait` false it returns at once while another commit
-  // runs, which takes them too. Blocks on the disk: not for the main thread.
+  // meanwhile join the next group. Blocks on the disk: not for the main thread. With `wait`
+  // false the ledger's own thread commits them instead, and the call returns at once.
   static void Commit(bool wait = true);
 
   static std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size);
