@@ -110,10 +110,20 @@ void SceneRenderer::Detach() {
   _hook = 0;
 }
 
+const std::vector<Canvas*>& SceneRenderer::ActiveCanvases() {
+  const SceneManager* scenes = Engine::TryCurrent() ? &SceneManager::Current() : nullptr;
+  const uint64_t version = GameObject::HierarchyVersion();
+  if (scenes != _canvasesOf || version != _canvasesVersion) {
+    _canvasesOf = scenes;
+    _canvasesVersion = version;
+    _canvases = scenes ? scenes->FindObjectsOfType<Canvas>() : std::vector<Canvas*>{};
+  }
+  return _canvases;
+}
+
 void SceneRenderer::DrawFrame() {
-  // One walk finds every active canvas, in hierarchy order; roots and nested layers are picked from it.
-  const std::vector<Canvas*> found =
-      Engine::TryCurrent() ? SceneManager::Current().FindObjectsOfType<Canvas>() : std::vector<Canvas*>{};
+  // Every active canvas, in hierarchy order; roots and nested layers are picked from it.
+  const std::vector<Canvas*>& found = ActiveCanvases();
   std::vector<Canvas*> roots = Canvas::RootCanvasesInDrawOrder(found);
   for (Canvas* canvas : roots) canvas->UpdateRootLayout();
   if (!roots.empty()) UpdateAllLayouts();

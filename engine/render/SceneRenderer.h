@@ -19,6 +19,7 @@
 // expects is what is drawn.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
@@ -27,6 +28,7 @@
 
 namespace engine {
 
+class Canvas;
 class Engine;
 class GameObject;
 class Graphic;
@@ -67,6 +69,9 @@ class SceneRenderer {
     float alpha = 1;
     MaskUtility::ClipBounds clip;
   };
+  // Every canvas of an active object, in hierarchy order: found again only when the hierarchy
+  // changed, as a still frame would otherwise walk every object to find the same few.
+  const std::vector<Canvas*>& ActiveCanvases();
   void DrawObject(GameObject* object, bool layerRoot, const Inherited& above);
   void DrawGraphic(Graphic* graphic, detail::DrawAs drawAs, float alpha, const std::optional<Rect>& clip);
   void DrawElements(elements::ElementPanel& panel, float alpha, const Affine2D& toScreen, const Rect& rect,
@@ -86,6 +91,9 @@ class SceneRenderer {
   uint64_t _shownResources = 0;
   uint64_t _shownFrame = 0;
   uint64_t _keptUnchanged = 0;
+  const void* _canvasesOf = nullptr;  // the scene manager they were found in
+  uint64_t _canvasesVersion = 0;
+  std::vector<Canvas*> _canvases;
   // Scratch meshes of the graphic being drawn, kept so their storage is not made again per graphic.
   UIMesh _uiMesh;
   Mesh _mesh;

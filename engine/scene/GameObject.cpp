@@ -34,6 +34,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   bool now = parentActive && _activeSelf && !_destroyed;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  HierarchyChanged();
   auto& scenes = SceneManager::Current();
   auto components = _components;  // hooks may add or remove components
   for (auto& component : components) {
@@ -115,6 +116,7 @@ void GameObject::SetSiblingIndex(int index) {
   std::size_t at = (index < 0 || static_cast<std::size_t>(index) > siblings->size()) ? siblings->size()
                                                                                      : static_cast<std::size_t>(index);
   siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
+  HierarchyChanged();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {

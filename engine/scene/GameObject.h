@@ -128,8 +128,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
   const std::vector<std::shared_ptr<Component>>& AllComponents() const { return _components; }
 
-  // Moves on whenever any object changes parent or gains, queues for destruction or loses a
-  // component, so what is cached about an object's ancestors knows when to look again.
+  // Moves on whenever any object changes parent, place among its siblings or activity in the
+  // hierarchy, or gains, queues for destruction or loses a component, so what is cached about an
+  // object's ancestors, or a list of the components found in active objects, knows when to look again.
   static uint64_t HierarchyVersion() { return _hierarchyVersion; }
 
  private:

@@ -159,6 +159,7 @@ void SceneManager::AddRuntimeInitializer(std::function<void()> initializer) {
 GameObject* SceneManager::CreateObject(std::string name, GameObject* parent) {
   auto object = std::make_shared<GameObject>(GameObject::Token{}, std::move(name));
   GameObject* raw = object.get();
+  GameObject::HierarchyChanged();
   if (parent && !parent->IsDestroyed()) {
     raw->_parent = parent;
     raw->_scene = parent->_scene;

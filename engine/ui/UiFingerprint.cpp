@@ -3,6 +3,7 @@
 #include <bit>
 #include <functional>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/media/Texture.h"
@@ -40,10 +41,10 @@ LookKind ClassifyForLook(const Component& c) {
   return LookKind::Other;
 }
 
-void AddComponent(UiFingerprint& f, const Component& c) {
-  // The class tells apart two components whose fields read alike (and orders the fields below).
-  f.Add(static_cast<const void*>(&typeid(c))).Add(c.Enabled());
-  switch (KindsOfComponent<LookKind, ClassifyForLook>(c)) {
+// The fields of one component that drawing and hits read; its class is in the plan below.
+void AddFields(UiFingerprint& f, const Component& c, LookKind kind) {
+  f.Add(c.Enabled());
+  switch (kind) {
     case LookKind::Rect: {
       const auto& r = static_cast<const RectTransform&>(c);
       f.Add(r.anchorMin).Add(r.anchorMax).Add(r.pivot).Add(r.sizeDelta).Add(r.anchoredPosition).Add(r.localScale);
@@ -79,14 +80,49 @@ void AddComponent(UiFingerprint& f, const Component& c) {
   }
 }
 
-void AddObject(UiFingerprint& f, const GameObject& object) {
+// What only a change of the hierarchy moves (GameObject::HierarchyVersion: parents, sibling order,
+// activity, components), digested once, with the live components in hierarchy order whose fields
+// each frame reads. A still frame then reads fields alone, not every object, children list and
+// class on the way.
+struct Plan {
+  const void* scenes = nullptr;  // the scene manager it was made for
+  uint64_t version = 0;
+  uint64_t structure = 0;
+  struct Entry {
+    const Component* component;
+    LookKind kind;
+  };
+  std::vector<Entry> entries;
+};
+
+void PlanObject(UiFingerprint& f, std::vector<Plan::Entry>& entries, const GameObject& object) {
   // An inactive subtree neither draws nor takes hits: only that it is there and off counts.
   f.Add(static_cast<const void*>(&object)).Add(object.ActiveInHierarchy());
   if (!object.ActiveInHierarchy()) return;
-  object.ForEachLiveComponent([&f](const Component& c) { AddComponent(f, c); });
+  object.ForEachLiveComponent([&](const Component& c) {
+    // The class tells apart two components whose fields read alike (and orders the fields).
+    f.Add(static_cast<const void*>(&typeid(c)));
+    entries.push_back({&c, KindsOfComponent<LookKind, ClassifyForLook>(c)});
+  });
   const int children = object.ChildCount();
   f.Add(children);
-  for (int i = 0; i < children; ++i) AddObject(f, *object.GetChild(i));
+  for (int i = 0; i < children; ++i) PlanObject(f, entries, *object.GetChild(i));
+}
+
+const Plan& CurrentPlan(const SceneManager& scenes) {
+  static auto* plan = new Plan;
+  const uint64_t version = GameObject::HierarchyVersion();
+  if (plan->scenes == &scenes && plan->version == version) return *plan;
+  plan->scenes = &scenes;
+  plan->version = version;
+  plan->entries.clear();
+  UiFingerprint f;
+  for (Scene* scene : scenes.AllScenes()) {
+    f.Add(static_cast<const void*>(scene));
+    for (GameObject* root : scene->RootObjects()) PlanObject(f, plan->entries, *root);
+  }
+  plan->structure = f.Value();
+  return *plan;
 }
 
 }  // namespace
@@ -114,10 +150,9 @@ uint64_t UiFingerprint::OfLoadedScenes() {
   UiFingerprint f;
   f.Add(Canvas::ScreenSize());
   if (!Engine::TryCurrent()) return f.Value();
-  for (Scene* scene : SceneManager::Current().AllScenes()) {
-    f.Add(static_cast<const void*>(scene));
-    for (GameObject* root : scene->RootObjects()) AddObject(f, *root);
-  }
+  const Plan& plan = CurrentPlan(SceneManager::Current());
+  f.Add(plan.structure);
+  for (const Plan::Entry& entry : plan.entries) AddFields(f, *entry.component, entry.kind);
   return f.Value();
 }
 

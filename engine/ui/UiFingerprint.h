@@ -5,8 +5,10 @@
 // Graphic::AddLook), with the screen size. Two equal digests mean an equal frame and equal hits,
 // so a still frame can keep what it drew and the hover its answer.
 //
-// The fields are public and written from everywhere, so the digest is taken afresh when asked,
-// rather than trusting every writer to report: a change nobody reported cannot be missed.
+// The fields are public and written from everywhere, so they are read afresh when asked, rather
+// than trusting every writer to report: a change nobody reported cannot be missed. The hierarchy's
+// shape (objects, order, activity, components) is walked again only when GameObject::HierarchyVersion
+// moved.
 // Resources count by what was made or changed since (Resources(): textures and sprites; a material
 // by its own version), so a freed resource's address taken by a new one still reads as a change.
 #include <cstdint>
@@ -44,7 +46,8 @@ class UiFingerprint {
 
   uint64_t Value() const { return _hash; }
 
-  // The loaded scenes' UI as it is now, resources aside. Main thread; walks every active object once.
+  // The loaded scenes' UI as it is now, resources aside. Main thread; reads every live component of
+  // the active objects once.
   static uint64_t OfLoadedScenes();
   // Moves whenever any texture is made or changed or any sprite made, on any thread: graphics add
   // theirs by address, which with this stamp tells them apart. A drawer takes it after drawing, as

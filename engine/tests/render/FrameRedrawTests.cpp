@@ -140,6 +140,15 @@ TEST_F(FrameRedrawTest, StillFramesStandWithoutAWalkAndAChangeOfEachKindAfterThe
   nestedObject->AddComponent<Image>()->color = kBlue;
   auto* nested = nestedObject->AddComponent<Canvas>();
   nested->overrideSorting = true;
+  // A second root canvas of the same order, hidden at first, whose square covers the picture's middle
+  // (beyond the nested layer drawn over it).
+  auto* overlay = GameObject::Create("Overlay");
+  overlay->AddComponent<Canvas>();
+  auto* square = GameObject::Create("Square", overlay);
+  RectTransform::Of(square)->anchorMin = RectTransform::Of(square)->anchorMax = {0.5f, 0.5f};
+  RectTransform::Of(square)->sizeDelta = {50, 50};
+  square->AddComponent<Image>()->color = kRed;
+  overlay->SetActive(false);
   engine.Step(1.0f / 60);
 
   struct Change {
@@ -147,6 +156,8 @@ TEST_F(FrameRedrawTest, StillFramesStandWithoutAWalkAndAChangeOfEachKindAfterThe
     std::function<void()> apply;
   };
   const std::vector<Change> changes = {
+      {"root canvas shown", [&] { overlay->SetActive(true); }},
+      {"root canvases reordered", [&] { overlay->SetAsFirstSibling(); }},
       {"sibling order", [&] { other->SetAsFirstSibling(); }},
       {"parent", [&] { other->SetParent(image->GetGameObject()); }},
       {"material property", [&] { material->SetFloat("_Slider", 12); }},
