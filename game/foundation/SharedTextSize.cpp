@@ -15,8 +15,15 @@ void SharedTextSize::LateUpdate() { Apply(); }
 
 bool SharedTextSize::Refresh() {
   bool changed = false;
-  std::vector<engine::Text*> texts = GetGameObject()->GetComponentsInChildren<engine::Text>(true);
-  std::erase_if(texts, [](const engine::Text* text) { return !text->resizeTextForBestFit; });
+  // The labels below are looked for again only when the hierarchy changed; a row at rest walks nothing.
+  if (const uint64_t version = engine::GameObject::HierarchyVersion(); version != _foundVersion) {
+    _foundVersion = version;
+    _found = GetGameObject()->GetComponentsInChildren<engine::Text>(true);
+  }
+  std::vector<engine::Text*>& texts = _fitting;
+  texts.clear();
+  for (engine::Text* text : _found)
+    if (text->resizeTextForBestFit) texts.push_back(text);
   if (texts.size() != _labels.size()) {
     std::vector<Label> labels;
     for (engine::Text* text : texts) {

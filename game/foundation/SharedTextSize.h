@@ -3,6 +3,7 @@
 // measured at its own largest size, and all of them take the smallest of those, so "Awards" and
 // "Achievements" read alike. Measured again whenever a label's text or box changes (a language
 // change, a new caption); a row at rest measures nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class SharedTextSize : public engine::Behaviour<SharedTextSize> {
 
   std::vector<Label> _labels;
   int _shared = 0;
+  // Every text below, as found at hierarchy version _foundVersion; those that fit, this frame.
+  uint64_t _foundVersion = 0;
+  std::vector<engine::Text*> _found;
+  std::vector<engine::Text*> _fitting;
 };
 
 }  // namespace game

@@ -399,6 +399,21 @@ TEST_F(UiTest, LabelsOfARowShareTheSizeTheLongestNeeds) {
   labels[1]->text = "Cups";
   engine.Step(1.0f / 60);
   for (engine::Text* text : labels) EXPECT_EQ(text->DrawnFontSize(), 28) << text->text << ": every caption fits again";
+  // A label that joins the row at rest counts; one that leaves it no longer does.
+  GameObject* late = GameObject::Create("Late", row);
+  RectTransform::Of(late)->sizeDelta = {140, 50};
+  auto* lateText = late->AddComponent<engine::Text>();
+  lateText->text = "Achievements";
+  lateText->fontSize = 28;
+  lateText->resizeTextForBestFit = true;
+  lateText->resizeTextMinSize = 14;
+  lateText->resizeTextMaxSize = 28;
+  lateText->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+  engine.Step(1.0f / 60);
+  for (engine::Text* text : labels) EXPECT_EQ(text->DrawnFontSize(), shared) << text->text << ": a long caption joined";
+  engine::DestroyImmediate(late);
+  engine.Step(1.0f / 60);
+  for (engine::Text* text : labels) EXPECT_EQ(text->DrawnFontSize(), 28) << text->text << ": the long caption left";
 }
 
 }  // namespace
