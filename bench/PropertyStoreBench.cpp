@@ -148,6 +148,7 @@ void BM_PropertyLoadAtScale(benchmark::State& state) {
     Wait(setup.storage->SetProperties(chunk));
   }
   const std::string file = MavoDatabase::Instance().GetDatabase()->Path();
+  const PropertyKey probe = PropertyKey::General("bench_scale_0", "bench");
   double storeSeconds = 0, bareSeconds = 0;
   double retainedBytes = 0;
   for (auto _ : state) {
@@ -176,6 +177,9 @@ void BM_PropertyLoadAtScale(benchmark::State& state) {
       if (static_cast<int>(all.Result().Count()) != count) state.SkipWithError("not every property loaded");
     }
     auto end = std::chrono::steady_clock::now();
+    // The plug-in answers in order: once a later call is answered, the load's answer has been let
+    // go on its thread, and what the heap still holds is the store's.
+    Wait(setup.storage->GetProperty(probe));
     retainedBytes = static_cast<double>(HeapInUse()) - static_cast<double>(before);
     bareSeconds += std::chrono::duration<double>(bareEnd - start).count();
     storeSeconds += std::chrono::duration<double>(end - middle).count();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,7 @@ constexpr const char* kArrayList = "java.util.ArrayList";
 constexpr const char* kArraysList = "java.util.Arrays$ArrayList";
 constexpr const char* kListBuilder = "kotlin.collections.builders.ListBuilder";
 constexpr const char* kListIterator = "java.util.ArrayList$Itr";
+constexpr const char* kDirectBuffer = "java.nio.DirectByteBuffer";
 
 // A boxed primitive: Int (also for shorts and bytes), Long, Float, Double or Boolean.
 struct Boxed : JavaState {
@@ -139,6 +141,11 @@ struct ListState : JavaState, std::enable_shared_from_this<ListState> {
       : items(std::move(values)), fixedSize(fixed) {}
   std::vector<JavaValue> items;
   bool fixedSize;
+};
+
+struct BufferState : JavaState {
+  explicit BufferState(std::string b) : bytes(std::move(b)) {}
+  std::string bytes;
 };
 
 struct ListIteratorState : JavaState {
@@ -425,6 +432,20 @@ void JavaStandardLibrary::Register() {
                 return self.list->items[self.next++];
               })
       .Register();
+
+  JavaClassBuilder<>("java.nio.Buffer").Register();
+  JavaClassBuilder<>("java.nio.ByteBuffer").Extends("java.nio.Buffer").Register();
+  JavaClassBuilder<>("java.nio.MappedByteBuffer").Extends("java.nio.ByteBuffer").Register();
+  JavaClassBuilder<BufferState>(kDirectBuffer)
+      .Extends("java.nio.MappedByteBuffer")
+      .Method("capacity", [](BufferState& self) { return static_cast<int32_t>(self.bytes.size()); })
+      .Method("isDirect", [](BufferState&) { return true; })
+      .Method("toString",
+              [](BufferState& self) {
+                const std::string size = std::to_string(self.bytes.size());
+                return std::string(kDirectBuffer) + "[pos=0 lim=" + size + " cap=" + size + "]";
+              })
+      .Register();
 }
 
 namespace jdk {
@@ -515,6 +536,19 @@ std::shared_ptr<const std::vector<JavaValue>> ItemsView(const JavaObject& list) 
   return std::shared_ptr<const std::vector<JavaValue>>(state, &state->items);
 }
 
+JavaObject NewDirectBuffer(std::string bytes) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    ThrowJava("java.lang.OutOfMemoryError", "a buffer holds at most 2^31-1 bytes");
+  }
+  return JavaClass::Find(kDirectBuffer).Wrap(std::make_shared<BufferState>(std::move(bytes)));
+}
+
+std::shared_ptr<const std::string> BufferView(const JavaObject& buffer) {
+  auto state = buffer.StateAs<BufferState>();
+  if (!state) return nullptr;
+  return std::shared_ptr<const std::string>(state, &state->bytes);
+}
+
 std::string ToString(const JavaValue& value) {
   switch (value.Kind()) {
     case JavaKind::Null: return "null";
@@ -556,6 +590,8 @@ std::string ClassNameOf(const JavaValue& value) {
 }  // namespace jdk
 
 std::shared_ptr<const std::vector<JavaValue>> ListItems(const JavaObject& list) { return jdk::ItemsView(list); }
+
+std::shared_ptr<const std::string> DirectBufferBytes(const JavaObject& buffer) { return jdk::BufferView(buffer); }
 
 std::optional<JavaValue> Unboxed(const JavaObject& box) {
   if (box.IsNull()) return std::nullopt;

@@ -4,8 +4,9 @@
 // "java.lang.Byte", "java.lang.Float", "java.lang.Double", all a "java.lang.Number", and
 // "java.lang.Boolean"), the collections "java.util.HashMap" and "java.util.ArrayList" with their
 // entry sets, iterators and entries, "java.util.Arrays$ArrayList", and Kotlin's builder
-// collections "kotlin.collections.builders.ListBuilder" and "…MapBuilder". Texts are not objects
-// here: a java.lang.String crosses as a String value.
+// collections "kotlin.collections.builders.ListBuilder" and "…MapBuilder", and the direct byte buffer
+// "java.nio.DirectByteBuffer" (a "java.nio.ByteBuffer"). Texts are not objects here: a
+// java.lang.String crosses as a String value.
 //
 // Each class has the members managed code reads ("intValue", "doubleValue", "toString",
 // "entrySet", "iterator", "hasNext", "next", "getKey", "getValue", "size", "get" …) and the ones
@@ -64,6 +65,12 @@ std::optional<std::vector<JavaValue>> ItemsOf(const JavaObject& list);
 // The same without a copy, kept alive with the list's state (null for another object): what a
 // bulk read of an array region is on the phone.
 std::shared_ptr<const std::vector<JavaValue>> ItemsView(const JavaObject& list);
+
+// A direct "java.nio.DirectByteBuffer" holding the bytes (at most 2^31-1:
+// "java.lang.OutOfMemoryError"), and its bytes without a copy, kept alive with it (null for
+// another object): what native code reads at a direct buffer's address on the phone.
+JavaObject NewDirectBuffer(std::string bytes);
+std::shared_ptr<const std::string> BufferView(const JavaObject& buffer);
 
 // Java's `String.valueOf`: "null", a text as itself, a number or flag as Java prints it
 // ("2.0", "1.0E7", "true"), an object by its "toString".

@@ -78,6 +78,12 @@ std::string SqliteStatement::ColumnText(int column) const {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(_stmt, column)));
 }
 
+std::string_view SqliteStatement::ColumnTextView(int column) const {
+  const auto* text = sqlite3_column_text(_stmt, column);
+  if (!text) return {};
+  return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(_stmt, column)));
+}
+
 std::int64_t SqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(_stmt, column); }
 
 bool SqliteStatement::ColumnIsNull(int column) const { return sqlite3_column_type(_stmt, column) == SQLITE_NULL; }
@@ -107,7 +113,7 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
 
 SqliteDatabase::SqliteDatabase(const std::string& path, OpenOptions options) {
   const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_FULLMUTEX;
+                    (options.oneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX);
   Open(path, flags, !options.readOnly && path != ":memory:");
 }
 

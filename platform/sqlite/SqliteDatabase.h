@@ -40,6 +40,8 @@ class SqliteStatement {
   bool Step();
   void Reset();
   std::string ColumnText(int column) const;
+  // The same without a copy: valid until the next Step, Reset or column read of another type.
+  std::string_view ColumnTextView(int column) const;
   std::int64_t ColumnInt64(int column) const;
   double ColumnDouble(int column) const;
   bool ColumnIsNull(int column) const;
@@ -60,6 +62,9 @@ class SqliteDatabase {
   explicit SqliteDatabase(const std::filesystem::path& file);
   struct OpenOptions {
     bool readOnly = false;  // open without writing; the file must exist
+    // Used by one thread at a time: SQLite takes no lock of the connection per call (a query
+    // reading every cell of many rows paid one for each cell).
+    bool oneThread = false;
   };
   // A file path or ":memory:"; a writable file gets the WAL journal too.
   SqliteDatabase(const std::string& path, OpenOptions options);

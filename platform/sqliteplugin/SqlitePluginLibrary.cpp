@@ -1,7 +1,12 @@
 #include "platform/sqliteplugin/SqlitePluginLibrary.h"
 
+#include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -190,6 +196,37 @@ JavaValue ColumnValue(const SqliteStatement& statement, int column) {
   }
 }
 
+// The packed form of a query's rows: each cell in row order, a kind byte then its bytes.
+enum PackedKind : char { kPackedNull = 0, kPackedInteger = 1, kPackedFloat = 2, kPackedText = 3 };
+
+template <class T>
+void AppendRaw(std::string& out, T value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  if constexpr (std::endian::native == std::endian::big) std::reverse(std::begin(bytes), std::end(bytes));
+  out.append(bytes, sizeof(T));
+}
+
+void AppendCell(std::string& out, const SqliteStatement& statement, int column) {
+  switch (statement.ColumnType(column)) {
+    case SqliteStatement::ColumnKind::Integer:
+      out.push_back(kPackedInteger);
+      AppendRaw(out, statement.ColumnInt64(column));
+      break;
+    case SqliteStatement::ColumnKind::Float:
+      out.push_back(kPackedFloat);
+      AppendRaw(out, statement.ColumnDouble(column));
+      break;
+    case SqliteStatement::ColumnKind::Null: out.push_back(kPackedNull); break;
+    default: {
+      const std::string_view text = statement.ColumnTextView(column);
+      out.push_back(kPackedText);
+      AppendRaw(out, static_cast<uint32_t>(text.size()));
+      out.append(text);
+    }
+  }
+}
+
 class PluginCore : public std::enable_shared_from_this<PluginCore> {
  public:
   ~PluginCore() = default;
@@ -309,7 +346,8 @@ class PluginCore : public std::enable_shared_from_this<PluginCore> {
         const std::filesystem::path parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent);
       }
-      connection.db = std::make_unique<SqliteDatabase>(path, SqliteDatabase::OpenOptions{readOnly});
+      // Only this worker uses its connections: they take no lock per call.
+      connection.db = std::make_unique<SqliteDatabase>(path, SqliteDatabase::OpenOptions{.readOnly = readOnly, .oneThread = true});
     } catch (const std::exception& error) {
       throw PluginError{kOpenFailed, std::string("Cannot open the database: ") + error.what(), {}};
     }
@@ -367,7 +405,7 @@ class PluginCore : public std::enable_shared_from_this<PluginCore> {
     JavaValue answer;
     std::optional<PluginError> failure;
     try {
-      answer = Run(call.method, *connection.db, sql, args.Get("arguments"));
+      answer = Run(call.method, *connection.db, sql, args.Get("arguments"), args.Flag("packed", false));
     } catch (const PluginError& error) {
       failure = error;
     } catch (const SqliteError& error) {
@@ -402,7 +440,8 @@ class PluginCore : public std::enable_shared_from_this<PluginCore> {
     for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) _queue.push_front(std::move(*it));
   }
 
-  static JavaValue Run(const std::string& method, SqliteDatabase& db, const std::string& sql, const JavaValue& arguments) {
+  static JavaValue Run(const std::string& method, SqliteDatabase& db, const std::string& sql, const JavaValue& arguments,
+                       bool packed) {
     SqliteStatement statement = db.Prepare(sql);
     if (statement.HasTail()) throw PluginError{kBadParam, "One statement per call", {}};
     Bind(statement, arguments);
@@ -411,6 +450,21 @@ class PluginCore : public std::enable_shared_from_this<PluginCore> {
       const int count = statement.ColumnCount();
       columns.reserve(static_cast<std::size_t>(count));
       for (int i = 0; i < count; ++i) columns.emplace_back(statement.ColumnName(i));
+      if (packed) {
+        std::string cells;
+        int32_t rowCount = 0;
+        while (statement.Step()) {
+          if (rowCount == std::numeric_limits<int32_t>::max()) throw PluginError{kSqliteError, "Too many rows to pack", {}};
+          for (int i = 0; i < count; ++i) AppendCell(cells, statement, i);
+          ++rowCount;
+        }
+        if (cells.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+          throw PluginError{kSqliteError, "The rows do not fit one buffer", {}};
+        }
+        return jdk::NewHashMap({{"columns", jdk::NewArrayList(std::move(columns))},
+                                {"rowCount", jdk::Box(rowCount)},
+                                {"cells", jdk::NewDirectBuffer(std::move(cells))}});
+      }
       std::vector<JavaValue> rows;
       while (statement.Step()) {
         std::vector<JavaValue> row;

@@ -20,7 +20,11 @@
 //                    -> {"transactionId": Integer} when the statement opened a transaction, else null
 //   "insert"         … -> the new row's id (Long), or null when no row was inserted
 //   "update"         … -> the rows changed (Integer)
-//   "query"          … -> {"columns": [names], "rows": [[values]]} (Long, Double, String, null)
+//   "query"          … -> {"columns": [names], "rows": [[values]]} (Long, Double, String, null);
+//                    with "packed" true -> {"columns": [names], "rowCount": Integer, "cells": a
+//                    direct java.nio.ByteBuffer}: every row's values in column order, each a kind
+//                    byte and its bytes, little-endian: 0 null; 1 a 64-bit integer (8 bytes); 2 a
+//                    double (8 bytes); 3 a text (4-byte length, then its UTF-8; blobs as their bytes)
 //
 // "arguments" is a list of values bound to the statement's parameters in order (Integer, Long,
 // Short, Byte, Float, Double, Boolean as 1/0, String, null); they are bound, never put into the

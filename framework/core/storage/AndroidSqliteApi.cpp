@@ -304,6 +304,10 @@ NativeValue AndroidSqliteApi::ConvertFromJava(const JavaValue& value) {
   // region is on the phone: a query answer holds a list and a box per value, and a method call
   // each made the conversion several times the query itself. Other classes answer their methods.
   if (auto fast = ConvertStandard(name, object)) return std::move(*fast);
+  // A packed answer's buffer: its bytes as one text value.
+  if (name == "java.nio.DirectByteBuffer") {
+    if (auto bytes = ::platform::native::DirectBufferBytes(object)) return NativeValue(std::string(*bytes));
+  }
   if (name == "java.lang.Integer") return NativeValue(object.Call<int32_t>("intValue"));
   if (name == "java.lang.Long") return NativeValue(object.Call<int64_t>("longValue"));
   if (name == "java.lang.Float") return NativeValue(object.Call<float>("floatValue"));

@@ -4,7 +4,7 @@
 // "NativeInvoker", one at a time and in order; its answer comes back through a callback proxy on
 // the plug-in's own thread. Arguments become Java values (maps as java.util.HashMap without their
 // null entries, lists as java.util.ArrayList, numbers and flags boxed, anything else a String),
-// answers plain values by their Java class. Argument values never reach a log line.
+// answers plain values by their Java class (a direct byte buffer as its bytes in a text). Argument values never reach a log line.
 //
 // A call that cannot be handed over fails with "internal" ("Failed to dispatch method: <name>",
 // "AndroidSqliteApi has been disposed", or the error raised while handing it over); so does a

@@ -49,13 +49,15 @@ class PropertyKey {
   // The key a stored row describes (not registered). The row's k must be its group, "@" and a
   // name; std::invalid_argument otherwise.
   static PropertyKey From(const PropertyEntity& entity);
+  // The same from a row's cells: its k, g, t, u and s.
+  static PropertyKey From(std::string_view k, std::string_view g, std::string_view t, int32_t u, int32_t s);
   static std::string BuildKey(std::string_view group, std::string_view name);
   // The registered definition of a combined key.
   static std::optional<PropertyKey> Registered(std::string_view key);
 
   const std::string& Name() const { return _data->name; }
-  const std::string& Group() const { return _data->group; }
-  const std::string& Tag() const { return _data->tag; }
+  const std::string& Group() const { return *_data->group; }
+  const std::string& Tag() const { return *_data->tag; }
   PropertyUsage Usage() const { return _data->usage; }
   PropertyScope Scope() const { return _data->scope; }
   bool Sync() const { return _data->sync; }
@@ -70,14 +72,16 @@ class PropertyKey {
   bool operator<(const PropertyKey& other) const { return Key() < other.Key(); }
 
  private:
+  // A loaded store holds one per stored key: groups and tags, few and shared by many keys, are
+  // kept once for the process.
   struct Data {
     std::string name;
-    std::string group;
-    std::string tag;
+    std::string key;
+    const std::string* group;
+    const std::string* tag;
     PropertyUsage usage = PropertyUsage::General;
     PropertyScope scope = PropertyScope::Isolation;
     bool sync = false;
-    std::string key;
   };
   explicit PropertyKey(std::shared_ptr<const Data> data) : _data(std::move(data)) {}
   std::shared_ptr<const Data> _data;

@@ -45,7 +45,7 @@ SqliteDatabaseException FromPlatform(const SqlitePlatformException& error) {
 }  // namespace detail
 
 template <class T>
-engine::Task<T> SqliteExecutor::Send(std::string method, std::string sql, NativeList arguments) {
+engine::Task<T> SqliteExecutor::Send(std::string method, std::string sql, NativeList arguments, bool packed) {
   CheckNotClosed();
   SqliteDatabase& db = Database();
   const std::shared_ptr<SqliteDatabase> keep = db.shared_from_this();
@@ -54,6 +54,7 @@ engine::Task<T> SqliteExecutor::Send(std::string method, std::string sql, Native
   NativeMap map;
   map.emplace("sql", sql);
   if (!arguments.empty()) map.emplace("arguments", std::move(arguments));
+  if (packed) map.emplace("packed", true);
   if (auto id = db.Id()) map.emplace("id", *id);
   if (txn) {
     if (auto transactionId = txn->TransactionId()) map.emplace("transactionId", *transactionId);
@@ -75,8 +76,8 @@ engine::Task<T> SqliteExecutor::Send(std::string method, std::string sql, Native
   }
 }
 
-template engine::Task<NativeValue> SqliteExecutor::Send<NativeValue>(std::string, std::string, NativeList);
-template engine::Task<int64_t> SqliteExecutor::Send<int64_t>(std::string, std::string, NativeList);
+template engine::Task<NativeValue> SqliteExecutor::Send<NativeValue>(std::string, std::string, NativeList, bool);
+template engine::Task<int64_t> SqliteExecutor::Send<int64_t>(std::string, std::string, NativeList, bool);
 
 engine::Task<void> SqliteExecutor::Execute(std::string sql, NativeList arguments) {
   (void)co_await detail::Inline(Send<NativeValue>("execute", std::move(sql), std::move(arguments)));
@@ -111,6 +112,21 @@ engine::Task<QueryResult> SqliteExecutor::Query(std::string table, QueryArgs arg
     return Failed<QueryResult>();
   }
   return RawQuery(std::move(built.sql), std::move(built.arguments));
+}
+
+engine::Task<PackedQueryResult> SqliteExecutor::RawQueryPacked(std::string sql, NativeList arguments) {
+  NativeValue answer = co_await detail::Inline(Send<NativeValue>("query", std::move(sql), std::move(arguments), true));
+  co_return PackedQueryResult::FromAnswer(std::move(answer));
+}
+
+engine::Task<PackedQueryResult> SqliteExecutor::QueryPacked(std::string table, QueryArgs args) {
+  SqlBuilder built;
+  try {
+    built = SqlBuilder::Query(table, args);
+  } catch (...) {
+    return Failed<PackedQueryResult>();
+  }
+  return RawQueryPacked(std::move(built.sql), std::move(built.arguments));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 //
 //   int64_t row = co_await db.Insert("t", {{"k", "a"}, {"v", 1}});
 //   QueryResult rows = co_await db.Query("t", {.where = "k = ?", .whereArgs = {"a"}});
+//   PackedQueryResult many = co_await db.RawQueryPacked("SELECT k, v FROM t");
 //   bool ok = co_await db.Transaction<bool>([](SqliteTransaction& txn) -> engine::Task<bool> {
 //     co_await txn.Execute("DELETE FROM t");
 //     co_return true;
@@ -25,6 +26,7 @@
 
 #include "engine/core/Task.h"
 #include "framework/core/storage/MethodCall.h"
+#include "framework/core/storage/PackedQueryResult.h"
 #include "framework/core/storage/QueryResult.h"
 #include "framework/core/storage/ResumeInline.h"
 #include "framework/core/storage/SqlBuilder.h"
@@ -46,6 +48,9 @@ class SqliteExecutor {
                                        std::optional<ConflictAlgorithm> conflict = std::nullopt);
   virtual engine::Task<QueryResult> RawQuery(std::string sql, NativeList arguments = {});
   virtual engine::Task<QueryResult> Query(std::string table, QueryArgs args = {});
+  // The same queries answered in the plug-in's packed form: for reads of many rows.
+  virtual engine::Task<PackedQueryResult> RawQueryPacked(std::string sql, NativeList arguments = {});
+  virtual engine::Task<PackedQueryResult> QueryPacked(std::string table, QueryArgs args = {});
   // Rows changed.
   virtual engine::Task<int32_t> RawUpdate(std::string sql, NativeList arguments = {});
   virtual engine::Task<int32_t> Update(std::string table, ContentValues values,
@@ -72,9 +77,10 @@ class SqliteExecutor {
                               std::optional<bool> exclusive = std::nullopt);
 
  protected:
-  // One statement: its method, text and bound arguments, sent in this executor's transaction.
+  // One statement: its method, text and bound arguments, sent in this executor's transaction;
+  // `packed` asks a query for the packed answer.
   template <class T>
-  engine::Task<T> Send(std::string method, std::string sql, NativeList arguments);
+  engine::Task<T> Send(std::string method, std::string sql, NativeList arguments, bool packed = false);
 
  private:
   // The parts of Transaction that need the complete types.

@@ -1,7 +1,10 @@
 #include "framework/core/storage/SqlitePropertyStorage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,40 +30,66 @@ ContentValues Row(const PropertyKey& key, const std::string& value) {
           {PropertyTable::UpdatedAt, TimeUtil::GetCurrentTimeStamp()}};
 }
 
-std::optional<std::string> TextOf(const QueryRow& row, const char* column, bool required) {
-  const NativeValue* value = row.Find(column);
-  if (!value || value->IsNull()) {
-    if (required) return std::nullopt;
-    return std::string();
+using Cursor = PackedQueryResult::Cursor;
+using Cell = PackedQueryResult::Cell;
+
+// Where a packed answer holds the columns of a row (none for a column it lacks).
+struct PropertyColumns {
+  explicit PropertyColumns(const PackedQueryResult& rows)
+      : k(rows.ColumnIndex(PropertyTable::Key)),
+        v(rows.ColumnIndex(PropertyTable::Value)),
+        g(rows.ColumnIndex(PropertyTable::Group)),
+        u(rows.ColumnIndex(PropertyTable::Usage)),
+        t(rows.ColumnIndex(PropertyTable::Tag)),
+        s(rows.ColumnIndex(PropertyTable::Scope)),
+        upt(rows.ColumnIndex(PropertyTable::UpdatedAt)) {}
+  std::optional<std::size_t> k, v, g, u, t, s, upt;
+};
+
+// A text cell; a missing column or a null reads "" unless required. False for another type.
+bool TextOf(const Cursor& row, std::optional<std::size_t> column, bool required, std::string_view& text) {
+  const Cell::Kind kind = column ? row[*column].kind : Cell::Kind::Null;
+  if (kind == Cell::Kind::Null) {
+    text = {};
+    return !required;
   }
-  if (const std::string* text = value->If<std::string>()) return *text;
-  return std::nullopt;
+  if (kind != Cell::Kind::Text) return false;
+  text = row[*column].text;
+  return true;
 }
 
-std::optional<int64_t> IntegerOf(const QueryRow& row, const char* column) {
-  const NativeValue* value = row.Find(column);
-  if (!value || value->IsNull()) return int64_t{0};
-  if (const int64_t* wide = value->If<int64_t>()) return *wide;
-  if (const int32_t* narrow = value->If<int32_t>()) return *narrow;
-  return std::nullopt;
+// An integer cell; a missing column or a null reads 0. False for another type.
+bool IntegerOf(const Cursor& row, std::optional<std::size_t> column, int64_t& value) {
+  const Cell::Kind kind = column ? row[*column].kind : Cell::Kind::Null;
+  value = kind == Cell::Kind::Integer ? row[*column].integer : 0;
+  return kind == Cell::Kind::Integer || kind == Cell::Kind::Null;
 }
 
-std::optional<PropertyEntity> EntityOf(const QueryRow& row) {
-  auto k = TextOf(row, PropertyTable::Key, true);
-  auto v = TextOf(row, PropertyTable::Value, false);
-  auto g = TextOf(row, PropertyTable::Group, false);
-  auto t = TextOf(row, PropertyTable::Tag, false);
-  auto u = IntegerOf(row, PropertyTable::Usage);
-  auto s = IntegerOf(row, PropertyTable::Scope);
-  auto upt = IntegerOf(row, PropertyTable::UpdatedAt);
-  if (!k || !v || !g || !t || !u || !s || !upt) return std::nullopt;
-  return PropertyEntity{std::move(*k), std::move(*v), std::move(*g), static_cast<int32_t>(*u), std::move(*t),
-                        static_cast<int32_t>(*s), *upt};
+// The row's cells of one property, viewed in the answer.
+struct RowView {
+  std::string_view k, v, g, t;
+  int64_t u = 0, s = 0, upt = 0;
+};
+
+// The row's key (and its cells), or none when a cell has another type or the key does not fit
+// its group, usage or scope.
+std::optional<PropertyKey> KeyOf(const Cursor& row, const PropertyColumns& columns, RowView& cells) {
+  if (!TextOf(row, columns.k, true, cells.k) || !TextOf(row, columns.v, false, cells.v) ||
+      !TextOf(row, columns.g, false, cells.g) || !TextOf(row, columns.t, false, cells.t) ||
+      !IntegerOf(row, columns.u, cells.u) || !IntegerOf(row, columns.s, cells.s) ||
+      !IntegerOf(row, columns.upt, cells.upt)) {
+    return std::nullopt;
+  }
+  try {
+    return PropertyKey::From(cells.k, cells.g, cells.t, static_cast<int32_t>(cells.u), static_cast<int32_t>(cells.s));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
-void WarnRow(std::size_t index, const QueryRow& row) {
+void WarnRow(std::size_t index, const PackedQueryResult& rows) {
   std::string columns;
-  for (const std::string& column : row.Columns()) {
+  for (const std::string& column : rows.Columns()) {
     if (!columns.empty()) columns += ",";
     columns += column;
   }
@@ -68,39 +97,81 @@ void WarnRow(std::size_t index, const QueryRow& row) {
          kTag);
 }
 
-// Each readable row as a key and its value (opened when protected).
+// Each readable row as a key, its value (opened when protected) and its time of writing.
 template <class F>
-void ForEachProperty(const QueryResult& rows, F&& each) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const QueryRow row = rows[i];
-    std::optional<PropertyEntity> entity = EntityOf(row);
-    std::optional<PropertyKey> key;
-    if (entity) {
-      try {
-        key = PropertyKey::From(*entity);
-      } catch (const std::exception&) {
-      }
-    }
+void ForEachProperty(const PackedQueryResult& rows, F&& each) {
+  const PropertyColumns columns(rows);
+  RowView cells;
+  for (Cursor row = rows.Rows(); row.Next();) {
+    std::optional<PropertyKey> key = KeyOf(row, columns, cells);
     if (!key) {
-      WarnRow(i, row);
+      WarnRow(row.Index(), rows);
       continue;
     }
-    std::optional<std::string> value = PropertyProtection::Reveal(*key, std::move(entity->v));
-    if (value) each(*key, std::move(*value), *entity);
+    std::optional<std::string> value = PropertyProtection::Reveal(*key, std::string(cells.v));
+    if (value) each(std::move(*key), std::move(*value), cells.upt);
   }
 }
 
-PropertyBundle BundleOf(const QueryResult& rows) {
-  PropertyBundle::Map values;
-  ForEachProperty(rows, [&](const PropertyKey& key, std::string value, const PropertyEntity&) {
-    values.insert_or_assign(key, std::move(value));
+// The order of the texts (their positions, equal texts in their order), sorted mostly on eight
+// bytes held beside each position: the bytes after the prefix all texts share, read as one
+// number, so most comparisons touch no text.
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& texts) {
+  std::size_t shared = texts.empty() ? 0 : texts[0].size();
+  for (std::string_view text : texts) {
+    shared = std::min(shared, text.size());
+    shared = static_cast<std::size_t>(std::mismatch(text.begin(), text.begin() + shared, texts[0].begin()).first - text.begin());
+  }
+  struct Entry {
+    uint64_t head;  // the next eight bytes, zero past the end: never out of the texts' order
+    std::string_view rest;
+    std::size_t position;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string_view rest = texts[i].substr(shared);
+    uint64_t head = 0;
+    for (std::size_t b = 0; b < 8; ++b) head = head << 8 | (b < rest.size() ? static_cast<unsigned char>(rest[b]) : 0u);
+    entries.push_back({head, rest, i});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (const int order = a.rest.compare(b.rest)) return order < 0;
+    return a.position < b.position;
   });
+  std::vector<std::size_t> order;
+  order.reserve(entries.size());
+  for (const Entry& entry : entries) order.push_back(entry.position);
+  return order;
+}
+
+// Adds the readable rows to the values, a later row of a key over an earlier one. They go in in
+// key order, each at the end of empty values: in the table's order each searched the tree, and
+// those searches took most of a large load's time.
+void AddAll(const PackedQueryResult& rows, PropertyBundle::Map& values) {
+  std::vector<std::pair<PropertyKey, std::string>> entries;
+  entries.reserve(rows.size());
+  ForEachProperty(rows, [&](PropertyKey key, std::string value, int64_t) {
+    entries.emplace_back(std::move(key), std::move(value));
+  });
+  std::vector<std::string_view> keys;
+  keys.reserve(entries.size());
+  for (const auto& [key, value] : entries) keys.push_back(key.Key());
+  for (std::size_t i : SortedOrder(keys)) {
+    values.insert_or_assign(values.end(), std::move(entries[i].first), std::move(entries[i].second));
+  }
+}
+
+PropertyBundle BundleOf(const PackedQueryResult& rows) {
+  PropertyBundle::Map values;
+  AddAll(rows, values);
   return PropertyBundle(std::move(values));
 }
 
-std::optional<std::string> FirstValue(const QueryResult& rows) {
+std::optional<std::string> FirstValue(const PackedQueryResult& rows) {
   std::optional<std::string> found;
-  ForEachProperty(rows, [&](const PropertyKey&, std::string value, const PropertyEntity&) {
+  ForEachProperty(rows, [&](const PropertyKey&, std::string value, int64_t) {
     if (!found) found = std::move(value);
   });
   return found;
@@ -121,7 +192,7 @@ engine::Task<bool> SqlitePropertyStorage::SetProperty(PropertyKey key, std::stri
 
 engine::Task<std::optional<std::string>> SqlitePropertyStorage::GetProperty(PropertyKey key) {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  const QueryResult rows = co_await detail::Inline(db->Query(PropertyTable::TableName, WhereKey(key)));
+  const PackedQueryResult rows = co_await detail::Inline(db->QueryPacked(PropertyTable::TableName, WhereKey(key)));
   co_return FirstValue(rows);
 }
 
@@ -130,7 +201,7 @@ engine::Task<std::string> SqlitePropertyStorage::GetOrCreateProperty(PropertyKey
   // Looked up and created in one transaction, so two first callers store one value.
   std::function<engine::Task<std::string>(SqliteTransaction&)> getOrCreate =
       [key, ifAbsent = std::move(ifAbsent)](SqliteTransaction& txn) -> engine::Task<std::string> {
-    const QueryResult rows = co_await detail::Inline(txn.Query(PropertyTable::TableName, WhereKey(key)));
+    const PackedQueryResult rows = co_await detail::Inline(txn.QueryPacked(PropertyTable::TableName, WhereKey(key)));
     if (std::optional<std::string> found = FirstValue(rows)) co_return std::move(*found);
     std::string created = ifAbsent ? ifAbsent() : std::string();
     co_await detail::Inline(txn.Insert(PropertyTable::TableName, Row(key, created), std::nullopt, ConflictAlgorithm::Replace));
@@ -151,9 +222,9 @@ engine::Task<PropertyBundle> SqlitePropertyStorage::GetProperties(std::vector<Pr
       arguments.emplace_back(keys[i].Key());
     }
     where += ")";
-    const QueryResult rows = co_await detail::Inline(
-        db->Query(PropertyTable::TableName, {.where = std::move(where), .whereArgs = std::move(arguments)}));
-    for (const auto& [key, value] : BundleOf(rows)) values.insert_or_assign(key, value);
+    const PackedQueryResult rows = co_await detail::Inline(
+        db->QueryPacked(PropertyTable::TableName, {.where = std::move(where), .whereArgs = std::move(arguments)}));
+    AddAll(rows, values);
   }
   co_return PropertyBundle(std::move(values));
 }
@@ -188,15 +259,15 @@ engine::Task<bool> SqlitePropertyStorage::SetProperties(PropertyBundle values) {
 
 engine::Task<PropertyBundle> SqlitePropertyStorage::GetPropertiesByTag(std::string tag) {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  const QueryResult rows =
-      co_await detail::Inline(db->Query(PropertyTable::TableName, {.where = "t = ?", .whereArgs = {std::move(tag)}}));
+  const PackedQueryResult rows =
+      co_await detail::Inline(db->QueryPacked(PropertyTable::TableName, {.where = "t = ?", .whereArgs = {std::move(tag)}}));
   co_return BundleOf(rows);
 }
 
 engine::Task<PropertyBundle> SqlitePropertyStorage::GetPropertiesByUsage(PropertyUsage usage) {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  const QueryResult rows = co_await detail::Inline(
-      db->Query(PropertyTable::TableName, {.where = "u = ?", .whereArgs = {static_cast<int32_t>(usage)}}));
+  const PackedQueryResult rows = co_await detail::Inline(
+      db->QueryPacked(PropertyTable::TableName, {.where = "u = ?", .whereArgs = {static_cast<int32_t>(usage)}}));
   co_return BundleOf(rows);
 }
 
@@ -211,20 +282,18 @@ engine::Task<std::vector<PropertyKey>> SqlitePropertyStorage::RemoveAllWithTag(s
   // The rows read are the rows deleted: both in one transaction.
   std::function<engine::Task<std::vector<PropertyKey>>(SqliteTransaction&)> removeAll =
       [tag](SqliteTransaction& txn) -> engine::Task<std::vector<PropertyKey>> {
-    const QueryResult rows = co_await detail::Inline(txn.Query(PropertyTable::TableName, {.where = "t = ?", .whereArgs = {tag}}));
+    const PackedQueryResult rows =
+        co_await detail::Inline(txn.QueryPacked(PropertyTable::TableName, {.where = "t = ?", .whereArgs = {tag}}));
     co_await detail::Inline(txn.Delete(PropertyTable::TableName, "t = ?", {tag}));
     std::vector<PropertyKey> keys;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const QueryRow row = rows[i];
-      std::optional<PropertyEntity> entity = EntityOf(row);
-      try {
-        if (entity) {
-          keys.push_back(PropertyKey::From(*entity));
-          continue;
-        }
-      } catch (const std::exception&) {
+    const PropertyColumns columns(rows);
+    RowView cells;
+    for (Cursor row = rows.Rows(); row.Next();) {
+      if (std::optional<PropertyKey> key = KeyOf(row, columns, cells)) {
+        keys.push_back(std::move(*key));
+      } else {
+        WarnRow(row.Index(), rows);
       }
-      WarnRow(i, row);
     }
     co_return keys;
   };
@@ -233,17 +302,17 @@ engine::Task<std::vector<PropertyKey>> SqlitePropertyStorage::RemoveAllWithTag(s
 
 engine::Task<PropertyBundle> SqlitePropertyStorage::LoadAllProperties() {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  const QueryResult rows = co_await detail::Inline(db->RawQuery("SELECT * FROM properties"));
+  const PackedQueryResult rows = co_await detail::Inline(db->RawQueryPacked("SELECT * FROM properties"));
   co_return BundleOf(rows);
 }
 
 engine::Task<std::vector<PropertyStorageRecord>> SqlitePropertyStorage::LoadAllPropertyRecords() {
   const std::shared_ptr<SqliteDatabase> db = _database;
-  const QueryResult rows = co_await detail::Inline(db->RawQuery("SELECT * FROM properties"));
+  const PackedQueryResult rows = co_await detail::Inline(db->RawQueryPacked("SELECT * FROM properties"));
   std::vector<PropertyStorageRecord> records;
   records.reserve(rows.size());
-  ForEachProperty(rows, [&](const PropertyKey& key, std::string value, const PropertyEntity& entity) {
-    records.push_back({key.Key(), std::move(value), entity.upt});
+  ForEachProperty(rows, [&](const PropertyKey& key, std::string value, int64_t updatedAt) {
+    records.push_back({key.Key(), std::move(value), updatedAt});
   });
   co_return records;
 }

@@ -66,8 +66,8 @@ struct AnswerType;
   struct AnswerType<Type> {                                                   \
     static const char* Name() { return TypeName; }                            \
     static Type Empty() { return EmptyValue; }                                \
-    static std::optional<Type> From(const NativeValue& value) {               \
-      if (const Type* held = value.If<Type>()) return *held;                  \
+    static std::optional<Type> From(NativeValue& value) {                     \
+      if (Type* held = value.If<Type>()) return std::move(*held);             \
       return std::nullopt;                                                    \
     }                                                                         \
   };
@@ -86,7 +86,7 @@ template <>
 struct AnswerType<NativeValue> {
   static const char* Name() { return "Object"; }
   static NativeValue Empty() { return NativeValue(); }
-  static std::optional<NativeValue> From(const NativeValue& value) { return value; }
+  static std::optional<NativeValue> From(NativeValue& value) { return std::move(value); }
 };
 
 // An answer that may be absent: none stays none.
@@ -97,7 +97,7 @@ struct AnswerType<std::optional<U>> {
     return name.c_str();
   }
   static std::optional<U> Empty() { return std::nullopt; }
-  static std::optional<std::optional<U>> From(const NativeValue& value) {
+  static std::optional<std::optional<U>> From(NativeValue& value) {
     if (auto held = AnswerType<U>::From(value)) return std::optional<U>(std::move(*held));
     return std::nullopt;
   }
@@ -115,6 +115,7 @@ class SqliteResultCallback : public IResultCallback {
       _source.TrySetResult(detail::AnswerType<T>::Empty());
       return;
     }
+    // An answer of the expected type is moved out, not copied: a query's can be large.
     if (auto value = detail::AnswerType<T>::From(result)) {
       _source.TrySetResult(std::move(*value));
       return;

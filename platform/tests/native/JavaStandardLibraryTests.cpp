@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/ResetRegistry.h"
+#include "platform/native/JavaBulkRead.h"
 #include "platform/native/JavaClassBuilder.h"
 #include "platform/native/JavaStandardLibrary.h"
 
@@ -112,6 +114,21 @@ TEST_F(JavaStandardLibraryTest, ClassesDeclareTheInterfacesAndSuperclassesOfTheR
   EXPECT_EQ(jdk::Box(int32_t{1}).Superclasses(), (std::vector<std::string>{"java.lang.Number", "java.lang.Object"}));
   EXPECT_EQ(jdk::ClassNameOf(JavaValue("t")), "java.lang.String");
   EXPECT_EQ(jdk::ClassNameOf(JavaValue(int64_t{1})), "java.lang.Long");
+}
+
+TEST_F(JavaStandardLibraryTest, ADirectBufferLendsItsBytesToNativeCodeAndOutlivesItsHandle) {
+  const std::string bytes("a\0b\xff", 4);
+  JavaObject buffer = jdk::NewDirectBuffer(bytes);
+  EXPECT_TRUE(buffer.IsInstanceOf("java.nio.ByteBuffer"));
+  EXPECT_EQ(buffer.Call<int32_t>("capacity"), 4);
+  EXPECT_TRUE(buffer.Call<bool>("isDirect"));
+  EXPECT_EQ(buffer.Call<std::string>("toString"), "java.nio.DirectByteBuffer[pos=0 lim=4 cap=4]");
+  std::shared_ptr<const std::string> lent = DirectBufferBytes(buffer);
+  ASSERT_TRUE(lent);
+  EXPECT_EQ(lent.get(), jdk::BufferView(buffer).get()) << "no copy";
+  buffer.Release();
+  EXPECT_EQ(*lent, bytes);
+  EXPECT_FALSE(DirectBufferBytes(jdk::NewArrayList()));
 }
 
 TEST_F(JavaStandardLibraryTest, EveryObjectAnswersTheMembersOfJavaLangObject) {

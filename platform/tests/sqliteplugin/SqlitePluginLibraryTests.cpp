@@ -173,6 +173,28 @@ TEST_F(SqlitePluginTest, StatementsAnswerTypedValuesOnThePluginsOwnThread) {
   EXPECT_TRUE(Call("query", {{"sql", "SELECT 1"}, {"id", jdk::Box(id)}}).IsError("sqlite_error"));
 }
 
+TEST_F(SqlitePluginTest, APackedQueryAnswersEveryCellInOneDirectBuffer) {
+  const int32_t id = Open(":memory:");
+  Answer rows = Call("query", {{"sql", "SELECT -2 AS n, 0.5 AS x, 'h\u00e9' AS t, NULL AS z, x'00ff' AS b UNION ALL "
+                                       "SELECT 3, NULL, '', NULL, NULL"},
+                               {"id", jdk::Box(id)},
+                               {"packed", jdk::Box(true)}});
+  ASSERT_EQ(rows.kind, Answer::Kind::Result) << rows.message;
+  const auto entries = *jdk::EntriesOf(rows.value.As<JavaObject>());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(jdk::ToString(entries[0].second), "[n, x, t, z, b]");
+  EXPECT_EQ(jdk::ToString(entries[1].second), "2") << "rowCount";
+  EXPECT_EQ(jdk::ClassNameOf(entries[2].second), "java.nio.DirectByteBuffer");
+  const std::string expected = std::string("\x01\xfe\xff\xff\xff\xff\xff\xff\xff", 9) +    // -2
+                               std::string("\x02\0\0\0\0\0\0\xe0\x3f", 9) +                // 0.5
+                               std::string("\x03\x03\0\0\0h\xc3\xa9", 8) +                    // a text of 3 bytes
+                               std::string("\0", 1) +                                           // null
+                               std::string("\x03\x02\0\0\0\0\xff", 7) +                      // a blob's bytes
+                               std::string("\x01\x03\0\0\0\0\0\0\0\0\x03\0\0\0\0\0\0", 17);  // 3, null, "", null, null
+  EXPECT_EQ(*jdk::BufferView(entries[2].second.As<JavaObject>()), expected);
+  EXPECT_TRUE(Call("query", {{"sql", "SELECT 1"}, {"id", jdk::Box(id)}, {"packed", "yes"}}).IsError("bad_param"));
+}
+
 TEST_F(SqlitePluginTest, ArgumentsAreBoundNeverSplicedAndMustMatchTheStatement) {
   const int32_t id = Open(":memory:");
   Call("execute", {{"sql", "CREATE TABLE t (name TEXT)"}, {"id", jdk::Box(id)}});

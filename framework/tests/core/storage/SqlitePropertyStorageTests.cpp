@@ -110,6 +110,36 @@ TEST_F(SqlitePropertyStorageTest, GetOrCreateStoresTheFactorysValueOnceAndKeepsA
   EXPECT_EQ(RowOf("mavo@made_once")->v, "first");
 }
 
+TEST_F(SqlitePropertyStorageTest, ALoadReadsEveryRowWhateverTheTablesOrder) {
+  // Keys one inside another, differing only far past their shared start, of other groups and
+  // beyond ASCII, stored out of their order.
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"mavo@b", "mavo"},        {"mavo@a", "mavo"},
+      {"mavo@ab", "mavo"},       {"mavo@abcdefghijklmn2", "mavo"},
+      {"mavo@abcdefghijklmn1", "mavo"}, {"kit@x", "kit"},
+      {"mavo@\xc3\xa9t\xc3\xa9", "mavo"}, {"mavo@a\x7f", "mavo"},
+  };
+  for (const auto& [k, g] : rows) PutRow(k, "v " + k, g);
+  std::vector<std::string> keys;
+  for (const auto& [k, g] : rows) keys.push_back(k);
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> loaded;
+  for (const auto& [key, value] : Await(storage->LoadAllProperties())) {
+    loaded.push_back(key.Key());
+    EXPECT_EQ(value, "v " + key.Key());
+  }
+  EXPECT_EQ(loaded, keys);
+
+  std::vector<PropertyKey> wanted;
+  for (int i = 0; i < 1200; ++i) wanted.push_back(PropertyKey::General("many_" + std::to_string((i * 7) % 1200)));
+  PropertyBundle many;
+  for (std::size_t i = 0; i < wanted.size(); i += 2) many.SetString(wanted[i], wanted[i].Name());
+  Await(storage->SetProperties(many));
+  const PropertyBundle found = Await(storage->GetProperties(wanted));
+  EXPECT_EQ(found.Count(), 600u) << "three queries of at most 500 keys, merged";
+  for (const auto& [key, value] : many) EXPECT_EQ(found.GetString(key, ""), value);
+}
+
 TEST_F(SqlitePropertyStorageTest, ARowThatIsNotAPropertyIsSkippedWithAWarning) {
   PutRow("mavo@good", "1");
   PutRow("elsewhere@bad", "2", "mavo");  // the key does not begin with its group
