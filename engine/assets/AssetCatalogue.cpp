@@ -136,6 +136,7 @@ struct Outcome {
   AssetObject value;
   std::string error;
   std::exception_ptr exception;
+  std::shared_ptr<const void> prepared;  // a split load's worker half
 };
 
 }  // namespace
@@ -362,18 +363,14 @@ AssetLoadHandle AssetCatalogue::LoadAssetAsync(std::string_view key, std::type_i
   }
   core.cache[cacheKey] = operation;
 
+  // A main-thread loader with a `prepare` half runs that half on a worker and the rest on the main thread.
+  const bool split = loader->mainThreadOnly && loader->prepare;
   auto outcome = std::make_shared<Outcome>();
-  std::function<void()> work = [outcome, entry = *entry, loader = *loader, root = core.root, type] {
+  auto file = std::make_shared<fs::path>();
+  auto load = [outcome, file, entry = *entry, loader = *loader, type] {
     try {
       const std::type_index wanted = loader.Resolve(type);
-      fs::path file;
-      if (loader.needsFile) {
-        std::string why;
-        auto resolved = ResolveAssetPath(root, entry.path, &why);
-        if (!resolved) throw std::runtime_error(why);
-        file = *resolved;
-      }
-      outcome->value = loader.load(AssetLoadRequest{entry, file, wanted});
+      outcome->value = loader.load(AssetLoadRequest{entry, *file, wanted, std::move(outcome->prepared)});
       if (!outcome->value) throw std::runtime_error("the " + loader.type + " loader gave nothing");
       if (outcome->value.Type() != wanted)
         throw std::runtime_error("the " + loader.type + " loader gave a " + outcome->value.TypeName() + ", not a " +
@@ -383,9 +380,35 @@ AssetLoadHandle AssetCatalogue::LoadAssetAsync(std::string_view key, std::type_i
       Capture(*outcome);
     }
   };
-  const auto where = loader->mainThreadOnly ? DeferredWork::Where::MainThread : DeferredWork::Where::Worker;
-  operation->job = DeferredWork::Start("load " + operation->key, std::move(work), where,
-                                       FinishWith(_core, operation, outcome, what));
+  std::function<void()> work = [outcome, file, entry = *entry, loader = *loader, root = core.root, type, split,
+                                load] {
+    try {
+      if (loader.needsFile) {
+        std::string why;
+        auto resolved = ResolveAssetPath(root, entry.path, &why);
+        if (!resolved) throw std::runtime_error(why);
+        *file = *resolved;
+      }
+      if (split) {
+        outcome->prepared = loader.prepare(AssetLoadRequest{entry, *file, loader.Resolve(type)});
+        return;
+      }
+    } catch (...) {
+      Capture(*outcome);
+      return;
+    }
+    load();
+  };
+  std::function<void()> finish = FinishWith(_core, operation, outcome, what);
+  if (split) {
+    finish = [outcome, load, finish = std::move(finish)] {
+      if (outcome->error.empty()) load();
+      finish();
+    };
+  }
+  const auto where =
+      loader->mainThreadOnly && !split ? DeferredWork::Where::MainThread : DeferredWork::Where::Worker;
+  operation->job = DeferredWork::Start("load " + operation->key, std::move(work), where, std::move(finish));
   return handle;
 }
 

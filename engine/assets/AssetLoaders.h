@@ -4,6 +4,7 @@
 // their own ("layout", "audio", data records) with Register.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct AssetLoadRequest {
   const AssetEntry& entry;
   std::filesystem::path file;  // resolved inside the assets folder; empty when the entry names no file
   std::type_index requested;   // typeid(void) asks for the loader's first type
+  std::shared_ptr<const void> prepared;  // what the loader's `prepare` gave, if it has one
 };
 
 struct AssetLoader {
@@ -50,6 +52,9 @@ struct AssetLoader {
   bool needsFile = true;
   // Throws with the reason on failure; runs on a worker unless mainThreadOnly.
   std::function<AssetObject(const AssetLoadRequest&)> load;
+  // Optional, for a mainThreadOnly loader: the part that builds no scene objects (reading, parsing),
+  // run on a worker first; `load` then gets its result as `request.prepared`. Throws on failure.
+  std::function<std::shared_ptr<const void>(const AssetLoadRequest&)> prepare;
 
   bool Produces(std::type_index type) const;
   std::type_index Resolve(std::type_index requested) const {

@@ -199,6 +199,8 @@ void ViewMgr::PreCacheFrom(std::size_t index) {
 
 void ViewMgr::PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& handle) {
   const ViewDeclaration& declaration = _viewAttributeDict[index];
+  // The next screen's file is read on a worker while this one is built here.
+  PreCacheFrom(index + 1);
   auto prefab = handle.ResultAs<engine::PrefabAsset>();
   ViewBase* view = prefab ? Instantiate(*prefab) : nullptr;
   if (view) {
@@ -211,7 +213,6 @@ void ViewMgr::PreCacheLoaded(std::size_t index, const engine::AssetLoadHandle& h
     FirebaseExtension::LogException(NullReferenceException(message));
   }
   CountCached();
-  PreCacheFrom(index + 1);
 }
 
 void ViewMgr::CountCached() {

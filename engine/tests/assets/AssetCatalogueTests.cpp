@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,6 +353,59 @@ TEST_F(Asset, LoaderTypesArePluggable) {
   ASSERT_TRUE(copy);
   EXPECT_TRUE(copy->ActiveInHierarchy());
   EXPECT_EQ(copy->GetComponent<Marker>()->awakened, 1);
+}
+
+TEST_F(Asset, AMainThreadLoaderWithAPrepareHalfRunsItOnAWorkerFirst) {
+  // The registry outlives the test: nothing of the test is captured.
+  static std::thread::id preparedOn, loadedOn;
+  static int loads = 0;
+  engine::AssetLoader loader{"test-split",
+                             {typeid(engine::PrefabAsset)},
+                             {"split"},
+                             /*mainThreadOnly=*/true,
+                             /*needsFile=*/true,
+                             [](const engine::AssetLoadRequest& request) -> engine::AssetObject {
+                               loadedOn = std::this_thread::get_id();
+                               ++loads;
+                               auto name = std::static_pointer_cast<const std::string>(request.prepared);
+                               auto* made = engine::GameObject::Create(*name, engine::PrefabAsset::Holder());
+                               return std::make_shared<engine::PrefabAsset>(made);
+                             }};
+  loader.prepare = [](const engine::AssetLoadRequest& request) -> std::shared_ptr<const void> {
+    preparedOn = std::this_thread::get_id();
+    auto text = engine::FileSystem::ReadText(request.file);
+    if (!text || *text == "broken") throw std::runtime_error("unreadable view");
+    return std::make_shared<const std::string>(*text);
+  };
+  engine::AssetLoaders::Register(std::move(loader));
+  Write(root / "Views/Main.split", "MainView");
+  Write(root / "Views/Broken.split", "broken");
+  engine::LogCapture log;
+  auto& assets = Catalogue(R"({"key": "Views/MainView", "path": "Views/Main.split", "type": "test-split"},
+                              {"key": "Views/Broken", "path": "Views/Broken.split", "type": "test-split"})");
+
+  AssetLoadHandle handle = assets.LoadAssetAsync("Views/MainView");
+  Frame();
+  EXPECT_NE(preparedOn, std::this_thread::get_id());
+  EXPECT_EQ(loadedOn, std::this_thread::get_id());
+  auto prefab = handle.ResultAs<engine::PrefabAsset>();
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(prefab->Template()->Name(), "MainView");
+
+  // A failed prepare fails the load with its reason, and the main-thread half never runs.
+  AssetLoadHandle broken = assets.LoadAssetAsync("Views/Broken");
+  Frame();
+  EXPECT_EQ(broken.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(broken.Error().find("unreadable view"), std::string::npos) << broken.Error();
+  EXPECT_EQ(loads, 1);
+  // A wait for completion runs both halves at once.
+  assets.Release(broken);
+  EXPECT_FALSE(assets.LoadAsset<engine::PrefabAsset>("Views/Broken"));
+  EXPECT_EQ(loads, 1);
+  assets.Release(handle);
+  auto again = assets.LoadAsset<engine::PrefabAsset>("Views/MainView");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(loads, 2);
 }
 
 TEST_F(Asset, ShippedCatalogueNamesTheGameScene) {

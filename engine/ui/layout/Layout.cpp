@@ -44,6 +44,9 @@ class LayoutReader : public LayoutParseContext {
   }
 
   void NoteReference(std::string path) override { _references.push_back({std::move(path), _where}); }
+  void NoteSprite(const std::string& key) override {
+    if (_spritesSeen.insert(key).second) _layout._spriteKeys.push_back(key);
+  }
 
  private:
   struct NotedReference {
@@ -223,6 +226,7 @@ class LayoutReader : public LayoutParseContext {
   Layout& _layout;
   std::string _where;
   std::vector<NotedReference> _references;
+  std::set<std::string, std::less<>> _spritesSeen;
 };
 
 std::shared_ptr<const Layout> Layout::Parse(std::string_view text, std::string source, std::string* error) {

@@ -79,6 +79,8 @@ class Layout {
   std::size_t ObjectCount() const { return _objectCount; }
   // Template name and its path from the root, in file order.
   const std::vector<std::pair<std::string, std::string>>& Templates() const { return _templates; }
+  // Every sprite key the file names, once each, in file order.
+  const std::vector<std::string>& SpriteKeys() const { return _spriteKeys; }
   // The members that were skipped, as logged.
   const std::vector<std::string>& Warnings() const { return _warnings; }
 
@@ -89,6 +91,7 @@ class Layout {
   std::size_t _objectCount = 0;
   std::vector<std::pair<std::string, std::string>> _templates;
   std::vector<std::string> _warnings;
+  std::vector<std::string> _spriteKeys;
 };
 
 }  // namespace engine

@@ -60,6 +60,8 @@ class LayoutParseContext {
   virtual ~LayoutParseContext() = default;
   // Paths given by references are checked against the tree once all of it is read.
   virtual void NoteReference(std::string path) = 0;
+  // Sprite keys the file names, so a loader can fetch them ahead of building the objects.
+  virtual void NoteSprite(const std::string& key) { (void)key; }
 };
 
 // A value ready to be applied: `now` runs as the object is built, `later` once the whole tree exists.
@@ -175,9 +177,11 @@ struct LayoutConvert<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_
 template <>
 struct LayoutConvert<std::shared_ptr<Sprite>> {
   static constexpr bool kDeferred = false;
-  static LayoutProducer<std::shared_ptr<Sprite>> Read(const LayoutValue& value, LayoutParseContext&) {
+  static LayoutProducer<std::shared_ptr<Sprite>> Read(const LayoutValue& value, LayoutParseContext& parse) {
     if (value.IsNull()) return layout_detail::Constant(std::shared_ptr<Sprite>());
-    return [key = value.AsString()](LayoutContext& context) { return context.ResolveSprite(key); };
+    std::string key = value.AsString();
+    parse.NoteSprite(key);
+    return [key = std::move(key)](LayoutContext& context) { return context.ResolveSprite(key); };
   }
 };
 

@@ -102,6 +102,8 @@ class Instantiation : public LayoutContext {
     _root = GameObject::Create(top.name, nullptr);
     _root->SetActive(false);
     try {
+      std::shared_ptr<void> fetching;
+      if (_resolver.prefetchSprites) fetching = _resolver.prefetchSprites(_layout.SpriteKeys());
       Build(top, _root, top.name);
       for (auto& step : _deferred) {
         _where = step.where;
@@ -189,13 +191,21 @@ class Instantiation : public LayoutContext {
   std::map<std::string, std::shared_ptr<Texture>> _textures;
 };
 
-AssetObject LoadLayoutAsset(const AssetLoadRequest& request) {
+// Reading and parsing build no objects: the catalogue runs this part on a worker.
+std::shared_ptr<const void> ParseLayoutAsset(const AssetLoadRequest& request) {
   auto text = FileSystem::ReadText(request.file, Layout::kMaxBytes);
   if (!text) throw std::runtime_error(text.error);
   std::string error;
   const std::string name = request.entry.key.empty() ? request.entry.path : request.entry.key;
   std::shared_ptr<const Layout> layout = Layout::Parse(*text, name, &error);
   if (!layout) throw std::runtime_error(error + " (file '" + request.entry.path + "')");
+  return layout;
+}
+
+AssetObject LoadLayoutAsset(const AssetLoadRequest& request) {
+  std::shared_ptr<const void> prepared = request.prepared ? request.prepared : ParseLayoutAsset(request);
+  auto layout = std::static_pointer_cast<const Layout>(prepared);
+  const std::string& name = layout->Source();
   if (request.requested == typeid(Layout)) return std::const_pointer_cast<Layout>(layout);
   if (!Engine::TryCurrent()) throw std::runtime_error("building a layout's objects needs a running engine");
   GameObject* root = LayoutLoader::Instantiate(*layout, PrefabAsset::Holder());
@@ -215,6 +225,7 @@ void LayoutLoader::InstallAssetLoader() {
     loader.mainThreadOnly = true;  // a PrefabAsset is made of scene objects
     loader.needsFile = true;
     loader.load = LoadLayoutAsset;
+    loader.prepare = ParseLayoutAsset;
     AssetLoaders::Register(std::move(loader));
     ResetRegistry::Register([] { ClearCache(); });
   });
@@ -301,6 +312,34 @@ LayoutResolver LayoutLoader::CatalogueResolver() {
     }
     RememberSprite(catalogue, key, sprite);
     return sprite;
+  };
+  // The layout's catalogue sprites are decoded side by side: workers take them from the front while
+  // this thread runs the rest from the back, before the tree asks for them one by one.
+  resolver.prefetchSprites = [](const std::vector<std::string>& keys) -> std::shared_ptr<void> {
+    AssetCatalogue& catalogue = AssetCatalogue::Default();
+    std::vector<AssetLoadHandle> handles;
+    for (const std::string& key : keys)
+      if (catalogue.Find(key) && !RememberedSprite(catalogue, key)) handles.push_back(catalogue.LoadAssetAsync<Sprite>(key));
+    if (handles.size() < 2) {
+      for (const AssetLoadHandle& handle : handles) catalogue.Release(handle);
+      return nullptr;
+    }
+    for (auto it = handles.rbegin(); it != handles.rend(); ++it) it->WaitForCompletion();
+    // The references end once the objects hold their sprites.
+    struct Held {
+      AssetCatalogue* catalogue = nullptr;
+      std::weak_ptr<const void> life;
+      std::vector<AssetLoadHandle> handles;
+      ~Held() {
+        if (life.expired()) return;
+        for (const AssetLoadHandle& handle : handles) catalogue->Release(handle);
+      }
+    };
+    auto held = std::make_shared<Held>();
+    held->catalogue = &catalogue;
+    held->life = catalogue.Life();
+    held->handles = std::move(handles);
+    return held;
   };
   resolver.texture = [](const std::string& key) -> std::shared_ptr<Texture> {
     AssetCatalogue& catalogue = AssetCatalogue::Default();

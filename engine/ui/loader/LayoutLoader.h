@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/layout/Layout.h"
@@ -37,6 +38,9 @@ class Texture;
 struct LayoutResolver {
   std::function<std::shared_ptr<Sprite>(const std::string& key)> sprite;
   std::function<std::shared_ptr<Texture>(const std::string& key)> texture;
+  // Optional: starts on the sprites a layout names before its objects are built; what it gives is
+  // held until they are.
+  std::function<std::shared_ptr<void>(const std::vector<std::string>& keys)> prefetchSprites;
 };
 
 class LayoutLoader {

@@ -471,6 +471,37 @@ TEST_F(LayoutAssets, SmallSpritesAreDecodedOncePerCatalogue) {
   EXPECT_NE(third["Path"], first["Path"]);
 }
 
+TEST_F(LayoutAssets, CatalogueSpritesAreFetchedAheadAndNoReferenceOutlivesTheBuild) {
+  ASSERT_TRUE(FileSystem::CreateDirectories(assets / "Icons"));
+  for (const char* name : {"a", "b", "c"})
+    ASSERT_TRUE(ImageCodec::SavePng(Texture(200, 130), assets / "Icons" / (std::string(name) + ".png")));
+  Write("catalogue.json", R"({"entries": [
+      {"key": "Icons/A", "path": "Icons/a.png", "type": "sprite"},
+      {"key": "Icons/B", "path": "Icons/b.png", "type": "sprite"},
+      {"key": "Icons/C", "path": "Icons/c.png", "type": "sprite"},
+      {"key": "Icons/Gone", "path": "Icons/gone.png", "type": "sprite"}]})");
+  auto layout = LayoutLoader::Parse(R"({"version": 1, "root": {"name": "Screen", "children": [
+      {"name": "A", "components": [{"type": "Image", "sprite": "Icons/A"}]},
+      {"name": "B", "components": [{"type": "Image", "sprite": "Icons/B"}]},
+      {"name": "A2", "components": [{"type": "Image", "sprite": "Icons/A"}]},
+      {"name": "Gone", "components": [{"type": "Image", "sprite": "Icons/Gone"}]},
+      {"name": "C", "components": [{"type": "Image", "sprite": "Icons/C"}]}]}})", "Screen");
+  ASSERT_NE(layout, nullptr);
+  EXPECT_EQ(layout->SpriteKeys(), (std::vector<std::string>{"Icons/A", "Icons/B", "Icons/Gone", "Icons/C"}));
+
+  GameObject* root = LayoutLoader::Instantiate(*layout);
+  ASSERT_NE(root, nullptr);
+  for (const char* name : {"A", "B", "A2", "C"}) {
+    auto sprite = root->Find(name)->GetComponent<Image>()->sprite;
+    ASSERT_NE(sprite, nullptr) << name;
+    EXPECT_EQ(sprite->Size(), Vector2(200, 130)) << name;
+  }
+  EXPECT_EQ(root->Find("Gone")->GetComponent<Image>()->sprite, nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "object 'Screen/Gone', property Image.sprite: no sprite 'Icons/Gone'"));
+  for (const char* key : {"Icons/A", "Icons/B", "Icons/C", "Icons/Gone"})
+    EXPECT_EQ(AssetCatalogue::Default().ReferenceCount(key), 0) << key;
+}
+
 TEST_F(LayoutAssets, ABrokenFileFailsTheLoadAndIsNotCached) {
   Write("catalogue.json", R"({"entries": [{"key": "Views/Broken", "path": "Views/Broken.layout", "type": "layout"}]})");
   Write("Views/Broken.layout", Wrap(R"({"name": "A", "components": [{"type": "Gizmo"}]})"));
