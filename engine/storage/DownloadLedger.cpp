@@ -153,20 +153,22 @@ std::optional<std::pair<std::uint64_t, std::uint32_t>> ReadCrc(int fd) {
   }
 }
 
+bool WriteAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // Appends `lines` to the folder's ledger and flushes it.
 bool Append(const std::string& folderPath, const std::string& lines) {
   const std::string path = LedgerPath(folderPath);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < lines.size()) {
-    const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fdatasync(fd) == 0;
+  bool ok = WriteAll(fd, lines) && ::fdatasync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   return ok;
 }
@@ -211,14 +213,7 @@ bool DownloadLedger::StartLedger(const std::string& folder) {
   if (ec) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < lines.size();) {
-    const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, lines) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ok = dir >= 0 && ::fsync(dir) == 0 && ok;
