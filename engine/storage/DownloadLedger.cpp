@@ -153,6 +153,19 @@ std::optional<std::pair<std::uint64_t, std::uint32_t>> ReadCrc(int fd) {
   }
 }
 
+// The file at `path` opened for reading, or -1 when it is none: a name left as a FIFO nobody
+// writes must not block the open, nor a link to a device give an endless read.
+int OpenRegular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -258,7 +271,7 @@ void DownloadLedger::Record(const std::string& path, std::uint64_t size, std::ui
 }
 
 bool DownloadLedger::Adopt(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(path);
   if (fd < 0) return false;
   const auto read = ReadCrc(fd);
   ::close(fd);
@@ -267,10 +280,10 @@ bool DownloadLedger::Adopt(const std::string& path) {
 }
 
 bool DownloadLedger::IsWhole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegular(path);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }

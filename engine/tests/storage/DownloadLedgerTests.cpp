@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,30 @@ TEST_F(DownloadLedgerTest, AfterAPowerCutOnlyAFileMatchingItsRecordIsWholeAndThe
     EXPECT_TRUE(DownloadLedger::IsWhole(earlier.string())) << "other records of the folder stand";
     EXPECT_EQ(FileSystem::ListFiles(folder)->size(), c.whole ? 2u : 1u) << "the ledger is no file of the folder";
   }
+}
+
+TEST_F(DownloadLedgerTest, ANameThatIsNoRegularFileIsNeverWholeAndAnswersAtOnce) {
+  // A FIFO nobody writes would block a plain open; a link to a device would read without end.
+  const fs::path fifo = dir.Path() / "level.ab", device = dir.Path() / "thumb.png";
+  ASSERT_TRUE(DownloadLedger::StartLedger(dir.Path().string()));
+  Download(fifo, "bundle");
+  Download(device, "picture");
+  DownloadLedger::Commit();
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::remove(device);
+  fs::create_symlink("/dev/zero", device);
+
+  for (const fs::path& path : {fifo, device}) {
+    SCOPED_TRACE(path.filename().string());
+    EXPECT_FALSE(DownloadLedger::IsWhole(path.string()));
+    EXPECT_FALSE(DownloadLedger::Adopt(path.string()));
+  }
+  // A folder without a ledger takes its regular files as whole, never anything else.
+  const fs::path older = dir.Path() / "older";
+  fs::create_directories(older);
+  ASSERT_EQ(::mkfifo((older / "level.ab").c_str(), 0600), 0);
+  EXPECT_FALSE(DownloadLedger::IsWhole((older / "level.ab").string()));
 }
 
 TEST_F(DownloadLedgerTest, FilesOlderThanTheirFoldersLedgerStayWholeByTheirSize) {
